@@ -1,0 +1,56 @@
+# Set-up, build, tests, demo, benchmarks and fuzzing. `make demo` and `make test` do everything
+# on a fresh machine, installing what the build needs first.
+
+PACKAGES := build-essential cmake ninja-build pkg-config g++ clang libclang-rt-14-dev \
+	libgtest-dev libgmock-dev libbenchmark-dev \
+	liblua5.4-dev libsqlite3-dev zlib1g-dev libssl-dev nlohmann-json3-dev libzip-dev \
+	libcurl4-openssl-dev libpcre2-dev libprotobuf-dev protobuf-compiler libcpp-httplib-dev
+
+JOBS ?= $(shell nproc)
+BUILD ?= build
+FUZZ_SECONDS ?= 20
+CMAKE_FLAGS ?=
+
+.PHONY: deps configure build test test-asan demo bench fuzz clean
+
+deps:
+	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	  echo "installing:" $$missing; \
+	  SUDO=$$( [ "$$(id -u)" = 0 ] || echo sudo ); \
+	  $$SUDO apt-get update && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y --no-install-recommends $$missing; \
+	fi
+
+$(BUILD)/build.ninja:
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+
+configure: deps $(BUILD)/build.ninja
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
+
+test-asan: deps
+	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DQN_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
+
+demo: build
+	$(BUILD)/apps/qnclient/qnclient --game demo --data $(BUILD)/demo-data --frames 120
+
+bench: deps
+	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQN_BENCH=ON -DQN_TESTS=OFF
+	cmake --build build-bench -j $(JOBS)
+	@for b in build-bench/bench_*; do [ -x "$$b" ] || continue; echo "== $$b"; $$b || exit 1; done
+
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQN_FUZZ=ON -DQN_TESTS=OFF
+	cmake --build build-fuzz -j $(JOBS)
+	@for f in build-fuzz/fuzz_*; do [ -x "$$f" ] || continue; n=$${f##*/fuzz_}; \
+	  corpus=fuzz/corpus/$$n; work=build-fuzz/corpus-$$n; mkdir -p $$work; \
+	  echo "== $$f ($(FUZZ_SECONDS) s)"; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 $$work $$( [ -d $$corpus ] && echo $$corpus ) || exit 1; \
+	done
+
+clean:
+	rm -rf build build-asan build-bench build-fuzz
