@@ -79,6 +79,17 @@ int FBytes::ReadCount(int minElementBytes) {
     return n;
 }
 
+uint8_t* FBytes::PutSlow(int n) {
+    const int64_t newLength = static_cast<int64_t>(Length) + n;
+    if (Length < 0 || newLength > INT32_MAX) FailBounds(Length, n);
+    if (newLength > static_cast<int64_t>(mBuffer.size())) Grow(static_cast<int>(newLength));
+    if (Position < 0 || static_cast<int64_t>(Position) + n > static_cast<int64_t>(mBuffer.size())) FailBounds(Position, n);
+    uint8_t* p = mBuffer.data() + Position;
+    Position += n;
+    Length = static_cast<int32_t>(newLength);
+    return p;
+}
+
 void FBytes::AddRaw(const uint8_t* src, int n) {
     if (n <= 0) return;
     // src may point into our own storage: growth would move it.

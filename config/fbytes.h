@@ -250,19 +250,21 @@ private:
 
     // Room for n bytes at Position: grows to Length + n, checks Position, then advances both.
     uint8_t* Put(int n) {
-        const int64_t newLength = static_cast<int64_t>(Length) + n;
-        if (newLength > static_cast<int64_t>(mBuffer.size())) Grow(static_cast<int>(std::min<int64_t>(newLength, INT32_MAX)));
-        if (Position < 0 || static_cast<int64_t>(Position) + n > static_cast<int64_t>(mBuffer.size())) FailBounds(Position, n);
-        uint8_t* p = mBuffer.data() + Position;
-        Position += n;
-        Length = static_cast<int32_t>(newLength);
-        return p;
+        const uint32_t pos = static_cast<uint32_t>(Position), len = static_cast<uint32_t>(Length);
+        uint8_t* data = mBuffer.data();
+        const uint32_t cap = static_cast<uint32_t>(mBuffer.size());
+        if (len + static_cast<uint32_t>(n) > cap || pos + static_cast<uint32_t>(n) > cap) [[unlikely]]
+            return PutSlow(n);
+        Position = static_cast<int32_t>(pos + static_cast<uint32_t>(n));
+        Length = static_cast<int32_t>(len + static_cast<uint32_t>(n));
+        return data + pos;
     }
+    uint8_t* PutSlow(int n);
     const uint8_t* Get(int n) {
-        if (Position < 0 || static_cast<int64_t>(Position) + n > static_cast<int64_t>(mBuffer.size())) FailBounds(Position, n);
-        const uint8_t* p = mBuffer.data() + Position;
-        Position += n;
-        return p;
+        const uint32_t pos = static_cast<uint32_t>(Position);
+        if (pos + static_cast<uint32_t>(n) > static_cast<uint32_t>(mBuffer.size())) [[unlikely]] FailBounds(Position, n);
+        Position = static_cast<int32_t>(pos + static_cast<uint32_t>(n));
+        return mBuffer.data() + pos;
     }
     void AddRaw(const uint8_t* src, int n);
     template <class U> void PutLE(U v) {
