@@ -138,3 +138,38 @@ TEST(ConfigTools, ArgumentStrings) {
     EXPECT_EQ(*ConfigTools::getSDicAr(std::string("a:1~2")), (ConfigTools::DicAr{{"a", {"1", "2"}}}));
     EXPECT_THROW(ConfigTools::getDicAr(std::string("x")), std::exception);
 }
+
+#include "config/cell_text.h"
+
+TEST(CellText, Integers) {
+    struct Case { const char* text; std::optional<int64_t> v; };
+    const Case cases[] = {{"12", 12}, {"-12", -12}, {"+7", 7}, {" 3 ", 3}, {"", std::nullopt}, {"1.0", std::nullopt},
+                          {"+-1", std::nullopt}, {"x", std::nullopt}, {"2147483648", std::nullopt}, {"-2147483648", -2147483648LL}};
+    for (const Case& c : cases) EXPECT_EQ(CellText::ParseSigned(c.text, INT32_MIN, INT32_MAX), c.v) << c.text;
+    EXPECT_EQ(CellText::ParseUnsigned("255", 255), 255u);
+    EXPECT_EQ(CellText::ParseUnsigned("256", 255), std::nullopt);
+    EXPECT_EQ(CellText::ParseUnsigned("-1", 255), std::nullopt);
+    EXPECT_EQ(CellText::ParseUnsigned("18446744073709551615", UINT64_MAX), UINT64_MAX);
+    EXPECT_EQ(CellText::Underscores("_5_"), "-5-");
+    EXPECT_EQ(CellText::ParseSigned(CellText::Underscores("_5"), INT64_MIN, INT64_MAX), -5);
+}
+
+TEST(CellText, RealsBoolsChars) {
+    EXPECT_EQ(CellText::ParseDouble("1.5"), 1.5);
+    EXPECT_EQ(CellText::ParseDouble("-2e3"), -2000.0);
+    EXPECT_EQ(CellText::ParseDouble(".25"), 0.25);
+    EXPECT_EQ(CellText::ParseDouble("@level:3"), std::nullopt);
+    EXPECT_EQ(CellText::ParseDouble("1,5"), std::nullopt);
+    EXPECT_EQ(CellText::ParseFloat("0.1"), 0.1f);
+    EXPECT_EQ(CellText::ParseDouble(CellText::FormatDouble(0.1)), 0.1);
+    EXPECT_EQ(CellText::ParseFloat(CellText::FormatFloat(0.1f)), 0.1f);
+    EXPECT_EQ(CellText::FormatDouble(3.0), "3");
+    EXPECT_EQ(CellText::ParseDouble(CellText::FormatDouble(-1.0 / 0.0)), -1.0 / 0.0);
+    for (const char* t : {"TRUE", "True", "true", "1"}) EXPECT_TRUE(CellText::ParseBool(t)) << t;
+    for (const char* t : {"yes", "0", "", "2", " true"}) EXPECT_FALSE(CellText::ParseBool(t)) << t;
+    EXPECT_EQ(CellText::ParseChar("a"), u'a');
+    EXPECT_EQ(CellText::ParseChar("中"), u'中');
+    EXPECT_EQ(CellText::ParseChar("ab"), std::nullopt);
+    EXPECT_EQ(CellText::ParseChar("😀"), std::nullopt);   // two UTF-16 units
+    EXPECT_EQ(CellText::FormatChar(u'中'), "中");
+}
