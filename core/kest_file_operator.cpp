@@ -1,10 +1,11 @@
 #include "core/kest_file_operator.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "platform/engine/console.h"
 
 namespace fs = std::filesystem;
 
@@ -41,8 +42,7 @@ bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0
 bool Contains(std::string_view s, std::string_view what) { return s.find(what) != std::string_view::npos; }
 
 void LogMissing(const std::string& path) {
-    // Engine console error line.
-    std::fprintf(stderr, "%s\n", (path + "该文件不存在,请检查路径!").c_str());
+    engine::Console::LogError(path + "该文件不存在,请检查路径!");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/kest_file_operator.h"
+#include "platform/engine/console.h"
 
 namespace fs = std::filesystem;
 
@@ -130,7 +131,9 @@ TEST_F(KestFileOperatorTest, WriteBelowCode) {
 
 TEST_F(KestFileOperatorTest, MissingFileMakesGuardedOperationsNoOps) {
     const std::string path = (dir_ / "absent.txt").string();
+    engine::Console::Reset();
     KestFileOperator op(path);
+    EXPECT_TRUE(engine::Console::Contains(engine::LogType::Error, path + "该文件不存在,请检查路径!"));
     EXPECT_FALSE(op.FilePath().has_value());
     op.ReplaceString("a", "b");
     op.InsertImports({"import x"});
