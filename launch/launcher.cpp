@@ -1,0 +1,3 @@
+#include "launch/launcher.h"
+
+Launcher* Launcher::Inst = nullptr;
