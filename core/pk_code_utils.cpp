@@ -1,5 +1,7 @@
 #include "core/pk_code_utils.h"
 
+#include "core/bytes_utils.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -14,14 +16,6 @@ namespace {
 // Wrapping arithmetic is done on unsigned values and read back as signed.
 inline uint32_t U(int32_t v) { return static_cast<uint32_t>(v); }
 inline int32_t S(uint32_t v) { return static_cast<int32_t>(v); }
-
-inline void PutBigEndian(uint8_t* out, int32_t word) {
-    const uint32_t v = U(word);
-    out[0] = static_cast<uint8_t>(v >> 24);
-    out[1] = static_cast<uint8_t>(v >> 16);
-    out[2] = static_cast<uint8_t>(v >> 8);
-    out[3] = static_cast<uint8_t>(v);
-}
 
 }  // namespace
 
@@ -60,7 +54,7 @@ void PkCodeUtils::ToPk(const std::vector<int32_t>* pks, std::vector<uint8_t>* by
     if (pks->size() < static_cast<size_t>(kWords) || bytes->size() < static_cast<size_t>(kKeyBytes)) {
         throw std::out_of_range("ToPk: the key state needs 8 words and the key 32 bytes");
     }
-    for (int n = 0; n < kWords; ++n) PutBigEndian(bytes->data() + 4 * n, (*pks)[n]);
+    for (int n = 0; n < kWords; ++n) BytesUtils::WriteInt((*pks)[n], *bytes, 4 * n);
 }
 
 void PkCodeUtils::Code(std::vector<uint8_t>* bytes, int index, int length,

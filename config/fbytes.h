@@ -1,0 +1,307 @@
+// FBytes: the framework's growable little-endian byte buffer with typed writes and reads, fixed-point
+// floats, UTF-16 texts, arrays of one to three dimensions and tagged integers.
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <istream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace FrameWork {
+
+// Layout invariants:
+//  - `mBuffer` is the storage; its size is the capacity, always a power of two after construction
+//    or growth (or exactly the size of an array handed in).
+//  - a write stores at `Position`, advances `Position` and adds the same count to `Length`, whatever
+//    the relation of the two; a read takes from `Position` and only the storage bounds limit it.
+//  - every multi-byte value is little-endian; nothing in the bytes records the three settings.
+//
+// Encodings:
+//  - count head (arrays): `WriteLength(count, ArrayHeadByteLength)`: u8, u16 or i32.
+//  - text: byte count of its UTF-16LE form as a head of `StrHeadByteLength`, then the bytes.
+//  - float/double: raw IEEE-754 bits when `FloatPrecision` is 0, otherwise value * precision
+//    truncated toward zero, as i32 (float, single precision maths) or i64 (double).
+//  - tagged integer: tag 6 u8 | 7 i16 | 8 u16 | 9 i32 | 10 u32 | 11 i64, first range that holds it.
+// Element kinds that the array writes accept, at any nesting of std::vector.
+template <class T> struct FBytesArrayElement : std::false_type {};
+template <class T> inline constexpr bool IsArrayElement = FBytesArrayElement<T>::value;
+#define QN_FBYTES_ELEMENT(T) template <> struct FBytesArrayElement<T> : std::true_type {};
+QN_FBYTES_ELEMENT(uint8_t) QN_FBYTES_ELEMENT(bool) QN_FBYTES_ELEMENT(int16_t) QN_FBYTES_ELEMENT(uint16_t)
+QN_FBYTES_ELEMENT(int32_t) QN_FBYTES_ELEMENT(uint32_t) QN_FBYTES_ELEMENT(int64_t) QN_FBYTES_ELEMENT(uint64_t)
+QN_FBYTES_ELEMENT(float) QN_FBYTES_ELEMENT(double) QN_FBYTES_ELEMENT(std::string)
+#undef QN_FBYTES_ELEMENT
+template <class T> struct FBytesArrayElement<std::vector<T>> : FBytesArrayElement<T> {};
+
+class FBytes {
+public:
+    using Bytes = std::vector<uint8_t>;
+
+    // Tags of the tagged integer form.
+    static constexpr uint8_t kTagU8 = 6, kTagI16 = 7, kTagU16 = 8, kTagI32 = 9, kTagU32 = 10, kTagI64 = 11;
+
+    uint32_t FloatPrecision = 10000;
+    int32_t ArrayHeadByteLength = 2;
+    int32_t StrHeadByteLength = 4;
+
+private:
+    Bytes mBuffer;
+
+public:
+    int32_t Position = 0;
+    int32_t Length = 0;
+
+    // Storage of the smallest power of two >= capacity, counting up from 32.
+    explicit FBytes(int capacity = 32);
+    // The array becomes the storage (isUseSelf) or is copied into fresh storage; Length = its size.
+    FBytes(Bytes bytes, bool isUseSelf);
+    // count bytes from bytes[srcOffset] land at storage offset destOffset; Length = count.
+    FBytes(const Bytes& bytes, int srcOffset, int destOffset, int count);
+    // The array itself as storage, Position and Length 0.
+    static FBytes CreateFromByteArrayRaw(Bytes bytes);
+
+    bool IsReadToEnd() const { return Position >= Length; }
+    int Capacity() const { return static_cast<int>(mBuffer.size()); }
+    const uint8_t* Data() const { return mBuffer.data(); }
+
+    // Grows to the smallest power of two >= max(to, 4) when the capacity is below `to`.
+    void AllocateMore(int to) {
+        if (to > Capacity()) Grow(to);
+    }
+    void Add(uint8_t v) { *Put(1) = v; }
+    void Add(const Bytes& v) { AddRaw(v.data(), static_cast<int>(v.size())); }
+    void Reset(int capacity);
+    Bytes GetRealSizeBytes() const;
+    void Trim();
+    void CopyTo(FBytes& destBytes, int srcIndex, int destIndex, int copyCount) const;
+    void Contact(const FBytes& bytes);
+    // Returns the current Position, then moves it by v.
+    int OffsetPos(int v) { int p = Position; Position += v; return p; }
+    // Opens a gap of `offset` bytes at newPos; the caller then writes exactly `offset` bytes there.
+    void SetPosAndOffsetBuffer(int newPos, int offset);
+    void FromStreamRead(std::istream& stream, int startPos, int count);
+
+    // Count and length heads of width 1 (u8), 2 (u16) or 4 (i32); other widths write nothing / read -1.
+    void WriteLength(int length, int byteLength) {
+        switch (byteLength) {
+            case 1: Write(static_cast<uint8_t>(length)); break;
+            case 2: Write(static_cast<uint16_t>(length)); break;
+            case 4: Write(static_cast<int32_t>(length)); break;
+            default: break;
+        }
+    }
+    int ReadLength(int byteLength) {
+        switch (byteLength) {
+            case 1: return ReadByte();
+            case 2: return ReadUShort();
+            case 4: return ReadInt();
+            default: return -1;
+        }
+    }
+
+    // ---- scalars ----
+    void Write(uint8_t v) { *Put(1) = v; }
+    void Write(bool v) { *Put(1) = v ? 1 : 0; }
+    void Write(int16_t v) { PutLE(static_cast<uint16_t>(v)); }
+    void Write(uint16_t v) { PutLE(v); }
+    void Write(int32_t v) { PutLE(static_cast<uint32_t>(v)); }
+    void Write(uint32_t v) { PutLE(v); }
+    void Write(int64_t v) { PutLE(static_cast<uint64_t>(v)); }
+    void Write(uint64_t v) { PutLE(v); }
+    void Write(float v) {
+        if (FloatPrecision == 0) { uint32_t u; std::memcpy(&u, &v, 4); PutLE(u); return; }
+        const float scaled = static_cast<float>(FloatPrecision) * v;
+        if (!(scaled >= -2147483648.0f && scaled < 2147483648.0f)) FailFloatOverflow(v);
+        Write(static_cast<int32_t>(scaled));
+    }
+    void Write(double v) {
+        if (FloatPrecision == 0) { uint64_t u; std::memcpy(&u, &v, 8); PutLE(u); return; }
+        const double scaled = v * static_cast<double>(FloatPrecision);
+        if (!(scaled >= -9223372036854775808.0 && scaled < 9223372036854775808.0)) FailFloatOverflow(v);
+        Write(static_cast<int64_t>(scaled));
+    }
+    void Write(std::string_view v);
+    void Write(const std::string& v) { Write(std::string_view(v)); }
+    void Write(const char* v) { Write(v ? std::string_view(v) : std::string_view()); }
+    // A missing text is written as the empty text.
+    void Write(const std::optional<std::string>& v) { Write(v ? std::string_view(*v) : std::string_view()); }
+
+    uint8_t ReadByte() { return *Get(1); }
+    bool ReadBool() { return *Get(1) == 1; }
+    int16_t ReadShort() { return static_cast<int16_t>(GetLE<uint16_t>()); }
+    uint16_t ReadUShort() { return GetLE<uint16_t>(); }
+    int32_t ReadInt() { return static_cast<int32_t>(GetLE<uint32_t>()); }
+    uint32_t ReadUInt() { return GetLE<uint32_t>(); }
+    int64_t ReadLong() { return static_cast<int64_t>(GetLE<uint64_t>()); }
+    uint64_t ReadULong() { return GetLE<uint64_t>(); }
+    float ReadFloat() {
+        if (FloatPrecision == 0) { uint32_t u = GetLE<uint32_t>(); float f; std::memcpy(&f, &u, 4); return f; }
+        return static_cast<float>(ReadInt()) / static_cast<float>(FloatPrecision);
+    }
+    double ReadDouble() {
+        if (FloatPrecision == 0) { uint64_t u = GetLE<uint64_t>(); double d; std::memcpy(&d, &u, 8); return d; }
+        return static_cast<double>(ReadLong()) / static_cast<double>(FloatPrecision);
+    }
+    std::string ReadString();
+
+    // ---- tagged integers ----
+    void WriteInteger(int64_t v) {
+        if (v >= 0 && v <= 255) { uint8_t* p = Put(2); p[0] = kTagU8; p[1] = static_cast<uint8_t>(v); }
+        else if (v >= -32768 && v <= 32767) { Add(kTagI16); PutLE(static_cast<uint16_t>(v)); }
+        else if (v >= 0 && v <= 65535) { Add(kTagU16); PutLE(static_cast<uint16_t>(v)); }
+        else if (v >= INT32_MIN && v <= INT32_MAX) { Add(kTagI32); PutLE(static_cast<uint32_t>(v)); }
+        else if (v >= 0 && v <= 4294967295LL) { Add(kTagU32); PutLE(static_cast<uint32_t>(v)); }
+        else { Add(kTagI64); PutLE(static_cast<uint64_t>(v)); }
+    }
+    int64_t ReadInteger() {
+        switch (ReadByte()) {
+            case kTagU8: return ReadByte();
+            case kTagI16: return ReadShort();
+            case kTagU16: return ReadUShort();
+            case kTagI32: return ReadInt();
+            case kTagU32: return ReadUInt();
+            case kTagI64: return ReadLong();
+            default: return INT64_MIN;
+        }
+    }
+
+    // ---- arrays: count head, then each element with the next lower write ----
+    // One-dimensional byte arrays are one block copy.
+    void Write(const Bytes& v) { WriteLength(static_cast<int>(v.size()), ArrayHeadByteLength); AddRaw(v.data(), static_cast<int>(v.size())); }
+    template <class T>
+        requires IsArrayElement<T>
+    void Write(const std::vector<T>& v) {
+        WriteLength(static_cast<int>(v.size()), ArrayHeadByteLength);
+        for (const auto& e : v) Write(e);
+    }
+    void Write(const std::vector<bool>& v) {
+        WriteLength(static_cast<int>(v.size()), ArrayHeadByteLength);
+        for (bool e : v) Write(e);
+    }
+    void WriteInteger(const std::vector<int64_t>& v) {
+        WriteLength(static_cast<int>(v.size()), ArrayHeadByteLength);
+        for (int64_t e : v) WriteInteger(e);
+    }
+    void WriteInteger(const std::vector<std::vector<int64_t>>& v) {
+        WriteLength(static_cast<int>(v.size()), ArrayHeadByteLength);
+        for (const auto& e : v) WriteInteger(e);
+    }
+    void WriteInteger(const std::vector<std::vector<std::vector<int64_t>>>& v) {
+        WriteLength(static_cast<int>(v.size()), ArrayHeadByteLength);
+        for (const auto& e : v) WriteInteger(e);
+    }
+
+#define QN_FBYTES_ARRAY_READS(T, Name, Scalar, MinBytes)                                           \
+    std::vector<T> Name() { return ReadArrayN<T>([this] { return Scalar(); }, MinBytes); }         \
+    std::vector<std::vector<T>> Name##2() { return ReadArrayN<std::vector<T>>([this] { return Name(); }, MinHead()); } \
+    std::vector<std::vector<std::vector<T>>> Name##3() {                                           \
+        return ReadArrayN<std::vector<std::vector<T>>>([this] { return Name##2(); }, MinHead());    \
+    }                                                                                              \
+    void Name(std::vector<T>& arr, int arrayOffset) { ReadInto(arr, arrayOffset, MinBytes, [this] { return Scalar(); }); } \
+    void Name##2(std::vector<std::vector<T>>& arr, int arrayOffset) {                              \
+        ReadInto(arr, arrayOffset, MinHead(), [this] { return Name(); });                          \
+    }                                                                                              \
+    void Name##3(std::vector<std::vector<std::vector<T>>>& arr, int arrayOffset) {                 \
+        ReadInto(arr, arrayOffset, MinHead(), [this] { return Name##2(); });                       \
+    }
+
+    std::vector<uint8_t> ReadBytes();
+    std::vector<std::vector<uint8_t>> ReadBytes2() { return ReadArrayN<Bytes>([this] { return ReadBytes(); }, MinHead()); }
+    std::vector<std::vector<std::vector<uint8_t>>> ReadBytes3() {
+        return ReadArrayN<std::vector<Bytes>>([this] { return ReadBytes2(); }, MinHead());
+    }
+    void ReadBytes(Bytes& arr, int arrayOffset) { ReadInto(arr, arrayOffset, 1, [this] { return ReadByte(); }); }
+    void ReadBytes2(std::vector<Bytes>& arr, int arrayOffset) { ReadInto(arr, arrayOffset, MinHead(), [this] { return ReadBytes(); }); }
+    void ReadBytes3(std::vector<std::vector<Bytes>>& arr, int arrayOffset) {
+        ReadInto(arr, arrayOffset, MinHead(), [this] { return ReadBytes2(); });
+    }
+    QN_FBYTES_ARRAY_READS(bool, ReadBools, ReadBool, 1)
+    QN_FBYTES_ARRAY_READS(int16_t, ReadShorts, ReadShort, 2)
+    QN_FBYTES_ARRAY_READS(uint16_t, ReadUShorts, ReadUShort, 2)
+    QN_FBYTES_ARRAY_READS(int32_t, ReadInts, ReadInt, 4)
+    QN_FBYTES_ARRAY_READS(uint32_t, ReadUInts, ReadUInt, 4)
+    QN_FBYTES_ARRAY_READS(int64_t, ReadLongs, ReadLong, 8)
+    QN_FBYTES_ARRAY_READS(uint64_t, ReadULongs, ReadULong, 8)
+    QN_FBYTES_ARRAY_READS(float, ReadFloats, ReadFloat, 4)
+    QN_FBYTES_ARRAY_READS(double, ReadDoubles, ReadDouble, 8)
+    QN_FBYTES_ARRAY_READS(int64_t, ReadIntegers, ReadInteger, 2)
+#undef QN_FBYTES_ARRAY_READS
+    std::vector<std::string> ReadStrings() { return ReadArrayN<std::string>([this] { return ReadString(); }, MinStrHead()); }
+    std::vector<std::vector<std::string>> ReadStrings2() {
+        return ReadArrayN<std::vector<std::string>>([this] { return ReadStrings(); }, MinHead());
+    }
+    std::vector<std::vector<std::vector<std::string>>> ReadStrings3() {
+        return ReadArrayN<std::vector<std::vector<std::string>>>([this] { return ReadStrings2(); }, MinHead());
+    }
+
+    // Count read from an array head, checked against what the storage can still hold when each
+    // element takes at least `minElementBytes` (so a forged head cannot make a huge allocation).
+    int ReadCount(int minElementBytes);
+
+private:
+    void Grow(int to);
+    [[noreturn]] void FailBounds(int64_t pos, int64_t n) const;
+    [[noreturn]] static void FailFloatOverflow(double v);
+
+    // Room for n bytes at Position: grows to Length + n, checks Position, then advances both.
+    uint8_t* Put(int n) {
+        const uint32_t pos = static_cast<uint32_t>(Position), len = static_cast<uint32_t>(Length);
+        uint8_t* data = mBuffer.data();
+        const uint32_t cap = static_cast<uint32_t>(mBuffer.size());
+        if (len + static_cast<uint32_t>(n) > cap || pos + static_cast<uint32_t>(n) > cap) [[unlikely]]
+            return PutSlow(n);
+        Position = static_cast<int32_t>(pos + static_cast<uint32_t>(n));
+        Length = static_cast<int32_t>(len + static_cast<uint32_t>(n));
+        return data + pos;
+    }
+    uint8_t* PutSlow(int n);
+    const uint8_t* Get(int n) {
+        const uint32_t pos = static_cast<uint32_t>(Position);
+        if (pos + static_cast<uint32_t>(n) > static_cast<uint32_t>(mBuffer.size())) [[unlikely]] FailBounds(Position, n);
+        Position = static_cast<int32_t>(pos + static_cast<uint32_t>(n));
+        return mBuffer.data() + pos;
+    }
+    void AddRaw(const uint8_t* src, int n);
+    template <class U> void PutLE(U v) {
+        uint8_t* p = Put(sizeof(U));
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(p, &v, sizeof(U));
+        } else {
+            for (size_t i = 0; i < sizeof(U); ++i) { p[i] = static_cast<uint8_t>(v); v = static_cast<U>(v >> 8); }
+        }
+    }
+    template <class U> U GetLE() {
+        const uint8_t* p = Get(sizeof(U));
+        U v = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&v, p, sizeof(U));
+        } else {
+            for (size_t i = sizeof(U); i-- > 0;) v = static_cast<U>((v << 8) | p[i]);
+        }
+        return v;
+    }
+
+    int MinHead() const { return (ArrayHeadByteLength == 1 || ArrayHeadByteLength == 2 || ArrayHeadByteLength == 4) ? ArrayHeadByteLength : 1; }
+    int MinStrHead() const { return (StrHeadByteLength == 1 || StrHeadByteLength == 2 || StrHeadByteLength == 4) ? StrHeadByteLength : 1; }
+
+    template <class T, class F> std::vector<T> ReadArrayN(F read, int minElementBytes) {
+        const int n = ReadCount(minElementBytes);
+        std::vector<T> out;
+        out.reserve(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) out.push_back(read());
+        return out;
+    }
+    template <class Vec, class F> void ReadInto(Vec& arr, int arrayOffset, int minElementBytes, F read) {
+        const int n = ReadCount(minElementBytes);
+        if (arrayOffset < 0 || static_cast<int64_t>(arrayOffset) + n > static_cast<int64_t>(arr.size())) FailArrayRoom(arrayOffset, n, arr.size());
+        for (int i = 0; i < n; ++i) arr[static_cast<size_t>(arrayOffset + i)] = read();
+    }
+    [[noreturn]] static void FailArrayRoom(int offset, int count, size_t size);
+};
+
+}  // namespace FrameWork
