@@ -28,7 +28,10 @@ bool QNVector2d::Equals(const QNVector2d& o) const { return VectorHash::SameDoub
 int32_t QNVector2d::GetHashCode() const { return VectorHash::Mix(VectorHash::OfDouble(x), VectorHash::OfDouble(y)); }
 
 std::string QNVector2d::ToString() const {
-  return "SimpleVector2(" + NumberFormat::Format(x, "f4") + ", " + NumberFormat::Format(y, "f4") + ")";
+  std::string s = "SimpleVector2(";
+  s.append(NumberFormat::Format(x, "f4")).append(", ");
+  s.append(NumberFormat::Format(y, "f4")).append(")");
+  return s;
 }
 
 }  // namespace QuarnCore

@@ -28,7 +28,10 @@ bool QNVector2f::Equals(const QNVector2f& o) const { return VectorHash::SameFloa
 int32_t QNVector2f::GetHashCode() const { return VectorHash::Mix(VectorHash::OfFloat(x), VectorHash::OfFloat(y)); }
 
 std::string QNVector2f::ToString() const {
-  return "SimpleVector2(" + NumberFormat::Format(x, "f4") + ", " + NumberFormat::Format(y, "f4") + ")";
+  std::string s = "SimpleVector2(";
+  s.append(NumberFormat::Format(x, "f4")).append(", ");
+  s.append(NumberFormat::Format(y, "f4")).append(")");
+  return s;
 }
 
 }  // namespace QuarnCore

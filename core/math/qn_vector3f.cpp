@@ -51,8 +51,11 @@ int32_t QNVector3f::GetHashCode() const {
 std::string QNVector3f::ToString() const { return ToString("F"); }
 
 std::string QNVector3f::ToString(std::string_view format) const {
-  return "(" + NumberFormat::Format(x, format) + ", " + NumberFormat::Format(y, format) + ", " +
-         NumberFormat::Format(z, format) + ")";
+  std::string s = "(";
+  s.append(NumberFormat::Format(x, format)).append(", ");
+  s.append(NumberFormat::Format(y, format)).append(", ");
+  s.append(NumberFormat::Format(z, format)).append(")");
+  return s;
 }
 
 }  // namespace QuarnCore
