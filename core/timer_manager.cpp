@@ -85,22 +85,30 @@ void Tick(bool fromThread) {
     if (!src) return;
     if (fromThread && !IsSystemSource(src)) return;
     QNList<TimerPtr>& list = s.timerList;
+    // Both clocks are read once, and again after every callback (which may take time), so that
+    // each timer is tested against the time as it is when its turn comes.
+    float scaled = src->GetTime();
+    float unscaled = src->GetUnscaledTime();
     for (int i = list.size - 1; i >= 0; --i) {
         if (i >= list.size) continue;  // a callback shortened the list (Dispose)
         if (!list[i]) {
             list.RemoveAt(i);
             continue;
         }
-        if (!list[i]->IsReset(*src)) continue;
+        if (!list[i]->IsResetAt(scaled, unscaled)) continue;
         const TimerPtr timer = list[i];
         if (timer->Call()) timer->Call()();
+        src = s.getTime;
+        if (!src) {  // the callback cleared the source: nothing can be re-armed
+            if (i < list.size && list[i] == timer && timer->Once()) list[i] = nullptr;
+            return;
+        }
+        scaled = src->GetTime();
+        unscaled = src->GetUnscaledTime();
         // The callback may have emptied this entry, or disposed the list and added new timers.
         if (i >= list.size || list[i] != timer) continue;
-        if (timer->Once()) {
-            list[i] = nullptr;
-        } else if (s.getTime) {
-            timer->Reset(*s.getTime);
-        }
+        if (timer->Once()) list[i] = nullptr;
+        else timer->Reset(*src);
     }
 }
 

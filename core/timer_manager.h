@@ -27,6 +27,10 @@ public:
     void Reset(IGetTime& src);
     // now >= endTime.
     bool IsReset(IGetTime& src) const;
+    // The same test with both clocks already read.
+    bool IsResetAt(float scaledNow, float unscaledNow) const {
+        return (ignoreScale ? unscaledNow : scaledNow) >= endTime;
+    }
 
     const Action& Call() const { return call; }
     float Delay() const { return delay; }
