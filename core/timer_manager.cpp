@@ -23,11 +23,22 @@ namespace {
 
 using TimerPtr = std::shared_ptr<Timer>;
 
+// One position of the list. The due time and clock choice are copied next to the pointer so
+// that a tick over idle timers reads the list sequentially and never follows the pointer.
+struct Entry {
+    float endTime = 0.0f;
+    bool ignoreScale = false;
+    TimerPtr timer;
+
+    explicit operator bool() const { return timer != nullptr; }
+    friend bool operator==(const Entry& a, const Entry& b) { return a.timer == b.timer; }
+};
+
 // The class-wide state. Members are destroyed in reverse order, so the thread stops (and is
 // joined) before the list and the lock it uses go away.
 struct State {
     std::recursive_mutex lock;  // re-entered by callbacks that add or remove timers
-    QNList<TimerPtr> timerList;
+    QNList<Entry> timerList;
     IGetTime* getTime = nullptr;
     std::shared_ptr<IGetTime> keepAlive;
 
@@ -84,31 +95,36 @@ void Tick(bool fromThread) {
     IGetTime* src = s.getTime;
     if (!src) return;
     if (fromThread && !IsSystemSource(src)) return;
-    QNList<TimerPtr>& list = s.timerList;
+    QNList<Entry>& list = s.timerList;
     // Both clocks are read once, and again after every callback (which may take time), so that
     // each timer is tested against the time as it is when its turn comes.
     float scaled = src->GetTime();
     float unscaled = src->GetUnscaledTime();
     for (int i = list.size - 1; i >= 0; --i) {
         if (i >= list.size) continue;  // a callback shortened the list (Dispose)
-        if (!list[i]) {
+        const Entry& entry = list[i];
+        if (!entry.timer) {
             list.RemoveAt(i);
             continue;
         }
-        if (!list[i]->IsResetAt(scaled, unscaled)) continue;
-        const TimerPtr timer = list[i];
+        if ((entry.ignoreScale ? unscaled : scaled) < entry.endTime) continue;
+        const TimerPtr timer = entry.timer;
         if (timer->Call()) timer->Call()();
         src = s.getTime;
         if (!src) {  // the callback cleared the source: nothing can be re-armed
-            if (i < list.size && list[i] == timer && timer->Once()) list[i] = nullptr;
+            if (i < list.size && list[i].timer == timer && timer->Once()) list[i] = Entry{};
             return;
         }
         scaled = src->GetTime();
         unscaled = src->GetUnscaledTime();
         // The callback may have emptied this entry, or disposed the list and added new timers.
-        if (i >= list.size || list[i] != timer) continue;
-        if (timer->Once()) list[i] = nullptr;
-        else timer->Reset(*src);
+        if (i >= list.size || list[i].timer != timer) continue;
+        if (timer->Once()) {
+            list[i] = Entry{};
+        } else {
+            timer->Reset(*src);
+            list[i].endTime = timer->EndTime();
+        }
     }
 }
 
@@ -146,7 +162,8 @@ void TimerManager::AddTimer(float delay, Timer::Action call, bool once, bool ign
         if (!s.getTime) throw core::InvalidOperationException("TimerManager has no time source; call TimerManager.Init first");
         auto timer = std::make_shared<Timer>(std::move(call), delay, once, ignoreScale, customParam);
         timer->Reset(*s.getTime);
-        s.timerList.Add(std::move(timer));
+        const float endTime = timer->EndTime();
+        s.timerList.Add(Entry{endTime, ignoreScale, std::move(timer)});
         system = IsSystemSource(s.getTime);
     }
     if (system) StartThread();
@@ -155,26 +172,26 @@ void TimerManager::AddTimer(float delay, Timer::Action call, bool once, bool ign
 void TimerManager::RemoveTimer(const Timer::Action& call) {
     State& s = S();
     std::lock_guard g(s.lock);
-    QNList<TimerPtr>& list = s.timerList;
+    QNList<Entry>& list = s.timerList;
     for (int i = list.size - 1; i >= 0; --i)
-        if (list[i] && list[i]->Call() == call) list[i] = nullptr;
+        if (list[i].timer && list[i].timer->Call() == call) list[i] = Entry{};
 }
 
 bool TimerManager::ContainsTimer(int customParam) {
     State& s = S();
     std::lock_guard g(s.lock);
-    QNList<TimerPtr>& list = s.timerList;
+    QNList<Entry>& list = s.timerList;
     for (int i = 0; i < list.size; ++i)
-        if (list[i] && list[i]->customParam() == customParam) return true;
+        if (list[i].timer && list[i].timer->customParam() == customParam) return true;
     return false;
 }
 
 void TimerManager::RemoveAllTimer(int customParam) {
     State& s = S();
     std::lock_guard g(s.lock);
-    QNList<TimerPtr>& list = s.timerList;
+    QNList<Entry>& list = s.timerList;
     for (int i = list.size - 1; i >= 0; --i)
-        if (list[i] && list[i]->customParam() == customParam) list[i] = nullptr;
+        if (list[i].timer && list[i].timer->customParam() == customParam) list[i] = Entry{};
 }
 
 void TimerManager::Update() { Tick(false); }
@@ -183,7 +200,7 @@ void TimerManager::Dispose() {
     State& s = S();
     {
         std::lock_guard g(s.lock);
-        QNList<TimerPtr>& list = s.timerList;
+        QNList<Entry>& list = s.timerList;
         for (int i = list.size - 1; i >= 0; --i) list.RemoveAt(i);
         list.Clear();
     }
