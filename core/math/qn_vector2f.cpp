@@ -1,15 +1,15 @@
 #include "core/math/qn_vector2f.h"
 
-#include <stdexcept>
+#include "core/failures.h"
 
-#include "core/math/qn_number_format.h"
+#include "core/number_format.h"
 #include "core/math/vector_hash.h"
 
 namespace QuarnCore {
 
 namespace {
 void RequirePair(size_t n) {
-  if (n < 2) throw std::out_of_range("Index was outside the bounds of the array.");
+  if (n < 2) throw core::ArgumentOutOfRangeException("Index was outside the bounds of the array.");
 }
 }  // namespace
 
@@ -29,8 +29,8 @@ int32_t QNVector2f::GetHashCode() const { return VectorHash::Mix(VectorHash::OfF
 
 std::string QNVector2f::ToString() const {
   std::string s = "SimpleVector2(";
-  s.append(NumberFormat::Format(x, "f4")).append(", ");
-  s.append(NumberFormat::Format(y, "f4")).append(")");
+  s.append(NumberFormat::FormatReal(x, "f4", true)).append(", ");
+  s.append(NumberFormat::FormatReal(y, "f4", true)).append(")");
   return s;
 }
 

@@ -1,8 +1,8 @@
 #include "core/math/qn_vector3f.h"
 
-#include <stdexcept>
+#include "core/failures.h"
 
-#include "core/math/qn_number_format.h"
+#include "core/number_format.h"
 #include "core/math/vector_hash.h"
 
 namespace QuarnCore {
@@ -12,7 +12,7 @@ float& QNVector3f::operator[](int index) {
     case 0: return x;
     case 1: return y;
     case 2: return z;
-    default: throw std::out_of_range("Invalid Vector3 index!");
+    default: throw core::ArgumentOutOfRangeException("Invalid Vector3 index!");
   }
 }
 
@@ -52,9 +52,9 @@ std::string QNVector3f::ToString() const { return ToString("F"); }
 
 std::string QNVector3f::ToString(std::string_view format) const {
   std::string s = "(";
-  s.append(NumberFormat::Format(x, format)).append(", ");
-  s.append(NumberFormat::Format(y, format)).append(", ");
-  s.append(NumberFormat::Format(z, format)).append(")");
+  s.append(NumberFormat::FormatReal(x, format, true)).append(", ");
+  s.append(NumberFormat::FormatReal(y, format, true)).append(", ");
+  s.append(NumberFormat::FormatReal(z, format, true)).append(")");
   return s;
 }
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <stdexcept>
+#include "core/failures.h"
 #include <vector>
 
 #include "core/math/u_quad_tree.h"
@@ -97,7 +97,7 @@ TEST(UQuadTree, UnsplitRootReturnsEverythingAndDropsOutsidersAtSplit) {
   EXPECT_EQ(all.size(), 11u);
   EXPECT_EQ(all.front().Id, -1);
   EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const Leaf& l) { return l.Id == 7; }), 0);
-  EXPECT_THROW((void)UQuadTree(Rect(0, 0, 1, 1)).GetIndex(Rect(0, 0, 1, 1)), std::logic_error);
+  EXPECT_THROW((void)UQuadTree(Rect(0, 0, 1, 1)).GetIndex(Rect(0, 0, 1, 1)), core::InvalidOperationException);
 }
 
 TEST(UQuadTree, DeepNodesStopSplitting) {
