@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -32,6 +35,38 @@ Store& S() {
     return s;
 }
 
+// Non-finite floats have no JSON number: they are kept as the texts "nan", "inf" and "-inf".
+nlohmann::json FloatTo(float f) {
+    if (std::isnan(f)) return "nan";
+    if (std::isinf(f)) return f > 0 ? "inf" : "-inf";
+    return f;
+}
+
+float FloatFrom(const nlohmann::json& j) {
+    if (j.is_string()) {
+        const std::string& t = j.get_ref<const std::string&>();
+        if (t == "nan") return std::numeric_limits<float>::quiet_NaN();
+        if (t == "inf") return std::numeric_limits<float>::infinity();
+        if (t == "-inf") return -std::numeric_limits<float>::infinity();
+        throw std::invalid_argument("not a float: " + t);
+    }
+    if (!j.is_number()) throw std::invalid_argument("not a float");
+    double d = j.get<double>();
+    if (std::fabs(d) > std::numeric_limits<float>::max()) throw std::invalid_argument("float out of range");
+    return static_cast<float>(d);
+}
+
+int IntFrom(const nlohmann::json& j) {
+    if (j.is_number_unsigned()) {
+        auto u = j.get<std::uint64_t>();
+        if (u <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return static_cast<int>(u);
+    } else if (j.is_number_integer()) {
+        auto v = j.get<std::int64_t>();
+        if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) return static_cast<int>(v);
+    }
+    throw std::invalid_argument("not an int");
+}
+
 // File layout: {"version": 1, "values": {"key": {"int": 5} | {"float": 0.5} | {"string": "x"}}}
 void Load(Store& s) {
     s.loaded = true;
@@ -45,11 +80,19 @@ void Load(Store& s) {
     text << in.rdbuf();
     try {
         nlohmann::json doc = nlohmann::json::parse(text.str());
+        int skipped = 0;
         for (const auto& [key, entry] : doc.at("values").items()) {
-            if (entry.contains("int")) s.values[key] = entry["int"].get<int>();
-            else if (entry.contains("float")) s.values[key] = entry["float"].get<float>();
-            else if (entry.contains("string")) s.values[key] = entry["string"].get<std::string>();
+            try {
+                if (entry.contains("int")) s.values[key] = IntFrom(entry["int"]);
+                else if (entry.contains("float")) s.values[key] = FloatFrom(entry["float"]);
+                else if (entry.contains("string")) s.values[key] = entry["string"].get<std::string>();
+                else ++skipped;
+            } catch (const std::exception&) {
+                ++skipped;
+            }
         }
+        if (skipped > 0)
+            Console::LogError("Dropped " + std::to_string(skipped) + " unreadable player preferences in \"" + path + "\"");
     } catch (const std::exception& e) {
         s.values.clear();
         Console::LogError("The player preferences in \"" + path + "\" are damaged and were dropped: " + e.what());
@@ -65,7 +108,8 @@ Store& Loaded() {
 void Put(const std::string& key, Value v) {
     Store& s = Loaded();
     auto it = s.values.find(key);
-    if (it != s.values.end() && it->second == v) return;
+    if (it != s.values.end() && it->second.index() == v.index() && !std::holds_alternative<float>(v) && it->second == v)
+        return;
     s.values[key] = std::move(v);
     s.dirty = true;
 }
@@ -139,7 +183,7 @@ bool PlayerPrefs::Save() {
     nlohmann::json values = nlohmann::json::object();
     for (const auto& [key, v] : s.values) {
         if (auto* i = std::get_if<int>(&v)) values[key] = {{"int", *i}};
-        else if (auto* f = std::get_if<float>(&v)) values[key] = {{"float", *f}};
+        else if (auto* f = std::get_if<float>(&v)) values[key] = {{"float", FloatTo(*f)}};
         else values[key] = {{"string", std::get<std::string>(v)}};
     }
     std::string text = nlohmann::json{{"version", 1}, {"values", values}}.dump(1);

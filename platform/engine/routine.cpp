@@ -186,7 +186,7 @@ detail::Suspend Routine::promise_type::await_transform(const RoutineHandle& othe
 
 detail::Suspend Routine::promise_type::await_transform(Routine other) {
     if (!state->host || !other.Valid()) return {true};
-    return await_transform(RoutineState::HandleOf(RoutineState::Start(state->host, std::move(other))));
+    return await_transform(state->host->StartRoutine(std::move(other)));  // refused on an inactive host
 }
 
 detail::Suspend Routine::promise_type::WaitFor(std::shared_ptr<AsyncOperation> op) {

@@ -1,6 +1,8 @@
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 
@@ -87,6 +89,25 @@ TEST_F(PrefsTest, PreferencesAreReadBackAfterTheStoreIsReopened) {
     EXPECT_FALSE(PlayerPrefs::HasKey("unsaved"));
     EXPECT_EQ(PlayerPrefs::GetInt("volume", -1), -1);  // another kind: the fallback
     EXPECT_EQ(PlayerPrefs::GetString("missing", "none"), "none");
+}
+
+TEST_F(PrefsTest, NonFiniteFloatsAndDamagedEntriesLoseNothingElse) {
+    PlayerPrefs::SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+    PlayerPrefs::SetFloat("inf", -std::numeric_limits<float>::infinity());
+    PlayerPrefs::SetInt("keep", 9);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    Reopen();
+    EXPECT_TRUE(std::isnan(PlayerPrefs::GetFloat("nan")));
+    EXPECT_EQ(PlayerPrefs::GetFloat("inf"), -std::numeric_limits<float>::infinity());
+    EXPECT_EQ(PlayerPrefs::GetInt("keep"), 9);
+
+    // One entry edited by hand into nonsense: only that entry goes.
+    std::ofstream(PlayerPrefs::FilePath())
+        << R"({"version":1,"values":{"bad":{"int":"x"},"big":{"int":1e20},"keep":{"int":9}}})";
+    Reopen();
+    EXPECT_EQ(PlayerPrefs::GetInt("keep"), 9);
+    EXPECT_FALSE(PlayerPrefs::HasKey("bad"));
+    EXPECT_TRUE(Console::Contains(LogType::Error, "Dropped 2 unreadable player preferences in \"" + PlayerPrefs::FilePath() + "\""));
 }
 
 TEST_F(PrefsTest, AnInterruptedSaveLeavesTheLastSavedFileIntact) {
