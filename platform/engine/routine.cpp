@@ -97,6 +97,7 @@ void RoutineState::Finish(const std::shared_ptr<RoutineState>& s) {
     int frame = World::Get().frame_count;
     for (auto& waiter : waiters) {
         if (waiter->finished || waiter->running || waiter->wait != Wait::Routine) continue;
+        if (waiter->host && World::Dying(waiter->host)) continue;  // is being stopped with its host
         waiter->other.reset();
         if (waiter->last_step_frame < frame) {
             Step(waiter);

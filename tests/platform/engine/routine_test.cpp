@@ -204,3 +204,21 @@ TEST_F(EngineTest, AStoppedChildLetsItsParentGoOn) {
     host->StopRoutine(child);
     EXPECT_TRUE(parentDone);
 }
+
+TEST_F(EngineTest, DestroyingAHostDoesNotWakeItsOwnRoutinesWaitingForEachOther) {
+    GameObject* go = GameObject::Create("H");
+    auto* a = go->AddComponent<Host>();
+    auto* b = go->AddComponent<Host>();
+    int n = 0;
+    bool resumed = false;
+    RoutineHandle child = a->StartRoutine(Forever(&n));
+    auto parent = [](RoutineHandle child, bool* resumed) -> Routine {
+        co_await child;
+        *resumed = true;
+    };
+    RoutineHandle p = b->StartRoutine(parent(child, &resumed));
+    DestroyImmediate(go);
+    EXPECT_FALSE(resumed);
+    EXPECT_FALSE(p.IsRunning());
+    EXPECT_FALSE(child.IsRunning());
+}
