@@ -84,11 +84,13 @@ std::string LogEntryStamp(std::chrono::system_clock::time_point time) {
 
 void EngineThreadLogger::LogHandler::Add(ConsoleLog action, const std::string& text,
                                          const std::vector<StackFrame>& stack) {
-    std::string whole = text;
-    whole += "\n";
+    std::string whole;
+    whole.reserve(text.size() + 1 + stack.size() * 96);
+    whole += text;
+    whole += '\n';
     for (const StackFrame& f : stack) {
-        if (!f.declaringClass.empty()) whole += "at " + f.declaringClass + "." + f.method;
-        whole += "( in " + f.file + ":" + std::to_string(f.line) + ")\n";
+        if (!f.declaringClass.empty()) whole.append("at ").append(f.declaringClass).append(".").append(f.method);
+        whole.append("( in ").append(f.file).append(":").append(std::to_string(f.line)).append(")\n");
     }
     std::lock_guard lock(mLock);
     mQueue.emplace_back(action, std::move(whole));

@@ -14,12 +14,14 @@
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <unordered_map>
 
 namespace Halm::Log {
 
 namespace {
 
 constexpr int kMaxFrames = 64;
+constexpr size_t kMaxCached = 4096;
 
 // Splits a demangled name "ns::Class::Method<T>(args) const" into "ns::Class" and "Method".
 void SplitName(std::string_view name, StackFrame& frame) {
@@ -145,31 +147,43 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Resolves one return address into its frame (names and file; no line information).
+StackFrame Resolve(void* address) {
+    StackFrame frame;
+    Dl_info info{};
+    if (dladdr(address, &info) == 0) return frame;
+    if (info.dli_fname != nullptr) frame.file = info.dli_fname;
+    const char* symbol = info.dli_sname;
+    // A return address may lie just past its call, at the start of the next function.
+    const void* inside = static_cast<const char*>(address) - 1;
+    if (symbol == nullptr && info.dli_fbase == ExecutableSymbols::Get().LoadBase()) {
+        symbol = ExecutableSymbols::Get().Find(inside);
+    }
+    if (symbol != nullptr) {
+        int status = 0;
+        std::unique_ptr<char, decltype(&std::free)> demangled(
+            abi::__cxa_demangle(symbol, nullptr, nullptr, &status), &std::free);
+        SplitName(status == 0 && demangled ? std::string_view(demangled.get()) : std::string_view(symbol), frame);
+    }
+    return frame;
+}
+
+}  // namespace
+
 std::vector<StackFrame> CaptureStack() {
     void* addresses[kMaxFrames];
     const int count = backtrace(addresses, kMaxFrames);
+    // Each thread remembers the addresses it resolved: a logging site costs the lookup once.
+    thread_local std::unordered_map<const void*, StackFrame> resolved;
+    if (resolved.size() > kMaxCached) resolved.clear();
     std::vector<StackFrame> frames;
-    frames.reserve(count > 1 ? count - 1 : 0);
+    frames.reserve(count > 1 ? static_cast<size_t>(count - 1) : 0);
     for (int i = 1; i < count; ++i) {  // frame 0 is CaptureStack itself
-        StackFrame frame;
-        Dl_info info{};
-        if (dladdr(addresses[i], &info) != 0) {
-            if (info.dli_fname != nullptr) frame.file = info.dli_fname;
-            const char* symbol = info.dli_sname;
-            // A return address may lie just past its call, at the start of the next function.
-            const void* inside = static_cast<const char*>(addresses[i]) - 1;
-            if (symbol == nullptr && info.dli_fbase == ExecutableSymbols::Get().LoadBase()) {
-                symbol = ExecutableSymbols::Get().Find(inside);
-            }
-            if (symbol != nullptr) {
-                int status = 0;
-                std::unique_ptr<char, decltype(&std::free)> demangled(
-                    abi::__cxa_demangle(symbol, nullptr, nullptr, &status), &std::free);
-                SplitName(status == 0 && demangled ? std::string_view(demangled.get()) : std::string_view(symbol),
-                          frame);
-            }
-        }
-        frames.push_back(std::move(frame));
+        auto it = resolved.find(addresses[i]);
+        if (it == resolved.end()) it = resolved.emplace(addresses[i], Resolve(addresses[i])).first;
+        frames.push_back(it->second);
     }
     return frames;
 }
