@@ -35,6 +35,7 @@ void UQuadTree::Insert(const Leaf& quad) {
     InsertIntoChildren(quad);
     return;
   }
+  if (items.capacity() == 0) items.reserve(MAX_COUNT + 1);
   items.push_back(quad);
   if (static_cast<int>(items.size()) > MAX_COUNT && level < MAX_LEVEL) {
     Split();
