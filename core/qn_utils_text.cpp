@@ -1,7 +1,8 @@
 #include "core/qn_utils_text.h"
 
 #include <cmath>
-#include <stdexcept>
+
+#include "core/failures.h"
 
 #include "core/number_format.h"
 
@@ -12,8 +13,8 @@ namespace {
 using NumberFormat::ParseStatus;
 
 [[noreturn]] void FailNumber(ParseStatus s) {
-    if (s == ParseStatus::Overflow) throw std::out_of_range("Value was either too large or too small for a Single.");
-    throw std::invalid_argument("Input string was not in a correct format.");
+    if (s == ParseStatus::Overflow) throw core::OverflowException("Value was either too large or too small for a Single.");
+    throw core::FormatException("Input string was not in a correct format.");
 }
 
 // Parses a float strictly; the failure reaches the caller.
@@ -229,8 +230,8 @@ std::vector<uint8_t> FromHexString(std::string_view str) {
         if (blank == std::string_view::npos) break;  // the last piece is dropped
         uint8_t b = 0;
         const ParseStatus s = NumberFormat::ParseHexByte(str.substr(pos, blank - pos), b);
-        if (s == ParseStatus::Overflow) throw std::out_of_range("Value was either too large or too small for an unsigned byte.");
-        if (s != ParseStatus::Ok) throw std::invalid_argument("Could not find any recognizable digits.");
+        if (s == ParseStatus::Overflow) throw core::OverflowException("Value was either too large or too small for an unsigned byte.");
+        if (s != ParseStatus::Ok) throw core::FormatException("Could not find any recognizable digits.");
         out.push_back(b);
         pos = blank + 1;
     }
