@@ -1,7 +1,7 @@
 #include "core/math/u_quad_tree.h"
 
 #include <algorithm>
-#include <stdexcept>
+#include "core/failures.h"
 
 namespace QuarnCore {
 
@@ -81,7 +81,7 @@ void UQuadTree::Move(const Leaf& quad) {
 void UQuadTree::MoveInsert(const Leaf&) {}
 
 std::array<int32_t, 4> UQuadTree::GetIndex(const Rect& pRect) const {
-  if (!splitStatus) throw std::logic_error("UQuadTree.GetIndex: the node has not split");
+  if (!splitStatus) throw core::InvalidOperationException("UQuadTree.GetIndex: the node has not split");
   std::array<int32_t, 4> result;
   for (int i = 0; i < 4; ++i) result[static_cast<size_t>(i)] = Overlaps(nodes[static_cast<size_t>(i)]->Bounds, pRect) ? 1 : -1;
   return result;

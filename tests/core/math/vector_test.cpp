@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
-#include <stdexcept>
+#include "core/failures.h"
 #include <vector>
 
 #include "core/math/int_tuples.h"
@@ -159,12 +159,12 @@ TEST(QNVector3d, IndexerChecksTheIndex) {
     try {
       (void)v[bad];
       FAIL() << bad;
-    } catch (const std::out_of_range& e) {
+    } catch (const core::ArgumentOutOfRangeException& e) {
       EXPECT_STREQ(e.what(), "Invalid Vector3 index!");
     }
   }
   QNVector3f f(1, 2, 3);
-  EXPECT_THROW(f[3] = 1, std::out_of_range);
+  EXPECT_THROW(f[3] = 1, core::ArgumentOutOfRangeException);
   EXPECT_EQ(f[0], 1);
 }
 
@@ -214,10 +214,10 @@ TEST(QNVector2d, ArrayOperandsAndInPlaceOps) {
   EXPECT_TRUE((QNVector2d(3, 3) + arr).Equals({4, 5}));
   EXPECT_TRUE((QNVector2d(3, 3) - arr).Equals({2, 1}));
   std::vector<double> shortArr{1};
-  EXPECT_THROW((void)(QNVector2d(3, 3) + shortArr), std::out_of_range);
+  EXPECT_THROW((void)(QNVector2d(3, 3) + shortArr), core::ArgumentOutOfRangeException);
   float farr[3] = {1, 2, 9};
   EXPECT_TRUE((QNVector2f(3, 3) - farr).Equals({2, 1}));
-  EXPECT_THROW((void)(QNVector2f(3, 3) + std::span<const float>()), std::out_of_range);
+  EXPECT_THROW((void)(QNVector2f(3, 3) + std::span<const float>()), core::ArgumentOutOfRangeException);
 
   QNVector2d v(1, 2);
   v.Mul(0.1f, 2.0f);  // single-precision factor
