@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/math/int_tuples.h"
+#include "core/math/qn_matrix4x4.h"
+#include "core/math/qn_quaternion.h"
 #include "core/math/qn_vector2d.h"
 #include "core/math/qn_vector2f.h"
 #include "core/math/qn_vector3d.h"
@@ -17,6 +19,13 @@ using namespace QuarnCore;
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Plain values: copied bit for bit, no hidden state, no virtual table.
+template <typename T, size_t N>
+constexpr bool kPlain = std::is_trivially_copyable_v<T> && std::is_standard_layout_v<T> && !std::is_polymorphic_v<T> &&
+                        sizeof(T) == N;
+static_assert(kPlain<QNVector3d, 24> && kPlain<QNVector3f, 12> && kPlain<QNVector2d, 16> && kPlain<QNVector2f, 8>);
+static_assert(kPlain<QNQuaternion, 32> && kPlain<QNMatrix4X4, 64> && kPlain<Int4, 20>);
 
 TEST(QNVector3d, NormalizeTreatsTinyVectorsAsZero) {
   EXPECT_TRUE(QNVector3d(1e-5, 0, 0).Normalized().Equals(QNVector3d::Zero()));
