@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include "core/failures.h"
 #include <vector>
 
+#include "core/failures.h"
 #include "core/math/u_quad_tree.h"
 
 using QuarnCore::UQuadTree;

@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <numbers>
-#include "core/failures.h"
 
+#include "core/failures.h"
 #include "core/math/qn_matrix4x4.h"
 #include "core/math/qn_quaternion.h"
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <limits>
-#include "core/failures.h"
 #include <string>
 
+#include "core/failures.h"
 #include "core/math/int_tuples.h"
 #include "core/number_format.h"
 #include "core/math/qn_vector2d.h"

@@ -3,9 +3,10 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
-#include "core/failures.h"
+#include <type_traits>
 #include <vector>
 
+#include "core/failures.h"
 #include "core/math/int_tuples.h"
 #include "core/math/qn_matrix4x4.h"
 #include "core/math/qn_quaternion.h"
