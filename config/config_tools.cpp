@@ -1,6 +1,6 @@
 #include "config/config_tools.h"
 
-#include <stdexcept>
+#include "core/failures.h"
 
 #include "config/table_text.h"
 
@@ -13,7 +13,7 @@ void Parts(const std::string& text, Add&& add) {
     for (std::string_view part : TableText::Split(text, '|')) {
         std::vector<std::string_view> kv = TableText::Split(part, ':');
         if (kv.size() < 2)
-            throw std::out_of_range("argument part \"" + std::string(part) + "\" has no \":\"");
+            throw core::ArgumentOutOfRangeException("argument part \"" + std::string(part) + "\" has no \":\"");
         add(std::string(kv[0]), kv[1]);
     }
 }
@@ -21,7 +21,7 @@ void Parts(const std::string& text, Add&& add) {
 template <class Map, class V>
 void AddUnique(Map& map, std::string key, V value) {
     if (!map.emplace(key, std::move(value)).second)
-        throw std::invalid_argument("An item with the same key has already been added. Key: " + key);
+        throw core::ArgumentException("An item with the same key has already been added. Key: " + key);
 }
 
 std::optional<ConfigTools::DicAr> SplitValues(const std::optional<std::string>& s, char sep) {

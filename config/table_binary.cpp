@@ -1,6 +1,6 @@
 #include "config/table_binary.h"
 
-#include <stdexcept>
+#include "core/failures.h"
 
 #include "core/bytes_utils.h"
 
@@ -11,12 +11,12 @@ std::string Owner() { return kOwner; }
 
 }  // namespace
 
-void Truncated(size_t at) { throw std::out_of_range(Owner() + " setOffset, invalid offset:" + std::to_string(at)); }
-void BadRowSize(int s) { throw std::runtime_error(Owner() + " readRow, invalid size:" + std::to_string(s)); }
+void Truncated(size_t at) { throw core::ArgumentOutOfRangeException(Owner() + " setOffset, invalid offset:" + std::to_string(at)); }
+void BadRowSize(int s) { throw core::InvalidOperationException(Owner() + " readRow, invalid size:" + std::to_string(s)); }
 void RowOverflow(int s, size_t at) {
-    throw std::out_of_range(Owner() + " setOffset, invalid offset:" + std::to_string(at + static_cast<size_t>(s)));
+    throw core::ArgumentOutOfRangeException(Owner() + " setOffset, invalid offset:" + std::to_string(at + static_cast<size_t>(s)));
 }
-void DuplicateId(int64_t id) { throw std::runtime_error(Owner() + " readRow, duplicate id:" + std::to_string(id)); }
+void DuplicateId(int64_t id) { throw core::InvalidOperationException(Owner() + " readRow, duplicate id:" + std::to_string(id)); }
 
 Header ReadHeader(const uint8_t* data, size_t size) {
     Header h;
@@ -40,14 +40,14 @@ Header ReadHeader(const uint8_t* data, size_t size) {
             v = static_cast<long long>(Be32(data + at)) - 0x20000000;
             at += 4;
         } else {
-            throw std::runtime_error(Owner() + " readLength, invalid number:" + std::to_string(first));
+            throw core::FormatException(Owner() + " readLength, invalid number:" + std::to_string(first));
         }
         long long n = v - 1;
         if (n < 0) {
             h.names.emplace_back(std::nullopt);
             continue;
         }
-        if (n > kMaxDataLength) throw std::runtime_error(Owner() + " readUTF, data overflow:" + std::to_string(n));
+        if (n > kMaxDataLength) throw core::IOException(Owner() + " readUTF, data overflow:" + std::to_string(n));
         if (static_cast<size_t>(n) > size - at) Truncated(at + static_cast<size_t>(n));
         h.names.emplace_back(BytesUtils::DecodeUtf8(data + at, static_cast<size_t>(n)));
         at += static_cast<size_t>(n);

@@ -1,7 +1,7 @@
 #include "core/bytes_utils.h"
 
 #include <cmath>
-#include <stdexcept>
+#include "core/failures.h"
 
 
 namespace QuarnCore {
@@ -10,14 +10,14 @@ namespace {
 // Checks that [pos, pos + n) lies inside an array of `size` bytes.
 void CheckRange(size_t size, int pos, int n) {
     if (pos < 0 || n < 0 || static_cast<size_t>(pos) + static_cast<size_t>(n) > size)
-        throw std::out_of_range("Index was outside the bounds of the array. position: " + std::to_string(pos) +
+        throw core::ArgumentOutOfRangeException("Index was outside the bounds of the array. position: " + std::to_string(pos) +
                            ", count: " + std::to_string(n) + ", length: " + std::to_string(size));
 }
 
 int32_t RoundToInt32(double v) {
     double r = std::nearbyint(v);   // default rounding mode: to nearest, halves to even
     if (!(r >= -2147483648.0 && r <= 2147483647.0))
-        throw std::overflow_error("Value was either too large or too small for an Int32.");
+        throw core::OverflowException("Value was either too large or too small for an Int32.");
     return static_cast<int32_t>(r);
 }
 

@@ -1,25 +1,16 @@
 #include "core/composite_format.h"
 
-#include <stdexcept>
+#include "core/failures.h"
+#include "core/utf16.h"
 
 namespace QuarnCore {
 
 namespace {
 
-[[noreturn]] void FailPattern() { throw std::invalid_argument("Input string was not in a correct format."); }
+[[noreturn]] void FailPattern() { throw core::FormatException("Input string was not in a correct format."); }
 [[noreturn]] void FailIndex() {
-    throw std::invalid_argument(
+    throw core::FormatException(
         "Index (zero based) must be greater than or equal to zero and less than the size of the argument list.");
-}
-
-// UTF-16 code units of a UTF-8 text: one per sequence, two for four-byte sequences.
-size_t Utf16Units(std::string_view s) {
-    size_t n = 0;
-    for (unsigned char c : s) {
-        if ((c & 0xC0) != 0x80) ++n;
-        if (c >= 0xF0) ++n;
-    }
-    return n;
 }
 
 // Indices and widths stop growing at this bound; a longer number is malformed.
@@ -84,7 +75,7 @@ std::string CompositeFormat(std::string_view pattern, size_t argCount,
 
         if (index >= argCount) FailIndex();
         const std::string text = argText(index, format);
-        const size_t units = Utf16Units(text);
+        const size_t units = core::Utf16Length(text);
         const size_t pad = width > units ? width - units : 0;
         if (!left) out.append(pad, ' ');
         out += text;

@@ -3,7 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
+
+#include "core/failures.h"
 
 #include "platform/engine/console.h"
 
@@ -11,7 +12,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-[[noreturn]] void FailIo(const std::string& message) { throw std::runtime_error(message); }
+[[noreturn]] void FailIo(const std::string& message) { throw core::IOException(message); }
 
 bool FileExists(const std::string& path) {
     std::error_code ec;
@@ -173,15 +174,22 @@ void KestFileOperator::WriteBelowCode(std::string_view below, std::string_view t
 }
 
 void KestFileOperator::CopyFolder(const std::string& sourceDir, const std::string& targetDir) {
-    fs::create_directories(targetDir);
+    std::error_code ec;
+    fs::create_directories(targetDir, ec);
+    if (ec) FailIo("Could not create the folder '" + targetDir + "': " + ec.message());
     std::vector<fs::path> subFolders;
-    for (const auto& entry : fs::directory_iterator(sourceDir)) {
-        const fs::path& p = entry.path();
-        if (entry.is_directory()) { subFolders.push_back(p); continue; }
+    fs::directory_iterator it(sourceDir, ec);
+    if (ec) FailIo("Could not find a part of the path '" + sourceDir + "'.");
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec) FailIo("Could not read the folder '" + sourceDir + "': " + ec.message());
+        const fs::path& p = it->path();
+        if (it->is_directory(ec)) { subFolders.push_back(p); continue; }
         const std::string name = p.string();
         if (name.size() >= 5 && name.compare(name.size() - 5, 5, ".meta") == 0) continue;
-        fs::copy_file(p, fs::path(targetDir) / p.filename(), fs::copy_options::overwrite_existing);
+        fs::copy_file(p, fs::path(targetDir) / p.filename(), fs::copy_options::overwrite_existing, ec);
+        if (ec) FailIo("Could not copy '" + name + "': " + ec.message());
     }
+    if (ec) FailIo("Could not read the folder '" + sourceDir + "': " + ec.message());
     for (const auto& sub : subFolders) CopyFolder(sub.string(), (fs::path(targetDir) / sub.filename()).string());
 }
 

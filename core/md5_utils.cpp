@@ -2,12 +2,15 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
 
 #include <openssl/evp.h>
+
+#include "core/failures.h"
 
 namespace QuarnCore::Misc {
 
@@ -33,7 +36,7 @@ struct FileClose {
 };
 
 [[noreturn]] void ThrowDigestFailure() {
-    throw std::runtime_error("MD5 digest failed inside the crypto library");
+    throw core::InvalidOperationException("MD5 digest failed inside the crypto library");
 }
 
 }  // namespace
@@ -58,8 +61,7 @@ std::optional<std::string> MD5Utils::GetMD5(const std::filesystem::directory_ent
 
     std::unique_ptr<std::FILE, FileClose> in(std::fopen(path.c_str(), "rb"));
     if (!in) {
-        throw std::filesystem::filesystem_error("cannot open file for its digest", path,
-                                                std::error_code(errno, std::generic_category()));
+        throw core::IOException("cannot open " + path.string() + ": " + std::strerror(errno));
     }
     std::unique_ptr<EVP_MD_CTX, CtxFree> ctx(EVP_MD_CTX_new());
     if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr) != 1) ThrowDigestFailure();
@@ -71,9 +73,8 @@ std::optional<std::string> MD5Utils::GetMD5(const std::filesystem::directory_ent
         if (n > 0 && EVP_DigestUpdate(ctx.get(), buffer.data(), n) != 1) ThrowDigestFailure();
         if (n < buffer.size()) {
             if (std::ferror(in.get())) {
-                throw std::filesystem::filesystem_error(
-                    "cannot read file for its digest", path,
-                    std::error_code(errno ? errno : EIO, std::generic_category()));
+                throw core::IOException("cannot read " + path.string() + ": " +
+                                        std::strerror(errno ? errno : EIO));
             }
             break;
         }

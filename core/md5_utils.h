@@ -21,7 +21,7 @@ public:
     static std::string GetMD5(const char* str) { return GetMD5(std::string_view(str)); }
 
     // Digest of a file's whole content; none, without touching the file, when its name begins
-    // with ".". A file that cannot be opened or read throws std::filesystem::filesystem_error.
+    // with ".". A file that cannot be opened or read throws core::IOException.
     static std::optional<std::string> GetMD5(const std::filesystem::directory_entry& file);
 };
 

@@ -4,14 +4,15 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <stdexcept>
+
+#include "core/failures.h"
 #include <vector>
 
 namespace QuarnCore::NumberFormat {
 
 namespace {
 
-[[noreturn]] void FailSpecifier() { throw std::invalid_argument("Format specifier was invalid."); }
+[[noreturn]] void FailSpecifier() { throw core::FormatException("Format specifier was invalid."); }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 

@@ -1,6 +1,7 @@
 #include "core/pk_code_utils.h"
 
 #include "core/bytes_utils.h"
+#include "core/failures.h"
 
 #include <stdexcept>
 #include <string>
@@ -10,7 +11,7 @@ namespace QuarnCore {
 namespace {
 
 [[noreturn]] void ThrowMissing(const char* name) {
-    throw std::invalid_argument(std::string("Value cannot be null. (Parameter '") + name + "')");
+    throw core::ArgumentNullException(std::string("Value cannot be null. (Parameter '") + name + "')");
 }
 
 // Wrapping arithmetic is done on unsigned values and read back as signed.
@@ -20,7 +21,7 @@ inline int32_t S(uint32_t v) { return static_cast<int32_t>(v); }
 }  // namespace
 
 int32_t PkCodeUtils::GetRandom(int32_t seed, const PkCodeSettings& settings) {
-    if (settings.rQ <= 0) throw std::invalid_argument("PkCodeSettings: rQ must be positive");
+    if (settings.rQ <= 0) throw core::ArgumentException("PkCodeSettings: rQ must be positive");
     const int32_t s = seed ^ settings.rMask;
     const int32_t k = s / settings.rQ;  // truncates toward zero; rQ > 0 so it cannot overflow
     int32_t r = S(U(s) * U(settings.rA) - U(k) * U(settings.M));

@@ -33,7 +33,7 @@ public:
 
     // One generator step, in wrapping signed 32-bit arithmetic:
     // s = x ^ rMask; k = s / rQ (truncating); r = s*rA - k*M; r < 0 ? r + M : r.
-    // Throws std::invalid_argument when the settings' rQ is not positive.
+    // Throws core::ArgumentException when the settings' rQ is not positive.
     static int32_t GetRandom(int32_t seed, const PkCodeSettings& settings = {});
 
     // Initial key state: word 1 = step(seed + offset 1), word n = step(word n-1 + offset n).
@@ -45,13 +45,13 @@ public:
                        const PkCodeSettings& settings = {});
 
     // Writes the eight words big-endian at positions 0, 4, ..., 28. A null pks (or bytes) throws
-    // std::invalid_argument naming it; fewer than eight words or fewer than 32 bytes throws
+    // core::ArgumentNullException naming it; fewer than eight words or fewer than 32 bytes throws
     // std::out_of_range, before anything is written.
     static void ToPk(const std::vector<int32_t>* pks, std::vector<uint8_t>* bytes);
 
     // XORs `length` bytes from `index` in place with `keys` repeated, key byte 0 against
     // bytes[index]. The same call scrambles and unscrambles. Null bytes or keys throws
-    // std::invalid_argument naming it; empty bytes or keys, or length <= 0, does nothing; a range
+    // core::ArgumentNullException naming it; empty bytes or keys, or length <= 0, does nothing; a range
     // outside the array throws std::out_of_range before any byte changes.
     static void Code(std::vector<uint8_t>* bytes, int index, int length,
                      const std::vector<uint8_t>* keys);

@@ -7,9 +7,9 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <stdexcept>
 
 #include "core/bytes_utils.h"
+#include "core/failures.h"
 
 namespace QuarnCore {
 namespace {
@@ -17,7 +17,7 @@ namespace {
 constexpr const char* kTypeName = "QuarnCore.ByteBuffer";
 
 [[noreturn]] void IndexError(size_t size, long long pos, long long len) {
-    throw std::out_of_range("Index was outside the bounds of the array. index: " + std::to_string(pos) +
+    throw core::ArgumentOutOfRangeException("Index was outside the bounds of the array. index: " + std::to_string(pos) +
                             ", count: " + std::to_string(len) + ", length: " + std::to_string(size));
 }
 
@@ -85,22 +85,22 @@ const ByteBuffer::Array& ByteBuffer::EMPTY_ARRAY() {
 ByteBuffer::ByteBuffer() : mArray(std::make_shared<Bytes>(capacity)) {}
 
 ByteBuffer::ByteBuffer(int cap) {
-    if (cap <= 0) throw std::invalid_argument(" <init>, invalid capatity:" + std::to_string(cap));
+    if (cap <= 0) throw core::ArgumentOutOfRangeException(" <init>, invalid capatity:" + std::to_string(cap));
     mArray = std::make_shared<Bytes>(static_cast<size_t>(cap));
 }
 
 ByteBuffer::ByteBuffer(Array data) {
-    if (!data) throw std::invalid_argument(" <init>, null data");
+    if (!data) throw core::ArgumentNullException(" <init>, null data");
     mTop = static_cast<int>(data->size());
     mArray = std::move(data);
 }
 
 ByteBuffer::ByteBuffer(Array data, int index, int length) {
-    if (!data) throw std::invalid_argument(" <init>, null data");
+    if (!data) throw core::ArgumentNullException(" <init>, null data");
     long long size = static_cast<long long>(data->size());
-    if (index < 0 || index > size) throw std::out_of_range(" <init>, invalid index:" + std::to_string(index));
+    if (index < 0 || index > size) throw core::ArgumentOutOfRangeException(" <init>, invalid index:" + std::to_string(index));
     if (length < 0 || static_cast<long long>(index) + length > size)
-        throw std::out_of_range(" <init>, invalid length:" + std::to_string(length));
+        throw core::ArgumentOutOfRangeException(" <init>, invalid length:" + std::to_string(length));
     mArray = std::move(data);
     mTop = index + length;
     mPosition = index;
@@ -114,11 +114,14 @@ std::string ByteBuffer::ToString() const {
 }
 
 void ByteBuffer::Fail(const char* literal, long long value) const {
-    throw std::runtime_error(ToString() + literal + std::to_string(value));
+    std::string text = ToString() + literal + std::to_string(value);
+    if (std::strstr(literal, "overflow")) throw core::IOException(text);
+    if (std::strstr(literal, "invalid number")) throw core::FormatException(text);
+    throw core::ArgumentOutOfRangeException(text);
 }
 
 void ByteBuffer::FailText(const char* literal, const std::string& tail) const {
-    throw std::runtime_error(ToString() + literal + tail);
+    throw core::ArgumentException(ToString() + literal + tail);
 }
 
 void ByteBuffer::SetTop(int top) {
@@ -128,7 +131,7 @@ void ByteBuffer::SetTop(int top) {
 }
 
 void ByteBuffer::SetPosition(int position) {
-    if (position < 0 || position > mTop) throw std::out_of_range(ToString() + " setOffset, invalid offset:" + std::to_string(position));
+    if (position < 0 || position > mTop) throw core::ArgumentOutOfRangeException(ToString() + " setOffset, invalid offset:" + std::to_string(position));
     mPosition = position;
 }
 
@@ -160,7 +163,7 @@ int ByteBuffer::Take(int width) {
     int at = mPosition;
     long long next = static_cast<long long>(mPosition) + width;
     if (width < 0 || next > mTop)
-        throw std::out_of_range(ToString() + " setOffset, invalid offset:" + std::to_string(next));
+        throw core::ArgumentOutOfRangeException(ToString() + " setOffset, invalid offset:" + std::to_string(next));
     mPosition = static_cast<int>(next);
     return at;
 }

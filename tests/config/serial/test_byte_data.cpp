@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <stdexcept>
+#include "core/failures.h"
 
 #include "config/byte_data.h"
 
@@ -135,10 +135,10 @@ TEST(ByteData, InvalidPrefixByteDoesNotMove) {
 
 TEST(ByteData, BlockCutShortIsABoundsFailureAndConsumesNothing) {
     ByteData b(Bytes{0x85, 1, 2});
-    EXPECT_THROW(b.readData(), std::out_of_range);
+    EXPECT_THROW(b.readData(), core::ArgumentOutOfRangeException);
     EXPECT_EQ(b.position(), 0);
     ByteData e(Bytes{});
-    EXPECT_THROW(e.readInt(), std::out_of_range);
+    EXPECT_THROW(e.readInt(), core::ArgumentOutOfRangeException);
 }
 
 TEST(ByteData, GrowthDoublesPlusOne) {

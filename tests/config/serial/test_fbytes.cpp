@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
-#include <stdexcept>
+#include "core/failures.h"
 
 #include "config/fbytes.h"
 
@@ -75,11 +75,11 @@ TEST(FBytes, FixedPointAndRawFloats) {
 TEST(FBytes, FixedPointOutOfRangeIsAnOverflowAndWritesNothing) {
     for (float v : {300000.0f, -300000.0f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
         FBytes b;
-        EXPECT_THROW(b.Write(v), std::overflow_error) << v;
+        EXPECT_THROW(b.Write(v), core::OverflowException) << v;
         EXPECT_EQ(b.Length, 0);
     }
     FBytes d;
-    EXPECT_THROW(d.Write(1e16), std::overflow_error);
+    EXPECT_THROW(d.Write(1e16), core::OverflowException);
     d.Write(214748.3647f * 0.999f);
     EXPECT_EQ(d.Length, 4);
 }
@@ -136,7 +136,7 @@ TEST(FBytes, ReadIntoExistingArrayAtOffset) {
     EXPECT_EQ(b.Position, b.Length);
     b.Position = 0;
     std::vector<int32_t> tight(6);
-    EXPECT_THROW(b.ReadInts(tight, 5), std::out_of_range);
+    EXPECT_THROW(b.ReadInts(tight, 5), core::ArgumentOutOfRangeException);
 }
 
 TEST(FBytes, ForgedCountsFailInsteadOfAllocating) {
@@ -144,9 +144,9 @@ TEST(FBytes, ForgedCountsFailInsteadOfAllocating) {
     b.ArrayHeadByteLength = 4;
     b.Write(int32_t{0x7FFFFFFF});
     b.Position = 0;
-    EXPECT_THROW(b.ReadLongs(), std::out_of_range);
+    EXPECT_THROW(b.ReadLongs(), core::ArgumentOutOfRangeException);
     b.Position = 0;
-    EXPECT_THROW(b.ReadStrings(), std::out_of_range);
+    EXPECT_THROW(b.ReadStrings(), core::ArgumentOutOfRangeException);
     FBytes neg;
     neg.ArrayHeadByteLength = 4;
     neg.Write(int32_t{-1});
@@ -162,7 +162,7 @@ TEST(FBytes, ForgedCountsFailInsteadOfAllocating) {
 
 TEST(FBytes, ReadingBeyondStorageFails) {
     FBytes b = FBytes::CreateFromByteArrayRaw(Bytes{1, 2, 3});
-    EXPECT_THROW(b.ReadInt(), std::out_of_range);
+    EXPECT_THROW(b.ReadInt(), core::ArgumentOutOfRangeException);
     EXPECT_EQ(b.Position, 0);
     EXPECT_EQ(b.ReadUShort(), 0x0201);  // past Length (0) but inside the storage
 }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
+#include "core/failures.h"
 #include <vector>
 
 using QuarnCore::BytesUtils;
@@ -53,27 +53,27 @@ TEST(BytesUtils, WholeNumberFormsRoundHalfToEven) {
         EXPECT_EQ(BytesUtils::ReadFloat(b, 0), static_cast<float>(c.stored));
     }
     Bytes keep{9, 9, 9, 9};
-    EXPECT_THROW(BytesUtils::WriteFloat(3e9f, keep, 0), std::overflow_error);
+    EXPECT_THROW(BytesUtils::WriteFloat(3e9f, keep, 0), core::OverflowException);
     EXPECT_EQ(keep, (Bytes{9, 9, 9, 9}));
 
     Bytes d(8);
     BytesUtils::WriteDouble(-2.0, d, 0);
     EXPECT_EQ(d, (Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE}));
     EXPECT_EQ(BytesUtils::ReadDouble(d, 0), -2.0);
-    EXPECT_THROW(BytesUtils::WriteDouble(2147483648.0, d, 0), std::overflow_error);
+    EXPECT_THROW(BytesUtils::WriteDouble(2147483648.0, d, 0), core::OverflowException);
     BytesUtils::WriteDouble(2147483647.4, d, 0);
     EXPECT_EQ(BytesUtils::ReadLong(d, 0), 2147483647);
 }
 
 TEST(BytesUtils, RangesAreChecked) {
     Bytes b(4);
-    EXPECT_THROW(BytesUtils::WriteInt(1, b, 1), std::out_of_range);
-    EXPECT_THROW(BytesUtils::ReadInt(b, -1), std::out_of_range);
-    EXPECT_THROW(BytesUtils::ReadLong(b, 0), std::out_of_range);
-    EXPECT_THROW(BytesUtils::ReadByte(b, 4), std::out_of_range);
-    EXPECT_THROW(BytesUtils::WriteUtf("abcde", b, 0), std::out_of_range);
+    EXPECT_THROW(BytesUtils::WriteInt(1, b, 1), core::ArgumentOutOfRangeException);
+    EXPECT_THROW(BytesUtils::ReadInt(b, -1), core::ArgumentOutOfRangeException);
+    EXPECT_THROW(BytesUtils::ReadLong(b, 0), core::ArgumentOutOfRangeException);
+    EXPECT_THROW(BytesUtils::ReadByte(b, 4), core::ArgumentOutOfRangeException);
+    EXPECT_THROW(BytesUtils::WriteUtf("abcde", b, 0), core::ArgumentOutOfRangeException);
     EXPECT_EQ(b, Bytes(4, 0));
-    EXPECT_THROW(BytesUtils::ReadUtf(b, 3, 2), std::out_of_range);
+    EXPECT_THROW(BytesUtils::ReadUtf(b, 3, 2), core::ArgumentOutOfRangeException);
     EXPECT_EQ(BytesUtils::ReadUtf(b, 4, 0), "");
 }
 
@@ -90,7 +90,7 @@ TEST(BytesUtils, Utf8Text) {
     Bytes t(8);
     EXPECT_EQ(BytesUtils::WriteUtf(u, 2, 2, t, 0), 4);
     EXPECT_EQ(BytesUtils::ReadUtf(Bytes(t.begin(), t.begin() + 4)), "😀");
-    EXPECT_THROW(BytesUtils::GetUtfLength(u, 3, 2), std::out_of_range);
+    EXPECT_THROW(BytesUtils::GetUtfLength(u, 3, 2), core::ArgumentOutOfRangeException);
 
     // A byte-order mark is an ordinary character; invalid bytes become U+FFFD.
     EXPECT_EQ(BytesUtils::ReadUtf(Bytes{0xEF, 0xBB, 0xBF, 'a'}), "\xEF\xBB\xBF" "a");

@@ -1,5 +1,7 @@
 #include "core/md5_utils.h"
 
+#include "core/failures.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -82,7 +84,6 @@ TEST(MD5Utils, DotFilesGiveNone) {
 
 TEST(MD5Utils, UnreadableFilesThrow) {
     TempDir dir;
-    EXPECT_THROW(MD5Utils::GetMD5(fs::directory_entry(dir.path() / "missing.bin")),
-                 fs::filesystem_error);
-    EXPECT_THROW(MD5Utils::GetMD5(fs::directory_entry(dir.path())), fs::filesystem_error);
+    EXPECT_THROW(MD5Utils::GetMD5(fs::directory_entry(dir.path() / "missing.bin")), core::IOException);
+    EXPECT_THROW(MD5Utils::GetMD5(fs::directory_entry(dir.path())), core::IOException);
 }

@@ -1,5 +1,7 @@
 #include "core/pk_code_utils.h"
 
+#include "core/failures.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -111,7 +113,7 @@ TEST(PkCodeUtils, ToPkChecksItsArguments) {
     try {
         PkCodeUtils::ToPk(nullptr, &key);
         FAIL() << "no failure";
-    } catch (const std::invalid_argument& e) {
+    } catch (const core::ArgumentNullException& e) {
         EXPECT_NE(std::string(e.what()).find("pks"), std::string::npos);
     }
     std::vector<int32_t> shortPk(7);
@@ -161,8 +163,8 @@ TEST(PkCodeUtils, CodeEdgeCases) {
     PkCodeUtils::Code(&noData, 0, 3, &key);
     EXPECT_EQ(data, original);
 
-    EXPECT_THROW(PkCodeUtils::Code(nullptr, 0, 1, &key), std::invalid_argument);
-    EXPECT_THROW(PkCodeUtils::Code(&data, 0, 1, nullptr), std::invalid_argument);
+    EXPECT_THROW(PkCodeUtils::Code(nullptr, 0, 1, &key), core::ArgumentNullException);
+    EXPECT_THROW(PkCodeUtils::Code(&data, 0, 1, nullptr), core::ArgumentNullException);
     // ranges outside the array fail before any byte changes
     EXPECT_THROW(PkCodeUtils::Code(&data, 1, 3, &key), std::out_of_range);
     EXPECT_THROW(PkCodeUtils::Code(&data, -1, 2, &key), std::out_of_range);
@@ -174,7 +176,7 @@ TEST(PkCodeUtils, CodeEdgeCases) {
 TEST(PkCodeUtils, RefusesADivisorThatCannotWork) {
     PkCodeSettings bad;
     bad.rQ = 0;
-    EXPECT_THROW(PkCodeUtils::GetRandom(1, bad), std::invalid_argument);
+    EXPECT_THROW(PkCodeUtils::GetRandom(1, bad), core::ArgumentException);
     bad.rQ = -1;  // INT32_MIN / -1 would overflow
-    EXPECT_THROW(PkCodeUtils::GetRandom(INT32_MIN, bad), std::invalid_argument);
+    EXPECT_THROW(PkCodeUtils::GetRandom(INT32_MIN, bad), core::ArgumentException);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/failures.h"
 #include "core/kest_file_operator.h"
 #include "platform/engine/console.h"
 
@@ -126,7 +127,7 @@ TEST_F(KestFileOperatorTest, WriteBelowCode) {
     KestFileOperator(first).WriteBelowCode("ab", "X");
     EXPECT_EQ(Read(first), "X\nabc");
     KestFileOperator missing((dir_ / "nope.txt").string());
-    EXPECT_ANY_THROW(missing.WriteBelowCode("a", "b"));
+    EXPECT_THROW(missing.WriteBelowCode("a", "b"), core::IOException);
 }
 
 TEST_F(KestFileOperatorTest, MissingFileMakesGuardedOperationsNoOps) {
@@ -168,5 +169,5 @@ TEST_F(KestFileOperatorTest, CopyFolderLeavesOutMetaFiles) {
     EXPECT_EQ(Read((dir_ / "dst/sub/b.txt").string()), "B");
     EXPECT_FALSE(fs::exists(dir_ / "dst/sub/b.txt.meta"));
     EXPECT_EQ(Read((dir_ / "dst/sub/deep/c.bin").string()), "C");
-    EXPECT_ANY_THROW(KestFileOperator::CopyFolder((dir_ / "nosuch").string(), (dir_ / "t").string()));
+    EXPECT_THROW(KestFileOperator::CopyFolder((dir_ / "nosuch").string(), (dir_ / "t").string()), core::IOException);
 }

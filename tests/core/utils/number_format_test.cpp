@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/composite_format.h"
+#include "core/failures.h"
 #include "core/number_format.h"
 
 namespace NF = QuarnCore::NumberFormat;
@@ -55,7 +56,7 @@ TEST(NumberFormatTest, StandardAndCustomOnReals) {
     for (const auto& c : cases) EXPECT_EQ(NF::FormatReal(c.v, c.spec), c.text) << c.v << " " << c.spec;
     EXPECT_ANY_THROW(NF::FormatReal(1.5, "X2"));
     EXPECT_ANY_THROW(NF::FormatReal(1.5, "D"));
-    EXPECT_ANY_THROW(NF::FormatInteger(1, "Q"));
+    EXPECT_THROW(NF::FormatInteger(1, "Q"), core::FormatException);
     EXPECT_EQ(NF::FormatReal(0.1f, "", true), "0.1");
 }
 
@@ -92,5 +93,5 @@ TEST(CompositeFormatTest, ItemsWidthsAndEscapes) {
 TEST(CompositeFormatTest, MalformedPatternsRaise) {
     const char* bad[] = {"{", "}", "{0", "{a}", "{0,}", "{0,-}", "{0:", "{0:{}", "{0}}", "a}b", "{1}", "{-1}",
                          "{0,x}", "{ 0}", "{0 1}", "{1000000}", "{0,10000000}", "{0:x}}"};
-    for (const char* p : bad) EXPECT_ANY_THROW(Expand(p, {"a"})) << p;
+    for (const char* p : bad) EXPECT_THROW(Expand(p, {"a"}), core::FormatException) << p;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/failures.h"
 #include "core/qn_utils_text.h"
 
 namespace U = QuarnCore::QNUtils;
@@ -121,7 +122,7 @@ TEST(QNUtilsPropTest, AttributeArithmetic) {
 
 TEST(QNUtilsPropTest, BadNumbersRaise) {
     for (const char* bad : {"abc", "", "%", "-", "+%", "1x%"}) {
-        EXPECT_ANY_THROW(U::PropFormat(bad, 200, 100)) << bad;
+        EXPECT_THROW(U::PropFormat(bad, 200, 100), core::FormatException) << bad;
     }
     EXPECT_ANY_THROW(U::PropFormat("x"));
     EXPECT_ANY_THROW(U::PropAdd("1", "y"));
@@ -157,9 +158,9 @@ TEST(QNUtilsHexTest, RoundTripAndOddInput) {
     EXPECT_EQ(U::FromHexString("a\t f "), (std::vector<uint8_t>{0x0A, 0x0F}));
     EXPECT_TRUE(U::FromHexString("").empty());
     EXPECT_TRUE(U::FromHexString("FF").empty());
-    EXPECT_ANY_THROW(U::FromHexString("0A  FF "));  // the empty piece between two blanks
+    EXPECT_THROW(U::FromHexString("0A  FF "), core::FormatException);  // the empty piece between two blanks
     EXPECT_ANY_THROW(U::FromHexString("0x1 "));
-    EXPECT_ANY_THROW(U::FromHexString("100 "));
+    EXPECT_THROW(U::FromHexString("100 "), core::OverflowException);
     std::vector<uint8_t> all;
     for (int i = 0; i < 256; ++i) all.push_back(static_cast<uint8_t>(i));
     EXPECT_EQ(U::FromHexString(U::ToHexString(all)), all);
