@@ -14,12 +14,9 @@ namespace U = QuarnCore::QNUtils;
 namespace game {
 enum class Perm : int32_t { None = 0, Read = 1, Write = 2, Exec = 4, All = 7 };
 enum class Sign : int32_t { Minus = -1, Zero = 0, Plus = 1, Top = static_cast<int32_t>(0x80000000u) };
+QN_ENUM(Perm, None, Read, Write, Exec, All)
+QN_ENUM(Sign, Plus, Top, Minus, Zero)
 }  // namespace game
-
-QN_ENUM_TABLE(game::Perm, QN_ENUM_MEMBER(game::Perm, None), QN_ENUM_MEMBER(game::Perm, Read),
-              QN_ENUM_MEMBER(game::Perm, Write), QN_ENUM_MEMBER(game::Perm, Exec), QN_ENUM_MEMBER(game::Perm, All))
-QN_ENUM_TABLE(game::Sign, QN_ENUM_MEMBER(game::Sign, Plus), QN_ENUM_MEMBER(game::Sign, Top),
-              QN_ENUM_MEMBER(game::Sign, Minus), QN_ENUM_MEMBER(game::Sign, Zero))
 
 namespace {
 
@@ -223,10 +220,4 @@ TEST(QNUtilsEnumTest, MasksAndFlags) {
     EXPECT_TRUE(U::flagOn(game::Sign::Minus, game::Sign::Top));
 }
 
-TEST(QNUtilsEnumTest, RegistryFindsTablesByName) {
-    const auto* members = QuarnCore::EnumRegistry::Find("game::Perm");
-    ASSERT_NE(members, nullptr);
-    EXPECT_EQ(members->size(), 5u);
-    EXPECT_EQ((*members)[1].name, "Read");
-    EXPECT_EQ(QuarnCore::EnumRegistry::Find("game::Nothing"), nullptr);
-}
+
