@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -15,6 +14,7 @@ namespace FrameWork::codec {
 [[noreturn]] void ThrowFormat(const std::string& text);
 [[noreturn]] void ThrowOverflow(const std::string& text);
 [[noreturn]] void ThrowNotSupported(const std::string& text);
+[[noreturn]] void ThrowInvalidCast(const std::string& text);
 
 // UTF-8 <-> UTF-16 (invalid sequences and lone surrogates become U+FFFD).
 std::u16string ToUtf16(std::string_view utf8);

@@ -1,6 +1,6 @@
 #include "core/date_time.h"
 
-#include <stdexcept>
+#include "core/failures.h"
 #include <string>
 
 namespace QuarnCore {
@@ -49,18 +49,18 @@ Civil CivilOf(int64_t ticks) {
 bool DateTime::IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 int DateTime::DaysInMonth(int year, int month) {
-    if (year < 1 || year > 9999) throw std::out_of_range("Year is out of range: " + std::to_string(year));
-    if (month < 1 || month > 12) throw std::out_of_range("Month is out of range: " + std::to_string(month));
+    if (year < 1 || year > 9999) throw core::ArgumentOutOfRangeException("Year is out of range: " + std::to_string(year));
+    if (month < 1 || month > 12) throw core::ArgumentOutOfRangeException("Month is out of range: " + std::to_string(month));
     static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
 }
 
 DateTime::DateTime(int year, int month, int day, int hour, int minute, int second, int millisecond) {
     const int dim = DaysInMonth(year, month);
-    if (day < 1 || day > dim) throw std::out_of_range("Day is out of range: " + std::to_string(day));
+    if (day < 1 || day > dim) throw core::ArgumentOutOfRangeException("Day is out of range: " + std::to_string(day));
     if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || millisecond < 0 ||
         millisecond > 999)
-        throw std::out_of_range("Time of day is out of range");
+        throw core::ArgumentOutOfRangeException("Time of day is out of range");
     const int64_t days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) + kDaysTo1970;
     Ticks = days * TicksPerDay + hour * TicksPerHour + minute * TicksPerMinute + second * TicksPerSecond +
             millisecond * TicksPerMillisecond;

@@ -18,7 +18,7 @@ struct DateTime {
 
     constexpr DateTime() = default;
     constexpr explicit DateTime(int64_t ticks) : Ticks(ticks) {}
-    // Throws std::out_of_range for a date or time outside the calendar.
+    // Throws core::ArgumentOutOfRangeException for a date or time outside the calendar.
     DateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int millisecond = 0);
 
     int Year() const;
@@ -37,7 +37,7 @@ struct DateTime {
     DateTime AddMinutes(int64_t m) const { return AddTicks(m * TicksPerMinute); }
 
     static bool IsLeapYear(int year);
-    // Throws std::out_of_range for a month outside 1 to 12 or a year outside 1 to 9999.
+    // Throws core::ArgumentOutOfRangeException for a month outside 1 to 12 or a year outside 1 to 9999.
     static int DaysInMonth(int year, int month);
 
     friend constexpr bool operator==(DateTime a, DateTime b) { return a.Ticks == b.Ticks; }

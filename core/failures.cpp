@@ -9,7 +9,7 @@
 
 namespace core {
 
-Exception::Exception(std::string message, std::exception_ptr inner, std::source_location where)
+Exception::Exception(std::string message, std::exception_ptr inner, SourceLocation where)
     : message_(std::move(message)), inner_(std::move(inner)), stack_trace_(FormatFrame(where)) {}
 
 std::string KindNameOf(const std::exception& e) {
@@ -107,7 +107,7 @@ void SplitFunctionName(const char* signature, std::string& scope, std::string& m
   }
 }
 
-std::string FormatFrame(const std::source_location& where) {
+std::string FormatFrame(const SourceLocation& where) {
   if (where.line() == 0) return {};
   std::string scope, method;
   SplitFunctionName(where.function_name(), scope, method);

@@ -2,7 +2,7 @@
 #pragma once
 
 #include <exception>
-#include <source_location>
+#include "core/source_location.h"
 #include <string>
 
 namespace core {
@@ -12,7 +12,7 @@ namespace core {
 class Exception : public std::exception {
  public:
   explicit Exception(std::string message, std::exception_ptr inner = nullptr,
-                     std::source_location where = std::source_location::current());
+                     SourceLocation where = SourceLocation::current());
 
   const char* what() const noexcept override { return message_.c_str(); }
   const std::string& Message() const noexcept { return message_; }
@@ -32,7 +32,7 @@ class Exception : public std::exception {
   class Name : public Base {                                                                 \
    public:                                                                                   \
     explicit Name(std::string message, std::exception_ptr inner = nullptr,                   \
-                  std::source_location where = std::source_location::current())              \
+                  SourceLocation where = SourceLocation::current())              \
         : Base(std::move(message), inner, where) {}                                          \
     const char* KindName() const noexcept override { return #Name; }                         \
   };
@@ -60,7 +60,7 @@ std::string Describe(const std::exception& e);
 std::string Describe(const std::exception_ptr& e);
 
 // "at Class.Method( in file:line)" for a source location (the form the core log writes).
-std::string FormatFrame(const std::source_location& where);
+std::string FormatFrame(const SourceLocation& where);
 // Splits a compiler function signature into its declaring scope and its method name
 // ("void ns::A::Run(int)" gives "ns::A" and "Run"); scope is "" for a free function.
 void SplitFunctionName(const char* signature, std::string& scope, std::string& method);

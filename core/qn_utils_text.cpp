@@ -5,6 +5,7 @@
 #include "core/failures.h"
 
 #include "core/number_format.h"
+#include "core/utf16.h"
 
 namespace QuarnCore::QNUtils {
 
@@ -57,18 +58,7 @@ U Scan(std::string_view str, bool sign, bool& negative) {
 
 std::string Utf8(char32_t c) {
     std::string s;
-    if (c < 0x80) s.push_back(static_cast<char>(c));
-    else if (c < 0x800) { s.push_back(static_cast<char>(0xC0 | (c >> 6))); s.push_back(static_cast<char>(0x80 | (c & 0x3F))); }
-    else if (c < 0x10000) {
-        s.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        s.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        s.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        s.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        s.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
+    core::AppendUtf8(s, c);
     return s;
 }
 
@@ -209,6 +199,18 @@ std::string PropAdd(std::string_view a1, std::string_view a2) {
     }
     return NumberFormat::FormatFloat(StrictFloat(a1) + StrictFloat(a2));
 }
+
+std::string TextOf(std::string_view s) { return std::string(s); }
+std::string TextOf(std::u32string_view s) {
+    std::string out;
+    for (char32_t c : s) core::AppendUtf8(out, c);
+    return out;
+}
+std::string TextOf(bool b) { return b ? "True" : "False"; }
+std::string TextOf(float f) { return NumberFormat::FormatFloat(f); }
+std::string TextOf(double d) { return NumberFormat::FormatDouble(d); }
+std::string TextOf(int64_t v) { return std::to_string(v); }
+std::string TextOf(uint64_t v) { return std::to_string(v); }
 
 std::string ToHexString(const std::vector<uint8_t>& bytes) {
     static constexpr char kDigits[] = "0123456789ABCDEF";

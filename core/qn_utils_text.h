@@ -1,8 +1,13 @@
 // QNUtils, text and number side: lenient scanners and parsers, attribute arithmetic, hex dumps.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
+#include <ostream>
+#include <sstream>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <string_view>
 #include <vector>
 
@@ -50,6 +55,37 @@ float PropFormat(std::string_view v, float nowV, float baseV, float percentage =
 float PropFormat(std::string_view prop);
 // Sum of two attribute values, as a float text; a percentage when `a1` ends with '%'.
 std::string PropAdd(std::string_view a1, std::string_view a2);
+
+// ---- text form of a value ------------------------------------------------------------------
+// Numbers in the invariant general form (float 7, double 15 significant digits), booleans as
+// "True" / "False", texts unchanged; other types by their ToString() member or stream output.
+std::string TextOf(std::string_view s);
+inline std::string TextOf(const std::string& s) { return s; }
+inline std::string TextOf(const char* s) { return s ? std::string(s) : std::string(); }
+std::string TextOf(std::u32string_view s);
+std::string TextOf(bool b);
+std::string TextOf(float f);
+std::string TextOf(double d);
+std::string TextOf(int64_t v);
+std::string TextOf(uint64_t v);
+template <std::integral I>
+    requires(!std::is_same_v<I, bool> && !std::is_same_v<I, char>)
+std::string TextOf(I v) {
+    if constexpr (std::is_signed_v<I>) return TextOf(static_cast<int64_t>(v));
+    else return TextOf(static_cast<uint64_t>(v));
+}
+template <class T>
+    requires requires(const T& t) { { t.ToString() } -> std::convertible_to<std::string>; }
+std::string TextOf(const T& v) { return v.ToString(); }
+template <class T>
+    requires(!requires(const T& t) { { t.ToString() } -> std::convertible_to<std::string>; } &&
+             !std::is_arithmetic_v<T> && !std::is_convertible_v<const T&, std::string_view> &&
+             requires(std::ostream& os, const T& t) { os << t; })
+std::string TextOf(const T& v) {
+    std::ostringstream os;
+    os << v;
+    return os.str();
+}
 
 // ---- hex text ---------------------------------------------------------------------------------
 // "00 AB ": two upper-case digits and one blank per byte.

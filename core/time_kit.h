@@ -35,7 +35,7 @@ public:
     static DateTime GetDateTimeMillis(int64_t time);
     // initTime + whole minutes of `time` seconds (the seconds are dropped).
     static DateTime GetDateTimeMin(int32_t time);
-    // Midnight of the first or last day of the month; out_of_range for a month outside 1 to 12 or
+    // Midnight of the first or last day of the month; ArgumentOutOfRangeException for a month outside 1 to 12 or
     // a year outside 1 to 9999.
     static DateTime GetFirstDayOfMonth(int Year, int Month);
     static DateTime GetLastDayOfMonth(int Year, int Month);

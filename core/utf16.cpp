@@ -8,7 +8,6 @@ namespace core {
 
 namespace {
 
-inline bool IsCont(unsigned char b) { return (b & 0xC0) == 0x80; }
 
 // Units that the code point at `pos` takes, and its byte length, without building anything.
 struct Step {

@@ -12,6 +12,7 @@
 
 #include "config/charset.h"
 #include "config/codec_support.h"
+#include "platform/engine/application.h"
 #include "platform/engine/console.h"
 
 namespace fs = std::filesystem;
@@ -282,4 +283,25 @@ std::optional<std::string> VelIO::ResolveInside(const std::string& root, const s
     while (out.size() > 1 && out.back() == '/') out.pop_back();
     for (const auto& s : parts) out += "/" + s;
     return out;
+}
+
+std::string VelIO::Script::Resolve(const std::string& path) {
+    const std::string& root = engine::Application::PersistentDataPath();
+    if (root.empty()) FrameWork::codec::ThrowInvalidOperation("VelIO: the application has no persistent folder");
+    auto resolved = ResolveInside(root, path);
+    if (!resolved) FrameWork::codec::ThrowArgument("VelIO: the path leaves the application folder: " + path);
+    return *resolved;
+}
+
+bool VelIO::Script::DelDirectory(const std::string& path, bool all) { return VelIO::DelDirectory(Resolve(path), all); }
+void VelIO::Script::ClearDir(const std::string& path) { VelIO::ClearDir(Resolve(path)); }
+bool VelIO::Script::DelFile(const std::string& path) { return VelIO::DelFile(Resolve(path)); }
+void VelIO::Script::DelOldestFile(const std::string& path) { VelIO::DelOldestFile(Resolve(path)); }
+void VelIO::Script::CopyDirectory(const std::string& srcdir, const std::string& desdir) {
+    const std::string src = Resolve(srcdir), des = Resolve(desdir);
+    VelIO::CopyDirectory(src, des);
+}
+void VelIO::Script::CopyToFile(const std::string& srcdir, const std::string& desdir) {
+    const std::string src = Resolve(srcdir), des = Resolve(desdir);
+    VelIO::CopyToFile(src, des);
 }

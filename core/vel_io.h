@@ -49,6 +49,17 @@ public:
     // Pushes onto L a new table {1 = "a.proto", 2 = ...} of the "*.proto" files directly in the folder.
     static void GetTotalProtoFileName(lua_State* L, const std::string& path);
 
+    // Script-facing forms: `path` is relative to the application's persistent folder; absolute
+    // paths and ".." segments that leave that folder are refused with an argument failure.
+    struct Script {
+        static std::string Resolve(const std::string& path);
+        static bool DelDirectory(const std::string& path, bool all = true);
+        static void ClearDir(const std::string& path);
+        static bool DelFile(const std::string& path);
+        static void DelOldestFile(const std::string& path);
+        static void CopyDirectory(const std::string& srcdir, const std::string& desdir);
+        static void CopyToFile(const std::string& srcdir, const std::string& desdir);
+    };
     // `path` resolved inside `root`, or none when it is absolute or leaves `root`.
     static std::optional<std::string> ResolveInside(const std::string& root, const std::string& path);
 };

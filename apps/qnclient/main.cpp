@@ -1,48 +1,156 @@
-// qnclient: the headless game client. Runs a game folder for a number of frames.
+// qnclient: the headless game client. Runs a game folder on the engine's frame loop, in real time
+// at the target frame rate, until the frame limit or until the game asks to quit.
+//
+//   qnclient [--game DIR] [--data DIR] [--frames N] [--fps N]
+//
+// --game: the game folder (data folder; its "StreamingAssets" is the streaming-assets folder);
+// --data: the writable (persistent) folder, made when missing; --frames: stop after N frames
+// (default: run until the game quits); --fps: the target frame rate until the game sets its own.
+// Exit codes: 0 clean run, 1 failure while running, 2 bad argument, 3 missing or unusable folder.
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <thread>
+
+#include "platform/engine/application.h"
+#include "platform/engine/console.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/player_prefs.h"
+#include "platform/engine/time.h"
 
 namespace {
+
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitFolder = 3;
 
 struct Options {
     std::string game = "demo";
     std::string data = "qnclient-data";
-    long frames = 60;
+    long frames = 0;  // 0: no limit
     long fps = 30;
 };
 
-int Usage(const char* why) {
-    std::fprintf(stderr, "qnclient: %s\nusage: qnclient [--game DIR] [--data DIR] [--frames N] [--fps N]\n", why);
-    return 2;
+std::atomic<bool> g_stop{false};
+
+void OnSignal(int) { g_stop = true; }
+
+const char* kUsage = "usage: qnclient [--game DIR] [--data DIR] [--frames N] [--fps N]\n";
+
+int Usage(const std::string& why) {
+    std::fprintf(stderr, "qnclient: %s\n%s", why.c_str(), kUsage);
+    return kExitUsage;
 }
 
-bool ParsePositive(const char* text, long& out) {
+bool ParsePositive(const char* text, long max, long& out) {
     char* end = nullptr;
+    errno = 0;
     long v = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || v <= 0) return false;
+    if (end == text || *end != '\0' || errno != 0 || v <= 0 || v > max) return false;
     out = v;
     return true;
+}
+
+// Fills `opt` from the command line; a non-negative result is the exit code to stop with.
+int Parse(int argc, char** argv, Options& opt) {
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (a != "--game" && a != "--data" && a != "--frames" && a != "--fps")
+            return Usage("unknown argument " + std::string(a));
+        if (i + 1 >= argc) return Usage("missing value for " + std::string(a));
+        const char* v = argv[++i];
+        if (a == "--game") opt.game = v;
+        else if (a == "--data") opt.data = v;
+        else if (a == "--frames") {
+            if (!ParsePositive(v, 1L << 30, opt.frames)) return Usage("--frames takes a positive number");
+        } else if (!ParsePositive(v, 1000, opt.fps)) {
+            return Usage("--fps takes a number from 1 to 1000");
+        }
+    }
+    if (opt.game.empty()) return Usage("--game takes a folder");
+    if (opt.data.empty()) return Usage("--data takes a folder");
+    return -1;
+}
+
+int FolderError(const std::string& why) {
+    std::fprintf(stderr, "qnclient: %s\n", why.c_str());
+    return kExitFolder;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     Options opt;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view a = argv[i];
-        if (i + 1 >= argc) return Usage(("missing value for " + std::string(a)).c_str());
-        const char* v = argv[++i];
-        if (a == "--game") opt.game = v;
-        else if (a == "--data") opt.data = v;
-        else if (a == "--frames") { if (!ParsePositive(v, opt.frames)) return Usage("--frames takes a positive number"); }
-        else if (a == "--fps") { if (!ParsePositive(v, opt.fps)) return Usage("--fps takes a positive number"); }
-        else return Usage(("unknown argument " + std::string(a)).c_str());
-    }
+    if (int code = Parse(argc, argv, opt); code >= 0) return code;
+
+    namespace fs = std::filesystem;
     std::error_code ec;
-    if (!std::filesystem::is_directory(opt.game, ec)) return Usage(("game folder not found: " + opt.game).c_str());
-    std::printf("qnclient: game %s, %ld frames\n", opt.game.c_str(), opt.frames);
+    if (!fs::is_directory(opt.game, ec)) return FolderError("game folder not found: " + opt.game);
+    fs::path game = fs::absolute(opt.game, ec);
+    fs::path data = fs::absolute(opt.data, ec);
+    if (fs::exists(data, ec) && !fs::is_directory(data, ec))
+        return FolderError("data folder is not a folder: " + opt.data);
+
+    engine::Engine::Reset(std::make_shared<engine::RealClock>());
+    engine::Application::SetDataPath(game.string());
+    engine::Application::SetStreamingAssetsPath((game / "StreamingAssets").string());
+    engine::Application::SetPersistentDataPath(data.string());
+    if (!fs::is_directory(engine::Application::PersistentDataPath(), ec))
+        return FolderError("data folder can't be made: " + opt.data);
+    engine::Time::SetTargetFrameRate(static_cast<int>(opt.fps));
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+
+    engine::Console::Log("qnclient: game " + game.string() + ", data " + data.string() + ", platform " +
+                         std::string(engine::Application::PlatformName(engine::Application::Platform())));
+    engine::LoadScene("Launcher");
+
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    auto next = last;
+    long ran = 0;
+    const char* why = "frame limit reached";
+    try {
+        for (;;) {
+            if (opt.frames > 0 && ran >= opt.frames) break;
+            if (engine::Application::IsQuitRequested()) {
+                why = "the game asked to quit";
+                break;
+            }
+            if (g_stop) {
+                why = "stopped by a signal";
+                break;
+            }
+            int fps = engine::Time::TargetFrameRate();
+            auto period = std::chrono::duration_cast<Clock::duration>(
+                std::chrono::duration<double>(1.0 / (fps > 0 ? fps : opt.fps)));
+            next += period;
+            std::this_thread::sleep_until(next);
+            auto now = Clock::now();
+            if (now - next > period * 4) next = now;  // fell far behind: don't try to catch up
+            float delta = std::chrono::duration<float>(now - last).count();
+            last = now;
+            engine::Engine::RunFrame(delta);
+            ++ran;
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "qnclient: frame %ld failed: %s\n", ran + 1, e.what());
+        return kExitFailure;
+    }
+
+    engine::PlayerPrefs::Save();
+    engine::Console::Log("qnclient: " + std::string(why) + " after " + std::to_string(ran) + " frames, " +
+                         std::to_string(engine::Time::RealtimeSinceStartup()) + " s");
+    engine::Engine::Reset();
     return 0;
 }

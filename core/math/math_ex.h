@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/engine/value_types.h"
+
 namespace FrameWork {
 
 // Stateless. Float overloads compute in single precision, double ones in double; angles in degrees.
@@ -33,6 +35,20 @@ struct MathEx {
   // smallest positive float near zero.
   static bool Approximately(float a, float b);
   static bool Approximately(double a, double b);
+
+  // Planar functions on the engine's vectors, in single precision throughout. Headings on the
+  // ground (x–z) run from +z towards +x; in the x–y plane from +y towards +x.
+  static float Distance(const engine::Vector3& a, const engine::Vector3& b);
+  static float RadianXZ(const engine::Vector3& a, const engine::Vector3& b);
+  static float RadianXY(const engine::Vector2& a, const engine::Vector2& b);
+  // 1.5707963 − RadianXY: counter-clockwise from +x, in [−π/2, 3π/2).
+  static float RadianUni(const engine::Vector2& a, const engine::Vector2& b);
+  static float AngleXY(const engine::Vector2& a, const engine::Vector2& b);
+  static float AngleXZ(const engine::Vector3& a, const engine::Vector3& b);
+  // (cos(radian)·dis, sin(radian)·dis).
+  static engine::Vector2 ForwardXY(float dis, float radian);
+  // (sin(radian)·dis, 0, cos(radian)·dis).
+  static engine::Vector3 ForwardXZ(float dis, float radian);
 };
 
 }  // namespace FrameWork

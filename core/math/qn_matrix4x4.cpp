@@ -1,6 +1,6 @@
 #include "core/math/qn_matrix4x4.h"
 
-#include <stdexcept>
+#include "core/failures.h"
 
 namespace QuarnCore {
 
@@ -22,7 +22,7 @@ float& QNMatrix4X4::operator[](int index) {
     case 13: return m13;
     case 14: return m23;
     case 15: return m33;
-    default: throw std::out_of_range("Invalid matrix index!");
+    default: throw core::ArgumentOutOfRangeException("Invalid matrix index!");
   }
 }
 

@@ -63,10 +63,7 @@ struct QNQuaternion {
   }
   constexpr void Scale(double value) { x *= value; y *= value; z *= value; w *= value; }
   // this = this · q.
-  constexpr void Mul(const QNQuaternion& q) {
-    *this = QNQuaternion(w * q.x + x * q.w + y * q.z - z * q.y, w * q.y + y * q.w + z * q.x - x * q.z,
-                         w * q.z + z * q.w + x * q.y - y * q.x, w * q.w - x * q.x - y * q.y - z * q.z);
-  }
+  constexpr void Mul(const QNQuaternion& q);
 
   // (axis·sin(radAngle/2), cos(radAngle/2)); the axis is not normalised.
   static QNQuaternion FromAngleAxis(const QNVector3d& axis, double radAngle) {
@@ -95,10 +92,9 @@ struct QNQuaternion {
     return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w};
   }
   friend constexpr QNQuaternion operator-(const QNQuaternion& a) { return {-a.x, -a.y, -a.z, -a.w}; }
-  friend constexpr QNQuaternion operator*(const QNQuaternion& a, const QNQuaternion& b) {
-    QNQuaternion r = a;
-    r.Mul(b);
-    return r;
+  friend constexpr QNQuaternion operator*(const QNQuaternion& a, const QNQuaternion& q) {
+    return {a.w * q.x + a.x * q.w + a.y * q.z - a.z * q.y, a.w * q.y + a.y * q.w + a.z * q.x - a.x * q.z,
+            a.w * q.z + a.z * q.w + a.x * q.y - a.y * q.x, a.w * q.w - a.x * q.x - a.y * q.y - a.z * q.z};
   }
   friend constexpr QNQuaternion operator*(const QNQuaternion& a, double s) { return {a.x * s, a.y * s, a.z * s, a.w * s}; }
   friend constexpr QNQuaternion operator*(double s, const QNQuaternion& a) { return {a.x * s, a.y * s, a.z * s, a.w * s}; }
@@ -125,5 +121,7 @@ struct QNQuaternion {
   // The quaternion of a 3×3 rotation matrix m[row][column].
   static QNQuaternion FromMatrix3(const double m[3][3]);
 };
+
+constexpr void QNQuaternion::Mul(const QNQuaternion& q) { *this = *this * q; }
 
 }  // namespace QuarnCore

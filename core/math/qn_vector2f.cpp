@@ -1,15 +1,15 @@
 #include "core/math/qn_vector2f.h"
 
-#include <stdexcept>
+#include "core/failures.h"
 
-#include "core/math/qn_number_format.h"
+#include "core/number_format.h"
 #include "core/math/vector_hash.h"
 
 namespace QuarnCore {
 
 namespace {
 void RequirePair(size_t n) {
-  if (n < 2) throw std::out_of_range("Index was outside the bounds of the array.");
+  if (n < 2) throw core::ArgumentOutOfRangeException("Index was outside the bounds of the array.");
 }
 }  // namespace
 
@@ -28,7 +28,10 @@ bool QNVector2f::Equals(const QNVector2f& o) const { return VectorHash::SameFloa
 int32_t QNVector2f::GetHashCode() const { return VectorHash::Mix(VectorHash::OfFloat(x), VectorHash::OfFloat(y)); }
 
 std::string QNVector2f::ToString() const {
-  return "SimpleVector2(" + NumberFormat::Format(x, "f4") + ", " + NumberFormat::Format(y, "f4") + ")";
+  std::string s = "SimpleVector2(";
+  s.append(NumberFormat::FormatReal(x, "f4", true)).append(", ");
+  s.append(NumberFormat::FormatReal(y, "f4", true)).append(")");
+  return s;
 }
 
 }  // namespace QuarnCore

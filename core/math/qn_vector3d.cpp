@@ -1,9 +1,9 @@
 #include "core/math/qn_vector3d.h"
 
 #include <cstring>
-#include <stdexcept>
+#include "core/failures.h"
 
-#include "core/math/qn_number_format.h"
+#include "core/number_format.h"
 #include "core/math/vector_hash.h"
 
 namespace QuarnCore {
@@ -13,7 +13,7 @@ double& QNVector3d::operator[](int index) {
     case 0: return x;
     case 1: return y;
     case 2: return z;
-    default: throw std::out_of_range("Invalid Vector3 index!");
+    default: throw core::ArgumentOutOfRangeException("Invalid Vector3 index!");
   }
 }
 
@@ -52,8 +52,11 @@ int32_t QNVector3d::GetHashCode() const {
 std::string QNVector3d::ToString() const { return ToString("F"); }
 
 std::string QNVector3d::ToString(std::string_view format) const {
-  return "(" + NumberFormat::Format(x, format) + ", " + NumberFormat::Format(y, format) + ", " +
-         NumberFormat::Format(z, format) + ")";
+  std::string s = "(";
+  s.append(NumberFormat::FormatReal(x, format)).append(", ");
+  s.append(NumberFormat::FormatReal(y, format)).append(", ");
+  s.append(NumberFormat::FormatReal(z, format)).append(")");
+  return s;
 }
 
 }  // namespace QuarnCore

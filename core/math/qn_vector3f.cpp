@@ -1,8 +1,8 @@
 #include "core/math/qn_vector3f.h"
 
-#include <stdexcept>
+#include "core/failures.h"
 
-#include "core/math/qn_number_format.h"
+#include "core/number_format.h"
 #include "core/math/vector_hash.h"
 
 namespace QuarnCore {
@@ -12,7 +12,7 @@ float& QNVector3f::operator[](int index) {
     case 0: return x;
     case 1: return y;
     case 2: return z;
-    default: throw std::out_of_range("Invalid Vector3 index!");
+    default: throw core::ArgumentOutOfRangeException("Invalid Vector3 index!");
   }
 }
 
@@ -51,8 +51,11 @@ int32_t QNVector3f::GetHashCode() const {
 std::string QNVector3f::ToString() const { return ToString("F"); }
 
 std::string QNVector3f::ToString(std::string_view format) const {
-  return "(" + NumberFormat::Format(x, format) + ", " + NumberFormat::Format(y, format) + ", " +
-         NumberFormat::Format(z, format) + ")";
+  std::string s = "(";
+  s.append(NumberFormat::FormatReal(x, format, true)).append(", ");
+  s.append(NumberFormat::FormatReal(y, format, true)).append(", ");
+  s.append(NumberFormat::FormatReal(z, format, true)).append(")");
+  return s;
 }
 
 }  // namespace QuarnCore

@@ -1,7 +1,7 @@
 #include "core/math/u_quad_tree.h"
 
 #include <algorithm>
-#include <stdexcept>
+#include "core/failures.h"
 
 namespace QuarnCore {
 
@@ -35,6 +35,7 @@ void UQuadTree::Insert(const Leaf& quad) {
     InsertIntoChildren(quad);
     return;
   }
+  if (items.capacity() == 0) items.reserve(MAX_COUNT + 1);
   items.push_back(quad);
   if (static_cast<int>(items.size()) > MAX_COUNT && level < MAX_LEVEL) {
     Split();
@@ -81,7 +82,7 @@ void UQuadTree::Move(const Leaf& quad) {
 void UQuadTree::MoveInsert(const Leaf&) {}
 
 std::array<int32_t, 4> UQuadTree::GetIndex(const Rect& pRect) const {
-  if (!splitStatus) throw std::logic_error("UQuadTree.GetIndex: the node has not split");
+  if (!splitStatus) throw core::InvalidOperationException("UQuadTree.GetIndex: the node has not split");
   std::array<int32_t, 4> result;
   for (int i = 0; i < 4; ++i) result[static_cast<size_t>(i)] = Overlaps(nodes[static_cast<size_t>(i)]->Bounds, pRect) ? 1 : -1;
   return result;

@@ -6,11 +6,15 @@
 #include <string_view>
 
 #include "platform/engine/object.h"
+#include "platform/engine/routine.h"
 
 namespace engine {
 
 class GameObject;
 class Transform;
+namespace detail {
+struct RoutineState;
+}
 
 // Something attached to one scene object. Its name is its object's name.
 class Component : public Object {
@@ -55,6 +59,12 @@ public:
     void SetEnabled(bool on);
     bool IsActiveAndEnabled() const { return active_and_enabled_; }
 
+    // Starts `routine` on this behaviour and runs its first step (see routine.h). Refused with a
+    // console error, giving an empty handle, when the behaviour is destroyed or its object inactive.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(const RoutineHandle& routine);  // only a routine hosted here; an ended one: nothing
+    void StopAllRoutines();
+
 protected:
     Behaviour() = default;
     Behaviour(const Behaviour& other) : Component(other), enabled_(other.enabled_) {}
@@ -69,6 +79,7 @@ protected:
 
 private:
     friend class World;
+    friend struct detail::RoutineState;
 
     bool enabled_ = true;
     bool awoken_ = false;
@@ -76,6 +87,7 @@ private:
     bool start_queued_ = false;
     bool active_and_enabled_ = false;
     int slot_ = -1;  // index in the frame loop's behaviour list, -1 when not listed
+    int routine_count_ = 0;  // running routines hosted here
 };
 
 }  // namespace engine

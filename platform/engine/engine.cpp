@@ -4,7 +4,9 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/engine/application.h"
 #include "platform/engine/console.h"
+#include "platform/engine/player_prefs.h"
 #include "platform/engine/world.h"
 
 namespace engine {
@@ -100,8 +102,6 @@ void World::LogHookFailure(Behaviour* b, const char* hook, const char* what) {
     Console::LogError(std::string(what) + " (in " + hook + " of \"" + b->Name() + "\")");
 }
 
-void World::StopRoutinesOf(Behaviour*) {}
-
 void World::DoLoadScene(const std::string& name) {
     std::vector<GameObject*> drop;
     for (const auto& r : roots)
@@ -119,6 +119,7 @@ void World::Clear() {
         for (GameObject* go : all) DestroyImmediate(go);
     }
     roots.clear();
+    StopAllRoutines();
     behaviours.clear();
     has_holes = false;
     pending_start.clear();
@@ -222,6 +223,8 @@ void Engine::Reset(std::shared_ptr<Clock> clock) {
     World& w = World::Get();
     if (w.in_frame) throw std::logic_error("Engine::Reset: a frame is running");
     w.Clear();
+    Application::Reset();
+    PlayerPrefs::Reload();
     w.clock = clock ? std::move(clock) : std::make_shared<ManualClock>();
     w.start_real = w.clock->Now();
     w.frame_real = 0;

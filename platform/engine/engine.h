@@ -23,7 +23,8 @@ public:
     static bool InFrame();
 
     // Destroys every object, stops every routine and sets time, the scene and the application
-    // facts back to their start; `clock` becomes the real-time source (null: a ManualClock).
+    // facts back to their start, forgets unsaved player preferences; `clock` becomes the real-time
+    // source (null: a ManualClock).
     static void Reset(std::shared_ptr<Clock> clock = nullptr);
     static Clock& GetClock();
 };

@@ -16,6 +16,7 @@ namespace engine {
 class Transform;
 
 class GameObject final : public Object {
+    friend class World;
     struct Key {};
 
 public:

@@ -16,7 +16,7 @@ float SafeDiv(float a, float b) { return b == 0 ? 0 : a / b; }
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     GameObject* go = GetGameObject();
     if (go == nullptr || World::Dying(go) || parent == parent_) return;
-    if (parent && World::Dying(parent)) {
+    if (parent && (parent->GetGameObject() == nullptr || World::Dying(parent->GetGameObject()))) {
         Console::LogError("Can't move \"" + Name() + "\" under a destroyed object");
         return;
     }

@@ -23,6 +23,8 @@ public:
         return t->parent_ ? t->parent_->children_ : roots;
     }
     static std::shared_ptr<GameObject> Unlink(GameObject* go);  // takes it out of its sibling list
+    static Transform*& ParentOf(Transform* t) { return t->parent_; }
+    std::shared_ptr<GameObject> CloneTree(const GameObject* src);  // instantiate.cpp
     void RefreshActive(GameObject* go);  // after an active flag or a parent changed
     void SyncBehaviour(Behaviour* b);     // brings Awake/OnEnable/OnDisable in line with the flags
 
@@ -89,9 +91,13 @@ public:
         if (b->awoken_) CallOnDestroy(b);
     }
 
+    // ---- routines (routine.cpp) ----
+    std::vector<std::shared_ptr<detail::RoutineState>> routines;  // started ones, in start order
+    std::vector<std::shared_ptr<detail::RoutineState>> end_of_frame, end_of_frame_scratch;
     void StopRoutinesOf(Behaviour* b);
-    void RunRoutines() {}
-    void RunEndOfFrame() {}
+    void StopAllRoutines();
+    void RunRoutines();
+    void RunEndOfFrame();
 
     // Start phase: runs Start of a queued behaviour that is still enabled and active.
     void DequeueStart(Behaviour* b) {

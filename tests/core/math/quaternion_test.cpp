@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <numbers>
-#include <stdexcept>
 
+#include "core/failures.h"
 #include "core/math/qn_matrix4x4.h"
 #include "core/math/qn_quaternion.h"
 
@@ -146,11 +146,11 @@ TEST(QNMatrix4X4, IndexersFollowColumnMajorLayout) {
     try {
       (void)m[bad];
       FAIL();
-    } catch (const std::out_of_range& e) {
+    } catch (const core::ArgumentOutOfRangeException& e) {
       EXPECT_STREQ(e.what(), "Invalid matrix index!");
     }
   }
-  EXPECT_THROW((void)m(0, 4), std::out_of_range);
+  EXPECT_THROW((void)m(0, 4), core::ArgumentOutOfRangeException);
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <limits>
-#include <stdexcept>
 #include <string>
 
+#include "core/failures.h"
 #include "core/math/int_tuples.h"
-#include "core/math/qn_number_format.h"
+#include "core/number_format.h"
 #include "core/math/qn_vector2d.h"
 #include "core/math/qn_vector2f.h"
 #include "core/math/qn_vector3d.h"
@@ -25,17 +25,18 @@ TEST(TextForms, ValueTypes) {
   const TextCase cases[] = {
       {QNVector3d(1, -2.5, 1.0 / 3).ToString(), "(1.00, -2.50, 0.33)"},
       {QNVector3f(1, -2.5f, 0.333f).ToString(), "(1.00, -2.50, 0.33)"},
-      // Midpoints follow the exact binary value: 0.125 is a true tie (to even), 0.025f lies above it.
-      {QNVector3d(0.125, 0.375, 2.675).ToString(), "(0.12, 0.38, 2.67)"},
-      {QNVector3f(0.125f, 0.025f, -0.0f).ToString(), "(0.12, 0.03, -0.00)"},
-      {QNVector3d(-0.001, 1e6, nan).ToString(), "(-0.00, 1000000.00, NaN)"},
+      // Rounding is half away from zero on 15 (double) or 7 (float) significant digits; a value that
+      // rounds to zero shows no sign.
+      {QNVector3d(0.125, 0.375, 2.675).ToString(), "(0.13, 0.38, 2.68)"},
+      {QNVector3f(0.125f, 0.025f, -0.0f).ToString(), "(0.13, 0.03, 0.00)"},
+      {QNVector3d(-0.001, 1e6, nan).ToString(), "(0.00, 1000000.00, NaN)"},
       {QNVector3d(INFINITY, -INFINITY, 0).ToString(), "(Infinity, -Infinity, 0.00)"},
       {QNVector3d(1, -2.5, 1.0 / 3).ToString("F1"), "(1.0, -2.5, 0.3)"},
-      {QNVector3d(1, -2.5, 1.0 / 3).ToString("F0"), "(1, -2, 0)"},
-      {QNVector3d(1, -2.5, 1.0 / 3).ToString(""), "(1, -2.5, 0.3333333333333333)"},
-      {QNVector3f(1, -2.5f, 1.0f / 3).ToString("G"), "(1, -2.5, 0.33333334)"},
+      {QNVector3d(1, -2.5, 1.0 / 3).ToString("F0"), "(1, -3, 0)"},
+      {QNVector3d(1, -2.5, 1.0 / 3).ToString(""), "(1, -2.5, 0.333333333333333)"},
+      {QNVector3f(1, -2.5f, 1.0f / 3).ToString("G"), "(1, -2.5, 0.3333333)"},
       {QNVector3d(1e15, 1e14, 0.00001).ToString("G"), "(1E+15, 100000000000000, 1E-05)"},
-      {QNVector3f(1e7f, 16777216.0f, 0.0001f).ToString("G"), "(1E+07, 16777216, 0.0001)"},
+      {QNVector3f(1e7f, 16777216.0f, 0.0001f).ToString("G"), "(1E+07, 1.677722E+07, 0.0001)"},
       {QNVector3d(123.456, 0.000123456, -1e20).ToString("G4"), "(123.5, 0.0001235, -1E+20)"},
       {QNVector3d(1, -2.5, 1.0 / 3).ToString("E2"), "(1.00E+000, -2.50E+000, 3.33E-001)"},
       {QNVector3d(0, 12345.678, 1e-100).ToString("e"), "(0.000000e+000, 1.234568e+004, 1.000000e-100)"},
@@ -62,10 +63,10 @@ TEST(TextForms, UnknownStandardFormatIsRefused) {
   try {
     (void)QNVector3d(1, 2, 3).ToString("Q");
     FAIL();
-  } catch (const std::invalid_argument& e) {
+  } catch (const core::FormatException& e) {
     EXPECT_STREQ(e.what(), "Format specifier was invalid.");
   }
-  EXPECT_THROW((void)NumberFormat::Format(1.5, "D2"), std::invalid_argument);
+  EXPECT_THROW((void)NumberFormat::FormatReal(1.5, "D2"), core::FormatException);
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
-#include <stdexcept>
+#include <type_traits>
 #include <vector>
 
+#include "core/failures.h"
 #include "core/math/int_tuples.h"
+#include "core/math/qn_matrix4x4.h"
+#include "core/math/qn_quaternion.h"
 #include "core/math/qn_vector2d.h"
 #include "core/math/qn_vector2f.h"
 #include "core/math/qn_vector3d.h"
@@ -17,6 +20,13 @@ using namespace QuarnCore;
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Plain values: copied bit for bit, no hidden state, no virtual table.
+template <typename T, size_t N>
+constexpr bool kPlain = std::is_trivially_copyable_v<T> && std::is_standard_layout_v<T> && !std::is_polymorphic_v<T> &&
+                        sizeof(T) == N;
+static_assert(kPlain<QNVector3d, 24> && kPlain<QNVector3f, 12> && kPlain<QNVector2d, 16> && kPlain<QNVector2f, 8>);
+static_assert(kPlain<QNQuaternion, 32> && kPlain<QNMatrix4X4, 64> && kPlain<Int4, 20>);
 
 TEST(QNVector3d, NormalizeTreatsTinyVectorsAsZero) {
   EXPECT_TRUE(QNVector3d(1e-5, 0, 0).Normalized().Equals(QNVector3d::Zero()));
@@ -159,12 +169,12 @@ TEST(QNVector3d, IndexerChecksTheIndex) {
     try {
       (void)v[bad];
       FAIL() << bad;
-    } catch (const std::out_of_range& e) {
+    } catch (const core::ArgumentOutOfRangeException& e) {
       EXPECT_STREQ(e.what(), "Invalid Vector3 index!");
     }
   }
   QNVector3f f(1, 2, 3);
-  EXPECT_THROW(f[3] = 1, std::out_of_range);
+  EXPECT_THROW(f[3] = 1, core::ArgumentOutOfRangeException);
   EXPECT_EQ(f[0], 1);
 }
 
@@ -214,10 +224,10 @@ TEST(QNVector2d, ArrayOperandsAndInPlaceOps) {
   EXPECT_TRUE((QNVector2d(3, 3) + arr).Equals({4, 5}));
   EXPECT_TRUE((QNVector2d(3, 3) - arr).Equals({2, 1}));
   std::vector<double> shortArr{1};
-  EXPECT_THROW((void)(QNVector2d(3, 3) + shortArr), std::out_of_range);
+  EXPECT_THROW((void)(QNVector2d(3, 3) + shortArr), core::ArgumentOutOfRangeException);
   float farr[3] = {1, 2, 9};
   EXPECT_TRUE((QNVector2f(3, 3) - farr).Equals({2, 1}));
-  EXPECT_THROW((void)(QNVector2f(3, 3) + std::span<const float>()), std::out_of_range);
+  EXPECT_THROW((void)(QNVector2f(3, 3) + std::span<const float>()), core::ArgumentOutOfRangeException);
 
   QNVector2d v(1, 2);
   v.Mul(0.1f, 2.0f);  // single-precision factor

@@ -1,4 +1,5 @@
 #include "core/time_kit.h"
+#include "core/failures.h"
 
 #include <gtest/gtest.h>
 
@@ -154,8 +155,8 @@ TEST_F(TimeKitTest, MonthBoundsAreComputedDirectly) {
         EXPECT_EQ(last.Ticks % DateTime::TicksPerDay, 0);
     }
     for (auto [y, m] : {std::pair{2024, 0}, {2024, 13}, {0, 1}, {10000, 1}, {2024, -1}}) {
-        EXPECT_THROW(TimeKit::GetFirstDayOfMonth(y, m), std::out_of_range) << y << "-" << m;
-        EXPECT_THROW(TimeKit::GetLastDayOfMonth(y, m), std::out_of_range) << y << "-" << m;
+        EXPECT_THROW(TimeKit::GetFirstDayOfMonth(y, m), core::ArgumentOutOfRangeException) << y << "-" << m;
+        EXPECT_THROW(TimeKit::GetLastDayOfMonth(y, m), core::ArgumentOutOfRangeException) << y << "-" << m;
     }
 }
 
@@ -195,6 +196,6 @@ TEST(DateTime, RoundTripsAndWeekDays) {
     EXPECT_EQ(d.DayOfWeek(), 3);  // a Wednesday
     EXPECT_EQ(DateTime(1, 1, 1).Ticks, 0);
     EXPECT_EQ(DateTime(1, 1, 1).DayOfWeek(), 1);  // a Monday
-    EXPECT_THROW(DateTime(2023, 2, 29), std::out_of_range);
-    EXPECT_THROW(DateTime(2023, 1, 1, 24), std::out_of_range);
+    EXPECT_THROW(DateTime(2023, 2, 29), core::ArgumentOutOfRangeException);
+    EXPECT_THROW(DateTime(2023, 1, 1, 24), core::ArgumentOutOfRangeException);
 }

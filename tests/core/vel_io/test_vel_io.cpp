@@ -7,6 +7,8 @@
 #include <lua.hpp>
 
 #include "core/vel_io.h"
+#include "core/failures.h"
+#include "platform/engine/application.h"
 #include "platform/engine/console.h"
 
 namespace fs = std::filesystem;
@@ -188,4 +190,29 @@ TEST_F(VelIOTest, ProtoFileNamesAsALuaTable) {
     EXPECT_TRUE(engine::Console::Contains(engine::LogType::Error, "the path is nil,the path:   " + P("none")));
     EXPECT_EQ(lua_gettop(L), 0);
     lua_close(L);
+}
+
+TEST_F(VelIOTest, ScriptPathsActOnlyInsideThePersistentFolder) {
+    engine::Application::SetPersistentDataPath(P("persist"));
+    Put(P("persist/cache/a.txt"), "a");
+    Put(P("outside/keep.txt"), "k");
+    for (const char* bad : {"../outside", "cache/../../outside", "/etc", "..\\outside"}) {
+        EXPECT_THROW(VelIO::Script::ClearDir(bad), core::ArgumentException) << bad;
+        EXPECT_THROW(VelIO::Script::DelDirectory(bad), core::ArgumentException) << bad;
+        EXPECT_THROW(VelIO::Script::CopyDirectory("cache", bad), core::ArgumentException) << bad;
+    }
+    EXPECT_THROW(VelIO::Script::DelFile("../outside/keep.txt"), core::ArgumentException);
+    EXPECT_TRUE(fs::exists(P("outside/keep.txt")));
+    VelIO::Script::CopyToFile("cache/a.txt", "copy/b.txt");
+    EXPECT_EQ(Slurp(P("persist/copy/b.txt")), "a");
+    VelIO::Script::CopyDirectory("cache", "cache2");
+    EXPECT_EQ(Slurp(P("persist/cache2/a.txt")), "a");
+    EXPECT_TRUE(VelIO::Script::DelFile("cache/./a.txt"));
+    VelIO::Script::ClearDir("cache2");
+    EXPECT_TRUE(fs::is_empty(P("persist/cache2")));
+    EXPECT_TRUE(VelIO::Script::DelDirectory("cache2"));
+    VelIO::Script::DelOldestFile("copy");
+    EXPECT_FALSE(fs::exists(P("persist/copy/b.txt")));
+    engine::Application::Reset();
+    EXPECT_THROW(VelIO::Script::DelFile("x"), core::InvalidOperationException);
 }

@@ -1,0 +1,95 @@
+#include "platform/engine/application.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/engine/console.h"
+
+namespace engine {
+namespace {
+
+constexpr std::string_view kNames[] = {"Android",       "IPhonePlayer", "WindowsPlayer",
+                                       "OSXPlayer",     "LinuxPlayer",  "WindowsEditor",
+                                       "OSXEditor",     "LinuxEditor",  "WebGLPlayer"};
+
+struct State {
+    bool platform_known = false;
+    RuntimePlatform platform = RuntimePlatform::Android;
+    std::string data, streaming, persistent;
+    bool persistent_made = false;
+    bool quit = false;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+}  // namespace
+
+std::string_view Application::PlatformName(RuntimePlatform p) { return kNames[static_cast<int>(p)]; }
+
+std::optional<RuntimePlatform> Application::ParsePlatform(std::string_view name) {
+    for (int i = 0; i < static_cast<int>(std::size(kNames)); ++i)
+        if (kNames[i] == name) return static_cast<RuntimePlatform>(i);
+    return std::nullopt;
+}
+
+RuntimePlatform Application::Platform() {
+    State& s = S();
+    if (!s.platform_known) {
+        s.platform_known = true;
+        s.platform = RuntimePlatform::Android;
+        if (const char* setting = std::getenv("QN_PLATFORM"); setting && *setting) {
+            if (auto p = ParsePlatform(setting)) s.platform = *p;
+            else Console::LogError(std::string("Unknown platform \"") + setting + "\" in QN_PLATFORM; running as Android");
+        }
+    }
+    return s.platform;
+}
+
+void Application::SetPlatform(RuntimePlatform p) {
+    S().platform_known = true;
+    S().platform = p;
+}
+
+bool Application::IsEditor() {
+    RuntimePlatform p = Platform();
+    return p == RuntimePlatform::WindowsEditor || p == RuntimePlatform::OSXEditor || p == RuntimePlatform::LinuxEditor;
+}
+
+bool Application::IsMobilePlatform() {
+    RuntimePlatform p = Platform();
+    return p == RuntimePlatform::Android || p == RuntimePlatform::IPhonePlayer;
+}
+
+const std::string& Application::DataPath() { return S().data; }
+void Application::SetDataPath(std::string path) { S().data = std::move(path); }
+const std::string& Application::StreamingAssetsPath() { return S().streaming; }
+void Application::SetStreamingAssetsPath(std::string path) { S().streaming = std::move(path); }
+
+const std::string& Application::PersistentDataPath() {
+    State& s = S();
+    if (!s.persistent_made && !s.persistent.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(s.persistent, ec);
+        if (ec || !std::filesystem::is_directory(s.persistent, ec))
+            Console::LogError("Can't make the persistent folder \"" + s.persistent + "\": " + ec.message());
+        else
+            s.persistent_made = true;
+    }
+    return s.persistent;
+}
+
+void Application::SetPersistentDataPath(std::string path) {
+    S().persistent = std::move(path);
+    S().persistent_made = false;
+}
+
+void Application::Quit() { S().quit = true; }
+bool Application::IsQuitRequested() { return S().quit; }
+
+void Application::Reset() { S() = State{}; }
+
+}  // namespace engine

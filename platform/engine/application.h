@@ -1,0 +1,52 @@
+// Application facts: the platform the client runs as, the editor flag, the data, streaming-assets
+// and persistent folders, and the request to quit.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+enum class RuntimePlatform {
+    Android,
+    IPhonePlayer,
+    WindowsPlayer,
+    OSXPlayer,
+    LinuxPlayer,
+    WindowsEditor,
+    OSXEditor,
+    LinuxEditor,
+    WebGLPlayer,
+};
+
+class Application {
+public:
+    // The platform comes from the setting QN_PLATFORM (an environment variable naming one of the
+    // RuntimePlatform members, e.g. "IPhonePlayer"); without it, Android. An unknown name is
+    // reported as a console error and Android is used.
+    static RuntimePlatform Platform();
+    static void SetPlatform(RuntimePlatform p);
+    static std::string_view PlatformName(RuntimePlatform p);
+    static std::optional<RuntimePlatform> ParsePlatform(std::string_view name);
+    static bool IsEditor();         // true only on an editor platform: never by default
+    static bool IsMobilePlatform();  // Android or IPhonePlayer
+
+    // Folders, set by the client or a test; empty until set.
+    static const std::string& DataPath();
+    static void SetDataPath(std::string path);
+    static const std::string& StreamingAssetsPath();
+    static void SetStreamingAssetsPath(std::string path);
+    // The writable folder; made (with its parents) on the first read after it was set. A folder
+    // that can't be made is reported as a console error.
+    static const std::string& PersistentDataPath();
+    static void SetPersistentDataPath(std::string path);
+
+    static void Quit();  // asks the client to stop after the current frame
+    static bool IsQuitRequested();
+
+    // Everything back to its start: platform from the setting, no folders, no quit request.
+    static void Reset();
+};
+
+}  // namespace engine

@@ -1,0 +1,146 @@
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <filesystem>
+#include <fstream>
+
+#include "engine_fixture.h"
+#include "platform/engine/application.h"
+#include "platform/engine/player_prefs.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+class PrefsTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        dir_ = fs::temp_directory_path() / ("qn-prefs-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        Application::SetPersistentDataPath((dir_ / "save").string());
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        fs::remove_all(dir_);
+    }
+    void Reopen() {
+        Engine::Reset();
+        Application::SetPersistentDataPath((dir_ / "save").string());
+    }
+    fs::path dir_;
+};
+
+}  // namespace
+
+TEST_F(EngineTest, PlatformComesFromTheSettingAndDefaultsToAndroid) {
+    ::unsetenv("QN_PLATFORM");
+    Application::Reset();
+    EXPECT_EQ(Application::Platform(), RuntimePlatform::Android);
+    EXPECT_FALSE(Application::IsEditor());
+    EXPECT_TRUE(Application::IsMobilePlatform());
+
+    struct Row {
+        const char* setting;
+        RuntimePlatform platform;
+        bool editor;
+    };
+    const Row rows[] = {{"IPhonePlayer", RuntimePlatform::IPhonePlayer, false},
+                        {"WindowsPlayer", RuntimePlatform::WindowsPlayer, false},
+                        {"LinuxEditor", RuntimePlatform::LinuxEditor, true},
+                        {"Toaster", RuntimePlatform::Android, false}};
+    for (const Row& r : rows) {
+        ::setenv("QN_PLATFORM", r.setting, 1);
+        Application::Reset();
+        EXPECT_EQ(Application::Platform(), r.platform) << r.setting;
+        EXPECT_EQ(Application::IsEditor(), r.editor) << r.setting;
+    }
+    EXPECT_TRUE(Console::Contains(LogType::Error, "Unknown platform \"Toaster\" in QN_PLATFORM; running as Android"));
+    ::unsetenv("QN_PLATFORM");
+    Application::SetPlatform(RuntimePlatform::OSXPlayer);
+    EXPECT_EQ(Application::PlatformName(Application::Platform()), "OSXPlayer");
+}
+
+TEST_F(PrefsTest, ThePersistentFolderIsMadeOnDemand) {
+    EXPECT_FALSE(fs::exists(dir_ / "save"));
+    EXPECT_EQ(Application::PersistentDataPath(), (dir_ / "save").string());
+    EXPECT_TRUE(fs::is_directory(dir_ / "save"));
+    Application::Quit();
+    EXPECT_TRUE(Application::IsQuitRequested());
+}
+
+TEST_F(PrefsTest, PreferencesAreReadBackAfterTheStoreIsReopened) {
+    PlayerPrefs::SetInt("releaseDate", 20240101);
+    PlayerPrefs::SetFloat("volume", 0.35f);
+    PlayerPrefs::SetString("name", "玩家 🎮");
+    PlayerPrefs::SetString("gone", "x");
+    PlayerPrefs::DeleteKey("gone");
+    ASSERT_TRUE(PlayerPrefs::Save());
+    PlayerPrefs::SetInt("unsaved", 1);
+    Reopen();
+    EXPECT_EQ(PlayerPrefs::GetInt("releaseDate"), 20240101);
+    EXPECT_EQ(PlayerPrefs::GetFloat("volume"), 0.35f);
+    EXPECT_EQ(PlayerPrefs::GetString("name"), "玩家 🎮");
+    EXPECT_FALSE(PlayerPrefs::HasKey("gone"));
+    EXPECT_FALSE(PlayerPrefs::HasKey("unsaved"));
+    EXPECT_EQ(PlayerPrefs::GetInt("volume", -1), -1);  // another kind: the fallback
+    EXPECT_EQ(PlayerPrefs::GetString("missing", "none"), "none");
+}
+
+TEST_F(PrefsTest, NonFiniteFloatsAndDamagedEntriesLoseNothingElse) {
+    PlayerPrefs::SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+    PlayerPrefs::SetFloat("inf", -std::numeric_limits<float>::infinity());
+    PlayerPrefs::SetInt("keep", 9);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    Reopen();
+    EXPECT_TRUE(std::isnan(PlayerPrefs::GetFloat("nan")));
+    EXPECT_EQ(PlayerPrefs::GetFloat("inf"), -std::numeric_limits<float>::infinity());
+    EXPECT_EQ(PlayerPrefs::GetInt("keep"), 9);
+
+    // One entry edited by hand into nonsense: only that entry goes.
+    std::ofstream(PlayerPrefs::FilePath())
+        << R"({"version":1,"values":{"bad":{"int":"x"},"big":{"int":1e20},"keep":{"int":9}}})";
+    Reopen();
+    EXPECT_EQ(PlayerPrefs::GetInt("keep"), 9);
+    EXPECT_FALSE(PlayerPrefs::HasKey("bad"));
+    EXPECT_TRUE(Console::Contains(LogType::Error, "Dropped 2 unreadable player preferences in \"" + PlayerPrefs::FilePath() + "\""));
+}
+
+TEST_F(PrefsTest, AnInterruptedSaveLeavesTheLastSavedFileIntact) {
+    PlayerPrefs::SetInt("level", 3);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    // A save that died half way leaves a partial temporary file behind.
+    std::ofstream(PlayerPrefs::FilePath() + ".tmp") << "{\"version\":1,\"val";
+    Reopen();
+    EXPECT_EQ(PlayerPrefs::GetInt("level"), 3);
+    PlayerPrefs::SetInt("level", 4);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    EXPECT_FALSE(fs::exists(PlayerPrefs::FilePath() + ".tmp"));
+    Reopen();
+    EXPECT_EQ(PlayerPrefs::GetInt("level"), 4);
+}
+
+TEST_F(PrefsTest, ADamagedFileIsReportedAndTheStoreStartsEmpty) {
+    fs::create_directories(dir_ / "save");
+    std::ofstream(dir_ / "save" / PlayerPrefs::kFileName) << "not json";
+    EXPECT_FALSE(PlayerPrefs::HasKey("x"));
+    auto lines = Console::Entries();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().type, LogType::Error);
+    PlayerPrefs::SetInt("x", 1);
+    EXPECT_TRUE(PlayerPrefs::Save());
+    Reopen();
+    EXPECT_EQ(PlayerPrefs::GetInt("x"), 1);
+}
+
+TEST_F(PrefsTest, SavingWithoutAFolderFailsLoudly) {
+    Application::SetPersistentDataPath("");
+    PlayerPrefs::Reload();
+    PlayerPrefs::SetInt("x", 1);
+    EXPECT_FALSE(PlayerPrefs::Save());
+    EXPECT_TRUE(Console::Contains(LogType::Error, "Can't save the player preferences: no persistent folder is set"));
+}
