@@ -73,3 +73,9 @@ public:
 };
 
 }  // namespace QuarnCore
+
+#include "core/value.h"
+
+namespace QuarnCore {
+QN_TYPE(Config, void, QN_FIELD(id).ReadOnly(), QN_FIELD(describe).ReadOnly())
+}  // namespace QuarnCore

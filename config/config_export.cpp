@@ -48,12 +48,15 @@ void Join(std::string& out, const FieldValue& v, int depth, bool rows) {
 std::string ConfigUtils::FormatCell(const ColumnShape& shape, const FieldValue& value) {
     if (value.IsNone()) return "";
     if (value.tag == FieldValue::Tag::List) {
+        // Row ids for a list of rows; the elements' own text for a list of other values, which
+        // the reader takes back the same way.
         std::string out;
         for (size_t i = 0; i < value.items.size(); ++i) {
-            if (value.items[i].tag != FieldValue::Tag::Row)
-                throw core::InvalidCastException("a list cell is written as row ids, and this list holds other values");
+            const FieldValue& item = value.items[i];
+            if (shape.kind == CellKind::Row && item.tag != FieldValue::Tag::Row)
+                throw core::NullReferenceException("an element of a list of rows is none");
             if (i) out += '#';
-            out += std::to_string(value.items[i].row->id);
+            out += Scalar(item);
         }
         return out;
     }

@@ -31,3 +31,9 @@ public:
 };
 
 }  // namespace QuarnCore
+
+namespace QuarnCore {
+QN_TYPE(ConfigVaryingNumber, Config)
+QN_TYPE(ConfigLevelVar, ConfigVaryingNumber, QN_FIELD(Name).ReadOnly(), QN_FIELD(FirstItem).ReadOnly(),
+        QN_FIELD(Tolerance).ReadOnly(), QN_FIELD(ExtendArray).ReadOnly())
+}  // namespace QuarnCore

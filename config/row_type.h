@@ -10,14 +10,16 @@
 #include <vector>
 
 #include "config/config.h"
+#include "core/value.h"
 
 namespace QuarnCore {
 
-class TypeInfo;
-using ConfigType = const TypeInfo*;
+using ConfigType = const core::TypeInfo*;
 
 template <class M>
-ConfigType RowTypeOf();
+ConfigType RowTypeOf() {
+    return &core::TypeOf<M>();
+}
 
 // The kind of one scalar cell (or of the elements of an array or list).
 enum class CellKind : uint8_t {
@@ -44,7 +46,7 @@ struct RowField {
     ConfigType type = nullptr;
     ColumnShape shape;
     ConfigType refElement = nullptr;      // element type through up to three array levels or a generic's first argument
-    int slot = 0;                         // index of the field in the declaring type's own field list
+    const core::FieldInfo* info = nullptr;
 };
 
 // The description the store works from; built once per type from the registry.
@@ -73,6 +75,10 @@ std::string FullName(ConfigType type);
 ConfigType ByFullName(std::string_view fullName);   // none when the registry has no such type
 ConfigPtr New(ConfigType type);                     // a default instance, none when none can be made
 ConfigType TypeOf(const Config& row);               // the row's own class
+ColumnShape ShapeOf(ConfigType fieldType);          // the column shape of a field of that type
+// The row as the object of the field's declaring type, for slot access.
+void* Slot(Config& row, const RowField& field);
+const void* Slot(const Config& row, const RowField& field);
 
 }  // namespace RowTypes
 }  // namespace QuarnCore
