@@ -56,6 +56,14 @@ TEST_F(QNEventTest, EnumerationsWithTheSameValueStayApart) {
     EXPECT_FALSE(EventType(UiEvent::Open) == EventType(NetEvent::Connected));
 }
 
+TEST_F(QNEventTest, ScriptEnumerationValuesReachNativeListeners) {
+    hub.AddEvent(UiEvent::Close, Listener("close"));
+    const core::EnumValue fromScript{&core::TypeOf<UiEvent>(), 2};
+    hub.DispatchEvent(fromScript, Args({4}));
+    EXPECT_EQ(calls, (Calls{"close:4"}));
+    EXPECT_TRUE(EventType(fromScript) == EventType(UiEvent::Close));
+}
+
 TEST_F(QNEventTest, SelfRemovalDuringDispatchDoesNotDisturbOthers) {
     auto a = Listener("A"), c = Listener("C");
     EventCallBack self;
