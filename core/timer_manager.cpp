@@ -102,6 +102,12 @@ void Tick(bool fromThread) {
     float unscaled = src->GetUnscaledTime();
     for (int i = list.size - 1; i >= 0; --i) {
         if (i >= list.size) continue;  // a callback shortened the list (Dispose)
+        // Skip idle entries without touching the timers themselves.
+        for (const Entry* d = list.Data(); i >= 0; --i) {
+            const Entry& e = d[i];
+            if (!e.timer || (e.ignoreScale ? unscaled : scaled) >= e.endTime) break;
+        }
+        if (i < 0) break;
         const Entry& entry = list[i];
         if (!entry.timer) {
             list.RemoveAt(i);
