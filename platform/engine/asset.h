@@ -202,11 +202,23 @@ void RegisterTemplateComponent(const std::string& typeName, ComponentReader read
 std::shared_ptr<GameObject> BuildTemplate(std::string_view json, std::string_view what);
 
 // ---- the asset database outside bundles ----
+class ResourceRequest;  // resources.h
+
 class Resources {
 public:
     // Destroys every asset that was kept when its bundle was unloaded without its assets and that
     // nothing outside the engine holds any more. Returns how many went.
     static int UnloadUnusedAssets();
+
+    // Built-in resources, packaged with the application (see resources.h).
+    static std::shared_ptr<Object> Load(std::string_view path, const AssetClass& cls);
+    template <class T>
+    static std::shared_ptr<T> Load(std::string_view path) {
+        return std::dynamic_pointer_cast<T>(Load(path, ClassOf<T>()));
+    }
+    static std::vector<std::shared_ptr<Object>> LoadAll(std::string_view path, const AssetClass& cls);
+    static std::shared_ptr<ResourceRequest> LoadAsync(std::string_view path, const AssetClass& cls);
+    static std::string BuiltinBundlePath();
 };
 
 }  // namespace engine

@@ -210,10 +210,11 @@ TEST_F(StoreTest, BadCellsFailTheRow) {
         ConfigManager::Instance().ImportStrInfo<ItemCfg>(ItemSheet({row}));
         EXPECT_EQ(ConfigManager::Instance().GetConfigFromDic<ItemCfg>(1), nullptr) << c.cell;
         ASSERT_FALSE(Log().empty()) << c.cell;
-        if (c.column != 16)
+        if (c.column != 16) {
             EXPECT_EQ(Log()[0], "配置表ItemCfg解析配置数据错误（第4行 , 第" + std::to_string(c.column) + "列） ： （字段名：" +
                                     ItemColumns()[static_cast<size_t>(c.column - 1)] + "）的数据\"" + c.cell +
                                     "\"的解析失败，导入id为1的配置数据失败!");
+        }
     }
     // A reference to a missing row, and an enumeration name that names no member.
     ConfigManager::Reset();
