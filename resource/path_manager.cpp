@@ -6,6 +6,7 @@
 
 #include "core/log.h"
 #include "core/md5_utils.h"
+#include "core/string_utils.h"
 #include "launch/hotfix_build/asset_build_md5_manifest.h"
 #include "platform/engine/application.h"
 #include "platform/engine/console.h"
@@ -173,7 +174,7 @@ std::string PathManager::HotFixURL(const std::string& assetPath, HRes*) {
 std::string PathManager::URL(const std::string& assetPath, HRes*) {
     if (Refused(assetPath)) return "";
     std::string hot = HotFixURL(assetPath);
-    if (!hot.empty()) return hot;
+    if (!QuarnCore::StringUtils::IsNullOrEmpty(hot)) return hot;
     PackageManager* pm = PackageManager::Instance();
     if (pm->IsABDownloaed(assetPath)) return pm->PathToDiskPath(assetPath);
     ResourceLoadConfig* cfg = ResourceManager::Config();
