@@ -112,6 +112,15 @@ std::string Directory(const std::string& path) {
 
 }  // namespace
 
+void ResourceManager::RefusedKind(const std::string& assetPath, const std::string& assetName, AssetType assetType, bool isAll) {
+    std::string pathLow = assetPath, nameLow = assetName;
+    for (char& c : pathLow) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : nameLow) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string resName = GetResName(pathLow, nameLow, assetType, isAll);
+    engine::Console::LogError("The resource name " + resName + " belongs to a resource of another kind");
+    if (auto it = mResMap.find(resName); it != mResMap.end()) it->second->RefCount -= 1;
+}
+
 // ---- typed loads ----
 
 using GO = engine::GameObject;

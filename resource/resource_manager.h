@@ -165,6 +165,9 @@ private:
     friend class ResRef;
     ResourceManager() = default;
     static void EnsureUpdater();
+    // The name of a load is filed under a handle of another class: logs it and gives back the
+    // reference that Get took on that handle.
+    void RefusedKind(const std::string& assetPath, const std::string& assetName, AssetType assetType, bool isAll);
     // Queues a release without touching the updater (any thread, the manager exists).
     static void QueueRelease(std::shared_ptr<HRes> handle);
     static engine::Routine CoInit(QuarnCore::CallBack<> completeAction);
@@ -221,7 +224,12 @@ void ResourceManager::Load(const std::string& assetPath, const std::string& asse
             callback(std::dynamic_pointer_cast<T1>(asset), std::move(ref));
         });
     std::shared_ptr<T2> handle = Get<T2>(assetPath, assetName, assetType, isAll, false);
-    if (handle) handle->StartLoad(isSync, isAll, isPreload, std::move(wrapped));
+    if (!handle) {
+        RefusedKind(assetPath, assetName, assetType, isAll);
+        if (!wrapped.IsNone()) wrapped(nullptr, nullptr);
+        return;
+    }
+    handle->StartLoad(isSync, isAll, isPreload, std::move(wrapped));
 }
 
 template <class T1, class T2>
@@ -255,7 +263,12 @@ void ResourceManager::LoadAll(const std::string& assetPath, AssetType assetType,
             callback(std::move(list), std::move(ref));
         });
     std::shared_ptr<T2> handle = Get<T2>(assetPath, "*", assetType, true, false);
-    if (handle) handle->StartLoad(isSync, true, isPreload, std::move(wrapped));
+    if (!handle) {
+        RefusedKind(assetPath, "*", assetType, true);
+        if (!wrapped.IsNone()) wrapped(nullptr, nullptr);
+        return;
+    }
+    handle->StartLoad(isSync, true, isPreload, std::move(wrapped));
 }
 
 template <class T1, class T2>

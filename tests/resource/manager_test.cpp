@@ -271,3 +271,17 @@ TEST_F(ManagerTest, ReleaseAllFreesEverythingAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ManagerTest, ANameFiledUnderAnotherKindFailsTheLoad) {
+    // "ui/icons/" names no file: the resource name is the path itself, a bundle handle's name.
+    auto bundle = M().Get<HAssetBundle>("ui/icons/", "", AssetType::eAB, false, false);
+    bool called = false;
+    M().LoadText("ui/icons/", [&](auto t, auto r) { called = !t && !r; });
+    EXPECT_TRUE(called);
+    EXPECT_EQ(bundle->RefCount, 1);
+    EXPECT_TRUE(Logged("The resource name ui/icons/ belongs to a resource of another kind"));
+}
+
+}  // namespace
