@@ -160,8 +160,10 @@ void ConfigManager::ImportText(ConfigType type, std::string_view strInfo, Config
                       std::string(idText) + "）已导入，导入此配置数据失败!");
             continue;
         }
+        size_t width = cells.size();
         target.Emplace(*id, FileLineInfo{n - 1, std::move(cells), derivedType});
         cells = {};
+        cells.reserve(width);
     }
     if (!joined) mFileData[type] = std::move(fresh);
 }
@@ -229,8 +231,8 @@ void ConfigManager::StoreParsed(ExMap& map, const VaryingExtensionPtr& ex, Confi
     map.push_back(ExEntry{ex, hash, std::move(row)});
 }
 
-ConfigPtr ConfigManager::LookUp(ConfigType type, int64_t id, VaryingExtensionPtr ex, bool binaryFirst) {
-    if (!ex) ex = VaryingExtension::DefaultEx();
+ConfigPtr ConfigManager::LookUp(ConfigType type, int64_t id, const VaryingExtensionPtr& exIn, bool binaryFirst) {
+    const VaryingExtensionPtr& ex = exIn ? exIn : VaryingExtension::DefaultEx();
     if (ConfigPtr* cached = FindParsed(type, id, ex)) return *cached;   // both parses would do nothing
     try {
         if (binaryFirst || UsedAssetBundle || AllowBinary) BinaryInfoChangeToDic(type, id, ex);
@@ -243,12 +245,12 @@ ConfigPtr ConfigManager::LookUp(ConfigType type, int64_t id, VaryingExtensionPtr
     }
 }
 
-ConfigPtr ConfigManager::GetConfigFromDic(ConfigType type, int64_t id, VaryingExtensionPtr ex) {
-    return LookUp(type, id, std::move(ex), false);
+ConfigPtr ConfigManager::GetConfigFromDic(ConfigType type, int64_t id, const VaryingExtensionPtr& ex) {
+    return LookUp(type, id, ex, false);
 }
 
-ConfigPtr ConfigManager::GetConfigByteFromDic(ConfigType type, int64_t id, VaryingExtensionPtr ex) {
-    return LookUp(type, id, std::move(ex), true);
+ConfigPtr ConfigManager::GetConfigByteFromDic(ConfigType type, int64_t id, const VaryingExtensionPtr& ex) {
+    return LookUp(type, id, ex, true);
 }
 
 bool ConfigManager::IsExistConfigFromDic(ConfigType type, int64_t id, const VaryingExtensionPtr& exIn) {

@@ -84,15 +84,15 @@ public:
     }
 
     // ---- look-up (none for an absent extension means the default extension) ------------------------
-    ConfigPtr GetConfigFromDic(ConfigType type, int64_t id, VaryingExtensionPtr ex = nullptr);
+    ConfigPtr GetConfigFromDic(ConfigType type, int64_t id, const VaryingExtensionPtr& ex = nullptr);
     template <class M>
-    std::shared_ptr<M> GetConfigFromDic(int64_t id, VaryingExtensionPtr ex = nullptr) {
-        return As<M>(GetConfigFromDic(TypeOf<M>(), id, std::move(ex)));
+    std::shared_ptr<M> GetConfigFromDic(int64_t id, const VaryingExtensionPtr& ex = nullptr) {
+        return As<M>(GetConfigFromDic(TypeOf<M>(), id, ex));
     }
-    ConfigPtr GetConfigByteFromDic(ConfigType type, int64_t id, VaryingExtensionPtr ex = nullptr);
+    ConfigPtr GetConfigByteFromDic(ConfigType type, int64_t id, const VaryingExtensionPtr& ex = nullptr);
     template <class M>
-    std::shared_ptr<M> GetCfg(int64_t id, VaryingExtensionPtr ex = nullptr) {
-        return As<M>(GetConfigByteFromDic(TypeOf<M>(), id, std::move(ex)));
+    std::shared_ptr<M> GetCfg(int64_t id, const VaryingExtensionPtr& ex = nullptr) {
+        return As<M>(GetConfigByteFromDic(TypeOf<M>(), id, ex));
     }
     bool IsExistConfigFromDic(ConfigType type, int64_t id, const VaryingExtensionPtr& ex);   // logs
     template <class M>
@@ -190,13 +190,16 @@ private:
     };
 
     template <class M>
-    static ConfigType TypeOf() { return RowTypeOf<M>(); }
+    static ConfigType TypeOf() {
+        static const ConfigType type = RowTypeOf<M>();
+        return type;
+    }
     template <class M>
     static std::shared_ptr<M> As(ConfigPtr row);
     template <class F>
     static void Guarded(ConfigType logged, F&& f);
 
-    ConfigPtr LookUp(ConfigType type, int64_t id, VaryingExtensionPtr ex, bool binaryFirst);
+    ConfigPtr LookUp(ConfigType type, int64_t id, const VaryingExtensionPtr& ex, bool binaryFirst);
     ConfigPtr* FindParsed(ConfigType type, int64_t id, const VaryingExtensionPtr& ex);
     static void StoreParsed(ExMap& map, const VaryingExtensionPtr& ex, ConfigPtr row);
     bool RemoveParsed(ConfigType type, int64_t id);
@@ -227,9 +230,9 @@ private:
 template <class M>
 std::shared_ptr<M> ConfigManager::As(ConfigPtr row) {
     if (!row) return nullptr;
-    auto typed = std::dynamic_pointer_cast<M>(row);
+    M* typed = dynamic_cast<M*>(row.get());
     if (!typed) throw std::bad_cast();
-    return typed;
+    return std::shared_ptr<M>(std::move(row), typed);
 }
 
 template <class F>

@@ -86,15 +86,15 @@ std::optional<FieldValue> ParseBase(Config& row, const ColumnShape& shape, std::
         }
     }
     std::string owned;
-    if (Underscored(k)) {
+    if (Underscored(k) && text.find('_') != std::string_view::npos) {
         owned = CellText::Underscores(text);
-        if (k == CellKind::Double)
-            if (auto level = Level(text, ex)) {
-                if (level->IsNone()) return std::nullopt;
-                return level;
-            }
         text = owned;
     }
+    if (k == CellKind::Double && !text.empty() && text.front() == '@')
+        if (auto level = Level(text, ex)) {
+            if (level->IsNone()) return std::nullopt;
+            return level;
+        }
     auto sgn = [&](int64_t lo, int64_t hi) -> std::optional<FieldValue> {
         if (auto v = CellText::ParseSigned(text, lo, hi)) return FieldValue::Signed(*v).Of(k);
         return std::nullopt;
@@ -188,12 +188,25 @@ ConfigPtr ConfigUtils::StrInfoChangeToData(int line, const std::vector<std::stri
         ConfigManager::Debug("配置表" + desc.simpleName + "导入配置数据id错误（第" + n + "行 , 第1列） ： 数据id号（" + idCell +
                              "）的格式不符合要求，导入配置数据失败!");
     }
+    // The fields of the columns, resolved once per table layout and row class on this thread.
+    struct Resolved {
+        ConfigType type = nullptr;
+        std::vector<std::string> names;
+        std::vector<const RowField*> fields;
+    };
+    thread_local Resolved resolved;
+    if (resolved.type != t || resolved.names != names) {
+        resolved.type = t;
+        resolved.names = names;
+        resolved.fields.clear();
+        for (const std::string& name : names) resolved.fields.push_back(desc.Field(name));
+    }
     bool failed = false;
     for (size_t k = 1; k < cells.size(); ++k) {
         if (k >= names.size())
             throw core::ArgumentOutOfRangeException("row " + idCell + " has " + std::to_string(cells.size()) +
                                                     " cells but the table names " + std::to_string(names.size()) + " columns");
-        const RowField* field = desc.Field(names[k]);
+        const RowField* field = resolved.fields[k];
         if (!field)
             throw core::NullReferenceException("the row class " + desc.fullName + " has no public field \"" + names[k] + "\"");
         const std::string& cell = cells[k];

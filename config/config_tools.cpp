@@ -2,6 +2,7 @@
 
 #include "core/failures.h"
 
+#include "config/config_utils.h"
 #include "config/table_text.h"
 
 namespace QuarnCore {
@@ -50,6 +51,49 @@ std::optional<ConfigTools::DicAr> ConfigTools::getDicAr(const std::optional<std:
 
 std::optional<ConfigTools::DicAr> ConfigTools::getSDicAr(const std::optional<std::string>& s) {
     return SplitValues(s, '~');
+}
+
+const core::TypeInfo* ConfigTools::GetArrayElementType(const core::TypeInfo* t) {
+    while (t && t->Kind() == core::TypeKind::Array) t = t->ElementType();
+    return t;
+}
+
+int ConfigTools::GetArrayDimension(const core::TypeInfo* t) {
+    int n = 0;
+    for (; t && t->Kind() == core::TypeKind::Array; t = t->ElementType()) ++n;
+    return n;
+}
+
+namespace {
+const core::TypeInfo* FirstArgument(const core::TypeInfo* t) {
+    return t->Kind() == core::TypeKind::Map ? t->KeyType() : t->ElementType();
+}
+bool IsGenericCollection(const core::TypeInfo* t) {
+    return t && (t->Kind() == core::TypeKind::List || t->Kind() == core::TypeKind::Map);
+}
+}  // namespace
+
+const core::TypeInfo* ConfigTools::GetGenericElementType(const core::TypeInfo* t) {
+    while (IsGenericCollection(t)) t = FirstArgument(t);
+    return t;
+}
+
+int ConfigTools::GetGenericDimension(const core::TypeInfo* t) {
+    int n = 0;
+    for (; IsGenericCollection(t); t = FirstArgument(t)) ++n;
+    return n;
+}
+
+void ConfigTools::WriteSimpleBuffer(const core::TypeInfo* t, const FieldValue& value, ByteBuffer& buffer) {
+    ColumnShape shape = RowTypes::ShapeOf(t);
+    if (shape.kind == CellKind::None) return;
+    ToolsCodec::Write(shape, value, buffer);
+}
+
+FieldValue ConfigTools::ReadSimpleBuffer(const core::TypeInfo* t, ByteBuffer& buffer) {
+    ColumnShape shape = RowTypes::ShapeOf(t);
+    if (shape.kind == CellKind::None) return FieldValue::None();
+    return ToolsCodec::Read(shape, buffer);
 }
 
 }  // namespace QuarnCore

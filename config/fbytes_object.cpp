@@ -227,6 +227,15 @@ bool IsMissing(const TypeInfo& ft, const void* fs) {
     }
 }
 
+// The slot of field f in object (a temporary one for fields without storage of their own).
+const void* FieldSlot(const core::FieldInfo& f, const void* holder, std::shared_ptr<void>& tmp) {
+    if (const void* fs = f.Address(holder)) return fs;
+    const TypeInfo& ft = f.FieldType();
+    tmp = ft.NewSlot();
+    ft.Store(tmp.get(), f.GetValue(holder));
+    return tmp.get();
+}
+
 void Writer::Object(const void* object, const TypeInfo& t, int depth) {
     if (depth > kMaxDepth) FailDepth();
     const bool hasMembers = t.Kind() == TypeKind::Class || t.Kind() == TypeKind::Struct;
@@ -234,30 +243,27 @@ void Writer::Object(const void* object, const TypeInfo& t, int depth) {
         out_.WriteInteger(0);
         return;
     }
+    // The count of records goes first: fields whose value is missing write none.
     const auto& fields = t.Fields();
-    FBytes scratch(static_cast<int>(std::min<size_t>(fields.size() * 16, 1 << 20)));
-    Writer inner(scratch);
+    const bool isClass = t.Kind() == TypeKind::Class;
+    auto holderOf = [&](const core::FieldInfo* f) -> const void* {
+        return isClass ? t.UpcastTo(const_cast<void*>(object), f->DeclaringType()) : object;
+    };
     int64_t count = 0;
     for (const core::FieldInfo* f : fields) {
-        const TypeInfo& ft = f->FieldType();
-        const void* holder = t.Kind() == TypeKind::Class ? t.UpcastTo(const_cast<void*>(object), f->DeclaringType()) : object;
-        const void* fs = f->Address(holder);
-        core::Value boxed;
         std::shared_ptr<void> tmp;
-        if (!fs) {  // a field without storage of its own: through a temporary slot
-            boxed = f->GetValue(holder);
-            tmp = ft.NewSlot();
-            ft.Store(tmp.get(), boxed);
-            fs = tmp.get();
-        }
-        if (IsMissing(ft, fs)) continue;
-        scratch.Write(f->Name());
-        if (NamesDeclaredType(ft)) scratch.Write(ft.FullName());
-        inner.Value(fs, ft, depth + 1);
-        ++count;
+        if (!IsMissing(f->FieldType(), FieldSlot(*f, holderOf(f), tmp))) ++count;
     }
     out_.WriteInteger(count);
-    out_.Add(scratch.GetRealSizeBytes());
+    for (const core::FieldInfo* f : fields) {
+        const TypeInfo& ft = f->FieldType();
+        std::shared_ptr<void> tmp;
+        const void* fs = FieldSlot(*f, holderOf(f), tmp);
+        if (IsMissing(ft, fs)) continue;
+        out_.Write(f->Name());
+        if (NamesDeclaredType(ft)) out_.Write(ft.FullName());
+        Value(fs, ft, depth + 1);
+    }
 }
 
 class Reader {
@@ -437,6 +443,12 @@ core::Value FBytes::DecodeObject(FBytes& bytes) {
 core::Value FBytes::Decode(FBytes& bytes, const core::TypeInfo& t) { return DecodeRead(bytes, t); }
 
 void FBytes::EncodeWrite(FBytes& bytes, const core::Value& obj, const core::TypeInfo& t) {
+    // An object of exactly this class or structure is walked in place.
+    if (obj.IsObject() && obj.AsObject().type == &t && &t != &FBytesType() &&
+        (t.Kind() == TypeKind::Struct || (t.Kind() == TypeKind::Class && !t.IsAbstract()))) {
+        Writer(bytes).Object(obj.AsObject().ptr.get(), t, 1);
+        return;
+    }
     auto slot = t.NewSlot();
     t.Store(slot.get(), obj);
     Writer(bytes).Value(slot.get(), t, 0);

@@ -48,7 +48,8 @@ struct FieldValue {
     static FieldValue List(std::vector<FieldValue> v) { FieldValue f; f.tag = Tag::List; f.items = std::move(v); return f; }
 
     bool IsNone() const { return tag == Tag::None; }
-    FieldValue& Of(CellKind k, ConfigType t = nullptr) { kind = k; type = t; return *this; }
+    FieldValue& Of(CellKind k, ConfigType t = nullptr) & { kind = k; type = t; return *this; }
+    FieldValue&& Of(CellKind k, ConfigType t = nullptr) && { kind = k; type = t; return std::move(*this); }
 };
 
 }  // namespace QuarnCore

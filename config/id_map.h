@@ -10,8 +10,11 @@ namespace QuarnCore {
 
 // Entries live in a deque in insertion order, so a reference to a value stays valid while later ids
 // are inserted (row parsing inserts rows while outer parses still hold theirs). `mSlots` is an
-// open-addressed index (linear probing, at most half full) of entry positions + 1; 0 marks a free
-// slot. Erasing compacts the entries and rebuilds the index: it is the rare operation.
+// open-addressed index (linear probing, at most half full) holding each id with its entry
+// position + 1; position 0 marks a free slot. The first hash keeps neighbouring ids in neighbouring
+// slots (tables list their ids in order, and the index then fills in address order); a probe run
+// longer than kMaxProbe switches the map to a mixing hash for good, so that no choice of ids can
+// make probing slow. Erasing compacts the entries and rebuilds the index: it is the rare operation.
 template <class V>
 class IdMap {
 public:
@@ -33,11 +36,23 @@ public:
     // Inserts `value` under `id` unless the id is present; answers the stored value and whether it
     // was inserted.
     std::pair<V*, bool> Emplace(int64_t id, V value) {
-        if (V* found = Find(id)) return {found, false};
         if ((mEntries.size() + 1) * 2 > mSlots.size()) Rehash(mSlots.empty() ? 16 : mSlots.size() * 2);
-        mEntries.push_back(Entry{id, std::move(value)});
-        Place(id, static_cast<uint32_t>(mEntries.size()));
-        return {&mEntries.back().value, true};
+        for (;;) {
+            size_t mask = mSlots.size() - 1;
+            size_t s = Hash(id) & mask;
+            for (size_t run = 0;; s = (s + 1) & mask, ++run) {
+                Slot& slot = mSlots[s];
+                if (slot.at == 0) {
+                    if (run > kMaxProbe && !mMixed) break;
+                    mEntries.push_back(Entry{id, std::move(value)});
+                    slot = Slot{id, static_cast<uint32_t>(mEntries.size())};
+                    return {&mEntries.back().value, true};
+                }
+                if (slot.id == id) return {&mEntries[slot.at - 1].value, false};
+            }
+            mMixed = true;
+            Rehash(mSlots.size());
+        }
     }
 
     V& operator[](int64_t id) { return *Emplace(id, V()).first; }
@@ -77,8 +92,16 @@ public:
     auto end() const { return mEntries.end(); }
 
 private:
-    static size_t Hash(int64_t id) {
-        uint64_t h = static_cast<uint64_t>(id) * 0x9E3779B97F4A7C15ull;
+    struct Slot {
+        int64_t id;
+        uint32_t at;
+    };
+    static constexpr size_t kMaxProbe = 48;
+
+    size_t Hash(int64_t id) const {
+        uint64_t u = static_cast<uint64_t>(id);
+        if (!mMixed) return static_cast<size_t>(u ^ (u >> 32));
+        uint64_t h = u * 0x9E3779B97F4A7C15ull;
         return static_cast<size_t>(h ^ (h >> 29));
     }
 
@@ -86,27 +109,33 @@ private:
         if (mSlots.empty()) return -1;
         size_t mask = mSlots.size() - 1;
         for (size_t s = Hash(id) & mask;; s = (s + 1) & mask) {
-            uint32_t at = mSlots[s];
-            if (at == 0) return -1;
-            if (mEntries[at - 1].id == id) return static_cast<long>(at - 1);
+            const Slot& slot = mSlots[s];
+            if (slot.at == 0) return -1;
+            if (slot.id == id) return static_cast<long>(slot.at - 1);
         }
     }
 
-    void Place(int64_t id, uint32_t at) {
-        size_t mask = mSlots.size() - 1;
-        size_t s = Hash(id) & mask;
-        while (mSlots[s] != 0) s = (s + 1) & mask;
-        mSlots[s] = at;
-    }
-
+    // Rebuilds the index; a run longer than kMaxProbe on the neighbour hash switches to mixing.
     void Rehash(size_t size) {
         if (size < 16) size = 16;
-        mSlots.assign(size, 0);
-        for (size_t i = 0; i < mEntries.size(); ++i) Place(mEntries[i].id, static_cast<uint32_t>(i + 1));
+        for (;;) {
+            mSlots.assign(size, Slot{0, 0});
+            size_t mask = size - 1;
+            bool tooLong = false;
+            for (size_t i = 0; i < mEntries.size() && !tooLong; ++i) {
+                size_t s = Hash(mEntries[i].id) & mask;
+                for (size_t run = 0; mSlots[s].at != 0; s = (s + 1) & mask)
+                    if (++run > kMaxProbe && !mMixed) { tooLong = true; break; }
+                mSlots[s] = Slot{mEntries[i].id, static_cast<uint32_t>(i + 1)};
+            }
+            if (!tooLong) return;
+            mMixed = true;
+        }
     }
 
     std::deque<Entry> mEntries;
-    std::vector<uint32_t> mSlots;
+    std::vector<Slot> mSlots;
+    bool mMixed = false;
 };
 
 }  // namespace QuarnCore

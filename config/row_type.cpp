@@ -94,12 +94,16 @@ std::unique_ptr<RowType> Build(ConfigType type) {
 namespace RowTypes {
 
 const RowType& Describe(ConfigType type) {
+    // Descriptions live for the whole process: a per-thread note of the last one saves the lock.
+    thread_local const RowType* last = nullptr;
+    if (last && last->type == type) return *last;
     static std::mutex lock;
     static std::unordered_map<ConfigType, std::unique_ptr<RowType>> described;
     std::lock_guard<std::mutex> guard(lock);
     auto it = described.find(type);
-    if (it != described.end()) return *it->second;
-    return *described.emplace(type, Build(type)).first->second;
+    if (it == described.end()) it = described.emplace(type, Build(type)).first;
+    last = it->second.get();
+    return *last;
 }
 
 std::string SimpleName(ConfigType type) { return type ? type->Name() : std::string(); }
@@ -114,8 +118,19 @@ ConfigPtr New(ConfigType type) {
 }
 
 ConfigType TypeOf(const Config& row) {
-    const TypeInfo* t = TypeInfo::Find(typeid(row));
-    if (!t) throw core::InvalidOperationException(std::string("the row class ") + typeid(row).name() + " is not declared");
+    // A few recent classes per thread, keyed by their C++ type, before the registry's locked search.
+    struct Seen {
+        const std::type_info* cpp;
+        const TypeInfo* type;
+    };
+    thread_local Seen seen[4] = {};
+    thread_local unsigned next = 0;
+    const std::type_info& cpp = typeid(row);
+    for (const Seen& s : seen)
+        if (s.cpp == &cpp) return s.type;
+    const TypeInfo* t = TypeInfo::Find(cpp);
+    if (!t) throw core::InvalidOperationException(std::string("the row class ") + cpp.name() + " is not declared");
+    seen[next++ % 4] = Seen{&cpp, t};
     return t;
 }
 

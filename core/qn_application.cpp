@@ -3,20 +3,12 @@
 #include <exception>
 
 #include "config/config_manager.h"
+#include "core/log.h"
 #include "launch/launcher.h"
 #include "net/connect_manager.h"
-#include "platform/engine/console.h"
 #include "platform/engine/time.h"
 
 namespace FrameWork {
-
-namespace {
-
-// HOOK: these two go through the core log facade once it is on main.
-void LogError(const std::string& text) { engine::Console::LogError("Error:" + text); }
-void LogInfo(const std::string& text) { engine::Console::Log("Info:" + text); }
-
-}  // namespace
 
 float QNApplication::GetTime() { return engine::Time::GameTime(); }
 
@@ -44,7 +36,7 @@ void QNApplication::ReleaseGame() {}
 
 void QNApplication::Awake() {
     if (instance_) {
-        LogError("QNApplication.Awake Error :: Main is existed");
+        QuarnCore::Log::Error("QNApplication.Awake Error :: Main is existed");
         engine::Destroy(this);
         return;
     }
@@ -63,7 +55,7 @@ void QNApplication::Start() {
     if (!registered_) return;
     Init();
     IsInited = true;
-    LogInfo("APP启动完成");
+    QuarnCore::Log::Info("APP启动完成");
 }
 
 void QNApplication::Update() {
@@ -71,9 +63,9 @@ void QNApplication::Update() {
     try {
         QuarnCore::TimerManager::Update();
     } catch (const std::exception& e) {
-        LogError(e.what());
+        QuarnCore::Log::Error(std::string(e.what()));
     } catch (...) {
-        LogError("unknown exception in a timer callback");
+        QuarnCore::Log::Error("unknown exception in a timer callback");
     }
     ConnectManager::manager()->Update(GetUnscaledTime());
 }

@@ -4,6 +4,11 @@
 
 namespace QuarnCore::QNUtils::detail {
 
+void LogWrongArgumentType(const core::Value& element, const core::TypeInfo& wanted) {
+    const std::string have = element.Type() ? element.Type()->Name() : "null";
+    QuarnCore::Log::Error(format("参数类型不正确： {0} {1}", {red(have), green(wanted.Name())}));
+}
+
 std::string_view TrimBlanks(std::string_view s) {
     while (!s.empty() && NumberFormat::IsWhite(s.front())) s.remove_prefix(1);
     while (!s.empty() && NumberFormat::IsWhite(s.back())) s.remove_suffix(1);

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "core/failures.h"
+#include "core/log.h"
 #include "core/qn_random.h"
+#include "core/qn_utils_format.h"
 #include "core/qn_utils_text.h"
 #include "core/type_of.h"
 
@@ -136,6 +138,28 @@ typename Map::mapped_type TryGetValue(const Map& dic, const Key& key) {
     auto it = dic.find(key);
     return it == dic.end() ? typename Map::mapped_type{} : it->second;
 }
+
+namespace detail {
+// Logs "参数类型不正确： <element type in red> <wanted type in green>" as a core log error.
+void LogWrongArgumentType(const core::Value& element, const core::TypeInfo& wanted);
+}  // namespace detail
+
+// Typed read from an argument array: the element at `index` when its run-time type is exactly T
+// (a derived type does not count); otherwise, and for a missing array or an index past the end,
+// the empty value of T. A wrong type is logged, a short array is not.
+template <class T>
+T get(const core::ValueArray* args, int index) {
+    if (!args || index < 0 || static_cast<size_t>(index) >= args->size()) return T{};
+    const core::Value& element = (*args)[static_cast<size_t>(index)];
+    const core::TypeInfo& wanted = core::TypeOf<T>();
+    if (element.Type() != &wanted) {
+        detail::LogWrongArgumentType(element, wanted);
+        return T{};
+    }
+    return element.As<T>();
+}
+template <class T>
+T get(const core::Args& args, int index) { return get<T>(args.get(), index); }
 
 // ---- sorting and shuffling (in place) -------------------------------------------------------
 

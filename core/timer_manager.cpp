@@ -2,12 +2,12 @@
 
 #include <chrono>
 #include <exception>
-#include <iostream>
 #include <mutex>
 #include <stop_token>
 #include <thread>
 
 #include "core/failures.h"
+#include "core/log.h"
 #include "core/system_get_time.h"
 
 namespace QuarnCore {
@@ -62,9 +62,9 @@ void ThreadLoop(std::stop_token stop) {
         try {
             Tick(true);
         } catch (const std::exception& e) {
-            std::cerr << "Error:TimerManager: " << e.what() << '\n';
+            QuarnCore::Log::Error("TimerManager: ", std::string(e.what()));
         } catch (...) {
-            std::cerr << "Error:TimerManager: unknown error\n";
+            QuarnCore::Log::Error("TimerManager: unknown error");
         }
     }
 }

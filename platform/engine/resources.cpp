@@ -65,13 +65,17 @@ AssetBundle* Bundle() {
     return b;
 }
 
-// A loaded asset is known by the last part of its path.
-std::shared_ptr<Object> Named(std::shared_ptr<Object> asset) {
-    if (asset) {
-        const std::string& name = asset->Name();
-        std::size_t slash = name.find_last_of('/');
-        if (slash != std::string::npos) asset->SetName(name.substr(slash + 1));
-    }
+// A loaded asset that carries its path as its name (every kind but shaders and templates that
+// name themselves) is known by the last part of it.
+std::shared_ptr<Object> Named(std::shared_ptr<Object> asset, std::string_view path) {
+    if (!asset) return asset;
+    const std::string& name = asset->Name();
+    std::size_t slash = name.find_last_of('/');
+    if (slash == std::string::npos) return asset;
+    std::string_view bare = path;
+    if (std::size_t dot = bare.find_last_of('.'); dot != std::string_view::npos && dot > bare.find_last_of('/') + 1)
+        bare = bare.substr(0, dot);
+    if (EqualsNoCase(name, path) || EqualsNoCase(name, bare)) asset->SetName(name.substr(slash + 1));
     return asset;
 }
 
@@ -83,7 +87,7 @@ std::string Resources::BuiltinBundlePath() {
 
 std::shared_ptr<Object> Resources::Load(std::string_view path, const AssetClass& cls) {
     AssetBundle* b = Bundle();
-    return b ? Named(b->LoadAsset(path, cls)) : nullptr;
+    return b ? Named(b->LoadAsset(path, cls), path) : nullptr;
 }
 
 std::vector<std::shared_ptr<Object>> Resources::LoadAll(std::string_view path, const AssetClass& cls) {
@@ -96,7 +100,7 @@ std::vector<std::shared_ptr<Object>> Resources::LoadAll(std::string_view path, c
         if (asset && cls.is(asset.get())) {
             bool seen = false;
             for (const auto& o : out) seen = seen || o == asset;
-            if (!seen) out.push_back(Named(std::move(asset)));
+            if (!seen) out.push_back(Named(std::move(asset), name));
         }
     }
     return out;

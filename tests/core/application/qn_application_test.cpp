@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config/config_manager.h"
+#include "core/log.h"
 #include "core/timer_manager.h"
 #include "launch/launcher.h"
 #include "net/connect_manager.h"
@@ -22,6 +23,21 @@ using QuarnCore::TimerManager;
 namespace {
 
 std::vector<std::string>* g_order = nullptr;
+
+// Keeps every line of the core log.
+class CapturingLogger : public LoggerUtility {
+public:
+    void Debug(const std::string& m) override { lines.push_back(m); }
+    void Info(const std::string& m) override { lines.push_back(m); }
+    void Warning(const std::string& m) override { lines.push_back(m); }
+    void Error(const std::string& m) override { lines.push_back(m); }
+    bool Has(const std::string& start) const {
+        for (const auto& l : lines)
+            if (l.rfind(start, 0) == 0) return true;
+        return false;
+    }
+    std::vector<std::string> lines;
+};
 
 // Records when the connection manager drains its connections.
 class RecordingFactory : public ErlConnectFactory {
@@ -41,6 +57,9 @@ protected:
         TimerManager::Dispose();
         g_order = &order;
         savedFactory = ConnectManager::manager()->factory;
+        log = std::make_shared<CapturingLogger>();
+        QuarnCore::Log::Init(log);
+        QuarnCore::Log::Level = QuarnCore::Log::LogLevel::All;
     }
     void TearDown() override {
         engine::Engine::Reset();
@@ -49,6 +68,8 @@ protected:
         ConnectManager::manager()->factory = savedFactory;
         Launcher::Inst = nullptr;
         engine::Console::Reset();
+        QuarnCore::Log::Init(nullptr);
+        QuarnCore::Log::Level = QuarnCore::Log::LogLevel::Off;
     }
 
     QNApplication* MakeRoot(const char* name = "Main") {
@@ -59,6 +80,7 @@ protected:
     std::shared_ptr<engine::ManualClock> clock;
     std::vector<std::string> order;
     std::shared_ptr<ErlConnectFactory> savedFactory;
+    std::shared_ptr<CapturingLogger> log;
 };
 
 }  // namespace
@@ -85,6 +107,7 @@ TEST_F(QNApplicationTest, StartStepInitsAndSetsTheFrameRate) {
     MakeRoot();
     Frame();
     EXPECT_TRUE(QNApplication::IsInited);
+    EXPECT_TRUE(log->Has("Info:APP启动完成"));
     EXPECT_EQ(engine::Time::TargetFrameRate(), 30);
 }
 
@@ -96,7 +119,7 @@ TEST_F(QNApplicationTest, SecondRootIsRefusedAndTheFirstKeepsItsServices) {
 
     QNApplication* second = MakeRoot("Main2");
     ASSERT_NE(second, nullptr);
-    EXPECT_TRUE(engine::Console::Contains(engine::LogType::Error, "Error:QNApplication.Awake Error :: Main is existed"));
+    EXPECT_TRUE(log->Has("Error:QNApplication.Awake Error :: Main is existed"));
     EXPECT_FALSE(second->IsRegistered());
     EXPECT_EQ(second->GlobalEvent, nullptr);
     EXPECT_EQ(QNApplication::Instance(), first);
@@ -137,7 +160,7 @@ TEST_F(QNApplicationTest, ThrowingTimerStillLetsTheDrainRun) {
     Frame();
     ASSERT_EQ(order.size(), 1u);
     EXPECT_EQ(order[0].rfind("drain@", 0), 0u);
-    EXPECT_TRUE(engine::Console::Contains(engine::LogType::Error, "Error:timer failed"));
+    EXPECT_TRUE(log->Has("Error:timer failed"));
 }
 
 TEST_F(QNApplicationTest, TimeScaleSlowsGameTimeOnly) {

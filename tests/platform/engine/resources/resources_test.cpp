@@ -44,6 +44,7 @@ protected:
         b.assets.push_back(PackAsset::Json("Sprite", "UI/Icons/moon", R"({"texture":"moon"})"));
         b.assets.push_back(PackAsset::Json("Sprite", "UI/IconsExtra/sun", R"({"texture":"sun"})"));
         b.assets.push_back(PackAsset::Json("GameObject", "Story/Role", R"({"name":"Role","children":[{"name":"Body"}]})"));
+        b.assets.push_back(PackAsset::Json("Shader", "Shaders/Unlit", R"({"name":"Custom/Unlit"})"));
         std::string error;
         ASSERT_TRUE(BundlePacker::WriteBundle(b, dir.string(), error)) << error;
     }
@@ -62,6 +63,10 @@ TEST_F(ResourcesTest, LoadFindsAnAssetByPathAndKindAndNamesItAfterItsLastPart) {
     auto role = Resources::Load<GameObject>("Story/Role");
     ASSERT_TRUE(role);
     EXPECT_EQ(role->Name(), "Role");
+    auto shader = Resources::Load<Shader>("Shaders/Unlit");
+    ASSERT_TRUE(shader);
+    EXPECT_EQ(shader->Name(), "Custom/Unlit");  // a shader keeps the name it gives itself
+    EXPECT_EQ(Shader::Find("Custom/Unlit"), shader.get());
 }
 
 TEST_F(ResourcesTest, LoadAllTakesEveryAssetOfTheKindBelowAFolder) {
