@@ -1,6 +1,7 @@
 #include "config/serial_types.h"
 
 #include "config/fbytes.h"
+#include "core/runtime.h"
 #include "core/type_of.h"
 
 namespace FrameWork {
@@ -36,7 +37,7 @@ bool TouchBuiltIns() {
 const core::TypeInfo* SerialTypes::Resolve(std::string_view fullName) {
     static const bool touched = TouchBuiltIns();
     (void)touched;
-    const core::TypeInfo* t = core::TypeInfo::FindByName(fullName);
+    const core::TypeInfo* t = Runtime::GetType(fullName, false);
     return t && IsSerializable(*t) ? t : nullptr;
 }
 

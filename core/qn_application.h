@@ -9,6 +9,10 @@
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
 
+namespace engine {
+class Shader;
+}
+
 namespace FrameWork {
 
 // One behaviour on the start-up object "Main" for the whole run; the bootstrap derives from it.
@@ -46,6 +50,11 @@ public:
     virtual void Init();
     // Release of the running game at log-out; empty in the base.
     virtual void ReleaseGame();
+
+    // Shader look-ups by name through the resource manager (qn_application_shader.cpp). A missing
+    // shader gives none and the console error "Can not find the shader: " + name.
+    std::shared_ptr<engine::Shader> GetConstShader(const std::string& name);
+    bool IsContainsShader(const std::string& name);
 
     // Whether this root is the registered one (a refused second root is not).
     bool IsRegistered() const { return registered_; }

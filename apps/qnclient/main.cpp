@@ -1,11 +1,13 @@
 // qnclient: the headless game client. Runs a game folder on the engine's frame loop, in real time
 // at the target frame rate, until the frame limit or until the game asks to quit.
 //
-//   qnclient [--game DIR] [--data DIR] [--frames N] [--fps N]
+//   qnclient [--game DIR] [--data DIR] [--frames N] [--fps N] [--server HOST:PORT]
 //
 // --game: the game folder (data folder; its "StreamingAssets" is the streaming-assets folder);
 // --data: the writable (persistent) folder, made when missing; --frames: stop after N frames
-// (default: run until the game quits); --fps: the target frame rate until the game sets its own.
+// (default: run until the game quits); --fps: the target frame rate until the game sets its own;
+// --server: connect to that game server, certify, send a login and an echo, print the messages
+// exchanged and quit when the echo returns (exit code 1 when the exchange fails).
 // Exit codes: 0 clean run, 1 failure while running, 2 bad argument, 3 missing or unusable folder.
 #include <atomic>
 #include <chrono>
@@ -17,9 +19,11 @@
 #include <string_view>
 #include <thread>
 
+#include "apps/qnclient/server_session.h"
 #include "platform/engine/application.h"
 #include "platform/engine/console.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
 #include "platform/engine/player_prefs.h"
 #include "platform/engine/time.h"
 
@@ -34,13 +38,15 @@ struct Options {
     std::string data = "qnclient-data";
     long frames = 0;  // 0: no limit
     long fps = 30;
+    std::string serverHost;  // empty: no server session
+    int serverPort = 0;
 };
 
 std::atomic<bool> g_stop{false};
 
 void OnSignal(int) { g_stop = true; }
 
-const char* kUsage = "usage: qnclient [--game DIR] [--data DIR] [--frames N] [--fps N]\n";
+const char* kUsage = "usage: qnclient [--game DIR] [--data DIR] [--frames N] [--fps N] [--server HOST:PORT]\n";
 
 int Usage(const std::string& why) {
     std::fprintf(stderr, "qnclient: %s\n%s", why.c_str(), kUsage);
@@ -64,12 +70,21 @@ int Parse(int argc, char** argv, Options& opt) {
             std::fputs(kUsage, stdout);
             return 0;
         }
-        if (a != "--game" && a != "--data" && a != "--frames" && a != "--fps")
+        if (a != "--game" && a != "--data" && a != "--frames" && a != "--fps" && a != "--server")
             return Usage("unknown argument " + std::string(a));
         if (i + 1 >= argc) return Usage("missing value for " + std::string(a));
         const char* v = argv[++i];
         if (a == "--game") opt.game = v;
         else if (a == "--data") opt.data = v;
+        else if (a == "--server") {
+            const std::string hp = v;
+            const auto colon = hp.rfind(':');
+            long port = 0;
+            if (colon == std::string::npos || colon == 0 || !ParsePositive(hp.c_str() + colon + 1, 65535, port))
+                return Usage("--server takes HOST:PORT");
+            opt.serverHost = hp.substr(0, colon);
+            opt.serverPort = static_cast<int>(port);
+        }
         else if (a == "--frames") {
             if (!ParsePositive(v, 1L << 30, opt.frames)) return Usage("--frames takes a positive number");
         } else if (!ParsePositive(v, 1000, opt.fps)) {
@@ -114,6 +129,12 @@ int main(int argc, char** argv) {
     engine::Console::Log("qnclient: game " + game.string() + ", data " + data.string() + ", platform " +
                          std::string(engine::Application::PlatformName(engine::Application::Platform())));
     engine::LoadScene("Launcher");
+    ServerSession* session = nullptr;
+    if (!opt.serverHost.empty()) {
+        session = engine::GameObject::Create("ServerSession")->AddComponent<ServerSession>();
+        session->Configure(opt.serverHost, opt.serverPort);
+        engine::DontDestroyOnLoad(session->GetGameObject());
+    }
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -148,9 +169,10 @@ int main(int argc, char** argv) {
         return kExitFailure;
     }
 
+    const bool sessionFailed = session != nullptr && (session->Failed() || !session->Done());
     engine::PlayerPrefs::Save();
     engine::Console::Log("qnclient: " + std::string(why) + " after " + std::to_string(ran) + " frames, " +
                          std::to_string(engine::Time::RealtimeSinceStartup()) + " s");
     engine::Engine::Reset();
-    return 0;
+    return sessionFailed ? kExitFailure : 0;
 }

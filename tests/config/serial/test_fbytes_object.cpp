@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "config/fbytes.h"
 #include "core/failures.h"
 #include "serial_test_types.h"
@@ -59,9 +61,12 @@ TEST(FBytesObject, MissingFieldsAreSkippedAndKeepDefaults) {
     in.ReadInteger();  // record count
     // child, shape, any, note and blob are missing and not written.
     const Bytes all = out.GetRealSizeBytes();
-    const std::string text(all.begin(), all.end());
-    for (const char* skipped : {"c\0h\0i\0l\0d", "s\0h\0a\0p\0e", "b\0l\0o\0b"})
-        EXPECT_EQ(text.find(std::string(skipped, 9)), std::string::npos) << skipped;
+    for (const char* skipped : {"child", "shape", "any", "note", "blob"}) {
+        const Bytes name = Text(skipped);
+        EXPECT_EQ(std::search(all.begin(), all.end(), name.begin(), name.end()), all.end()) << skipped;
+    }
+    const Bytes present = Text("name");
+    EXPECT_NE(std::search(all.begin(), all.end(), present.begin(), present.end()), all.end());
     in.Position = 0;
     auto back = FBytes::Decode<std::shared_ptr<Node>>(in);
     EXPECT_EQ(back->name, "root");
