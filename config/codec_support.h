@@ -15,6 +15,8 @@ namespace FrameWork::codec {
 [[noreturn]] void ThrowOverflow(const std::string& text);
 [[noreturn]] void ThrowNotSupported(const std::string& text);
 [[noreturn]] void ThrowInvalidCast(const std::string& text);
+[[noreturn]] void ThrowNullReference(const std::string& text);
+[[noreturn]] void ThrowArgumentNull(const std::string& text);
 
 // UTF-8 <-> UTF-16 (invalid sequences and lone surrogates become U+FFFD).
 std::u16string ToUtf16(std::string_view utf8);

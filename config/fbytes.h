@@ -13,6 +13,11 @@
 #include <type_traits>
 #include <vector>
 
+namespace core {
+class TypeInfo;
+class Value;
+}  // namespace core
+
 namespace FrameWork {
 
 // Layout invariants:
@@ -239,6 +244,27 @@ public:
         return ReadArrayN<std::vector<std::vector<std::string>>>([this] { return ReadStrings2(); }, MinHead());
     }
 
+    // ---- reflective object encoding (fbytes_object.cpp) ----
+    // Deepest nesting of values that decoding (and encoding) accepts.
+    static constexpr int kMaxDecodeDepth = 64;
+
+    // The full name of obj's class, then obj encoded with its class.
+    static FBytes EncodeObject(const core::Value& obj);
+    static FBytes& EncodeObject(const core::Value& obj, FBytes& bytes);
+    // obj encoded with its class, without the leading name.
+    static FBytes Encode(const core::Value& obj);
+    static FBytes& Encode(const core::Value& obj, FBytes& bytes);
+    // Reads a type name, resolves it and decodes a value of that type.
+    static core::Value DecodeObject(FBytes& bytes);
+    static core::Value Decode(FBytes& bytes, const core::TypeInfo& t);
+    template <class T> static T Decode(FBytes& bytes);
+    static void EncodeWrite(FBytes& bytes, const core::Value& obj, const core::TypeInfo& t);
+    static core::Value DecodeRead(FBytes& bytes, const core::TypeInfo& t);
+    // Sparse field reader: per present field, in rising index order, its index byte and value.
+    static void Decode(const core::Value& obj, FBytes& bytes);
+    // A type named in a stream: only types registered for the codecs resolve.
+    static const core::TypeInfo* ResolveSerializableType(const std::string& name);
+
     // Count read from an array head, checked against what the storage can still hold when each
     // element takes at least `minElementBytes` (so a forged head cannot make a huge allocation).
     int ReadCount(int minElementBytes);
@@ -305,3 +331,10 @@ private:
 };
 
 }  // namespace FrameWork
+
+#include "core/type_of.h"
+
+template <class T>
+T FrameWork::FBytes::Decode(FBytes& bytes) {
+    return DecodeRead(bytes, core::TypeOf<T>()).template As<T>();
+}

@@ -7,6 +7,11 @@
 
 #include <nlohmann/json.hpp>
 
+namespace core {
+class TypeInfo;
+class Value;
+}  // namespace core
+
 namespace FrameWork::JSON {
 
 // Value tree of the platform's JSON reader; objects keep the order of the text.
@@ -27,6 +32,14 @@ public:
     // The top-level object; none for missing or unparsable text; an invalid-cast failure when the
     // top-level value is not an object.
     static std::optional<JsonValue> DecodeToDic(const std::optional<std::string>& json);
+    // The value of `type` built from one value of the tree (nullptr or JSON null: missing).
+    static core::Value ParseValue(const core::TypeInfo& type, const JsonValue* value);
+    // Parses `value` as `type` into `slot` (a slot of that type); a missing result leaves the slot
+    // at its type's default.
+    static void ParseInto(void* slot, const core::TypeInfo& type, const JsonValue* value);
+    // A primitive or text from its text form; missing for an unparsable text or another type.
+    static core::Value _parseBaseData(const core::TypeInfo& type, const std::string& data);
+    static core::Value _parseStructOrClass(const core::TypeInfo& type, const JsonValue* data);
 };
 
 }  // namespace FrameWork::JSON

@@ -1,31 +1,57 @@
 #include "core/enum_handler.h"
 
+#include <map>
+#include <mutex>
+#include <utility>
+
 #include "core/failures.h"
 #include "core/qn_utils_collections.h"
 
-EnumHandler::Texts EnumHandler::Find(std::span<const QuarnCore::EnumMember> members, int64_t value) {
-    for (const auto& m : members)
-        if (m.value == value) return {std::string(m.description), std::string(m.exDescription)};
-    return {};
+namespace {
+
+struct Texts {
+    std::string description, exDescription;
+    bool hasDescription = false, hasExDescription = false;
+};
+
+// Attached texts by enumeration type and member value.
+std::map<std::pair<const core::TypeInfo*, int64_t>, Texts>& Table() {
+    static std::map<std::pair<const core::TypeInfo*, int64_t>, Texts> table;
+    return table;
+}
+std::mutex& Lock() {
+    static std::mutex lock;
+    return lock;
 }
 
-EnumHandler::Texts EnumHandler::ByName(std::span<const QuarnCore::EnumMember> members, std::string_view type,
-                                       const core::NullableString& value) {
+}  // namespace
+
+void EnumHandler::Attach(const core::TypeInfo& type, int64_t value, const std::string& text, bool extra) {
+    std::lock_guard<std::mutex> guard(Lock());
+    Texts& t = Table()[{&type, value}];
+    if (extra && !t.hasExDescription) { t.exDescription = text; t.hasExDescription = true; }
+    if (!extra && !t.hasDescription) { t.description = text; t.hasDescription = true; }
+}
+
+std::string EnumHandler::Text(const core::TypeInfo& type, int64_t value, bool extra) {
+    std::lock_guard<std::mutex> guard(Lock());
+    auto it = Table().find({&type, value});
+    if (it == Table().end()) return "";
+    return extra ? it->second.exDescription : it->second.description;
+}
+
+std::string EnumHandler::ByName(const core::TypeInfo& type, const core::NullableString& value, bool extra) {
     if (!value) throw core::ArgumentNullException("value");
+    if (!type.IsEnum()) throw core::ArgumentException("Type provided must be an Enum.");
     int64_t v = 0;
-    if (!QuarnCore::QNUtils::detail::ParseEnumText(members, *value, true, v))
-        QuarnCore::QNUtils::detail::FailEnumName(*value, type);
-    return Find(members, v);
+    if (!QuarnCore::QNUtils::detail::ParseEnumText(type, *value, true, v)) QuarnCore::QNUtils::detail::FailEnumName(*value);
+    return Text(type, v, extra);
 }
 
-std::string EnumHandler::GetDescription(std::string_view type, const core::NullableString& value) {
-    const auto* members = QuarnCore::EnumRegistry::Find(type);
-    if (!members) throw core::ArgumentException("Type provided must be an Enum. (" + std::string(type) + ")");
-    return ByName(*members, type, value).first;
+std::string EnumHandler::GetDescription(const core::TypeInfo& type, const core::NullableString& value) {
+    return ByName(type, value, false);
 }
 
-std::string EnumHandler::GetExDescription(std::string_view type, const core::NullableString& value) {
-    const auto* members = QuarnCore::EnumRegistry::Find(type);
-    if (!members) throw core::ArgumentException("Type provided must be an Enum. (" + std::string(type) + ")");
-    return ByName(*members, type, value).second;
+std::string EnumHandler::GetExDescription(const core::TypeInfo& type, const core::NullableString& value) {
+    return ByName(type, value, true);
 }

@@ -199,15 +199,14 @@ std::string FUtils::PropMultiply(std::string_view a1, double v) {
     return NF::FormatDouble(static_cast<double>(U::ToFloat(a1)) * v);
 }
 
-uint32_t FUtils::EnumsParse(std::string_view typeName, const core::NullableString& name) {
+uint32_t FUtils::EnumsParse(const core::TypeInfo& t, const core::NullableString& name) {
     if (!name || name->empty()) return 0;
-    const auto* members = QuarnCore::EnumRegistry::Find(typeName);
-    if (!members) throw core::ArgumentException("Type provided must be an Enum. (" + std::string(typeName) + ")");
+    if (!t.IsEnum()) throw core::ArgumentException("Type provided must be an Enum.");
     uint32_t mask = 0;
     for (std::string_view part : Split(*name, '|')) {
         int64_t v = 0;
-        if (!U::detail::ParseEnumText(*members, part, false, v)) U::detail::FailEnumName(part, typeName);
-        mask |= static_cast<uint32_t>(v);
+        if (!U::detail::ParseEnumText(t, part, false, v)) U::detail::FailEnumName(part);
+        mask |= U::detail::Bits(v);
     }
     return mask;
 }

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "core/date_time.h"
-#include "core/enum_table.h"
 #include "core/nullable_string.h"
 #include "core/qn_utils_collections.h"
 #include "platform/engine/value_types.h"
@@ -55,11 +54,12 @@ public:
     static std::string PropMultiply(std::string_view a1, double v);
 
     // ---- enumerations and collections ---------------------------------------------------------
-    template <QuarnCore::DeclaredEnum T>
+    template <class T>
+        requires std::is_enum_v<T>
     static T EnumParse(std::string_view name) { return QuarnCore::QNUtils::EnumParse<T>(name); }
-    // OR of the members of the enumeration registered as `typeName` named by the parts of `name`
-    // split at "|"; 0 for none or empty.
-    static uint32_t EnumsParse(std::string_view typeName, const core::NullableString& name);
+    // OR of the members of enumeration `t` named by the parts of `name` split at "|"; 0 for none
+    // or empty.
+    static uint32_t EnumsParse(const core::TypeInfo& t, const core::NullableString& name);
 
     // Appends each item of `list` not yet in `targetList`, in order; returns `targetList`. Either
     // list missing: logs "param can not be null." as a console error and returns null.

@@ -90,6 +90,9 @@ void SplitFunctionName(const char* signature, std::string& scope, std::string& m
     else if (s[i] == ' ' && angle == 0) start = i + 1;
   }
   std::string name = s.substr(start);
+  // Anonymous namespaces add nothing a reader can use.
+  for (const char* anon : {"{anonymous}::", "(anonymous namespace)::"})
+    for (std::size_t p; (p = name.find(anon)) != std::string::npos;) name.erase(p, std::strlen(anon));
   // Split at the last "::" outside template brackets.
   angle = 0;
   std::size_t split = std::string::npos;

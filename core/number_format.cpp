@@ -161,7 +161,13 @@ Digits RoundTripDigits(double v) {
     const char* p = buf;
     for (; p < r.ptr && *p != 'e'; ++p)
         if (IsDigit(*p)) x.d.push_back(*p);
-    x.exp = (p < r.ptr) ? std::atoi(p + 1) + 1 : 1;
+    int e = 0;
+    if (p < r.ptr) {
+        const char* q = p + 1;
+        if (q < r.ptr && *q == '+') ++q;  // from_chars takes no plus sign
+        std::from_chars(q, r.ptr, e);
+    }
+    x.exp = e + 1;
     Trim(x);
     return x;
 }

@@ -47,6 +47,9 @@ public:
     // Only values from 0 to the capacity are meaningful.
     void SetSize(int value) { size = value; }
     int Capacity() const { return capacity_; }
+    // The buffer itself (none without one); valid until the list grows, trims or is released.
+    T* Data() { return buffer_.get(); }
+    const T* Data() const { return buffer_.get(); }
     bool HasBuffer() const { return buffer_ != nullptr; }
 
     void Add(T item) {

@@ -4,16 +4,22 @@
 
 namespace QuarnCore::QNUtils::detail {
 
+void LogWrongArgumentType(const core::Value& element, const core::TypeInfo& wanted) {
+    const std::string have = element.Type() ? element.Type()->Name() : "null";
+    QuarnCore::Log::Error(format("参数类型不正确： {0} {1}", {red(have), green(wanted.Name())}));
+}
+
 std::string_view TrimBlanks(std::string_view s) {
     while (!s.empty() && NumberFormat::IsWhite(s.front())) s.remove_prefix(1);
     while (!s.empty() && NumberFormat::IsWhite(s.back())) s.remove_suffix(1);
     return s;
 }
 
-void FailEnumName(std::string_view name, std::string_view typeName) {
-    throw core::ArgumentException("Requested value '" + std::string(name) + "' was not found." +
-                                  (typeName.empty() ? "" : " (" + std::string(typeName) + ")"));
+void FailEnumName(std::string_view name) {
+    throw core::ArgumentException("Requested value '" + std::string(name) + "' was not found.");
 }
+
+uint32_t Bits(int64_t value) { return static_cast<uint32_t>(static_cast<uint64_t>(value)); }
 
 namespace {
 bool SameName(std::string_view a, std::string_view b, bool ignoreCase) {
@@ -29,7 +35,9 @@ bool SameName(std::string_view a, std::string_view b, bool ignoreCase) {
 }
 }  // namespace
 
-bool ParseEnumText(std::span<const EnumMember> members, std::string_view text, bool ignoreCase, int64_t& out) {
+bool ParseEnumText(const core::TypeInfo& type, std::string_view text, bool ignoreCase, int64_t& out) {
+    if (!type.IsEnum()) return false;
+    const std::vector<core::EnumMember>& members = type.EnumMembers();
     const std::string_view whole = TrimBlanks(text);
     if (whole.empty()) return false;
     // A number (with an optional sign) is taken as the value itself.

@@ -11,10 +11,12 @@
 #include <utility>
 #include <vector>
 
-#include "core/enum_table.h"
 #include "core/failures.h"
+#include "core/log.h"
 #include "core/qn_random.h"
+#include "core/qn_utils_format.h"
 #include "core/qn_utils_text.h"
+#include "core/type_of.h"
 
 // Arrays and lists are both std::vector. A parameter that may be missing is a pointer (nullptr is
 // missing); a result that may be none is std::optional. Elements compared "by identity" are
@@ -137,6 +139,28 @@ typename Map::mapped_type TryGetValue(const Map& dic, const Key& key) {
     return it == dic.end() ? typename Map::mapped_type{} : it->second;
 }
 
+namespace detail {
+// Logs "参数类型不正确： <element type in red> <wanted type in green>" as a core log error.
+void LogWrongArgumentType(const core::Value& element, const core::TypeInfo& wanted);
+}  // namespace detail
+
+// Typed read from an argument array: the element at `index` when its run-time type is exactly T
+// (a derived type does not count); otherwise, and for a missing array or an index past the end,
+// the empty value of T. A wrong type is logged, a short array is not.
+template <class T>
+T get(const core::ValueArray* args, int index) {
+    if (!args || index < 0 || static_cast<size_t>(index) >= args->size()) return T{};
+    const core::Value& element = (*args)[static_cast<size_t>(index)];
+    const core::TypeInfo& wanted = core::TypeOf<T>();
+    if (element.Type() != &wanted) {
+        detail::LogWrongArgumentType(element, wanted);
+        return T{};
+    }
+    return element.As<T>();
+}
+template <class T>
+T get(const core::Args& args, int index) { return get<T>(args.get(), index); }
+
 // ---- sorting and shuffling (in place) -------------------------------------------------------
 
 // Quicksort of the index range low0..high0 inclusive; not stable.
@@ -222,29 +246,35 @@ template <class T>
     requires std::is_enum_v<T>
 T EnumParse(int32_t value) { return static_cast<T>(value); }
 
+// Members of an enumeration come from its type description (QN_ENUM beside its definition).
 namespace detail {
 std::string_view TrimBlanks(std::string_view s);
-[[noreturn]] void FailEnumName(std::string_view name, std::string_view typeName);
-// A member name, a decimal number, or a comma-separated union of those; false when a part is neither.
-bool ParseEnumText(std::span<const EnumMember> members, std::string_view text, bool ignoreCase, int64_t& out);
+// Raises ArgumentException "Requested value '<name>' was not found.".
+[[noreturn]] void FailEnumName(std::string_view name);
+// A member name, a decimal number, or a comma-separated union of those, of enumeration `type`;
+// false when a part is neither (or `type` is no enumeration).
+bool ParseEnumText(const core::TypeInfo& type, std::string_view text, bool ignoreCase, int64_t& out);
+// The member's 64-bit value read as the enumeration's 32-bit pattern.
+uint32_t Bits(int64_t value);
 }  // namespace detail
 
 // The member named exactly `name`, a comma-separated union of members, or a decimal number;
 // anything else raises an argument failure.
-template <DeclaredEnum T>
+template <class T>
+    requires std::is_enum_v<T>
 T EnumParse(std::string_view name) {
     int64_t v = 0;
-    if (!detail::ParseEnumText(EnumTable<T>::Members(), name, false, v))
-        detail::FailEnumName(name, EnumTable<T>::FullName());
+    if (!detail::ParseEnumText(core::TypeOf<T>(), name, false, v)) detail::FailEnumName(name);
     return static_cast<T>(v);
 }
 
 // The declared name of the member with that value; none when no member has it.
-template <DeclaredEnum T>
+template <class T>
+    requires std::is_enum_v<T>
 std::optional<std::string> StringEnumParse(T value) {
-    for (const auto& m : EnumTable<T>::Members())
-        if (m.value == static_cast<int64_t>(value)) return std::string(m.name);
-    return std::nullopt;
+    const std::string* name = core::TypeOf<T>().EnumName(static_cast<int64_t>(value));
+    if (!name) return std::nullopt;
+    return *name;
 }
 
 // Bitwise OR of the values as unsigned 32-bit numbers; a negative value raises an overflow failure.
@@ -261,15 +291,16 @@ uint32_t CombineMask(const std::vector<T>& enums) {
 }
 
 // Every declared member, ascending by unsigned value, with no bit outside `mask` (value 0 always).
-template <DeclaredEnum T>
+template <class T>
+    requires std::is_enum_v<T>
 std::vector<T> MaskToEnums(uint32_t mask) {
-    std::vector<EnumMember> members(EnumTable<T>::Members().begin(), EnumTable<T>::Members().end());
-    std::stable_sort(members.begin(), members.end(), [](const EnumMember& a, const EnumMember& b) {
-        return static_cast<uint32_t>(a.value) < static_cast<uint32_t>(b.value);
+    std::vector<core::EnumMember> members = core::TypeOf<T>().EnumMembers();
+    std::stable_sort(members.begin(), members.end(), [](const core::EnumMember& a, const core::EnumMember& b) {
+        return detail::Bits(a.value) < detail::Bits(b.value);
     });
     std::vector<T> out;
     for (const auto& m : members)
-        if ((static_cast<uint32_t>(m.value) & ~mask) == 0) out.push_back(static_cast<T>(m.value));
+        if ((detail::Bits(m.value) & ~mask) == 0) out.push_back(static_cast<T>(m.value));
     return out;
 }
 

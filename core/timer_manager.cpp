@@ -2,12 +2,12 @@
 
 #include <chrono>
 #include <exception>
-#include <iostream>
 #include <mutex>
 #include <stop_token>
 #include <thread>
 
 #include "core/failures.h"
+#include "core/log.h"
 #include "core/system_get_time.h"
 
 namespace QuarnCore {
@@ -62,9 +62,9 @@ void ThreadLoop(std::stop_token stop) {
         try {
             Tick(true);
         } catch (const std::exception& e) {
-            std::cerr << "Error:TimerManager: " << e.what() << '\n';
+            QuarnCore::Log::Error("TimerManager: ", std::string(e.what()));
         } catch (...) {
-            std::cerr << "Error:TimerManager: unknown error\n";
+            QuarnCore::Log::Error("TimerManager: unknown error");
         }
     }
 }
@@ -102,6 +102,12 @@ void Tick(bool fromThread) {
     float unscaled = src->GetUnscaledTime();
     for (int i = list.size - 1; i >= 0; --i) {
         if (i >= list.size) continue;  // a callback shortened the list (Dispose)
+        // Skip idle entries without touching the timers themselves.
+        for (const Entry* d = list.Data(); i >= 0; --i) {
+            const Entry& e = d[i];
+            if (!e.timer || (e.ignoreScale ? unscaled : scaled) >= e.endTime) break;
+        }
+        if (i < 0) break;
         const Entry& entry = list[i];
         if (!entry.timer) {
             list.RemoveAt(i);

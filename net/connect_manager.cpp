@@ -1,17 +1,11 @@
 #include "net/connect_manager.h"
 
 #include <exception>
-#include <iostream>
 #include <string>
 
-namespace {
+#include "net/net_log.h"
 
-void LogDeliveryError(const std::string& text) {
-    // HOOK: to go through the core log facade's Error once it is on main.
-    std::cerr << "Error:" << text << '\n';
-}
-
-}  // namespace
+std::atomic<int> ConnectManager::TestDisconnect{0};
 
 ConnectManager* ConnectManager::manager() {
     static ConnectManager* const instance = new ConnectManager();  // lives for the whole process
@@ -28,8 +22,20 @@ void ConnectManager::Update(float time) {
     try {
         factory->run();
     } catch (const std::exception& e) {
-        LogDeliveryError(e.what());
+        NetLog::Write(NetLog::Error, {e.what()});
     } catch (...) {
-        LogDeliveryError("unknown error");
+        NetLog::Write(NetLog::Error, {"unknown error"});
     }
+}
+
+void ConnectManager::RegisterFight(StartFight callback, int msign) {
+    FightCallBack = std::move(callback);
+    RegisterNumber = true;
+    sign = msign;
+}
+
+void ConnectManager::CancellFight() {
+    FightCallBack = nullptr;
+    RegisterNumber = false;
+    sign = 0;
 }

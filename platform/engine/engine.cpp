@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/engine/application.h"
+#include "platform/engine/asset_bundle.h"
 #include "platform/engine/console.h"
 #include "platform/engine/player_prefs.h"
 #include "platform/engine/world.h"
@@ -222,6 +223,7 @@ bool Engine::InFrame() { return World::Get().in_frame; }
 void Engine::Reset(std::shared_ptr<Clock> clock) {
     World& w = World::Get();
     if (w.in_frame) throw std::logic_error("Engine::Reset: a frame is running");
+    detail::ResetAssetBundles();
     w.Clear();
     Application::Reset();
     PlayerPrefs::Reload();

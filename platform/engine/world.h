@@ -25,6 +25,9 @@ public:
     static std::shared_ptr<GameObject> Unlink(GameObject* go);  // takes it out of its sibling list
     static Transform*& ParentOf(Transform* t) { return t->parent_; }
     std::shared_ptr<GameObject> CloneTree(const GameObject* src);  // instantiate.cpp
+    // A new object outside the scene (a template's node): inactive in the hierarchy, so nothing of
+    // it runs; made the last child of `parent` when given (asset.cpp).
+    static std::shared_ptr<GameObject> NewDetached(std::string name, bool activeSelf, GameObject* parent);
     void RefreshActive(GameObject* go);  // after an active flag or a parent changed
     void SyncBehaviour(Behaviour* b);     // brings Awake/OnEnable/OnDisable in line with the flags
 

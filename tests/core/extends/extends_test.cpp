@@ -14,10 +14,14 @@
 
 namespace sdk {
 enum class LoginChannel : int32_t { Google = 1, Huawei = 2, Plain = 3 };
-}
+QN_ENUM(LoginChannel, Google, Huawei, Plain)
+}  // namespace sdk
 
-QN_ENUM_TABLE(sdk::LoginChannel, QN_ENUM_MEMBER(sdk::LoginChannel, Google, "gp", "google play"),
-              QN_ENUM_MEMBER(sdk::LoginChannel, Huawei, "hw"), QN_ENUM_MEMBER(sdk::LoginChannel, Plain))
+QN_ENUM_DESCRIPTIONS(sdk::LoginChannel,
+                     {sdk::LoginChannel::Google, EnumDescriptionAttribute("gp")},
+                     {sdk::LoginChannel::Google, EnumExDescriptionAttribute("google play")},
+                     {sdk::LoginChannel::Google, EnumDescriptionAttribute("second, never read")},
+                     {sdk::LoginChannel::Huawei, EnumDescriptionAttribute("hw")})
 
 namespace {
 const char* kZhong = "\xE4\xB8\xAD";           // 中, one unit, width 2
@@ -116,17 +120,19 @@ TEST(EnumHandlerTest, Descriptions) {
     EXPECT_EQ(EnumHandler::GetDescription(LoginChannel::Huawei), "hw");
     EXPECT_EQ(EnumHandler::GetExDescription(LoginChannel::Huawei), "");
     EXPECT_EQ(EnumHandler::GetDescription(LoginChannel::Plain), "");
-    EXPECT_EQ(EnumHandler::GetDescription("sdk::LoginChannel", std::string("gOOGLE")), "gp");
-    EXPECT_EQ(EnumHandler::GetExDescription("sdk::LoginChannel", std::string("google")), "google play");
-    EXPECT_EQ(EnumHandler::GetDescription<LoginChannel>(std::string("HUAWEI")), "hw");
-    EXPECT_THROW(EnumHandler::GetDescription("sdk::LoginChannel", std::string("Apple")), core::ArgumentException);
+    const core::TypeInfo& type = core::TypeOf<LoginChannel>();
+    EXPECT_EQ(EnumHandler::GetDescription(type, std::string("gOOGLE")), "gp");
+    EXPECT_EQ(EnumHandler::GetExDescription(type, std::string("google")), "google play");
+    EXPECT_EQ(EnumHandler::GetDescription(type, std::string("HUAWEI")), "hw");
+    EXPECT_EQ(EnumHandler::GetExDescription(type, std::string("plain")), "");
+    EXPECT_THROW(EnumHandler::GetDescription(type, std::string("Apple")), core::ArgumentException);
     try {
-        EnumHandler::GetDescription("sdk::LoginChannel", std::nullopt);
+        EnumHandler::GetDescription(type, std::nullopt);
         FAIL() << "no failure";
     } catch (const core::ArgumentNullException& e) {
         EXPECT_STREQ(e.what(), "value");
     }
-    EXPECT_THROW(EnumHandler::GetDescription("sdk::Unknown", std::string("Google")), core::ArgumentException);
+    EXPECT_THROW(EnumHandler::GetDescription(core::TypeOf<int>(), std::string("Google")), core::ArgumentException);
     EnumHandler handler;
     (void)handler;
 }

@@ -18,9 +18,8 @@ using FrameWork::FUtils;
 
 namespace game {
 enum class Flags : int32_t { None = 0, A = 1, B = 2, C = 8 };
-}
-QN_ENUM_TABLE(game::Flags, QN_ENUM_MEMBER(game::Flags, None), QN_ENUM_MEMBER(game::Flags, A),
-              QN_ENUM_MEMBER(game::Flags, B), QN_ENUM_MEMBER(game::Flags, C))
+QN_ENUM(Flags, None, A, B, C)
+}  // namespace game
 
 TEST(FUtilsTest, TableNumbers) {
     struct I { const char* in; int32_t i; uint32_t u; };
@@ -90,11 +89,12 @@ TEST(FUtilsTest, BonusValues) {
 
 TEST(FUtilsTest, EnumsAndCollections) {
     EXPECT_EQ(FUtils::EnumParse<game::Flags>("B"), game::Flags::B);
-    EXPECT_EQ(FUtils::EnumsParse("game::Flags", std::string("A|C")), 9u);
-    EXPECT_EQ(FUtils::EnumsParse("game::Flags", std::string("")), 0u);
-    EXPECT_EQ(FUtils::EnumsParse("game::Flags", std::nullopt), 0u);
-    EXPECT_THROW(FUtils::EnumsParse("game::Flags", std::string("A|Z")), core::ArgumentException);
+    EXPECT_EQ(FUtils::EnumsParse(core::TypeOf<game::Flags>(), std::string("A|C")), 9u);
+    EXPECT_EQ(FUtils::EnumsParse(core::TypeOf<game::Flags>(), std::string("")), 0u);
+    EXPECT_EQ(FUtils::EnumsParse(core::TypeOf<game::Flags>(), std::nullopt), 0u);
+    EXPECT_THROW(FUtils::EnumsParse(core::TypeOf<game::Flags>(), std::string("A|Z")), core::ArgumentException);
     EXPECT_THROW(FUtils::EnumParse<game::Flags>("Q"), core::ArgumentException);
+    EXPECT_THROW(FUtils::EnumsParse(core::TypeOf<int>(), std::string("A")), core::ArgumentException);
 
     std::vector<std::string> target = {"a", "b"};
     const std::vector<std::string> more = {"b", "c", "c"};

@@ -53,6 +53,7 @@ TEST(Failures, SplitFunctionName) {
       {"void ns::A<T>::f() [with T = int]", "ns::A<T>", "f"},
       {"ns::B::B()", "ns::B", "B"},
       {"ns::f()::<lambda()>", "ns", "f"},
+      {"virtual void {anonymous}::T_Test::TestBody()", "T_Test", "TestBody"},
       {"std::vector<int> ns::Make(std::pair<int, int>) const", "ns", "Make"},
   };
   for (const Row& r : rows) {

@@ -14,12 +14,9 @@ namespace U = QuarnCore::QNUtils;
 namespace game {
 enum class Perm : int32_t { None = 0, Read = 1, Write = 2, Exec = 4, All = 7 };
 enum class Sign : int32_t { Minus = -1, Zero = 0, Plus = 1, Top = static_cast<int32_t>(0x80000000u) };
+QN_ENUM(Perm, None, Read, Write, Exec, All)
+QN_ENUM(Sign, Plus, Top, Minus, Zero)
 }  // namespace game
-
-QN_ENUM_TABLE(game::Perm, QN_ENUM_MEMBER(game::Perm, None), QN_ENUM_MEMBER(game::Perm, Read),
-              QN_ENUM_MEMBER(game::Perm, Write), QN_ENUM_MEMBER(game::Perm, Exec), QN_ENUM_MEMBER(game::Perm, All))
-QN_ENUM_TABLE(game::Sign, QN_ENUM_MEMBER(game::Sign, Plus), QN_ENUM_MEMBER(game::Sign, Top),
-              QN_ENUM_MEMBER(game::Sign, Minus), QN_ENUM_MEMBER(game::Sign, Zero))
 
 namespace {
 
@@ -223,10 +220,64 @@ TEST(QNUtilsEnumTest, MasksAndFlags) {
     EXPECT_TRUE(U::flagOn(game::Sign::Minus, game::Sign::Top));
 }
 
-TEST(QNUtilsEnumTest, RegistryFindsTablesByName) {
-    const auto* members = QuarnCore::EnumRegistry::Find("game::Perm");
-    ASSERT_NE(members, nullptr);
-    EXPECT_EQ(members->size(), 5u);
-    EXPECT_EQ((*members)[1].name, "Read");
-    EXPECT_EQ(QuarnCore::EnumRegistry::Find("game::Nothing"), nullptr);
+
+
+namespace {
+
+class CaptureLogger : public LoggerUtility {
+public:
+    void Debug(const std::string& m) override { lines.push_back(m); }
+    void Info(const std::string& m) override { lines.push_back(m); }
+    void Warning(const std::string& m) override { lines.push_back(m); }
+    void Error(const std::string& m) override { lines.push_back(m); }
+    std::vector<std::string> lines;
+};
+
+struct Animal {
+    virtual ~Animal() = default;
+};
+struct Cat : Animal {};
+
+}  // namespace
+
+namespace {
+QN_TYPE(Animal, void)
+QN_TYPE(Cat, Animal)
+}  // namespace
+
+TEST(QNUtilsArgsTest, TypedReads) {
+    auto logger = std::make_shared<CaptureLogger>();
+    QuarnCore::Log::Init(logger);
+    const auto savedLevel = QuarnCore::Log::Level.load();
+    QuarnCore::Log::Level = QuarnCore::Log::LogLevel::All;
+    const bool savedColour = U::use_color;
+    U::use_color = true;
+
+    auto cat = std::make_shared<Cat>();
+    const core::Args args = core::MakeArgs(7, std::string("txt"), 2.5f, cat);
+    EXPECT_EQ(U::get<int32_t>(args, 0), 7);
+    EXPECT_EQ(U::get<std::string>(args, 1), "txt");
+    EXPECT_EQ(U::get<float>(args, 2), 2.5f);
+    EXPECT_EQ(U::get<std::shared_ptr<Cat>>(args, 3), cat);
+    EXPECT_TRUE(logger->lines.empty());
+
+    EXPECT_EQ(U::get<int32_t>(args, 4), 0);  // index equal to the length: no log line
+    EXPECT_EQ(U::get<int32_t>(core::Args(), 0), 0);
+    EXPECT_TRUE(logger->lines.empty());
+
+    EXPECT_EQ(U::get<int64_t>(args, 0), 0);  // an int is not a long
+    ASSERT_EQ(logger->lines.size(), 1u);
+    EXPECT_NE(logger->lines[0].find("参数类型不正确： <color=red>"), std::string::npos) << logger->lines[0];
+    EXPECT_NE(logger->lines[0].find("参数类型不正确： <color=red>int</color> <color=green>long</color>"), std::string::npos);
+    EXPECT_NE(logger->lines[0].find("<color=green>"), std::string::npos);
+    EXPECT_EQ(logger->lines[0].rfind("Error:", 0), 0u);
+
+    EXPECT_EQ(U::get<std::shared_ptr<Animal>>(args, 3), nullptr);  // a derived type does not count
+    EXPECT_EQ(logger->lines.size(), 2u);
+    EXPECT_EQ(U::get<std::string>(args, 0), "");
+    EXPECT_EQ(logger->lines.size(), 3u);
+
+    U::use_color = savedColour;
+    QuarnCore::Log::Level = savedLevel;
+    QuarnCore::Log::Init(nullptr);
 }

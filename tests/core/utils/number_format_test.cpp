@@ -58,6 +58,13 @@ TEST(NumberFormatTest, StandardAndCustomOnReals) {
     EXPECT_ANY_THROW(NF::FormatReal(1.5, "D"));
     EXPECT_THROW(NF::FormatInteger(1, "Q"), core::FormatException);
     EXPECT_EQ(NF::FormatReal(0.1f, "", true), "0.1");
+    EXPECT_EQ(NF::FormatReal(3.3333333333345e246, "R"), "3.3333333333345E+246");
+    EXPECT_EQ(NF::FormatReal(-1.5e-300, "R"), "-1.5E-300");
+    for (double v : {0.1, 1.0 / 3, 2.2250738585072014e-308, 1.7976931348623157e308, 123456.789e10}) {
+        double back = 0;
+        ASSERT_EQ(NF::ParseDouble(NF::FormatReal(v, "R"), back), NF::ParseStatus::Ok);
+        EXPECT_EQ(back, v);
+    }
 }
 
 namespace {

@@ -1,0 +1,81 @@
+#include "core/qn_application.h"
+
+#include <exception>
+
+#include "config/config_manager.h"
+#include "core/log.h"
+#include "launch/launcher.h"
+#include "net/connect_manager.h"
+#include "platform/engine/time.h"
+
+namespace FrameWork {
+
+float QNApplication::GetTime() { return engine::Time::GameTime(); }
+
+float QNApplication::GetUnscaledTime() { return engine::Time::RealtimeSinceStartup(); }
+
+void QNApplication::SetTimeScale(float value) {
+    timeScale_ = value;
+    engine::Time::SetTimeScale(value);
+}
+
+void QNApplication::SetUsedAssetBundle(bool onoff) {
+    UsedAssetBundle = onoff;
+    QuarnCore::ConfigManager::Instance().UsedAssetBundle = onoff;
+}
+
+std::string QNApplication::GetConfigPath(const std::string& path) const {
+    if (UsedAssetBundle) return "ConfigByte/" + path;
+    const bool allowBinary = Launcher::Inst != nullptr && Launcher::Inst->allowBinary;
+    return (allowBinary ? "ConfigByte/" : "Config/") + path;
+}
+
+void QNApplication::Init() { engine::Time::SetTargetFrameRate(30); }
+
+void QNApplication::ReleaseGame() {}
+
+void QNApplication::Awake() {
+    if (instance_) {
+        QuarnCore::Log::Error("QNApplication.Awake Error :: Main is existed");
+        engine::Destroy(this);
+        return;
+    }
+    instance_ = engine::Ref<QNApplication>(this);
+    registered_ = true;
+    Exist = true;
+    QuarnCore::TimerManager::Init(static_cast<QuarnCore::IGetTime*>(this));
+    GlobalEvent = std::make_shared<QuarnCore::QNEvent>();
+    // The tween library's settings object is made here once a tween library is part of the engine.
+    ConnectManager* manager = ConnectManager::manager();
+    manager->init();
+    QuarnCore::ConfigManager::Reset();
+}
+
+void QNApplication::Start() {
+    if (!registered_) return;
+    Init();
+    IsInited = true;
+    QuarnCore::Log::Info("APP启动完成");
+}
+
+void QNApplication::Update() {
+    if (!registered_) return;
+    try {
+        QuarnCore::TimerManager::Update();
+    } catch (const std::exception& e) {
+        QuarnCore::Log::Error(std::string(e.what()));
+    } catch (...) {
+        QuarnCore::Log::Error("unknown exception in a timer callback");
+    }
+    ConnectManager::manager()->Update(GetUnscaledTime());
+}
+
+void QNApplication::OnDestroy() {
+    if (!registered_) return;
+    if (QuarnCore::TimerManager::GetTimeSource() == static_cast<QuarnCore::IGetTime*>(this))
+        QuarnCore::TimerManager::Init(static_cast<QuarnCore::IGetTime*>(nullptr));
+    if (instance_.Raw() == this) instance_.Reset();
+    registered_ = false;
+}
+
+}  // namespace FrameWork

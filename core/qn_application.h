@@ -1,0 +1,75 @@
+// QNApplication: the application root; creates the process-wide services and drives the framework's frame.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/qn_event.h"
+#include "core/timer_manager.h"
+#include "platform/engine/component.h"
+#include "platform/engine/object.h"
+
+namespace FrameWork {
+
+// One behaviour on the start-up object "Main" for the whole run; the bootstrap derives from it.
+// Each frame it ticks the timers, then the connection manager with the real time since start-up.
+// It is the timers' time source: scaled game time and unscaled real time of the engine.
+//
+// Only the first root registers. A second one logs an error, destroys itself and does nothing
+// more, so the first root's timers, event hub and configuration store are left as they are.
+class QNApplication : public engine::Behaviour, public QuarnCore::IGetTime {
+public:
+    // The registered root, or none (also once it is destroyed).
+    static QNApplication* Instance() { return instance_.Get(); }
+    // Set when a root registers; never cleared.
+    static inline bool Exist = false;
+    // Set when the root's start step has run; never cleared.
+    static inline bool IsInited = false;
+
+    // The engine's scaled game time, in seconds since start.
+    float GetTime() override;
+    // Real seconds since application start-up, whatever the time scale.
+    float GetUnscaledTime() override;
+
+    float TimeScale() const { return timeScale_; }
+    // Stores the value and sets the engine's global time scale to it.
+    void SetTimeScale(float value);
+
+    // Stores the flag here and in the configuration store.
+    void SetUsedAssetBundle(bool onoff);
+
+    // "ConfigByte/" + path with bundles in use or binary tables allowed by the launcher,
+    // "Config/" + path otherwise; `path` is not normalised.
+    std::string GetConfigPath(const std::string& path) const;
+
+    // Set-up run by the start step; the base sets the target frame rate to 30.
+    virtual void Init();
+    // Release of the running game at log-out; empty in the base.
+    virtual void ReleaseGame();
+
+    // Whether this root is the registered one (a refused second root is not).
+    bool IsRegistered() const { return registered_; }
+
+    std::string filterString;
+    bool UsedAssetBundle = false;
+    // The global event hub, made by the creation step.
+    std::shared_ptr<QuarnCore::QNEvent> GlobalEvent;
+
+protected:
+    // Creation step: register, become the timers' source, make the event hub, initialise the
+    // connection manager and reset the configuration store.
+    void Awake() override;
+    // Start step: Init, set IsInited, log "APP启动完成".
+    void Start() override;
+    // Per-frame step: timers, then the connection manager's drain (which runs even when a timer
+    // callback throws).
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    static inline engine::Ref<QNApplication> instance_;
+    float timeScale_ = 1.0f;
+    bool registered_ = false;
+};
+
+}  // namespace FrameWork

@@ -1,0 +1,54 @@
+#include "net/net_log.h"
+
+#include <atomic>
+#include <iostream>
+#include <mutex>
+
+namespace {
+
+std::atomic<int> gLevel{NetLog::Info | NetLog::Warning | NetLog::Error};
+
+std::mutex& SinkLock() {
+    static std::mutex m;
+    return m;
+}
+
+NetLog::Sink& CurrentSink() {
+    static NetLog::Sink sink;
+    return sink;
+}
+
+const char* Prefix(int level) {
+    switch (level) {
+        case NetLog::Debug: return "Debug:";
+        case NetLog::Info: return "Info:";
+        case NetLog::Warning: return "Waining:";
+        default: return "Error:";
+    }
+}
+
+}  // namespace
+
+int NetLog::GetLevel() { return gLevel.load(std::memory_order_relaxed); }
+void NetLog::SetLevel(int mask) { gLevel.store(mask, std::memory_order_relaxed); }
+
+void NetLog::SetSink(Sink sink) {
+    std::lock_guard lock(SinkLock());
+    CurrentSink() = std::move(sink);
+}
+
+void NetLog::Write(int level, std::initializer_list<std::string_view> parts) {
+    if ((GetLevel() & level) == 0) return;
+    std::string line = Prefix(level);
+    for (std::string_view p : parts) line.append(p);
+    std::lock_guard lock(SinkLock());
+    try {
+        if (CurrentSink()) {
+            CurrentSink()(level, line);
+        } else {
+            std::cerr << line << '\n';
+        }
+    } catch (...) {
+        // A failing sink never reaches the connection.
+    }
+}

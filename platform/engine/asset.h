@@ -1,0 +1,224 @@
+// Assets of the engine: the kinds a bundle holds (text, textures, sprites, materials, shaders,
+// variant collections, settings assets, clips, fonts, animator controllers) and the type filters
+// that loads take. Templates of scene objects are plain GameObjects kept outside the scene.
+//
+// Assets live in shared_ptrs: the bundle that loaded one holds it while the bundle is open, and a
+// caller that keeps the shared_ptr keeps the asset "referenced" (see Resources::UnloadUnusedAssets).
+// A destroyed asset counts as missing, as every engine object does.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+#include "platform/engine/object.h"
+#include "platform/engine/value_types.h"
+
+namespace engine {
+
+class GameObject;
+
+// An asset kind as a load filter: its name (as written in a bundle's index) and a test.
+struct AssetClass {
+    const char* name;
+    const std::type_info* type;    // the C++ type of the kind
+    bool (*is)(const Object*);     // the object is of the kind or derives from it
+    bool IsExactly(const Object* o) const { return o && typeid(*o) == *type; }
+};
+
+// The index name of each kind; classes of settings assets registered by the framework keep this one.
+template <class T>
+struct AssetKindName {
+    static constexpr const char* value = "ScriptableObject";
+};
+
+// The filter of T; ClassOf<Object>() takes every asset.
+template <class T>
+const AssetClass& ClassOf() {
+    static const AssetClass cls{AssetKindName<T>::value, &typeid(T),
+                                [](const Object* o) { return dynamic_cast<const T*>(o) != nullptr; }};
+    return cls;
+}
+
+class TextAsset final : public Object {
+public:
+    explicit TextAsset(std::string bytes) : bytes_(std::move(bytes)) {}
+    const std::string& Text() const { return bytes_; }  // the bytes read as UTF-8
+    const std::string& Bytes() const { return bytes_; }
+
+private:
+    std::string bytes_;
+};
+
+class Texture2D final : public Object {
+public:
+    int width = 0, height = 0;  // from the image's header when the packer could read it
+};
+
+class Sprite final : public Object {
+public:
+    std::string textureName;  // the image the sprite was cut from
+    Rect rect;
+    Vector2 pivot{0.5f, 0.5f};
+};
+
+class Shader final : public Object {
+public:
+    // The shader of that name among the loaded ones (open bundles and kept assets); null when none.
+    static Shader* Find(std::string_view name);
+};
+
+class Material final : public Object {
+public:
+    std::string shaderName;
+    std::vector<std::string> keywords;
+    std::string propertiesJson = "{}";  // property name to value, as the packer found them
+};
+
+class ShaderVariantCollection final : public Object {
+public:
+    std::vector<std::string> shaderNames;
+    int variantCount = 0;
+    void WarmUp() { ++warm_ups_; }  // compiles the variants ahead of use (nothing is drawn here)
+    bool IsWarmedUp() const { return warm_ups_ > 0; }
+    int WarmUpCount() const { return warm_ups_; }
+
+private:
+    int warm_ups_ = 0;
+};
+
+// A settings asset: its JSON text is what the engine's serializer keeps. A registered type name
+// (see RegisterType) gets its own subclass, which reads its fields from that JSON.
+class ScriptableObject : public Object {
+public:
+    const std::string& JsonText() const { return json_; }
+    const std::string& TypeName() const { return type_; }
+    // Reads the fields from the JSON text; false leaves the asset unusable (the load gives null).
+    virtual bool FromJson(const std::string& json) {
+        json_ = json;
+        return true;
+    }
+
+    using Factory = std::function<std::shared_ptr<ScriptableObject>()>;
+    // Registers the subclass made for assets of `typeName` (a later registration replaces one).
+    static void RegisterType(const std::string& typeName, Factory factory);
+    // A new asset of the type (the plain base for an unregistered type), fields not yet read.
+    static std::shared_ptr<ScriptableObject> Create(const std::string& typeName);
+
+private:
+    std::string json_ = "{}";
+    std::string type_;
+};
+
+class AudioClip final : public Object {
+public:
+    float length = 0;
+    int channels = 0, frequency = 0;
+    std::size_t dataSize = 0;  // bytes of the sound file the clip came from
+};
+
+class VideoClip final : public Object {
+public:
+    double length = 0;
+    int width = 0, height = 0;
+    std::size_t dataSize = 0;
+};
+
+class AnimationClip final : public Object {
+public:
+    float length = 0;
+    float frameRate = 30;
+    bool loop = false;
+    std::vector<std::pair<float, std::string>> events;  // time, function name
+};
+
+class RuntimeAnimatorController final : public Object {
+public:
+    std::vector<std::string> clipNames;
+    std::vector<std::string> stateNames;
+};
+
+class Font final : public Object {
+public:
+    int fontSize = 0;
+    std::size_t dataSize = 0;
+};
+
+// The record of built bundles: each bundle's direct dependencies, and the variants.
+class AssetBundleManifest final : public Object {
+public:
+    struct Entry {
+        std::string name;
+        std::vector<std::string> dependencies;  // direct ones
+    };
+    std::vector<std::string> GetAllAssetBundles() const;
+    std::vector<std::string> GetAllAssetBundlesWithVariant() const;  // names of the form base.variant
+    std::vector<std::string> GetDirectDependencies(std::string_view bundle) const;
+    // Every bundle `bundle` depends on, directly or through others, each once: depth first, a
+    // bundle's own dependencies before it; a cycle is cut where it closes. Unknown name: empty.
+    std::vector<std::string> GetAllDependencies(std::string_view bundle) const;
+
+    std::vector<Entry> entries;   // in build order
+    std::vector<std::string> variants;
+};
+
+#define QN_ASSET_KIND(T, N)                \
+    template <>                           \
+    struct AssetKindName<T> {             \
+        static constexpr const char* value = N; \
+    };
+QN_ASSET_KIND(Object, "Object")
+QN_ASSET_KIND(GameObject, "GameObject")
+QN_ASSET_KIND(TextAsset, "TextAsset")
+QN_ASSET_KIND(Texture2D, "Texture2D")
+QN_ASSET_KIND(Sprite, "Sprite")
+QN_ASSET_KIND(Shader, "Shader")
+QN_ASSET_KIND(Material, "Material")
+QN_ASSET_KIND(ShaderVariantCollection, "ShaderVariantCollection")
+QN_ASSET_KIND(ScriptableObject, "ScriptableObject")
+QN_ASSET_KIND(AudioClip, "AudioClip")
+QN_ASSET_KIND(VideoClip, "VideoClip")
+QN_ASSET_KIND(AnimationClip, "AnimationClip")
+QN_ASSET_KIND(RuntimeAnimatorController, "AnimatorController")
+QN_ASSET_KIND(Font, "Font")
+QN_ASSET_KIND(AssetBundleManifest, "AssetBundleManifest")
+#undef QN_ASSET_KIND
+
+// ---- scene-object templates: component types a template's JSON may name ----
+
+// Adds the component named in a template's JSON to `go`, reading its fields from `fields` (the
+// JSON object text of the component). False: the fields were refused (a console error follows).
+using ComponentReader = std::function<bool(GameObject* go, const std::string& fields)>;
+// Registers a component type for templates under `typeName` (a later one replaces an earlier one).
+void RegisterTemplateComponent(const std::string& typeName, ComponentReader reader);
+
+// Builds a template from its JSON description. The tree is kept outside the scene: nothing of it
+// runs, Instantiate makes the live copies. Null and a console error naming `what` when the JSON is
+// not a template; unknown component types are left out with a console warning.
+std::shared_ptr<GameObject> BuildTemplate(std::string_view json, std::string_view what);
+
+// ---- the asset database outside bundles ----
+class ResourceRequest;  // resources.h
+
+class Resources {
+public:
+    // Destroys every asset that was kept when its bundle was unloaded without its assets and that
+    // nothing outside the engine holds any more. Returns how many went.
+    static int UnloadUnusedAssets();
+
+    // Built-in resources, packaged with the application (see resources.h).
+    static std::shared_ptr<Object> Load(std::string_view path, const AssetClass& cls);
+    template <class T>
+    static std::shared_ptr<T> Load(std::string_view path) {
+        return std::dynamic_pointer_cast<T>(Load(path, ClassOf<T>()));
+    }
+    static std::vector<std::shared_ptr<Object>> LoadAll(std::string_view path, const AssetClass& cls);
+    static std::shared_ptr<ResourceRequest> LoadAsync(std::string_view path, const AssetClass& cls);
+    static std::string BuiltinBundlePath();
+};
+
+}  // namespace engine

@@ -1,0 +1,326 @@
+#include "resource/resource_manager.h"
+
+#include "launch/hotfix_build/asset_build_md5_manifest.h"
+#include "platform/engine/console.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/time.h"
+#include "resource/path_manager.h"
+#include "resource/string_utils.h"
+
+namespace ResourceLoad {
+
+// ---- updater and recycle bin ----
+
+void ResourceManagerUpdate::Update() { ResourceManager::Instance().Update(); }
+
+void RecycleBin::Add(std::shared_ptr<HRes> h) {
+    if (h->mBinSlot >= 0) return;
+    h->mBinSlot = static_cast<int>(entries_.size());
+    entries_.push_back(std::move(h));
+}
+
+void RecycleBin::Remove(HRes& h) {
+    if (h.mBinSlot < 0) return;
+    std::size_t at = static_cast<std::size_t>(h.mBinSlot);
+    if (at + 1 != entries_.size()) {
+        entries_[at] = std::move(entries_.back());
+        entries_[at]->mBinSlot = static_cast<int>(at);
+    }
+    entries_.pop_back();
+    h.mBinSlot = -1;
+}
+
+void RecycleBin::Clear() {
+    for (auto& h : entries_) h->mBinSlot = -1;
+    entries_.clear();
+}
+
+// ---- access and settings ----
+
+ResourceManager& ResourceManager::Instance() {
+    if (!mInstance) {
+        std::lock_guard lock(mInstanceLock);
+        mInstance.reset(new ResourceManager());
+    }
+    EnsureUpdater();
+    return *mInstance;
+}
+
+void ResourceManager::EnsureUpdater() {
+    if (mUpdater) return;
+    if (auto* found = engine::FindObjectOfType<ResourceManagerUpdate>()) {
+        mUpdater = found;
+        return;
+    }
+    engine::GameObject* go = engine::GameObject::Create("ResourceManagerUpdate");
+    engine::DontDestroyOnLoad(go);
+    mUpdater = go->AddComponent<ResourceManagerUpdate>();
+}
+
+ResourceLoadConfig* ResourceManager::Config() {
+    if (!mConfig)
+        if (auto* holder = engine::FindObjectOfType<ResourceLoadConfigRef>()) mConfig = holder->mConfig;
+    if (!mConfig) engine::Console::LogError("!!!!!!!!!!!!!没再场景中找到ResourceLoadConfig脚本!!!!!!!!!!!!!!!!");
+    return mConfig.get();
+}
+
+ResourceLoadMode ResourceManager::LoadMode() const {
+    ResourceLoadConfig* cfg = Config();
+    return cfg ? cfg->mResourceLoadMode : ResourceLoadMode::eAssetDatabase;
+}
+
+void ResourceManager::StartRoutine(engine::Routine routine) {
+    if (ResourceManagerUpdate* u = mUpdater.Get()) u->StartRoutine(std::move(routine));
+}
+
+void ResourceManager::Init(QuarnCore::CallBack<> completeAction) {
+    mLoadingCount = 0;
+    StartRoutine(CoInit(std::move(completeAction)));
+    mIsInit = true;
+}
+
+engine::Routine ResourceManager::CoInit(QuarnCore::CallBack<> completeAction) {
+    if (Instance().LoadMode() == ResourceLoadMode::eAssetbundle) {
+        HAssetBundle::InitAbmd5MainFest();
+        HAssetBundle::InitManifest();
+        co_await CoInitShader();
+    }
+    if (!completeAction.IsNone()) completeAction();
+}
+
+// ---- names ----
+
+std::string ResourceManager::GetAssetName(const std::string& assetPath) {
+    std::size_t at = assetPath.find_last_of("/\\");
+    return at == std::string::npos ? assetPath : assetPath.substr(at + 1);
+}
+
+std::string ResourceManager::GetResName(const std::string& assetPath, const std::string& assetName, AssetType assetType, bool) {
+    if (assetName.empty()) return assetPath;
+    return StringUtils::Join(assetPath, "/", assetName, "(", AssetTypeName(assetType), ")");
+}
+
+namespace {
+
+std::string Directory(const std::string& path) {
+    std::size_t at = path.find_last_of("/\\");
+    std::string dir = at == std::string::npos ? std::string() : path.substr(0, at);
+    for (char& c : dir)
+        if (c == '\\') c = '/';
+    return dir;
+}
+
+}  // namespace
+
+// ---- typed loads ----
+
+using GO = engine::GameObject;
+
+void ResourceManager::LoadPrefabInstance(const std::string& path, QuarnCore::CallBack<std::shared_ptr<GO>> callback, bool isSync) {
+    Load<GO, HPrefab>(path, GetAssetName(path), AssetType::ePrefab, std::move(callback), isSync, false, false);
+}
+void ResourceManager::LoadABPrefabInstance(const std::string& path, const std::string& assetName,
+                                           QuarnCore::CallBack<std::shared_ptr<GO>> callback, bool isSync) {
+    Load<GO, HPrefab>(path, assetName, AssetType::ePrefab, std::move(callback), isSync, false, false);
+}
+std::shared_ptr<AsyncRequest> ResourceManager::LoadPrefabInstanceCoRequest(const std::string& path) {
+    return LoadCoRequest<GO, HPrefab>(path, GetAssetName(path), AssetType::ePrefab, false, false);
+}
+void ResourceManager::LoadPrefab(const std::string& path, Loaded<GO> callback, bool isSync) {
+    Load<GO, HPrefab>(path, GetAssetName(path), AssetType::ePrefab, std::move(callback), isSync, false, true);
+}
+std::shared_ptr<AsyncRequest> ResourceManager::LoadPrefabCoRequest(const std::string& path) {
+    return LoadCoRequest<GO, HPrefab>(path, GetAssetName(path), AssetType::ePrefab, false, true);
+}
+void ResourceManager::LoadSpriteUSA(const std::string& path, Loaded<engine::Sprite> callback, bool isSync) {
+    std::string ab = LoadMode() == ResourceLoadMode::eAssetbundle ? Directory(path) : path;
+    Load<engine::Sprite, HSprite>(ab, GetAssetName(path), AssetType::eSprite, std::move(callback), isSync, false, false);
+}
+void ResourceManager::LoadSpriteSingle(const std::string& path, Loaded<engine::Sprite> callback, bool isSync) {
+    Load<engine::Sprite, HSprite>(path, GetAssetName(path), AssetType::eSprite, std::move(callback), isSync, false, false);
+}
+void ResourceManager::LoadSprite(const std::string& path, Loaded<engine::Sprite> callback, bool isSync) {
+    Load<engine::Sprite, HSprite>(Directory(path), GetAssetName(path), AssetType::eSprite, std::move(callback), isSync, true, false);
+}
+std::shared_ptr<AsyncRequest> ResourceManager::LoadSpriteCoRequest(const std::string& path) {
+    return LoadCoRequest<engine::Sprite, HSprite>(Directory(path), GetAssetName(path), AssetType::eSprite, true, false);
+}
+void ResourceManager::LoadSpriteAll(const std::string& path, LoadedAll<engine::Sprite> callback, bool isSync) {
+    LoadAll<engine::Sprite, HSprite>(path, AssetType::eSprite, std::move(callback), isSync, false);
+}
+std::shared_ptr<AsyncRequest> ResourceManager::LoadSpriteAllCoRequest(const std::string& path) {
+    return LoadAllCoRequest<engine::Sprite, HSprite>(path, AssetType::eSprite, false);
+}
+void ResourceManager::LoadTexture(const std::string& path, Loaded<engine::Texture2D> callback, bool isSync) {
+    Load<engine::Texture2D, HTexture>(path, GetAssetName(path), AssetType::eTexture, std::move(callback), isSync, false, false);
+}
+void ResourceManager::LoadTextureAll(const std::string& path, LoadedAll<engine::Texture2D> callback, bool isSync) {
+    LoadAll<engine::Texture2D, HTexture>(path, AssetType::eTexture, std::move(callback), isSync, false);
+}
+void ResourceManager::LoadABTexture(const std::string& path, const std::string& assetName, Loaded<engine::Texture2D> callback, bool isSync) {
+    Load<engine::Texture2D, HTexture>(path, assetName, AssetType::eTexture, std::move(callback), isSync, false, false);
+}
+std::shared_ptr<AsyncRequest> ResourceManager::LoadTextureCoRequest(const std::string& path) {
+    return LoadCoRequest<engine::Texture2D, HTexture>(path, GetAssetName(path), AssetType::eTexture, false, false);
+}
+void ResourceManager::LoadAudioClip(const std::string& path, Loaded<engine::AudioClip> callback, bool isSync) {
+    Load<engine::AudioClip, HAudioCilp>(path, GetAssetName(path), AssetType::eAudioClip, std::move(callback), isSync, false, false);
+}
+std::shared_ptr<AsyncRequest> ResourceManager::LoadAudioClipCoRequest(const std::string& path) {
+    return LoadCoRequest<engine::AudioClip, HAudioCilp>(path, GetAssetName(path), AssetType::eAudioClip, false, false);
+}
+void ResourceManager::LoadAnimationClip(const std::string& path, Loaded<engine::AnimationClip> callback, bool isSync) {
+    Load<engine::AnimationClip, HAnimationClip>(path, GetAssetName(path), AssetType::eAnimationClip, std::move(callback), isSync, false, false);
+}
+void ResourceManager::LoadABAnimationClipAll(const std::string& path, LoadedAll<engine::AnimationClip> callback, bool isSync) {
+    LoadAll<engine::AnimationClip, HAnimationClip>(path, AssetType::eAnimationClip, std::move(callback), isSync, false);
+}
+std::shared_ptr<AsyncRequest> ResourceManager::LoadAnimationClipCoRequest(const std::string& path) {
+    return LoadCoRequest<engine::AnimationClip, HAnimationClip>(path, GetAssetName(path), AssetType::eAnimationClip, false, false);
+}
+void ResourceManager::LoadMaterial(const std::string& path, Loaded<engine::Material> callback, bool isSync) {
+    Load<engine::Material, HMaterial>(path, GetAssetName(path), AssetType::eMaterial, std::move(callback), isSync, false, false);
+}
+void ResourceManager::LoadMaterialAll(const std::string& path, LoadedAll<engine::Material> callback, bool isSync) {
+    LoadAll<engine::Material, HMaterial>(path, AssetType::eMaterial, std::move(callback), isSync, false);
+}
+void ResourceManager::LoadABMaterial(const std::string& path, const std::string& assetName, Loaded<engine::Material> callback, bool isSync) {
+    Load<engine::Material, HMaterial>(path, assetName, AssetType::eMaterial, std::move(callback), isSync, false, false);
+}
+std::shared_ptr<AsyncRequest> ResourceManager::LoadMaterialCoRequest(const std::string& path) {
+    return LoadCoRequest<engine::Material, HMaterial>(path, GetAssetName(path), AssetType::eMaterial, false, false);
+}
+void ResourceManager::LoadText(const std::string& path, Loaded<engine::TextAsset> callback, bool isSync) {
+    Load<engine::TextAsset, HText>(path, GetAssetName(path), AssetType::eText, std::move(callback), isSync, false, false);
+}
+void ResourceManager::LoadABText(const std::string& path, const std::string& assetName, Loaded<engine::TextAsset> callback, bool isSync) {
+    Load<engine::TextAsset, HText>(path, assetName, AssetType::eText, std::move(callback), isSync, false, false);
+}
+void ResourceManager::LoadABTextAll(const std::string& path, LoadedAll<engine::TextAsset> callback, bool isSync) {
+    LoadAll<engine::TextAsset, HText>(path, AssetType::eText, std::move(callback), isSync, false);
+}
+std::shared_ptr<AsyncRequest> ResourceManager::LoadTextCoRequest(const std::string& path) {
+    return LoadCoRequest<engine::TextAsset, HText>(path, GetAssetName(path), AssetType::eText, false, false);
+}
+std::shared_ptr<AsyncRequest> ResourceManager::LoadABTextCoRequest(const std::string& path, const std::string& assetName) {
+    return LoadCoRequest<engine::TextAsset, HText>(path, assetName, AssetType::eText, false, false);
+}
+void ResourceManager::LoadABFont(const std::string& path, const std::string& assetName, Loaded<engine::Font> callback, bool isSync) {
+    Load<engine::Font, HFont>(path, assetName, AssetType::eFont, std::move(callback), isSync, false, false);
+}
+void ResourceManager::LoadScriptableObject(const std::string& path, Loaded<engine::ScriptableObject> callback, bool isSync) {
+    Load<engine::ScriptableObject, HScriptableObject>(path, GetAssetName(path), AssetType::eScriptableObject, std::move(callback), isSync, false, false);
+}
+void ResourceManager::LoadVideoClip(const std::string& path, Loaded<engine::VideoClip> callback, bool isSync) {
+    Load<engine::VideoClip, HVideoClip>(path, GetAssetName(path), AssetType::eVideoClip, std::move(callback), isSync, false, false);
+}
+void ResourceManager::LoadAnimationControll(const std::string& path, Loaded<engine::RuntimeAnimatorController> callback, bool isSync) {
+    Load<engine::RuntimeAnimatorController, HAnimationController>(path, GetAssetName(path), AssetType::eAnimationController,
+                                                                  std::move(callback), isSync, false, false);
+}
+void ResourceManager::LoadShaderAll(const std::string& path, LoadedAll<engine::Shader> callback, bool isSync) {
+    LoadAll<engine::Shader, HShader>(path, AssetType::eShader, std::move(callback), isSync, false);
+}
+std::shared_ptr<AsyncRequest> ResourceManager::LoadShaderAllCoRequest(const std::string& path) {
+    return LoadAllCoRequest<engine::Shader, HShader>(path, AssetType::eShader, false);
+}
+std::shared_ptr<AsyncRequest> ResourceManager::LoadShaderVariantCollectionAllCoRequest(const std::string& path) {
+    return LoadAllCoRequest<engine::ShaderVariantCollection, HShaderVariantCollection>(path, AssetType::eShaderVariantCollection, false);
+}
+
+// ---- releasing ----
+
+void ResourceManager::AddReleaseRequest(std::shared_ptr<HRes> handle) {
+    std::lock_guard lock(mLocker);
+    mReleaseRequestList.push_back(std::move(handle));
+}
+
+void ResourceManager::QueueRelease(std::shared_ptr<HRes> handle) {
+    if (ResourceManager* m = mInstance.get()) m->AddReleaseRequest(std::move(handle));
+}
+
+std::size_t ResourceManager::PendingReleaseCount() {
+    std::lock_guard lock(mLocker);
+    return mReleaseRequestList.size();
+}
+
+void ResourceManager::AddRecycleBin(HRes& handle) {
+    if (mRecycleBinMap.Contains(handle)) return;
+    handle.RecycleBinPutInTime = engine::Time::RealtimeSinceStartup();
+    mRecycleBinMap.Add(handle.shared_from_this());
+}
+
+void ResourceManager::RemoveRecycleBin(HRes& handle) {
+    if (!mRecycleBinMap.Contains(handle)) return;
+    handle.RecycleBinPutInTime = -1;
+    mRecycleBinMap.Remove(handle);
+}
+
+void ResourceManager::Update() {
+    // 1-2. Sweep the recycle bin: free what has rested longer than the delay with no reference.
+    if (mRecycleBinMap.Count() != 0) {
+        ResourceLoadConfig* cfg = Config();
+        const float delay = cfg ? cfg->RECYBLEBIN_RES_DESTROY_TIME : 10.0f;
+        const float now = engine::Time::RealtimeSinceStartup();
+        for (const auto& h : mRecycleBinMap.Entries()) {
+            if (now - h->RecycleBinPutInTime > delay && h->RefCount == 0) {
+                h->ReleaseReal();
+                mRecycleBinRemoveList.push_back(h);
+            }
+        }
+        for (const auto& h : mRecycleBinRemoveList) RemoveRecycleBin(*h);
+        mRecycleBinRemoveList.clear();
+    }
+    // 3. Drain the release queue; releases queued meanwhile on this thread join the same pass.
+    std::lock_guard lock(mLocker);
+    for (std::size_t i = 0; i < mReleaseRequestList.size(); ++i) {
+        std::shared_ptr<HRes> h = mReleaseRequestList[i];
+        h->Release(false);
+    }
+    mReleaseRequestList.clear();
+}
+
+void ResourceManager::ReleaseAll() {
+    if (mShaderResRef) mShaderResRef->Release();
+    if (mShaderVariantCollectionResRef) mShaderVariantCollectionResRef->Release();
+    mShaderResRef.reset();
+    mShaderVariantCollectionResRef.reset();
+    mShaderMap.clear();
+    mShaderVariantCollectionMap.clear();
+
+    std::vector<std::shared_ptr<HRes>> bin = mRecycleBinMap.Entries();
+    mRecycleBinMap.Clear();
+    for (const auto& h : bin) {
+        h->RecycleBinPutInTime = -1;
+        h->ReleaseReal();
+    }
+
+    std::vector<std::shared_ptr<HRes>> snapshot;
+    snapshot.reserve(mResMap.size());
+    for (const auto& [name, h] : mResMap) snapshot.push_back(h);
+    for (const auto& h : snapshot)
+        for (int n = h->RefCount; n > 0; --n) h->Release(true);
+
+    HAssetBundle::ReleaseAssetBundleManifest();
+}
+
+void ResourceManager::ReleaseInIdle() {
+    // References are dropped as soon as their last holder lets go, so nothing waits for a collector.
+    engine::Resources::UnloadUnusedAssets();
+}
+
+void ResourceManager::Shutdown() {
+    {
+        std::lock_guard lock(mInstanceLock);
+        mInstance.reset();
+    }
+    mConfig.reset();
+    mUpdater.Reset();
+    HRes::mAssetReuqestMap.clear();
+    ABRequest::mABDataMap.clear();
+    ABRequest::DownloadPlayHandler.Clear();
+    HAssetBundle::ReleaseAssetBundleManifest();
+    PathManager::Reset();
+}
+
+}  // namespace ResourceLoad

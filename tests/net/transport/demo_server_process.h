@@ -1,0 +1,119 @@
+// Starts build/apps/demo_server/demo_server on an ephemeral loopback port for the length of a test
+// suite, and helpers that drive connections against it.
+#pragma once
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "net/connect.h"
+#include "net/net_log.h"
+#include "net/port_handler.h"
+
+extern char** environ;
+
+class DemoServerProcess {
+public:
+    DemoServerProcess() {
+        const std::string path = std::string(QN_BINARY_DIR) + "/apps/demo_server/demo_server";
+        int out[2];
+        if (::pipe(out) != 0) throw std::runtime_error("pipe");
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+        posix_spawn_file_actions_addclose(&fa, out[0]);
+        char* argv[] = {const_cast<char*>(path.c_str()), const_cast<char*>("0"), nullptr};
+        if (posix_spawn(&pid_, path.c_str(), &fa, nullptr, argv, environ) != 0) {
+            throw std::runtime_error("cannot start " + path);
+        }
+        posix_spawn_file_actions_destroy(&fa);
+        ::close(out[1]);
+        std::string line;
+        char c;
+        while (::read(out[0], &c, 1) == 1 && c != '\n') line += c;
+        ::close(out[0]);
+        const auto colon = line.rfind(':');
+        if (line.rfind("demo_server listening on 127.0.0.1:", 0) != 0 || colon == std::string::npos) {
+            throw std::runtime_error("demo_server said: " + line);
+        }
+        port_ = std::stoi(line.substr(colon + 1));
+    }
+    ~DemoServerProcess() {
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+    }
+    int Port() const { return port_; }
+
+private:
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+// A message as the port handler saw it.
+struct Seen {
+    int cmd;
+    int number;
+    bool hasPayload;
+    std::string payload;
+    int sign;
+};
+
+class RecordingPort : public PortHandler {
+public:
+    void PBReceive(Connect* c, int cmd, int number, const QuarnCore::ByteBuffer::Array& m) override {
+        seen.push_back({cmd, number, m != nullptr, m ? std::string(m->begin(), m->end()) : std::string(),
+                        c ? c->ConnetSign.load() : 0});
+        if (onMessage) onMessage(seen.back());
+    }
+    std::vector<Seen> seen;
+    std::function<void(const Seen&)> onMessage;
+};
+
+// Calls step() until done() holds, for at most `seconds`; the result of done().
+inline bool PumpUntil(const std::function<bool()>& done, const std::function<void()>& step = [] {},
+                      double seconds = 10) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Collects the connection's log lines while it lives.
+class LogCapture {
+public:
+    LogCapture() {
+        NetLog::SetSink([this](int, const std::string& line) {
+            std::lock_guard lock(m_);
+            lines_.push_back(line);
+        });
+    }
+    ~LogCapture() { NetLog::SetSink(nullptr); }
+    bool Has(const std::string& part) const {
+        std::lock_guard lock(m_);
+        for (const auto& l : lines_)
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+    std::vector<std::string> Lines() const {
+        std::lock_guard lock(m_);
+        return lines_;
+    }
+
+private:
+    mutable std::mutex m_;
+    std::vector<std::string> lines_;
+};
