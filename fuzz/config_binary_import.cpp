@@ -57,6 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const std::exception&) {
         // an array of rows with an empty slot is refused by the exporter
     }
+    // Twice: the store forgotten by a Reset lives until the next one.
+    ConfigManager::Reset();
     ConfigManager::Reset();
     return 0;
 }

@@ -88,6 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // What was exported reads back to the same rows.
         if (!second || !third || *second != *third) std::abort();
     }
+    // Twice: the store forgotten by a Reset lives until the next one.
+    ConfigManager::Reset();
     ConfigManager::Reset();
     return 0;
 }
