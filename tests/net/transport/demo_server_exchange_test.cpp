@@ -258,14 +258,12 @@ TEST_F(DemoServerTest, TestDisconnectTwoKeepsTheConnectNotActive) {
 
 // With debug logging on, messages are traced by cmd, serial and length; payloads and keys never.
 TEST_F(DemoServerTest, DebugTraceNeverCarriesPayloadBytes) {
-    const int saved = NetLog::GetLevel();
-    NetLog::SetLevel(NetLog::Debug | NetLog::Info | NetLog::Warning | NetLog::Error);
     LogCapture log;
+    NetLog::SetLevel(NetLog::Debug | NetLog::Info | NetLog::Warning | NetLog::Error);
     auto port = std::make_shared<RecordingPort>();
     auto c = Certified(port);
     c->Send(Text("PAYLOAD-SECRET"), kEcho, -2);
     ASSERT_TRUE(PumpUntil([&] { return port->seen.size() >= 3; }, [&] { c->Receive(); }));
-    NetLog::SetLevel(saved);
     EXPECT_TRUE(log.Has("cmd 104"));
     EXPECT_TRUE(log.Has("length 14"));
     for (const std::string& line : log.Lines()) {
