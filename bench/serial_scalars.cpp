@@ -1,6 +1,8 @@
 // Scalar write and read rates of FBytes and ByteData (target: 500 million a second or more).
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "config/byte_data.h"
 #include "config/fbytes.h"
 
@@ -33,11 +35,25 @@ void BM_FBytesReadInt(benchmark::State& state) {
 
 void BM_FBytesWriteFloat(benchmark::State& state) {
     FrameWork::FBytes b(kCount * 4);
+    std::vector<float> values(kCount);
+    for (int i = 0; i < kCount; ++i) values[static_cast<size_t>(i)] = static_cast<float>(i) * 0.25f;
     for (auto _ : state) {
         b.Position = 0;
         b.Length = 0;
-        for (int i = 0; i < kCount; ++i) b.Write(static_cast<float>(i) * 0.25f);
+        for (float v : values) b.Write(v);
         benchmark::DoNotOptimize(b.Data());
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+
+void BM_FBytesReadFloat(benchmark::State& state) {
+    FrameWork::FBytes b(kCount * 4);
+    for (int i = 0; i < kCount; ++i) b.Write(static_cast<float>(i) * 0.25f);
+    for (auto _ : state) {
+        b.Position = 0;
+        float sum = 0;
+        for (int i = 0; i < kCount; ++i) sum += b.ReadFloat();
+        benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * kCount);
 }
@@ -69,5 +85,6 @@ void BM_ByteDataReadInt(benchmark::State& state) {
 BENCHMARK(BM_FBytesWriteInt);
 BENCHMARK(BM_FBytesReadInt);
 BENCHMARK(BM_FBytesWriteFloat);
+BENCHMARK(BM_FBytesReadFloat);
 BENCHMARK(BM_ByteDataWriteInt);
 BENCHMARK(BM_ByteDataReadInt);

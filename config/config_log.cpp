@@ -1,8 +1,8 @@
 #include "config/config_utils.h"
-#include "platform/engine/console.h"
+#include "core/log.h"
 
 namespace QuarnCore {
 
-void ConfigUtils::LogError(const std::string& message) { engine::Console::LogError(message); }
+void ConfigUtils::LogError(const std::string& message) { QuarnCore::Log::Error(message); }
 
 }  // namespace QuarnCore

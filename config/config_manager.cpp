@@ -17,10 +17,15 @@ bool ConfigManager::_init = false;
 
 namespace {
 
-// Stores forgotten by Reset stay alive: callers may still hold a reference taken before.
-std::vector<std::unique_ptr<ConfigManager>>& Retired() {
-    static std::vector<std::unique_ptr<ConfigManager>> retired;
-    return retired;
+// The store forgotten by the last Reset stays alive until the next one, so that a reference taken
+// just before a Reset (the application root resets the store as it starts) is not left dangling.
+std::unique_ptr<ConfigManager>& Owned() {
+    static std::unique_ptr<ConfigManager> owned;
+    return owned;
+}
+std::unique_ptr<ConfigManager>& Previous() {
+    static std::unique_ptr<ConfigManager> previous;
+    return previous;
 }
 
 std::atomic<ConfigManager*>& Current() {
@@ -67,9 +72,8 @@ ConfigManager& ConfigManager::Instance() {
         std::lock_guard<std::mutex> lock(_iLock);
         store = Current().load(std::memory_order_relaxed);
         if (!store) {
-            auto made = std::make_unique<ConfigManager>();
-            store = made.get();
-            Retired().push_back(std::move(made));
+            Owned() = std::make_unique<ConfigManager>();
+            store = Owned().get();
             Current().store(store, std::memory_order_release);
             _instance = store;
         }
@@ -83,6 +87,7 @@ void ConfigManager::Reset() {
     _init = false;
     _instance = nullptr;
     Current().store(nullptr, std::memory_order_release);
+    Previous() = std::move(Owned());
 }
 
 bool ConfigManager::IsConfigClass(ConfigType type) { return type && RowTypes::Describe(type).isConfig; }

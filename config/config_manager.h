@@ -17,13 +17,14 @@
 #include "config/id_map.h"
 #include "config/row_type.h"
 #include "config/varying_extension.h"
+#include "core/delegate.h"
 #include "net/byte_buffer.h"
 
 namespace QuarnCore {
 
 // Called once per cell by the text import with the row id, the column's field name and the cell;
 // what the callee leaves in the cell is what is stored.
-using ConfigDataCallBack = std::function<void(int64_t id, const std::string& fieldname, std::string& data)>;
+using ConfigDataCallBack = core::Delegate<void(int64_t id, const std::string& fieldname, std::string& data)>;
 
 // A raw text row: its 0-based position among the non-empty lines, its cells (the whole line cut at
 // every TAB) and the row's own class when it differs from the table type.

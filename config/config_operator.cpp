@@ -1,6 +1,4 @@
 // Field arithmetic of configuration values and field-by-field copies of rows.
-#include "config/config_operator.h"
-
 #include "config/config_utils.h"
 #include "config/row_access.h"
 #include "core/failures.h"
@@ -69,7 +67,7 @@ FieldValue Arrays(const FieldValue& a, const FieldValue& b, OperatorCode code) {
 
 }  // namespace
 
-FieldValue ConfigOperator(const FieldValue& a, const FieldValue& b, OperatorCode operatorCode) {
+FieldValue ConfigUtils::ConfigOperator(const FieldValue& a, const FieldValue& b, OperatorCode operatorCode) {
     if (a.IsNone() || b.IsNone()) return a;
     if (!SameType(a, b)) return a;
     if (a.tag == Tag::Array) return Arrays(a, b, operatorCode);

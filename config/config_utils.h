@@ -57,6 +57,12 @@ public:
     static void ReadFieldFromBuffer(Config& row, const RowField& field, ByteBuffer& buffer, const VaryingExtensionPtr& ex);
 
     // ---- copying and arithmetic ---------------------------------------------------------------------
+    // Set gives the second value; Add/Sub/Mul/Div/Mod combine integers (wrapping in their width),
+    // reals (in their precision) and text (Add joins); other kinds, and any other code, keep the
+    // first value. Values of different types, or a missing one, give the first value. Arrays and
+    // lists combine element by element into a new array or list, the longer one's extra elements
+    // kept as they are.
+    static FieldValue ConfigOperator(const FieldValue& a, const FieldValue& b, OperatorCode operatorCode);
     // Copies every public field of `type` (declared or inherited) from one row to another.
     static void CopyFields(ConfigType type, const Config& from, Config& to);
     template <class M>

@@ -13,8 +13,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/type_info.h"
+
 namespace core {
-class TypeInfo;
 class Value;
 }  // namespace core
 
@@ -46,6 +47,11 @@ template <class T> struct FBytesArrayElement<std::vector<T>> : FBytesArrayElemen
 class FBytes {
 public:
     using Bytes = std::vector<uint8_t>;
+
+    // The fields the reflective encoding walks: public instance fields.
+    static constexpr unsigned DecodeWithEncodeBindingFlags = core::kPublicInstance;
+    // Texts are UTF-16 little-endian without a byte-order mark.
+    static constexpr const char* UTF16 = "utf-16";
 
     // Tags of the tagged integer form.
     static constexpr uint8_t kTagU8 = 6, kTagI16 = 7, kTagU16 = 8, kTagI32 = 9, kTagU32 = 10, kTagI64 = 11;

@@ -1,6 +1,7 @@
 #include "config/j_scriptable_object.h"
 
 #include "config/codec_support.h"
+#include "config/json_encoder.h"
 #include "config/json_parser.h"
 #include "platform/engine/console.h"
 
@@ -43,6 +44,23 @@ void JScriptableObject::SetupFormJson(const std::string& jsonText) {
         if (void* slot = f->Address(holder)) JSON::JSONParser::ParseInto(slot, f->FieldType(), value);
         else f->SetValue(holder, JSON::JSONParser::ParseValue(f->FieldType(), value));
     }
+}
+
+bool JScriptableObject::FromJson(const std::string& json) {
+    const auto tree = JSON::JsonValue::parse(json, nullptr, /*allow_exceptions=*/false);
+    if (tree.is_discarded() || !tree.is_object()) return false;
+    engine::ScriptableObject::FromJson(json);
+    const core::TypeInfo& type = RuntimeType();
+    void* self = const_cast<void*>(dynamic_cast<const void*>(this));
+    for (const core::FieldInfo* f : JSON::JSONEncoder::_getUsefulFieldInfos(type)) {
+        auto it = tree.find(f->Name());
+        if (it == tree.end()) continue;
+        void* holder = type.UpcastTo(self, f->DeclaringType());
+        if (void* slot = f->Address(holder)) JSON::JSONParser::ParseInto(slot, f->FieldType(), &*it);
+        else f->SetValue(holder, JSON::JSONParser::ParseValue(f->FieldType(), &*it));
+    }
+    OnEnable();
+    return true;
 }
 
 std::shared_ptr<JScriptableObject> JScriptableObject::CreateFormJson(const std::string& jsonText, const core::TypeInfo& type) {

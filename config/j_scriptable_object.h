@@ -7,7 +7,7 @@
 
 #include "config/serialize_field.h"
 #include "core/type_of.h"
-#include "platform/engine/object.h"
+#include "platform/engine/asset.h"
 
 namespace FrameWork {
 
@@ -24,12 +24,24 @@ private:
     bool _isInit = false;
     QN_TYPE_FRIEND(JScriptableObjectStatus)
 };
-QN_STRUCT(JScriptableObjectStatus, QN_FIELD(_isInit).NonPublic())
+QN_STRUCT(JScriptableObjectStatus, QN_FIELD(_isInit).NonPublic().Marker(SerializeField{}))
 
-class JScriptableObject : public engine::Object {
+// Derives from the engine's settings-asset base. When the engine loads such an asset it restores
+// the stored members from the asset's data (FromJson) and then enables it (OnEnable).
+class JScriptableObject : public engine::ScriptableObject {
 public:
     JScriptableObject() = default;
     ~JScriptableObject() override = default;
+
+    // The engine's restore of a stored asset: its serialised members (public fields and fields
+    // marked SerializeField, `_status` and `_innerJsonValue` included) from the stored JSON object,
+    // unknown keys ignored; then the enable hook. False for data that is not a JSON object.
+    bool FromJson(const std::string& json) override;
+    // Lets the engine make assets of T for the type name T's full name.
+    template <class T>
+    static void RegisterAssetType() {
+        engine::ScriptableObject::RegisterType(core::TypeOf<T>().FullName(), [] { return std::make_shared<T>(); });
+    }
 
     // Enable hook: applies the inner JSON once (when there is one) and marks the status.
     virtual void OnEnable();

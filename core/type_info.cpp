@@ -57,8 +57,8 @@ namespace detail {
 
 void SetNames(TypeInfo& t, std::string_view raw) {
   std::string s(raw);
-  const std::string anon = "(anonymous namespace)::";
-  for (std::size_t p; (p = s.find(anon)) != std::string::npos;) s.erase(p, anon.size());
+  for (const std::string anon : {"(anonymous namespace)::", "{anonymous}::"})
+    for (std::size_t p; (p = s.find(anon)) != std::string::npos;) s.erase(p, anon.size());
   std::string full;
   for (std::size_t i = 0; i < s.size(); ++i) {
     if (s[i] == ':' && i + 1 < s.size() && s[i + 1] == ':') {

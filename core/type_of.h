@@ -17,7 +17,8 @@
 //   QN_STRUCT(Point, QN_FIELD(x), QN_FIELD(y))  // a value type (held by value, copied)
 //   QN_ENUM(Color, Red, Green, Blue)           // member names and values
 //
-// QN_TYPE's second argument is the direct base class (void for none). Classes are held by
+// Write the macro in the innermost namespace that holds the type (the declaration is found by
+// argument-dependent look-up). QN_TYPE's second argument is the direct base class (void for none). Classes are held by
 // std::shared_ptr: a field of class type is a std::shared_ptr<C>. The macros register the type
 // in the code module that is loading (see CodeModule). Members are listed in declaration order.
 #pragma once
@@ -870,6 +871,9 @@ class TypeBuilder {
 // Registers a declared type (used by the macros).
 template <class T>
 bool RegisterType() {
+  static_assert(detail::HasDecl<T>,
+                "the declaration is not found: write QN_TYPE / QN_STRUCT / QN_ENUM in the innermost "
+                "namespace that holds the type (inside an anonymous namespace too)");
   const TypeInfo& t = TypeOf<T>();
   if constexpr (std::is_class_v<T> && !detail::IsStructType<T>) {
     TypeOf<std::vector<std::shared_ptr<T>>>();

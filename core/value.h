@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -159,5 +160,12 @@ Args MakeArgs(T&&... values) {
 }
 
 }  // namespace core
+
+template <>
+struct std::hash<core::EnumValue> {
+  std::size_t operator()(const core::EnumValue& e) const noexcept {
+    return std::hash<const void*>()(e.type) * 31u ^ std::hash<std::int64_t>()(e.number);
+  }
+};
 
 #include "core/type_of.h"

@@ -97,7 +97,9 @@ void Connect::open(const std::string& address, int port, int /*delay*/) {
     if (address.empty()) return;
     // Refused before the address changes, so the live connection keeps pointing where it is.
     if (Active()) throw core::InvalidOperationException(std::string(TypeName()) + ", open, connect is active");
-    if (HasSocket()) Dispose();   // a connect still outstanding, or a session not yet reaped
+    // A connect still outstanding, or a session that ended on its own: end it, keeping the port
+    // handler and the sign the caller gave.
+    if (auto old = CurrentSession()) EndSession(old.get());
     _localAddress = address;
     _localPort = port;
     ReapFinishedReaders();

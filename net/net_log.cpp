@@ -1,12 +1,13 @@
 #include "net/net_log.h"
 
 #include <atomic>
-#include <iostream>
 #include <mutex>
+
+#include "core/log.h"
 
 namespace {
 
-std::atomic<int> gLevel{NetLog::Info | NetLog::Warning | NetLog::Error};
+std::atomic<int> gLevel{-1};   // negative: the core log's level
 
 std::mutex& SinkLock() {
     static std::mutex m;
@@ -29,7 +30,10 @@ const char* Prefix(int level) {
 
 }  // namespace
 
-int NetLog::GetLevel() { return gLevel.load(std::memory_order_relaxed); }
+int NetLog::GetLevel() {
+    const int own = gLevel.load(std::memory_order_relaxed);
+    return own >= 0 ? own : static_cast<int>(QuarnCore::Log::Level.load(std::memory_order_relaxed));
+}
 void NetLog::SetLevel(int mask) { gLevel.store(mask, std::memory_order_relaxed); }
 
 void NetLog::SetSink(Sink sink) {
@@ -45,8 +49,14 @@ void NetLog::Write(int level, std::initializer_list<std::string_view> parts) {
     try {
         if (CurrentSink()) {
             CurrentSink()(level, line);
-        } else {
-            std::cerr << line << '\n';
+            return;
+        }
+        const std::string text = line.substr(std::string_view(Prefix(level)).size());
+        switch (level) {
+            case Debug: QuarnCore::Log::Debug(text); break;
+            case Info: QuarnCore::Log::Info(text); break;
+            case Warning: QuarnCore::Log::Warning(text); break;
+            default: QuarnCore::Log::Error(text); break;
         }
     } catch (...) {
         // A failing sink never reaches the connection.

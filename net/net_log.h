@@ -1,8 +1,10 @@
-// NetLog: the log lines of the game-server connection, with the core log's levels and line form.
+// NetLog: the log lines of the game-server connection, written through the core log.
 //
-// Lines are the parts joined without separator, with "Debug:", "Info:", "Waining:" or "Error:" in
-// front, handed to the installed sink when the level's bit is set. Safe on any thread: the socket
-// threads log through it. Payload bytes and key material never go through it.
+// The parts are joined without separator and go to QuarnCore::Log at their level (which adds its
+// prefix and applies its own level mask). A sink installed instead (tests) receives each line with
+// the prefix "Debug:", "Info:", "Waining:" or "Error:". The level mask follows the core log's
+// until SetLevel overrides it. Safe on any thread: the socket threads log through it. Payload bytes
+// and key material never go through it.
 #pragma once
 
 #include <functional>
@@ -16,11 +18,11 @@ public:
     using Sink = std::function<void(int level, const std::string& line)>;
 
     static int GetLevel();
-    static void SetLevel(int mask);   // default Info | Warning | Error
+    static void SetLevel(int mask);   // a negative mask follows the core log's level again
     static bool IsDebug() { return (GetLevel() & Debug) != 0; }
     static bool IsInfo() { return (GetLevel() & Info) != 0; }
 
-    // Replaces the sink (none: the default, which writes the line to standard error).
+    // Replaces the sink (none: the core log).
     static void SetSink(Sink sink);
 
     static void Write(int level, std::initializer_list<std::string_view> parts);

@@ -102,3 +102,20 @@ TEST_F(SettingsAssetTest, UnknownKeyChangesNothingAndLogsOnce) {
     EXPECT_EQ(ErrorLines(), 2u);
     EXPECT_THROW(s.SetupFormJson("[1]"), core::Exception);
 }
+
+TEST_F(SettingsAssetTest, StoredAssetRestoresItsMembersThenAppliesItsInnerJsonOnce) {
+    FrameWork::JScriptableObject::RegisterAssetType<QualitySettings>();
+    auto made = engine::ScriptableObject::Create(core::TypeOf<QualitySettings>().FullName());
+    auto asset = std::dynamic_pointer_cast<QualitySettings>(made);
+    ASSERT_TRUE(asset);
+    // Stored data: a title, no status yet, and inner JSON that sets the level.
+    ASSERT_TRUE(asset->FromJson(R"({"title":"stored","_innerJsonValue":"{\"level\":8}","extra":1})"));
+    EXPECT_EQ(asset->title, "stored");
+    EXPECT_EQ(asset->level, 8);
+    EXPECT_TRUE(asset->IsInit());
+    // Stored with an initialised status: the inner JSON is not applied again.
+    auto again = std::make_shared<QualitySettings>();
+    ASSERT_TRUE(again->FromJson(R"({"_status":{"_isInit":"True"},"_innerJsonValue":"{\"level\":8}"})"));
+    EXPECT_EQ(again->level, 1);
+    EXPECT_FALSE(again->FromJson("[1]"));
+}

@@ -98,4 +98,11 @@ QN_TYPE(TowerCfg, BuildingCfg, QN_FIELD(range).ReadOnly())
 QN_TYPE(LoopA, Config, QN_FIELD(b).ReadOnly())
 QN_TYPE(LoopB, Config, QN_FIELD(a).ReadOnly())
 
+// A table that references the item table, which references the skill table.
+class ChainCfg : public Config {
+public:
+    std::vector<std::shared_ptr<ItemCfg>> items;
+};
+QN_TYPE(ChainCfg, Config, QN_FIELD(items).ReadOnly())
+
 }  // namespace cfgtest

@@ -7,30 +7,40 @@
 #include <vector>
 
 #include "config/config_manager.h"
-#include "platform/engine/console.h"
+#include "core/log.h"
 #include "rows.h"
+
+// Keeps the error messages sent to the core log, without their prefix and trace lines.
+class CapturedErrors : public LoggerUtility {
+public:
+    void Debug(const std::string&) override {}
+    void Info(const std::string&) override {}
+    void Warning(const std::string&) override {}
+    void Error(const std::string& message) override {
+        std::string text = message.rfind("Error:", 0) == 0 ? message.substr(6) : message;
+        lines.push_back(text.substr(0, text.find('\n')));
+    }
+    std::vector<std::string> lines;
+};
 
 class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Console::Reset();
-        engine::Console::SetEcho(false);
+        errors_ = std::make_shared<CapturedErrors>();
+        QuarnCore::Log::Init(errors_);
+        QuarnCore::Log::Level = QuarnCore::Log::LogLevel::All;
         QuarnCore::ConfigManager::Reset();
         QuarnCore::ConfigManager::IsDebug = true;
     }
     void TearDown() override {
         QuarnCore::ConfigManager::Reset();
-        engine::Console::Reset();
+        QuarnCore::Log::Init(nullptr);
+        QuarnCore::Log::Level = QuarnCore::Log::LogLevel::Off;
     }
 
     // The error lines logged since the last ClearLog.
-    static std::vector<std::string> Log() {
-        std::vector<std::string> out;
-        for (const auto& e : engine::Console::Entries())
-            if (e.type == engine::LogType::Error) out.push_back(e.text);
-        return out;
-    }
-    static void ClearLog() { engine::Console::Clear(); }
+    std::vector<std::string> Log() const { return errors_->lines; }
+    void ClearLog() { errors_->lines.clear(); }
 
     static const std::vector<std::string>& ItemColumns() {
         static const std::vector<std::string> names = {"id", "s8", "u8", "s16", "u16", "hp", "u32", "big", "u64", "f", "power",
@@ -55,4 +65,7 @@ protected:
         for (const auto& r : rows) line(r);
         return out;
     }
+
+private:
+    std::shared_ptr<CapturedErrors> errors_;
 };

@@ -401,3 +401,33 @@ TEST_F(StoreTest, ExportImportsBackToEqualRows) {
     }
     EXPECT_EQ(again.ExportStrInfo<ItemCfg>(), text);
 }
+
+TEST_F(StoreTest, PriorityPutsTheMostDistantTypesFirst) {
+    auto order = ConfigManager::Instance().GetConfigTypePriorityArray<ChainCfg>();
+    ASSERT_TRUE(order);
+    EXPECT_EQ(*order, (std::vector<ConfigType>{RowTypeOf<SkillCfg>(), RowTypeOf<SkillCfg>(), RowTypeOf<ItemCfg>()}));
+    EXPECT_EQ(ConfigManager::Instance().GetConfigTypePriorityArray(&core::TypeOf<int>()), std::nullopt);
+}
+
+TEST_F(StoreTest, ImportCallbackSeesAndReplacesEveryCell) {
+    auto& store = ConfigManager::Instance();
+    std::vector<std::string> seen;
+    ConfigDataCallBack callBack = [&](int64_t id, const std::string& field, std::string& cell) {
+        seen.push_back(std::to_string(id) + ":" + field + "=" + cell);
+        if (field == "power") cell = "77";
+    };
+    store.ImportStrInfo<SkillCfg>(SkillSheet({{"1", "10", "a"}}), callBack);
+    EXPECT_EQ(seen, (std::vector<std::string>{"1:id=1", "1:power=10", "1:icon=a"}));
+    EXPECT_EQ(store.GetConfigFromDic<SkillCfg>(1)->power, 77);
+    // With a callback, a row with more cells than the names line fails the import.
+    ConfigManager::Reset();
+    EXPECT_THROW(ConfigManager::Instance().ImportStrInfo<SkillCfg>(SkillSheet({{"1", "10", "a", "extra"}}), callBack),
+                 std::exception);
+    // Without one, it fails the row's look-up.
+    ConfigManager::Reset();
+    ClearLog();
+    ConfigManager::Instance().ImportStrInfo<SkillCfg>(SkillSheet({{"1", "10", "a", "extra"}}));
+    EXPECT_EQ(ConfigManager::Instance().GetConfigFromDic<SkillCfg>(1), nullptr);
+    ASSERT_FALSE(Log().empty());
+    EXPECT_EQ(Log()[0].rfind("SkillCfg id: 1 parse error! Because ", 0), 0u);
+}

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <map>
 
-#include "config/config_operator.h"
 #include "config/config_tools.h"
 #include "config/config_utils.h"
 #include "config/row_access.h"
@@ -42,44 +41,44 @@ TEST(ConfigOperator, SingleValues) {
                    Case{7, 2, Op::Mod, 1}, Case{-7, 2, Op::Div, -3}, Case{-7, 2, Op::Mod, -1}, Case{5, 0, Op::Div, 0},
                    Case{5, 0, Op::Mod, 5}, Case{INT_MIN, -1, Op::Div, INT_MIN}, Case{INT_MAX, 1, Op::Add, INT_MIN},
                    Case{3, 4, static_cast<Op>(9), 3}})
-        EXPECT_EQ(ConfigOperator(I32(c.a), I32(c.b), c.op).i, c.r) << c.a << " " << static_cast<int>(c.op) << " " << c.b;
-    EXPECT_EQ(ConfigOperator(Text("ab"), Text("cd"), Op::Add).s, "abcd");
-    EXPECT_EQ(ConfigOperator(Text("ab"), Text("cd"), Op::Sub).s, "ab");
-    EXPECT_EQ(ConfigOperator(I32(1), I64(2), Op::Add).i, 1);   // types differ
-    EXPECT_EQ(ConfigOperator(I16(1), I16(2), Op::Add).i, 1);
-    EXPECT_EQ(ConfigOperator(I16(1), I16(2), Op::Set).i, 2);
-    EXPECT_FALSE(ConfigOperator(Flag(false), Flag(true), Op::Add).b);
-    EXPECT_TRUE(ConfigOperator(Flag(false), Flag(true), Op::Set).b);
-    EXPECT_EQ(ConfigOperator(F32(0.1f), F32(0.2f), Op::Add).d, static_cast<double>(0.1f + 0.2f));
-    EXPECT_TRUE(ConfigOperator(FieldValue::None(), I32(1), Op::Add).IsNone());
-    EXPECT_EQ(ConfigOperator(I32(4), FieldValue::None(), Op::Add).i, 4);
+        EXPECT_EQ(ConfigUtils::ConfigOperator(I32(c.a), I32(c.b), c.op).i, c.r) << c.a << " " << static_cast<int>(c.op) << " " << c.b;
+    EXPECT_EQ(ConfigUtils::ConfigOperator(Text("ab"), Text("cd"), Op::Add).s, "abcd");
+    EXPECT_EQ(ConfigUtils::ConfigOperator(Text("ab"), Text("cd"), Op::Sub).s, "ab");
+    EXPECT_EQ(ConfigUtils::ConfigOperator(I32(1), I64(2), Op::Add).i, 1);   // types differ
+    EXPECT_EQ(ConfigUtils::ConfigOperator(I16(1), I16(2), Op::Add).i, 1);
+    EXPECT_EQ(ConfigUtils::ConfigOperator(I16(1), I16(2), Op::Set).i, 2);
+    EXPECT_FALSE(ConfigUtils::ConfigOperator(Flag(false), Flag(true), Op::Add).b);
+    EXPECT_TRUE(ConfigUtils::ConfigOperator(Flag(false), Flag(true), Op::Set).b);
+    EXPECT_EQ(ConfigUtils::ConfigOperator(F32(0.1f), F32(0.2f), Op::Add).d, static_cast<double>(0.1f + 0.2f));
+    EXPECT_TRUE(ConfigUtils::ConfigOperator(FieldValue::None(), I32(1), Op::Add).IsNone());
+    EXPECT_EQ(ConfigUtils::ConfigOperator(I32(4), FieldValue::None(), Op::Add).i, 4);
 
     auto a = std::make_shared<SkillCfg>(), b = std::make_shared<SkillCfg>();
     FieldValue ra = FieldValue::Row(a).Of(CellKind::Row), rb = FieldValue::Row(b).Of(CellKind::Row);
-    EXPECT_EQ(ConfigOperator(ra, rb, Op::Set).row, b);
-    EXPECT_EQ(ConfigOperator(ra, rb, Op::Add).row, a);
+    EXPECT_EQ(ConfigUtils::ConfigOperator(ra, rb, Op::Set).row, b);
+    EXPECT_EQ(ConfigUtils::ConfigOperator(ra, rb, Op::Add).row, a);
     auto lv = std::make_shared<ConfigLevelVar>(), lv2 = std::make_shared<ConfigLevelVar>();
-    EXPECT_EQ(ConfigOperator(FieldValue::Row(lv).Of(CellKind::Row), FieldValue::Row(lv2).Of(CellKind::Row), Op::Add).row, lv);
+    EXPECT_EQ(ConfigUtils::ConfigOperator(FieldValue::Row(lv).Of(CellKind::Row), FieldValue::Row(lv2).Of(CellKind::Row), Op::Add).row, lv);
 }
 
 TEST(ConfigOperator, ArraysAndLists) {
-    EXPECT_EQ(Numbers(ConfigOperator(Ints({1, 2}), Ints({10, 20, 30}), Op::Add)), (std::vector<int64_t>{11, 22, 30}));
-    EXPECT_EQ(Numbers(ConfigOperator(Ints({2, 3, 4}), Ints({5}), Op::Mul)), (std::vector<int64_t>{10, 3, 4}));
-    EXPECT_EQ(Numbers(ConfigOperator(Ints({1, 2, 3}), Ints({9}), Op::Set)), (std::vector<int64_t>{9, 2, 3}));
-    EXPECT_EQ(Numbers(ConfigOperator(Ints({1}), Ints({7, 8, 9}), Op::Set)), (std::vector<int64_t>{7, 8, 9}));
-    EXPECT_EQ(Numbers(ConfigOperator(Ints({1}), Ints({7, 8}), static_cast<Op>(9))), (std::vector<int64_t>{1, 8}));
+    EXPECT_EQ(Numbers(ConfigUtils::ConfigOperator(Ints({1, 2}), Ints({10, 20, 30}), Op::Add)), (std::vector<int64_t>{11, 22, 30}));
+    EXPECT_EQ(Numbers(ConfigUtils::ConfigOperator(Ints({2, 3, 4}), Ints({5}), Op::Mul)), (std::vector<int64_t>{10, 3, 4}));
+    EXPECT_EQ(Numbers(ConfigUtils::ConfigOperator(Ints({1, 2, 3}), Ints({9}), Op::Set)), (std::vector<int64_t>{9, 2, 3}));
+    EXPECT_EQ(Numbers(ConfigUtils::ConfigOperator(Ints({1}), Ints({7, 8, 9}), Op::Set)), (std::vector<int64_t>{7, 8, 9}));
+    EXPECT_EQ(Numbers(ConfigUtils::ConfigOperator(Ints({1}), Ints({7, 8}), static_cast<Op>(9))), (std::vector<int64_t>{1, 8}));
     FieldValue grid = FieldValue::Array({Ints({1, 2}), Ints({3})}, 2).Of(CellKind::Int);
     FieldValue add = FieldValue::Array({Ints({10}), Ints({20, 30})}, 2).Of(CellKind::Int);
-    FieldValue sum = ConfigOperator(grid, add, Op::Add);
+    FieldValue sum = ConfigUtils::ConfigOperator(grid, add, Op::Add);
     EXPECT_EQ(Numbers(sum.items[0]), (std::vector<int64_t>{11, 2}));
     EXPECT_EQ(Numbers(sum.items[1]), (std::vector<int64_t>{23, 30}));
-    EXPECT_EQ(ConfigOperator(Ints({1}), grid, Op::Add).items.size(), 1u);   // depths differ: the first
+    EXPECT_EQ(ConfigUtils::ConfigOperator(Ints({1}), grid, Op::Add).items.size(), 1u);   // depths differ: the first
     FieldValue list = FieldValue::List({I32(1), I32(2)}).Of(CellKind::Int);
     FieldValue more = FieldValue::List({I32(5), I32(6), I32(7)}).Of(CellKind::Int);
-    EXPECT_EQ(Numbers(ConfigOperator(list, more, Op::Sub)), (std::vector<int64_t>{-4, -4, 7}));
+    EXPECT_EQ(Numbers(ConfigUtils::ConfigOperator(list, more, Op::Sub)), (std::vector<int64_t>{-4, -4, 7}));
     FieldValue holes = FieldValue::Array({FieldValue::None().Of(CellKind::String)}, 1).Of(CellKind::String);
     FieldValue texts = FieldValue::Array({Text("a")}, 1).Of(CellKind::String);
-    EXPECT_THROW(ConfigOperator(holes, texts, Op::Add), std::exception);
+    EXPECT_THROW(ConfigUtils::ConfigOperator(holes, texts, Op::Add), std::exception);
 }
 
 TEST_F(StoreTest, FieldAccessByNameAndDeepCopy) {

@@ -20,6 +20,17 @@ QN_TYPE(OtherModel, Model, QN_CONSTRUCTOR(int))
 QN_TYPE(Unrelated, void)
 }  // namespace qnrt
 
+namespace qndup {
+namespace {
+struct Dup {
+  virtual ~Dup() = default;
+  int origin = 1;
+};
+QN_TYPE(Dup, void, QN_FIELD(origin))
+}  // namespace
+const core::TypeInfo& OtherDupType();
+}  // namespace qndup
+
 // A class in no namespace, found by its simple name.
 struct GlobalModel {
   virtual ~GlobalModel() = default;
@@ -105,6 +116,28 @@ TEST_F(Registries, TypeInFirstOfTwoModulesIsTakenFromTheFirst) {
   EXPECT_EQ(QNRuntime::GetType("qnrt.Unrelated"), &TypeOf<qnrt::Unrelated>());
   QNRuntime::Remove(a);  // the first occurrence
   EXPECT_EQ(QNRuntime::AssemblyList(), (std::vector<CodeModule*>{&b, &a}));
+}
+
+TEST_F(Registries, TwoModulesHoldingDifferentTypesOfOneNameAnswerInRegistrationOrder) {
+  const core::TypeInfo& mine = TypeOf<qndup::Dup>();
+  const core::TypeInfo& other = qndup::OtherDupType();
+  ASSERT_NE(&mine, &other);
+  ASSERT_EQ(mine.FullName(), "qndup.Dup");
+  ASSERT_EQ(other.FullName(), "qndup.Dup");
+  CodeModule& main_module = CodeModule::Named("DupMain");
+  CodeModule& hotfix = CodeModule::Named("DupHotfix");
+  main_module.Add(mine);
+  hotfix.Add(other);
+  Runtime::Add(hotfix);
+  Runtime::Add(main_module);
+  const core::TypeInfo* found = Runtime::GetType("qndup.Dup");
+  EXPECT_EQ(found, &other);
+  EXPECT_EQ(Runtime::Instance(found).AsObject().ptr != nullptr, true);
+  EXPECT_EQ(found->FindField("origin")->GetValue(Runtime::Instance(found).AsObject().ptr.get()), core::Value(2));
+  Runtime::Remove(hotfix);
+  EXPECT_EQ(Runtime::GetType("qndup.Dup"), &mine);
+  QNRuntime::SetAssemblyList({&main_module, &hotfix});
+  EXPECT_EQ(QNRuntime::GetType("QNDUP.DUP", true), &mine);
 }
 
 TEST_F(Registries, InstancesByTypeAndName) {

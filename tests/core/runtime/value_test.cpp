@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unordered_map>
+
 namespace qnvalue {
 enum class EventA { Start = 1, Stop = 2 };
 enum class EventB { Start = 1 };
@@ -65,6 +67,12 @@ TEST(Value, EnumerationValuesEqualOnlyWithSameTypeAndNumber) {
   EXPECT_EQ(Value(EventB::Start).ToString(), "1");  // undeclared enumeration: no names
   EXPECT_EQ(Value(EventA::Stop).As<EventA>(), EventA::Stop);
   EXPECT_EQ(Value(2).As<EventA>(), EventA::Stop);
+  // Usable as a key: the two "Start" members stay apart.
+  std::unordered_map<EnumValue, int> by_event;
+  by_event[Value(EventA::Start).AsEnum()] = 1;
+  by_event[Value(EventB::Start).AsEnum()] = 2;
+  EXPECT_EQ(by_event.size(), 2u);
+  EXPECT_EQ(by_event.at(Value(EventA::Start).AsEnum()), 1);
 }
 
 TEST(Value, ObjectsCarryTheirRunTimeTypeAndCompareByIdentity) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/log.h"
 #include "net/connect_manager.h"
 #include "net/erl_connect.h"
 #include "net/port_handler.h"
@@ -290,4 +291,25 @@ TEST(SerialNumberTest, RunsFromMinusTwoDownAndWraps) {
     }
     for (int i = 0; i < 32766; ++i) ASSERT_EQ(ErlConnect::SerialNumber(), -2 - i);
     EXPECT_EQ(ErlConnect::SerialNumber(), -2);
+}
+
+// Without a sink the lines go through the core log, under its level.
+TEST(NetLogTest, WritesThroughTheCoreLog) {
+    struct Collect : LoggerUtility {
+        void Debug(const std::string& m) override { lines.push_back(m); }
+        void Info(const std::string& m) override { lines.push_back(m); }
+        void Warning(const std::string& m) override { lines.push_back(m); }
+        void Error(const std::string& m) override { lines.push_back(m); }
+        std::vector<std::string> lines;
+    };
+    auto out = std::make_shared<Collect>();
+    QuarnCore::Log::Init(out);
+    const auto saved = QuarnCore::Log::Level.load();
+    QuarnCore::Log::Level = QuarnCore::Log::LogLevel::Warning;
+    NetLog::Write(NetLog::Warning, {"CheckInstance >>> LocalAddress: ", "127.0.0.1"});
+    NetLog::Write(NetLog::Info, {"not at this level"});
+    QuarnCore::Log::Level = saved;
+    QuarnCore::Log::Init(nullptr);
+    ASSERT_EQ(out->lines.size(), 1u);
+    EXPECT_EQ(out->lines[0].rfind("Waining:CheckInstance >>> LocalAddress: 127.0.0.1\n", 0), 0u) << out->lines[0];
 }

@@ -255,3 +255,32 @@ TEST_F(DemoServerTest, TestDisconnectTwoKeepsTheConnectNotActive) {
     ASSERT_TRUE(PumpUntil([&] { return !c->IsConnecting(); }));
     EXPECT_FALSE(c->Active());
 }
+
+// With debug logging on, messages are traced by cmd, serial and length; payloads and keys never.
+TEST_F(DemoServerTest, DebugTraceNeverCarriesPayloadBytes) {
+    LogCapture log;
+    NetLog::SetLevel(NetLog::Debug | NetLog::Info | NetLog::Warning | NetLog::Error);
+    auto port = std::make_shared<RecordingPort>();
+    auto c = Certified(port);
+    c->Send(Text("PAYLOAD-SECRET"), kEcho, -2);
+    ASSERT_TRUE(PumpUntil([&] { return port->seen.size() >= 3; }, [&] { c->Receive(); }));
+    EXPECT_TRUE(log.Has("cmd 104"));
+    EXPECT_TRUE(log.Has("length 14"));
+    for (const std::string& line : log.Lines()) {
+        EXPECT_EQ(line.find("PAYLOAD-SECRET"), std::string::npos) << line;
+        EXPECT_EQ(line.find("50 41 59"), std::string::npos) << line;   // nor as hexadecimal text
+        EXPECT_EQ(line.find("123459876"), std::string::npos) << line;  // nor the key constants
+    }
+}
+
+// A connection whose connect is still outstanding can be opened again; it keeps its handler.
+TEST_F(DemoServerTest, ReopenKeepsTheHandlerAndSign) {
+    auto port = std::make_shared<RecordingPort>();
+    auto c = std::make_shared<ErlConnect>();
+    c->SetPortHandler(port);
+    c->ConnetSign = 9;
+    c->open("127.0.0.1", server_->Port());
+    if (!c->Active()) c->open("127.0.0.1", server_->Port());
+    ASSERT_TRUE(PumpUntil([&] { return port->seen.size() >= 2; }, [&] { c->Receive(); }));
+    EXPECT_EQ(port->seen[0].sign, 9);
+}

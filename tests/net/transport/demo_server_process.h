@@ -96,12 +96,16 @@ inline bool PumpUntil(const std::function<bool()>& done, const std::function<voi
 class LogCapture {
 public:
     LogCapture() {
+        NetLog::SetLevel(NetLog::Info | NetLog::Warning | NetLog::Error);
         NetLog::SetSink([this](int, const std::string& line) {
             std::lock_guard lock(m_);
             lines_.push_back(line);
         });
     }
-    ~LogCapture() { NetLog::SetSink(nullptr); }
+    ~LogCapture() {
+        NetLog::SetSink(nullptr);
+        NetLog::SetLevel(-1);
+    }
     bool Has(const std::string& part) const {
         std::lock_guard lock(m_);
         for (const auto& l : lines_)

@@ -421,3 +421,20 @@ TEST_F(FPoolManagerTest, DestroyByKeeperDetachesItAndDestroysItOnlyWhenItsPathIs
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FPoolManagerTest, PoolsAndTheirRestingEntriesSurviveASceneLoad) {
+    EXPECT_EQ(pm->GetTransform()->Parent()->Name(), "Boot");
+    pm->CreatePool("World");
+    Transform* t = Spawn("Role/Hero", nullptr, "World");
+    pm->PutInPool(t, "World", false);
+    Ref<Transform> ref(t);
+    engine::LoadScene("Battle");
+    Settle();
+    ASSERT_TRUE(ref);
+    EXPECT_EQ(FPoolManager::Instance(), pm);
+    EXPECT_EQ(Spawn("Role/Hero", nullptr, "World"), t);
+}
+
+}  // namespace
