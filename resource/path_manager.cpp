@@ -153,14 +153,10 @@ std::string PathManager::HotFixURL(const std::string& assetPath, HRes*) {
     // A hot-fixed bundle carries code: use it only when its bytes match the digest it is listed by.
     std::string expected = DigestOfStoredName(md5Path);
     std::string actual;
-    {
-        std::ifstream in(candidate, std::ios::binary);
-        if (in) {
-            std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            if (!in.bad())
-                actual = QuarnCore::Misc::MD5Utils::GetMD5(
-                    std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-        }
+    try {
+        actual = QuarnCore::Misc::MD5Utils::GetMD5(std::filesystem::directory_entry(candidate)).value_or("");
+    } catch (const std::exception&) {
+        actual.clear();  // unreadable: treated as not matching
     }
     if (expected.empty() || actual != expected) {
         engine::Console::LogWarning("The hot-fixed file \"" + candidate + "\" of \"" + assetPath +

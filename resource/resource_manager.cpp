@@ -40,7 +40,7 @@ void RecycleBin::Clear() {
 ResourceManager& ResourceManager::Instance() {
     if (!mInstance) {
         std::lock_guard lock(mInstanceLock);
-        mInstance.reset(new ResourceManager());
+        if (!mInstance) mInstance.reset(new ResourceManager());
     }
     EnsureUpdater();
     return *mInstance;
