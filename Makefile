@@ -36,7 +36,7 @@ test-asan: deps
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DQN_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
 
 demo: build
-	$(BUILD)/apps/qnclient/qnclient --game demo --data $(BUILD)/demo-data --frames 120
+	tools/run_demo.sh $(BUILD)
 
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQN_BENCH=ON -DQN_TESTS=OFF

@@ -54,6 +54,15 @@ public:
     // Appends one value (typed, or cell text as a String value); a non-empty `fileldName` goes first.
     static void WriteSimpleBuffer(const ColumnShape& shape, const FieldValue& value, ByteBuffer& buffer,
                                   const std::optional<std::string>& fileldName = std::nullopt);
+    // The same for a value of type `t` (a field's declared type).
+    static FieldValue ReadSimpleBuffer(Config* instance, ConfigType t, ByteBuffer& buffer, bool isAsset,
+                                       const VaryingExtensionPtr& ex) {
+        return ReadSimpleBuffer(instance, RowTypes::ShapeOf(t), buffer, isAsset, ex);
+    }
+    static void WriteSimpleBuffer(ConfigType t, const FieldValue& value, ByteBuffer& buffer,
+                                  const std::optional<std::string>& fileldName = std::nullopt) {
+        WriteSimpleBuffer(RowTypes::ShapeOf(t), value, buffer, fileldName);
+    }
     static void ReadFieldFromBuffer(Config& row, const RowField& field, ByteBuffer& buffer, const VaryingExtensionPtr& ex);
 
     // ---- copying and arithmetic ---------------------------------------------------------------------

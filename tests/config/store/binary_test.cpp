@@ -23,6 +23,12 @@ Bytes Encode(ConfigType t, const char* field, const FieldValue& v) {
     return b.ToArray();
 }
 
+FieldValue Ints(std::vector<int> v) {
+    std::vector<FieldValue> items;
+    for (int x : v) items.push_back(FieldValue::Signed(x));
+    return FieldValue::Array(std::move(items), 1);
+}
+
 const char* kSkills = "long\tint\tstring\r\nc\tc\tc\r\nid\tpower\ticon\r\n1\t10\ta.png\r\n2\t20\tb.png\r\n";
 
 }  // namespace
@@ -91,6 +97,13 @@ TEST_F(StoreTest, BinaryValueLayouts) {
     Bytes ref = Encode(item, "skill", FieldValue::Row(s));
     EXPECT_EQ(ref.size(), 1 + std::string("cfgtest.SkillCfg").size() + 8);
     EXPECT_EQ(ref[0], 0x80 + 1 + 16);
+
+    // By declared type, with a field name first.
+    ByteBuffer named;
+    ConfigUtils::WriteSimpleBuffer(&core::TypeOf<std::vector<int>>(), Ints({7}), named, std::string("hp"));
+    EXPECT_EQ(named.ToArray(), (Bytes{0x83, 'h', 'p', 0, 1, 0, 0, 0, 7}));
+    named.ReadUtf();
+    EXPECT_EQ(ConfigUtils::ReadSimpleBuffer(nullptr, &core::TypeOf<std::vector<int>>(), named, false, nullptr).items[0].i, 7);
 
     // Texts that do not fit the width they are written in.
     for (auto [field, text] : {std::pair{"s8", "-1"}, {"u16", "32768"}, {"u32", "2147483648"},

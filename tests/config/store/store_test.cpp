@@ -431,3 +431,44 @@ TEST_F(StoreTest, ImportCallbackSeesAndReplacesEveryCell) {
     ASSERT_FALSE(Log().empty());
     EXPECT_EQ(Log()[0].rfind("SkillCfg id: 1 parse error! Because ", 0), 0u);
 }
+
+TEST_F(StoreTest, ExistenceMessagesAndBinaryFirstContains) {
+    auto& store = ConfigManager::Instance();
+    auto made = std::make_shared<SkillCfg>();
+    made->id = 4;
+    store.addConfigToDic(made);
+    EXPECT_EQ(store.GetConfigFromDic<SkillCfg>(4, std::make_shared<LevelVaryingExtension>(std::vector<int>{2})), nullptr);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"带附加参数的key值Config不存在！  configName = cfgtest.SkillCfg , id = 4 , key = "
+                                               "QuarnCore.LevelVaryingExtension"}));
+    EXPECT_FALSE(store.IsExistConfigFromDic<SkillCfg>(4, std::make_shared<LevelVaryingExtension>(std::vector<int>{2})));
+    EXPECT_TRUE(store.IsExistConfigFromDic<SkillCfg>(4));
+
+    // Binary rows first, then a text file of the same table: Contains answers from the binary rows.
+    ConfigManager::Reset();
+    auto& both = ConfigManager::Instance();
+    ByteBuffer f;
+    f.WriteInt(1);
+    f.WriteInt(3);
+    f.WriteUtf("id");
+    f.WriteUtf("power");
+    f.WriteUtf("icon");
+    f.WriteInt(8 + 4 + 1);
+    f.WriteLong(1);
+    f.WriteLong(1);
+    f.WriteInt(3);
+    f.WriteByte(0x80);
+    both.ImportBinaryInfo<SkillCfg>(f.ToArray());
+    both.ImportStrInfo<SkillCfg>(SkillSheet({{"2", "20", ""}}));
+    EXPECT_TRUE(both.Contains<SkillCfg>(1));
+    EXPECT_FALSE(both.Contains<SkillCfg>(2));
+    both.UsedAssetBundle = true;
+    ASSERT_TRUE(both.GetConfigFromDic<SkillCfg>(1));
+    EXPECT_EQ(both.GetConfigFromDic<SkillCfg>(1)->power, 3);
+    // The text rows share the column names the binary file recorded first.
+    ASSERT_TRUE(both.GetConfigFromDic<SkillCfg>(2));
+    EXPECT_EQ(both.GetConfigFromDic<SkillCfg>(2)->power, 20);
+    auto all = both.GetConfigDic<SkillCfg>();
+    ASSERT_EQ(all->size(), 2u);   // binary ids first, then text ids
+    EXPECT_EQ((*all)[0]->id, 1);
+    EXPECT_EQ((*all)[1]->id, 2);
+}

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Runs the demo: starts the demo game server on an ephemeral loopback port, runs the headless client on
+# demo/ against it, stops the server, and exits with the client's status.
+set -u
+build=${1:-build}
+out="$build/demo_server.out"
+"$build/apps/demo_server/demo_server" 0 >"$out" 2>&1 &
+server=$!
+trap 'kill $server 2>/dev/null; wait $server 2>/dev/null' EXIT
+for _ in $(seq 100); do grep -q listening "$out" && break; sleep 0.1; done
+port=$(sed -n 's/.*listening on .*:\([0-9]*\).*/\1/p' "$out")
+if [ -z "$port" ]; then echo "run_demo: the demo server did not start:" >&2; cat "$out" >&2; exit 1; fi
+"$build/apps/qnclient/qnclient" --game demo --data "$build/demo-data" --frames 300 --server "127.0.0.1:$port"
