@@ -53,8 +53,14 @@ public:
                 throw core::InvalidOperationException("reference cycle: row " + std::to_string(id) + " of " +
                                                       RowTypes::SimpleName(type) +
                                                       " is needed while it is being parsed");
+        if (tParsing.size() >= kMaxNesting)
+            throw core::InvalidOperationException("row " + std::to_string(id) + " of " + RowTypes::SimpleName(type) +
+                                                  " is reached through more than " + std::to_string(kMaxNesting) +
+                                                  " nested row references");
         tParsing.push_back({store, type, id, ex.get(), hash});
     }
+    // Nested look-ups recurse on the stack; real tables nest a few levels.
+    static constexpr size_t kMaxNesting = 128;
     ~ParseScope() { tParsing.pop_back(); }
     ParseScope(const ParseScope&) = delete;
     ParseScope& operator=(const ParseScope&) = delete;

@@ -472,3 +472,24 @@ TEST_F(StoreTest, ExistenceMessagesAndBinaryFirstContains) {
     EXPECT_EQ((*all)[0]->id, 1);
     EXPECT_EQ((*all)[1]->id, 2);
 }
+
+TEST_F(StoreTest, LongReferenceChainsFailInsteadOfExhaustingTheStack) {
+    // Row i references row i + 1 of the other table, 400 rows deep.
+    std::string a = "long\tLoopB\r\nc\tc\r\nid\tb\r\n", b = "long\tLoopA\r\nc\tc\r\nid\ta\r\n";
+    for (int i = 1; i <= 400; ++i) {
+        a += std::to_string(i) + "\t" + std::to_string(i) + "\r\n";
+        b += std::to_string(i) + "\t" + (i < 400 ? std::to_string(i + 1) : std::string()) + "\r\n";
+    }
+    auto& store = ConfigManager::Instance();
+    store.ImportStrInfo<LoopA>(a);
+    store.ImportStrInfo<LoopB>(b);
+    EXPECT_EQ(store.GetConfigFromDic<LoopA>(1), nullptr);
+    bool deep = false;
+    for (const std::string& line : Log()) deep |= line.find("nested row references") != std::string::npos;
+    EXPECT_TRUE(deep);
+    // The rows near the end of the chain still build.
+    ClearLog();
+    auto tail = store.GetConfigFromDic<LoopA>(390);
+    ASSERT_TRUE(tail);
+    EXPECT_EQ(tail->b->a->b->id, 391);
+}
