@@ -5,7 +5,6 @@
 #include "config/json_text.h"
 #include "core/type_of.h"
 #include "core/value.h"
-#include "config/engine_types.h"
 
 namespace FrameWork::JSON {
 namespace {

@@ -8,7 +8,6 @@
 #include "config/serialize_field.h"
 #include "core/type_of.h"
 #include "core/value.h"
-#include "config/engine_types.h"
 
 namespace FrameWork::JSON {
 namespace {

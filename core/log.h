@@ -19,7 +19,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "core/invariant_number.h"
+#include "core/number_format.h"
 #include "core/nullable_string.h"
 #include "core/source_location.h"
 #include "core/value.h"
@@ -65,8 +65,10 @@ void AppendPart(std::string& out, const T& part) {
     if (part) out += *part;
   } else if constexpr (std::is_same_v<D, core::Value>) {
     out += part.ToString();
+  } else if constexpr (std::is_same_v<D, float>) {
+    out += QuarnCore::NumberFormat::FormatFloat(part);
   } else if constexpr (std::is_floating_point_v<D>) {
-    out += core::FormatNumber(part);
+    out += QuarnCore::NumberFormat::FormatDouble(static_cast<double>(part));
   } else if constexpr (std::is_integral_v<D>) {
     out += std::to_string(part);
   } else if constexpr (std::is_enum_v<D>) {

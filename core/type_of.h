@@ -975,3 +975,6 @@ const A* TypeInfo::GetMarker() const {
 #define QN_METHOD(m) qn_b.Method(#m, &Self::m)
 #define QN_CONSTRUCTOR(...) qn_b.template Constructor<__VA_ARGS__>()
 #define QN_TYPE_MARKER(...) qn_b.Marker(__VA_ARGS__)
+
+// The engine's value types are described once, for every user of TypeOf.
+#include "core/engine_value_types.h"

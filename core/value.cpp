@@ -1,7 +1,7 @@
 #include "core/value.h"
 
 #include "core/failures.h"
-#include "core/invariant_number.h"
+#include "core/number_format.h"
 #include "core/utf16.h"
 
 namespace core {
@@ -116,8 +116,8 @@ std::string Value::ToString() const {
     case Kind::SByte: case Kind::Byte: case Kind::Int16: case Kind::UInt16: case Kind::Int32:
     case Kind::UInt32: case Kind::Int64:
       return std::to_string(AsInt64());
-    case Kind::Float: return FormatNumber(std::get<float>(v_));
-    case Kind::Double: return FormatNumber(std::get<double>(v_));
+    case Kind::Float: return QuarnCore::NumberFormat::FormatFloat(std::get<float>(v_));
+    case Kind::Double: return QuarnCore::NumberFormat::FormatDouble(std::get<double>(v_));
     case Kind::String: return std::get<std::string>(v_);
     case Kind::Bytes: return "byte[]";
     case Kind::Enum: {

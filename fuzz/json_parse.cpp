@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "config/engine_types.h"
 #include "config/json_encoder.h"
 #include "config/json_parser.h"
 #include "core/type_of.h"

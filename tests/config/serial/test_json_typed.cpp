@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "config/engine_types.h"
 #include "config/json_encoder.h"
 #include "config/json_parser.h"
 #include "core/failures.h"

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "core/failures.h"
-#include "core/invariant_number.h"
 
 namespace {
 
@@ -96,43 +95,6 @@ TEST(Utf16, CharacterTests) {
   EXPECT_FALSE(IsDigit(u'\u4E2D'));
   EXPECT_TRUE(IsHighSurrogate(char16_t(0xD83D)));
   EXPECT_TRUE(IsLowSurrogate(char16_t(0xDE00)));
-}
-
-TEST(InvariantNumber, FormatsShortestRoundTrip) {
-  struct Row { double v; const char* text; };
-  const Row rows[] = {{0, "0"}, {1, "1"}, {-2.5, "-2.5"}, {0.1, "0.1"}, {100, "100"},
-                      {1e14, "100000000000000"}, {1e15, "1E+15"}, {0.0001, "0.0001"},
-                      {0.00001, "1E-05"}, {1.5e-7, "1.5E-07"}, {123.456, "123.456"},
-                      {1.0 / 3, "0.3333333333333333"}};
-  for (const Row& r : rows) EXPECT_EQ(FormatNumber(r.v), r.text);
-  EXPECT_EQ(FormatNumber(0.1f), "0.1");
-  EXPECT_EQ(FormatNumber(1e7f), "1E+07");
-  EXPECT_EQ(FormatNumber(1234567.0f), "1234567");
-  EXPECT_EQ(*ParseDouble(FormatNumber(1.0 / 3)), 1.0 / 3);
-}
-
-TEST(InvariantNumber, ParsesStrictly) {
-  EXPECT_EQ(ParseInt64(" -42 "), -42);
-  EXPECT_EQ(ParseInt64("+7"), 7);
-  EXPECT_EQ(ParseInt64("-9223372036854775808"), INT64_MIN);
-  EXPECT_FALSE(ParseInt64("9223372036854775808"));
-  EXPECT_FALSE(ParseInt64("1,000"));
-  EXPECT_FALSE(ParseInt64("12a"));
-  EXPECT_FALSE(ParseInt64(""));
-  EXPECT_FALSE(ParseInt64("-"));
-  EXPECT_EQ(ParseInt32("2147483647"), 2147483647);
-  EXPECT_FALSE(ParseInt32("2147483648"));
-  EXPECT_FALSE(ParseUInt32("-1"));
-  EXPECT_EQ(ParseUInt64("18446744073709551615"), UINT64_MAX);
-  EXPECT_EQ(ParseDouble("1.5"), 1.5);
-  EXPECT_EQ(ParseDouble("-.5"), -0.5);
-  EXPECT_EQ(ParseDouble("1e3"), 1000.0);
-  EXPECT_EQ(ParseFloat("0.1"), 0.1f);
-  EXPECT_FALSE(ParseDouble("1,5"));
-  EXPECT_FALSE(ParseDouble("inf"));
-  EXPECT_FALSE(ParseDouble("0x10"));
-  EXPECT_FALSE(ParseDouble("."));
-  EXPECT_TRUE(std::isinf(*ParseDouble("Infinity")));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Type descriptions of the engine's value types (vectors, colour, rectangle), so that the codecs
-// and the configuration store see them as structures. Include it wherever TypeOf of one of them
-// is taken.
+// and the configuration store see them as structures. core/type_of.h includes it, so that every
+// translation unit describes these types alike.
 #pragma once
 
 #include "core/type_of.h"
