@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include "core/failures.h"
+#include "core/utf16.h"
 
 
 namespace QuarnCore {
@@ -49,41 +50,10 @@ size_t ValidSequence(const uint8_t* p, size_t n, size_t& bad) {
     return need + 1;
 }
 
-void AppendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) out += static_cast<char>(cp);
-    else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // UTF-16 units [index, index + len) as UTF-8, an unpaired surrogate giving U+FFFD.
 std::string Utf16ToUtf8(std::span<const char16_t> chars, int index, int len) {
     CheckRange(chars.size(), index, len);
-    std::string out;
-    out.reserve(static_cast<size_t>(len));
-    const char16_t* p = chars.data() + index;
-    for (int i = 0; i < len; ++i) {
-        uint32_t u = p[i];
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < len && p[i + 1] >= 0xDC00 && p[i + 1] <= 0xDFFF) {
-            AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (p[i + 1] - 0xDC00));
-            ++i;
-        } else if (u >= 0xD800 && u <= 0xDFFF) {
-            out += kReplacement;
-        } else {
-            AppendUtf8(out, u);
-        }
-    }
-    return out;
+    return core::ToUtf8(std::u16string_view(chars.data() + index, static_cast<size_t>(len)));
 }
 
 void Store(BytesUtils::Out bytes, int pos, const std::string& s) {
