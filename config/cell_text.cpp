@@ -1,4 +1,5 @@
 #include "config/cell_text.h"
+#include "core/utf16.h"
 
 #include <charconv>
 #include <cmath>
@@ -15,17 +16,6 @@ std::string_view Trim(std::string_view t) {
     return t;
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
-
 template <class T>
 std::optional<T> ParseReal(std::string_view text) {
     std::string_view t = Trim(text);
@@ -37,8 +27,8 @@ std::optional<T> ParseReal(std::string_view text) {
     }
     if (t.empty()) return std::nullopt;
     T v;
-    if (EqualsNoCase(t, "infinity") || t == "∞") v = std::numeric_limits<T>::infinity();
-    else if (EqualsNoCase(t, "nan")) v = std::numeric_limits<T>::quiet_NaN();
+    if (core::AsciiEqualsIgnoreCase(t, "infinity") || t == "∞") v = std::numeric_limits<T>::infinity();
+    else if (core::AsciiEqualsIgnoreCase(t, "nan")) v = std::numeric_limits<T>::quiet_NaN();
     else {
         if (t.front() != '.' && (t.front() < '0' || t.front() > '9')) return std::nullopt;
         auto r = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
@@ -94,7 +84,7 @@ std::optional<uint64_t> ParseUnsigned(std::string_view text, uint64_t max) {
 std::optional<double> ParseDouble(std::string_view text) { return ParseReal<double>(text); }
 std::optional<float> ParseFloat(std::string_view text) { return ParseReal<float>(text); }
 
-bool ParseBool(std::string_view text) { return text == "1" || EqualsNoCase(text, "true"); }
+bool ParseBool(std::string_view text) { return text == "1" || core::AsciiEqualsIgnoreCase(text, "true"); }
 
 std::optional<char16_t> ParseChar(std::string_view t) {
     auto u = [&](size_t i) { return static_cast<uint8_t>(t[i]); };

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "config/codec_support.h"
+#include "core/utf16.h"
 
 namespace FrameWork::Charset {
 namespace {
@@ -11,8 +12,7 @@ namespace {
 enum class Kind { Utf8, Utf16LE, Utf16BE, Utf32LE, Ascii, Latin1, Unknown };
 
 Kind Resolve(const std::string& name) {
-    std::string n(name);
-    std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string n = core::AsciiToLower(name);
     if (n == "utf-8" || n == "utf8") return Kind::Utf8;
     if (n == "utf-16" || n == "utf-16le" || n == "unicode") return Kind::Utf16LE;
     if (n == "utf-16be" || n == "unicodefffe") return Kind::Utf16BE;

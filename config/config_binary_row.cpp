@@ -7,6 +7,7 @@
 #include "config/config_utils.h"
 #include "config/row_access.h"
 #include "core/failures.h"
+#include "core/utf16.h"
 
 namespace QuarnCore {
 namespace {
@@ -138,8 +139,7 @@ void WriteValue(const ColumnShape& shape, int depth, const FieldValue& v, ByteBu
             return;
         }
         if (k == CellKind::Bool && text) {
-            std::string l = v.s;
-            for (char& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            const std::string l = core::AsciiToLower(v.s);
             if (l != "true" && l != "false")
                 throw core::FormatException("String '" + v.s + "' was not recognized as a valid Boolean.");
             b.WriteBoolean(l == "true");

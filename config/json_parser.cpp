@@ -8,6 +8,7 @@
 #include "config/serialize_field.h"
 #include "core/type_of.h"
 #include "core/value.h"
+#include "core/utf16.h"
 
 namespace FrameWork::JSON {
 namespace {
@@ -72,9 +73,7 @@ bool BaseInto(void* slot, const TypeInfo& t, const std::string& data) {
     }
     switch (t.Kind()) {
         case TypeKind::Bool: {
-            std::string lower(data);
-            for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            *static_cast<bool*>(slot) = lower == "true" || data == "1";
+            *static_cast<bool*>(slot) = core::AsciiEqualsIgnoreCase(data, "true") || data == "1";
             return true;
         }
         case TypeKind::Char: {

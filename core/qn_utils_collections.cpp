@@ -1,6 +1,7 @@
 #include "core/qn_utils_collections.h"
 
 #include "core/number_format.h"
+#include "core/utf16.h"
 
 namespace QuarnCore::QNUtils::detail {
 
@@ -23,15 +24,7 @@ uint32_t Bits(int64_t value) { return static_cast<uint32_t>(static_cast<uint64_t
 
 namespace {
 bool SameName(std::string_view a, std::string_view b, bool ignoreCase) {
-    if (a.size() != b.size()) return false;
-    if (!ignoreCase) return a == b;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
+    return ignoreCase ? core::AsciiEqualsIgnoreCase(a, b) : a == b;
 }
 }  // namespace
 

@@ -141,14 +141,7 @@ std::vector<double> ToDoubleArray(std::string_view str, char32_t symbol) {
 }
 
 bool toBool(std::string_view str) {
-    if (str.size() != 4) return false;
-    static constexpr char kTrue[] = "true";
-    for (size_t i = 0; i < 4; ++i) {
-        char c = str[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != kTrue[i]) return false;
-    }
-    return true;
+    return core::AsciiEqualsIgnoreCase(str, "true");
 }
 
 bool valid(std::string_view str, std::string_view not_equ) { return !str.empty() && str != not_equ; }

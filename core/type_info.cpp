@@ -6,6 +6,7 @@
 
 #include "core/failures.h"
 #include "core/value.h"
+#include "core/utf16.h"
 
 namespace core {
 
@@ -21,14 +22,6 @@ struct Registry {
 Registry& Reg() {
   static Registry* r = new Registry();  // never destroyed: descriptions outlive static objects
   return *r;
-}
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
 }
 
 const char* KindText(Value::Kind k) {
@@ -394,7 +387,7 @@ const std::string* TypeInfo::EnumName(std::int64_t value) const {
 
 std::optional<std::int64_t> TypeInfo::EnumParse(std::string_view name, bool ignore_case) const {
   for (const EnumMember& m : EnumMembers())
-    if (ignore_case ? EqualsIgnoreCase(m.name, name) : m.name == name) return m.value;
+    if (ignore_case ? AsciiEqualsIgnoreCase(m.name, name) : m.name == name) return m.value;
   return std::nullopt;
 }
 
@@ -476,7 +469,7 @@ void CodeModule::Add(const TypeInfo& type) {
 const TypeInfo* CodeModule::GetType(std::string_view full_name, bool ignore_case) const {
   std::lock_guard<std::mutex> lock(mutex_);
   for (const TypeInfo* t : types_)
-    if (ignore_case ? EqualsIgnoreCase(t->FullName(), full_name) : t->FullName() == full_name) return t;
+    if (ignore_case ? AsciiEqualsIgnoreCase(t->FullName(), full_name) : t->FullName() == full_name) return t;
   return nullptr;
 }
 

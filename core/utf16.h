@@ -55,4 +55,9 @@ constexpr bool IsControl(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9
 constexpr bool IsAsciiLetter(char16_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 constexpr bool IsAsciiDigit(char16_t c) { return c >= '0' && c <= '9'; }
 
+// ASCII case folding: only A-Z change; every other byte (UTF-8 sequences included) stays as it is.
+constexpr char AsciiToLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+std::string AsciiToLower(std::string_view s);
+bool AsciiEqualsIgnoreCase(std::string_view a, std::string_view b);
+
 }  // namespace core

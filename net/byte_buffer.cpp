@@ -10,6 +10,7 @@
 
 #include "core/bytes_utils.h"
 #include "core/failures.h"
+#include "core/utf16.h"
 
 namespace QuarnCore {
 namespace {
@@ -25,10 +26,7 @@ void CheckArrayRange(size_t size, long long pos, long long len) {
     if (pos < 0 || len < 0 || static_cast<unsigned long long>(pos + len) > size) IndexError(size, pos, len);
 }
 
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
+std::string Lower(std::string s) { return core::AsciiToLower(s); }
 
 bool IsUtf8Name(const std::string& lower) { return lower == "utf-8" || lower == "utf8"; }
 

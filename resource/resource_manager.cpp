@@ -6,6 +6,7 @@
 #include "platform/engine/time.h"
 #include "resource/path_manager.h"
 #include "resource/string_utils.h"
+#include "core/utf16.h"
 
 namespace ResourceLoad {
 
@@ -113,9 +114,7 @@ std::string Directory(const std::string& path) {
 }  // namespace
 
 void ResourceManager::RefusedKind(const std::string& assetPath, const std::string& assetName, AssetType assetType, bool isAll) {
-    std::string pathLow = assetPath, nameLow = assetName;
-    for (char& c : pathLow) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (char& c : nameLow) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string pathLow = core::AsciiToLower(assetPath), nameLow = core::AsciiToLower(assetName);
     std::string resName = GetResName(pathLow, nameLow, assetType, isAll);
     engine::Console::LogError("The resource name " + resName + " belongs to a resource of another kind");
     if (auto it = mResMap.find(resName); it != mResMap.end()) it->second->RefCount -= 1;

@@ -3,7 +3,6 @@
 // thread may fill and that the updater drains once per frame on the main thread.
 #pragma once
 
-#include <cctype>
 #include <cstddef>
 #include <memory>
 #include <mutex>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "core/call_back.h"
+#include "core/utf16.h"
 #include "platform/engine/asset.h"
 #include "platform/engine/component.h"
 #include "platform/engine/console.h"
@@ -192,9 +192,7 @@ private:
 template <class T>
 std::shared_ptr<T> ResourceManager::Get(const std::string& assetPath, const std::string& assetName, AssetType assetType,
                                         bool isAll, bool /*isDep*/) {
-    std::string pathLow = assetPath, nameLow = assetName;
-    for (char& c : pathLow) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (char& c : nameLow) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string pathLow = core::AsciiToLower(assetPath), nameLow = core::AsciiToLower(assetName);
     std::string resName = GetResName(pathLow, nameLow, assetType, isAll);
     std::shared_ptr<HRes> handle;
     auto it = mResMap.find(resName);
