@@ -16,27 +16,6 @@ using Tag = FieldValue::Tag;
     throw core::InvalidCastException(std::string("a field of type ") + t.FullName() + " cannot hold " + why);
 }
 
-CellKind KindOf(TypeKind k) {
-    switch (k) {
-        case TypeKind::Bool: return CellKind::Bool;
-        case TypeKind::Char: return CellKind::Char;
-        case TypeKind::SByte: return CellKind::SByte;
-        case TypeKind::Byte: return CellKind::Byte;
-        case TypeKind::Int16: return CellKind::Short;
-        case TypeKind::UInt16: return CellKind::UShort;
-        case TypeKind::Int32: return CellKind::Int;
-        case TypeKind::UInt32: return CellKind::UInt;
-        case TypeKind::Int64: return CellKind::Long;
-        case TypeKind::UInt64: return CellKind::ULong;
-        case TypeKind::Float: return CellKind::Float;
-        case TypeKind::Double: return CellKind::Double;
-        case TypeKind::String: return CellKind::String;
-        case TypeKind::Enum: return CellKind::Enum;
-        case TypeKind::Class: return CellKind::Row;
-        default: return CellKind::None;
-    }
-}
-
 // An integer value as signed 128-bit-safe pair: (negative, magnitude) folded into int64/uint64 checks.
 template <class S>
 S Integer(const TypeInfo& t, const FieldValue& v) {
@@ -165,7 +144,7 @@ int DepthOf(const TypeInfo& t) {
 }
 
 FieldValue Load(const TypeInfo& t, const void* slot) {
-    const CellKind k = KindOf(t.Kind());
+    const CellKind k = CellKindOf(t.Kind());
     switch (t.Kind()) {
         case TypeKind::Bool: return FieldValue::Bool(*static_cast<const bool*>(slot)).Of(k);
         case TypeKind::Char: return FieldValue::Char(*static_cast<const char16_t*>(slot)).Of(k);
@@ -208,7 +187,7 @@ FieldValue Load(const TypeInfo& t, const void* slot) {
             FieldValue out = t.Kind() == TypeKind::List ? FieldValue::List(std::move(items))
                                                         : FieldValue::Array(std::move(items), DepthOf(t));
             const bool named = inner->Kind() == TypeKind::Enum || inner->Kind() == TypeKind::Class;
-            return out.Of(KindOf(inner->Kind()), named ? inner : nullptr);
+            return out.Of(CellKindOf(inner->Kind()), named ? inner : nullptr);
         }
         default: return FieldValue::None();
     }

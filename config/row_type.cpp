@@ -7,13 +7,10 @@
 #include "core/failures.h"
 
 namespace QuarnCore {
-namespace {
 
-using core::TypeInfo;
-using core::TypeKind;
-
-CellKind ScalarKind(const TypeInfo& t) {
-    switch (t.Kind()) {
+CellKind CellKindOf(core::TypeKind k) {
+    using core::TypeKind;
+    switch (k) {
         case TypeKind::Bool: return CellKind::Bool;
         case TypeKind::Char: return CellKind::Char;
         case TypeKind::SByte: return CellKind::SByte;
@@ -28,9 +25,19 @@ CellKind ScalarKind(const TypeInfo& t) {
         case TypeKind::Double: return CellKind::Double;
         case TypeKind::String: return CellKind::String;
         case TypeKind::Enum: return CellKind::Enum;
-        case TypeKind::Class: return t.Is(core::TypeOf<Config>()) ? CellKind::Row : CellKind::None;
+        case TypeKind::Class: return CellKind::Row;
         default: return CellKind::None;
     }
+}
+
+namespace {
+
+using core::TypeInfo;
+using core::TypeKind;
+
+CellKind ScalarKind(const TypeInfo& t) {
+    if (t.Kind() == TypeKind::Class) return t.Is(core::TypeOf<Config>()) ? CellKind::Row : CellKind::None;
+    return CellKindOf(t.Kind());
 }
 
 const char* KindName(CellKind k) {

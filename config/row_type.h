@@ -27,6 +27,9 @@ enum class CellKind : uint8_t {
     SByte, Byte, Short, UShort, Int, UInt, Long, ULong, Float, Double, Bool, Char, String, Enum, Row,
 };
 
+// The cell kind of a value of the type kind `k`; every class counts as a row here.
+CellKind CellKindOf(core::TypeKind k);
+
 // How a field's values are written in a table: scalar kind, array depth (0 to 3) or list.
 struct ColumnShape {
     CellKind kind = CellKind::None;
