@@ -30,6 +30,19 @@ std::string QNApplication::GetConfigPath(const std::string& path) const {
     return (allowBinary ? "ConfigByte/" : "Config/") + path;
 }
 
+const core::CodeModule* QNApplication::GetAssemblyByName(const std::string& DllName) {
+    for (const core::CodeModule* m : core::CodeModule::Loaded())
+        if (m->Name() == DllName) return m;
+    return nullptr;
+}
+
+const core::CodeModule* QNApplication::getEngineAssembly() { return GetAssemblyByName(kEngineModuleName); }
+
+const core::CodeModule* QNApplication::EngineAssembly() {
+    if (!engineAssembly_) engineAssembly_ = getEngineAssembly();
+    return engineAssembly_;
+}
+
 void QNApplication::Init() { engine::Time::SetTargetFrameRate(30); }
 
 void QNApplication::ReleaseGame() {}

@@ -6,6 +6,7 @@
 
 #include "core/qn_event.h"
 #include "core/timer_manager.h"
+#include "core/type_info.h"
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
 
@@ -46,6 +47,15 @@ public:
     // "Config/" + path otherwise; `path` is not normalised.
     std::string GetConfigPath(const std::string& path) const;
 
+    // The name of the engine's own code module.
+    static constexpr const char* kEngineModuleName = "engine";
+    // The first loaded code module whose name is exactly `DllName`, in load order; none if no
+    // module has it.
+    static const core::CodeModule* GetAssemblyByName(const std::string& DllName);
+    // The engine's code module, looked up on first read and cached; a failed look-up is retried
+    // on the next read.
+    const core::CodeModule* EngineAssembly();
+
     // Set-up run by the start step; the base sets the target frame rate to 30.
     virtual void Init();
     // Release of the running game at log-out; empty in the base.
@@ -76,7 +86,10 @@ protected:
     void OnDestroy() override;
 
 private:
+    static const core::CodeModule* getEngineAssembly();
+
     static inline engine::Ref<QNApplication> instance_;
+    const core::CodeModule* engineAssembly_ = nullptr;
     float timeScale_ = 1.0f;
     bool registered_ = false;
 };

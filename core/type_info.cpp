@@ -487,6 +487,15 @@ CodeModule& CodeModule::Named(std::string_view name) {
   return *t.modules.back();
 }
 
+std::vector<CodeModule*> CodeModule::Loaded() {
+  ModuleTable& t = Modules();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  std::vector<CodeModule*> list;
+  list.reserve(t.modules.size());
+  for (const auto& m : t.modules) list.push_back(m.get());
+  return list;
+}
+
 CodeModule& CodeModule::Default() {
   static CodeModule& root = Named("Root");
   return root;

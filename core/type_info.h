@@ -349,6 +349,8 @@ class CodeModule {
   // The module of that name, created on first use; modules live for the whole process.
   static CodeModule& Named(std::string_view name);
   static CodeModule& Default();
+  // Every module made so far, in the order the process made (loaded) them.
+  static std::vector<CodeModule*> Loaded();
   // The module that static registrations join now.
   static CodeModule& Current();
 
