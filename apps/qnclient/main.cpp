@@ -1,14 +1,16 @@
 // qnclient: the headless game client. Runs a game folder on the engine's frame loop, in real time
-// at the target frame rate, until the frame limit or until the game asks to quit.
+// at the target frame rate, through the client's start-up sequence (client_boot.h), and quits when
+// that is through, when it fails, at the frame limit or on a signal.
 //
 //   qnclient [--game DIR] [--data DIR] [--frames N] [--fps N] [--server HOST:PORT]
 //
-// --game: the game folder (data folder; its "StreamingAssets" is the streaming-assets folder);
-// --data: the writable (persistent) folder, made when missing; --frames: stop after N frames
-// (default: run until the game quits); --fps: the target frame rate until the game sets its own;
-// --server: connect to that game server, certify, send a login and an echo, print the messages
-// exchanged and quit when the echo returns (exit code 1 when the exchange fails).
-// Exit codes: 0 clean run, 1 failure while running, 2 bad argument, 3 missing or unusable folder.
+// --game: the game folder (data folder; its "StreamingAssets" is the streaming-assets folder, whose
+// "ClientRes/Android/" holds the packed bundles); --data: the writable (persistent) folder, made when
+// missing; --frames: stop after N frames (default: no limit); --fps: the target frame rate until the
+// game sets its own; --server: the game server of the start-up's last step, which certifies, sends
+// a login and an echo and prints the messages exchanged (without it that step is skipped).
+// Exit codes: 0 start-up complete, 1 a step failed or did not finish, 2 bad argument, 3 missing or
+// unusable folder.
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -19,13 +21,16 @@
 #include <string_view>
 #include <thread>
 
-#include "apps/qnclient/server_session.h"
+#include "apps/qnclient/client_boot.h"
+#include "core/engine_logger_utility.h"
+#include "core/log.h"
 #include "platform/engine/application.h"
 #include "platform/engine/console.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/player_prefs.h"
 #include "platform/engine/time.h"
+#include "resource/resource_manager.h"
 
 namespace {
 
@@ -38,7 +43,7 @@ struct Options {
     std::string data = "qnclient-data";
     long frames = 0;  // 0: no limit
     long fps = 30;
-    std::string serverHost;  // empty: no server session
+    std::string serverHost;  // empty: the start-up skips the server step
     int serverPort = 0;
 };
 
@@ -128,13 +133,14 @@ int main(int argc, char** argv) {
 
     engine::Console::Log("qnclient: game " + game.string() + ", data " + data.string() + ", platform " +
                          std::string(engine::Application::PlatformName(engine::Application::Platform())));
+    // The framework's own warnings and errors go to the console.
+    QuarnCore::Log::Init(std::make_shared<FrameWork::EngineLoggerUtility>(""));
+    QuarnCore::Log::Level = QuarnCore::Log::LogLevel::Warning;
     engine::LoadScene("Launcher");
-    ServerSession* session = nullptr;
-    if (!opt.serverHost.empty()) {
-        session = engine::GameObject::Create("ServerSession")->AddComponent<ServerSession>();
-        session->Configure(opt.serverHost, opt.serverPort);
-        engine::DontDestroyOnLoad(session->GetGameObject());
-    }
+    engine::GameObject* bootObject = engine::GameObject::Create("ClientBoot");
+    engine::DontDestroyOnLoad(bootObject);
+    engine::Ref<ClientBoot> boot(bootObject->AddComponent<ClientBoot>());
+    boot->Configure(opt.serverHost, opt.serverPort);
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -169,10 +175,16 @@ int main(int argc, char** argv) {
         return kExitFailure;
     }
 
-    const bool sessionFailed = session != nullptr && (session->Failed() || !session->Done());
+    bool failed = !boot || boot->Failed();
+    if (boot && !boot->Done()) {
+        failed = true;
+        engine::Console::LogError("qnclient: the start-up did not finish (" + boot->Step() + " was under way)");
+    }
     engine::PlayerPrefs::Save();
     engine::Console::Log("qnclient: " + std::string(why) + " after " + std::to_string(ran) + " frames, " +
                          std::to_string(engine::Time::RealtimeSinceStartup()) + " s");
+    ResourceLoad::ResourceManager::Shutdown();
     engine::Engine::Reset();
-    return sessionFailed ? kExitFailure : 0;
+    QuarnCore::Log::Init(nullptr);
+    return failed ? kExitFailure : 0;
 }

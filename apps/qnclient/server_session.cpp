@@ -6,7 +6,6 @@
 #include "net/connect_manager.h"
 #include "net/erl_connect.h"
 #include "net/port_handler.h"
-#include "platform/engine/application.h"
 #include "platform/engine/console.h"
 #include "platform/engine/time.h"
 
@@ -75,10 +74,10 @@ void ServerSession::OnMessage(int cmd, int number, const QuarnCore::ByteBuffer::
 void ServerSession::Finish(bool ok, const std::string& why) {
     done_ = true;
     failed_ = !ok;
+    reason_ = why;
     if (ok) {
         engine::Console::Log("qnclient: " + why);
     } else {
         engine::Console::LogError("qnclient: " + why);
     }
-    engine::Application::Quit();
 }

@@ -2,8 +2,9 @@
 //
 // Opens a game-server connection with sign 1, waits for its certification notice, sends a login
 // and then an echo through the message port, and prints every message exchanged on the console.
-// When the echo comes back it asks the client to quit; a connection that ends first, or an
-// exchange not done within 10 real seconds, counts as a failure.
+// It is done when the echo comes back; a connection that ends first, or an exchange not done
+// within 10 real seconds, counts as a failure (Reason says which). The connections are ticked by
+// the application root; without one the session ticks them itself.
 #pragma once
 
 #include <memory>
@@ -24,6 +25,7 @@ public:
     }
     bool Done() const { return done_; }
     bool Failed() const { return failed_; }
+    const std::string& Reason() const { return reason_; }
 
 protected:
     void Start() override;
@@ -42,4 +44,5 @@ private:
     bool certified_ = false;
     bool done_ = false;
     bool failed_ = false;
+    std::string reason_;
 };

@@ -76,11 +76,26 @@ TEST_F(QnclientTest, AMissingGameFolderExitsWithThree) {
     EXPECT_NE(run.output.find("qnclient: data folder is not a folder"), std::string::npos) << run.output;
 }
 
-TEST_F(QnclientTest, ACleanRunMakesTheDataFolderRunsTheFramesAndExitsWithZero) {
+TEST_F(QnclientTest, AGameFolderWithoutBundlesMakesTheDataFolderAndFailsAtTheResourceStep) {
     fs::path data = dir_ / "deep" / "data";
-    Outcome run = Client("--game " + (dir_ / "game").string() + " --data " + data.string() + " --frames 5 --fps 100");
-    EXPECT_EQ(run.code, 0) << run.output;
+    Outcome run = Client("--game " + (dir_ / "game").string() + " --data " + data.string() + " --frames 100 --fps 100");
+    EXPECT_EQ(run.code, 1) << run.output;
     EXPECT_TRUE(fs::is_directory(data));
-    EXPECT_NE(run.output.find("qnclient: frame limit reached after 5 frames"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("platform Android"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("qnclient: step 1 root: "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("qnclient: step 2 resources failed: no bundle manifest at " + (dir_ / "game").string() +
+                              "/StreamingAssets/ClientRes/Android/"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("step 3"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("qnclient: the game asked to quit after "), std::string::npos) << run.output;
+}
+
+TEST_F(QnclientTest, AFrameLimitReachedBeforeTheStartUpIsThroughIsAFailure) {
+    Outcome run = Client("--game " + std::string(QN_BINARY_DIR) + "/demo-game --data " + (dir_ / "data").string() +
+                         " --frames 1");
+    EXPECT_EQ(run.code, 1) << run.output;
+    EXPECT_NE(run.output.find("qnclient: the start-up did not finish (step 1 root was under way)"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("qnclient: frame limit reached after 1 frames"), std::string::npos) << run.output;
 }

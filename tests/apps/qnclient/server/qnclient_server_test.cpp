@@ -1,4 +1,5 @@
-// qnclient --server against a demo_server started by the test: the exchange and its exit codes.
+// qnclient --server on the packed demo against a demo_server started by the test: the exchange and
+// its exit codes.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -18,8 +19,8 @@ struct ClientRun {
 
 ClientRun Client(const std::string& args) {
     const auto data = std::filesystem::temp_directory_path() / ("qnclient-server-" + std::to_string(::getpid()));
-    const std::string cmd = std::string(QN_BINARY_DIR) + "/apps/qnclient/qnclient --game " + QN_SOURCE_DIR +
-                            "/demo --data " + data.string() + " --frames 300 " + args + " 2>&1";
+    const std::string cmd = std::string(QN_BINARY_DIR) + "/apps/qnclient/qnclient --game " + QN_BINARY_DIR +
+                            "/demo-game --data " + data.string() + " --frames 300 " + args + " 2>&1";
     ClientRun r{-1, {}};
     FILE* p = ::popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -55,6 +56,7 @@ TEST(QnclientServerTest, NoServerIsAFailure) {
     const ClientRun r = Client("--server 127.0.0.1:" + std::to_string(port));
     EXPECT_EQ(r.code, 1) << r.output;
     EXPECT_NE(r.output.find("qnclient: could not connect"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("qnclient: step 6 server failed: could not connect"), std::string::npos) << r.output;
 }
 
 TEST(QnclientServerTest, MalformedServerArgumentIsAUsageError) {
