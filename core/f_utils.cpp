@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <limits>
 
+#include "core/engine_component_types.h"
 #include "core/failures.h"
 #include "core/md5_utils.h"
 #include "core/number_format.h"
 #include "core/qn_utils_text.h"
+#include "core/runtime.h"
 #include "platform/engine/console.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/object.h"
@@ -274,6 +276,24 @@ void FUtils::DelectDir(const std::string& srcPath) {
         fs::remove_all(p, ec);
         if (ec) throw core::IOException("Could not delete '" + p.string() + "': " + ec.message());
     }
+}
+
+engine::Component* FUtils::addScript(engine::GameObject* go, std::string_view script) {
+    if (!go || go->IsDestroyed()) {
+        engine::Console::LogError("addScript: no scene object to add \"" + std::string(script) + "\" to");
+        return nullptr;
+    }
+    const core::TypeInfo* type = Runtime::GetType(script);
+    if (!type) return nullptr;
+    if (!type->Is(core::TypeOf<engine::Component>()) || !type->CanCreate()) {
+        engine::Console::LogError("addScript: " + type->FullName() + " is not a component that can be made");
+        return nullptr;
+    }
+    auto make = [type]() -> std::shared_ptr<engine::Component> {
+        const core::Value made = type->CreateInstance();
+        return made.IsObject() ? made.AsObject().As<engine::Component>() : nullptr;
+    };
+    return go->AddComponent(make);
 }
 
 }  // namespace FrameWork

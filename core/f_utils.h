@@ -17,6 +17,8 @@
 #include "platform/engine/value_types.h"
 
 namespace engine {
+class Component;
+class GameObject;
 class Transform;
 }
 
@@ -121,6 +123,11 @@ public:
     static void ClearChildrenImmediate(engine::Transform* tran);
     // Deletes every file and sub-folder inside `srcPath`; the folder stays. Failures raise.
     static void DelectDir(const std::string& srcPath);
+    // Adds to `go` a new component of the type named `script` (full name, looked up through
+    // Runtime::GetType), made with its parameterless constructor; clones of `go` get a fresh one.
+    // None when `go` is missing or destroyed, the name is unknown, or the type is not a component
+    // that can be made (each logged as a console error; an unknown name also by the registry).
+    static engine::Component* addScript(engine::GameObject* go, std::string_view script);
 
 private:
     static void LogParamNull();

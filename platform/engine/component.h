@@ -1,6 +1,7 @@
 // Components of scene objects, and behaviours: components with an enabled flag and a life cycle.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,10 +35,12 @@ protected:
 
     void DestroyNow() override;
 
+    // Makes the copy of a component that cloning its object uses (none: left out of the clone).
+    using CloneFn = std::function<std::shared_ptr<Component>(const Component&)>;
+
 private:
     friend class GameObject;
     friend class World;
-    using CloneFn = std::shared_ptr<Component> (*)(const Component&);
 
     GameObject* owner_ = nullptr;
     CloneFn clone_ = nullptr;  // set by AddComponent; makes the copy that cloning an object uses

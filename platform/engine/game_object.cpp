@@ -71,13 +71,39 @@ void GameObject::SetLayer(int layer) {
 
 bool GameObject::KeptAcrossLoads() const { return transform_->Root()->GetGameObject()->kept_; }
 
+Component* GameObject::AddComponent(std::shared_ptr<Component> component, Component::CloneFn clone) {
+    if (!component) {
+        Console::LogError("Can't add a missing component to \"" + Name() + "\"");
+        return nullptr;
+    }
+    if (dynamic_cast<Transform*>(component.get())) {
+        Console::LogError("Can't add a transform to \"" + Name() + "\": every object has exactly one");
+        return nullptr;
+    }
+    if (component->owner_ || World::Dying(component.get())) {
+        Console::LogError("Can't add to \"" + Name() + "\" a component that already sits on \"" +
+                          component->owner_->Name() + "\"");
+        return nullptr;
+    }
+    Component* raw = component.get();
+    return Attach(std::move(component), std::move(clone)) ? raw : nullptr;
+}
+
+Component* GameObject::AddComponent(const std::function<std::shared_ptr<Component>()>& make) {
+    if (!make) {
+        Console::LogError("Can't add a component to \"" + Name() + "\" without a way to make it");
+        return nullptr;
+    }
+    return AddComponent(make(), [make](const Component&) { return make(); });
+}
+
 bool GameObject::Attach(std::shared_ptr<Component> c, Component::CloneFn clone) {
     if (World::Dying(this)) {
         Console::LogError("Can't add a component to the destroyed object \"" + Name() + "\"");
         return false;
     }
     c->owner_ = this;
-    c->clone_ = clone;
+    c->clone_ = std::move(clone);
     auto* b = dynamic_cast<Behaviour*>(c.get());
     components_.push_back(std::move(c));
     if (b) {

@@ -2,6 +2,7 @@
 // a layer and a tag.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,6 +47,14 @@ public:
     // OnEnable run before this returns.
     template <class T, class... Args>
     T* AddComponent(Args&&... args);
+    // Adds a component made elsewhere (for example from a type named at run time), with the same
+    // life cycle as AddComponent<T>. `clone` makes the copy that cloning this object uses; without
+    // it the component is left out of clones. Refused with a console error (null) for no
+    // component, a transform, a component that already sits on an object or was destroyed, or a destroyed object.
+    Component* AddComponent(std::shared_ptr<Component> component, Component::CloneFn clone = nullptr);
+    // Adds the component `make` returns; clones of this object get a fresh one from `make` too.
+    // Refused as above, also when `make` is empty or returns none.
+    Component* AddComponent(const std::function<std::shared_ptr<Component>()>& make);
     template <class T>
     T* GetComponent() const;
     template <class T>
