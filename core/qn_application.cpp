@@ -7,6 +7,7 @@
 #include "launch/launcher.h"
 #include "net/connect_manager.h"
 #include "platform/engine/time.h"
+#include "platform/tween/tween_settings.h"
 
 namespace FrameWork {
 
@@ -58,7 +59,7 @@ void QNApplication::Awake() {
     Exist = true;
     QuarnCore::TimerManager::Init(static_cast<QuarnCore::IGetTime*>(this));
     GlobalEvent = std::make_shared<QuarnCore::QNEvent>();
-    // The tween library's settings object is made here once a tween library is part of the engine.
+    tween::CreateSettings();
     ConnectManager* manager = ConnectManager::manager();
     manager->init();
     QuarnCore::ConfigManager::Reset();

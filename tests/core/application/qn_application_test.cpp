@@ -16,6 +16,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/time.h"
+#include "platform/tween/tween_settings.h"
 
 using FrameWork::QNApplication;
 using QuarnCore::TimerManager;
@@ -88,7 +89,9 @@ protected:
 TEST_F(QNApplicationTest, CreationRegistersAndMakesTheServices) {
     ConnectManager::manager()->factory.reset();
     QuarnCore::ConfigManager::Instance().AllowBinary = true;
+    tween::ResetSettings();
     QNApplication* root = MakeRoot();
+    EXPECT_NE(tween::Settings(), nullptr);  // the tween library's settings exist from now on
     EXPECT_FALSE(QuarnCore::ConfigManager::Instance().AllowBinary);  // a fresh store
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(QNApplication::Instance(), root);
