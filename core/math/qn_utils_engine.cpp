@@ -10,6 +10,15 @@ bool EquelEpsilon(const engine::Vector3& src, const engine::Vector3& dst, float 
   return FloatEquel(src.x, dst.x, epsilon) && FloatEquel(src.y, dst.y, epsilon) && FloatEquel(src.z, dst.z, epsilon);
 }
 
+engine::AnimationState* GetCurrentState(engine::Animation* anim) {
+  if (anim == nullptr || anim->IsDestroyed()) return nullptr;
+  for (int i = 0; i < anim->GetClipCount(); ++i) {
+    engine::AnimationState* state = anim->StateAt(i);
+    if (anim->IsPlaying(state->Name())) return state;
+  }
+  return nullptr;
+}
+
 std::string getFullPath(const engine::GameObject* go) {
   if (go == nullptr || go->IsDestroyed()) return "";
   std::vector<const std::string*> names;

@@ -1,5 +1,5 @@
 // QNUtils, engine side: conversions between the engine's float vectors and the framework's own,
-// an epsilon comparison of engine vectors, object paths and the transform fades.
+// an epsilon comparison of engine vectors, the playing animation state, object paths and the transform fades.
 #pragma once
 
 #include <functional>
@@ -10,6 +10,7 @@
 #include "core/math/qn_vector3d.h"
 #include "core/math/qn_vector3f.h"
 #include "core/math/transform_fade.h"
+#include "platform/engine/animation.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/value_types.h"
@@ -35,6 +36,10 @@ inline QNVector3d ToVector3d(const engine::Vector3& src) { return {src.x, src.y,
 // Each component pair differs by strictly less than `epsilon`; the default (the smallest positive
 // float) accepts only equal components.
 bool EquelEpsilon(const engine::Vector3& src, const engine::Vector3& dst, float epsilon = 1.40129846e-45f);
+
+// The first state of `anim`, in its order, whose name `anim` reports as playing; null when none
+// plays or `anim` is missing (or destroyed).
+engine::AnimationState* GetCurrentState(engine::Animation* anim);
 
 // "/Root/Child/Leaf": "/" and the name of each object from the root down; "" for a missing object.
 std::string getFullPath(const engine::GameObject* go);
