@@ -1,5 +1,8 @@
 #include "core/global_extends.h"
 
+#include "core/failures.h"
+#include "launch/lua_manager.h"
+
 #include "core/utf16.h"
 
 namespace {
@@ -42,4 +45,10 @@ std::string GlobalExtends::CutByteString(std::string_view str, int startIndex, i
     if (t > 0 && t < n && core::IsHighSurrogate(units[static_cast<size_t>(t - 1)]) && core::IsLowSurrogate(units[static_cast<size_t>(t)])) --t;
     if (t <= s) return "";
     return core::ToUtf8(std::u16string_view(units).substr(static_cast<size_t>(s), static_cast<size_t>(t - s)));
+}
+
+lua::LuaTable GlobalExtends::NewHostTable() {
+    LuaManager* host = LuaManager::Instance();
+    if (!host) throw core::InvalidOperationException("The Lua environment has not been started");
+    return host->CreateNewTable();
 }

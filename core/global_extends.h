@@ -4,9 +4,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "core/qn_utils_text.h"
+#include "platform/lua/lua_env.h"
 
 // Widths are counted per UTF-16 code unit: 2 for a unit of 256 or above, 1 otherwise.
 class GlobalExtends {
@@ -27,4 +29,24 @@ public:
         if (!list) return std::nullopt;
         return *list;
     }
+    // A new table of the script host's environment holding element i at key i + 1, in order;
+    // none for a missing array. Elements are texts, numbers or booleans.
+    // InvalidOperationException when the script host has no environment.
+    template <class T>
+    static std::optional<lua::LuaTable> ToLuaTable(const std::vector<T>* array) {
+        if (!array) return std::nullopt;
+        lua::LuaTable table = NewHostTable();
+        std::int64_t key = 0;
+        for (const auto& item : *array) {
+            const T& e = item;
+            if constexpr (std::is_same_v<T, bool>) table.Set(++key, static_cast<bool>(e));
+            else if constexpr (std::is_integral_v<T>) table.Set(++key, static_cast<std::int64_t>(e));
+            else if constexpr (std::is_floating_point_v<T>) table.Set(++key, static_cast<double>(e));
+            else table.Set(++key, std::string_view(e));
+        }
+        return table;
+    }
+
+private:
+    static lua::LuaTable NewHostTable();
 };

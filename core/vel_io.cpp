@@ -10,6 +10,9 @@
 
 #include <lua.hpp>
 
+#include "core/failures.h"
+#include "launch/lua_manager.h"
+
 #include "config/charset.h"
 #include "config/codec_support.h"
 #include "platform/engine/application.h"
@@ -249,17 +252,41 @@ void VelIO::CopyToFile(const std::string& srcdir, const std::string& desdir) {
     fs::copy_file(fs::path(srcdir), fs::path(dest), fs::copy_options::overwrite_existing);
 }
 
-void VelIO::GetTotalProtoFileName(lua_State* L, const std::string& path) {
+namespace {
+
+// The "*.proto" file names directly in `path`, in listing order; a missing folder logs the error
+// and raises the platform's error.
+std::vector<std::string> ProtoFileNames(const std::string& path) {
     if (!IsDir(path)) engine::Console::LogError("the path is nil,the path:   " + path);
-    fs::directory_iterator it{fs::path(path)};  // a missing folder raises the platform's error
-    lua_newtable(L);
-    lua_Integer k = 0;
+    fs::directory_iterator it{fs::path(path)};
+    std::vector<std::string> names;
     for (const auto& e : it) {
         if (!e.is_regular_file() || e.path().extension() != ".proto") continue;
-        const std::string name = EntryName(e.path());
+        names.push_back(EntryName(e.path()));
+    }
+    return names;
+}
+
+}  // namespace
+
+void VelIO::GetTotalProtoFileName(lua_State* L, const std::string& path) {
+    const std::vector<std::string> names = ProtoFileNames(path);
+    lua_newtable(L);
+    lua_Integer k = 0;
+    for (const std::string& name : names) {
         lua_pushlstring(L, name.data(), name.size());
         lua_rawseti(L, -2, ++k);
     }
+}
+
+lua::LuaTable VelIO::GetTotalProtoFileName(const std::string& path) {
+    const std::vector<std::string> names = ProtoFileNames(path);
+    LuaManager* host = LuaManager::Instance();
+    if (!host) throw core::InvalidOperationException("The Lua environment has not been started");
+    lua::LuaTable table = host->CreateNewTable();
+    std::int64_t k = 0;
+    for (const std::string& name : names) table.Set(++k, name);
+    return table;
 }
 
 std::optional<std::string> VelIO::ResolveInside(const std::string& root, const std::string& path) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/lua/lua_env.h"
+
 struct lua_State;
 
 class VelIO {
@@ -48,6 +50,9 @@ public:
     static void CopyToFile(const std::string& srcdir, const std::string& desdir);
     // Pushes onto L a new table {1 = "a.proto", 2 = ...} of the "*.proto" files directly in the folder.
     static void GetTotalProtoFileName(lua_State* L, const std::string& path);
+    // The same names in a new table of the script host's environment. A missing folder logs the
+    // error and raises the platform's error; InvalidOperationException without a script host.
+    static lua::LuaTable GetTotalProtoFileName(const std::string& path);
 
     // Script-facing forms: `path` is relative to the application's persistent folder; absolute
     // paths and ".." segments that leave that folder are refused with an argument failure.
