@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <iterator>
 #include <memory>
 
 #include "apps/qnclient/demo_rows.h"
@@ -32,6 +31,7 @@ constexpr const char* kConfigBundle = "config";
 constexpr const char* kWorldPool = "World";
 constexpr const char* kTreeTemplate = "World/Tree";
 constexpr long long kLookedUpItem = 1001;
+constexpr const char* kTables[] = {"skill", "item"};
 
 float Now() { return engine::Time::RealtimeSinceStartup(); }
 
@@ -58,15 +58,28 @@ void ClientBoot::Fail(const std::string& why) {
     engine::Application::Quit();
 }
 
+// The steps run one after the other, each a routine of its own on this behaviour. (Each is started
+// by name and awaited through its handle: g++ 12 mishandles temporaries and member-pointer calls in
+// the operand of a co_await, so none of the awaits here has one.)
 engine::Routine ClientBoot::Run() {
-    static constexpr engine::Routine (ClientBoot::*kSteps[])() = {
-        &ClientBoot::StepRoot, &ClientBoot::StepResources, &ClientBoot::StepConfig,
-        &ClientBoot::StepPool, &ClientBoot::StepTimer,      &ClientBoot::StepServer};
-    for (std::size_t i = 0; i < std::size(kSteps); ++i) {
-        engine::Routine step = (this->*kSteps[i])();
-        co_await std::move(step);
-        if (failed_) co_return;
-    }
+    engine::RoutineHandle root = StartRoutine(StepRoot());
+    co_await root;
+    if (failed_) co_return;
+    engine::RoutineHandle resources = StartRoutine(StepResources());
+    co_await resources;
+    if (failed_) co_return;
+    engine::RoutineHandle config = StartRoutine(StepConfig());
+    co_await config;
+    if (failed_) co_return;
+    engine::RoutineHandle pool = StartRoutine(StepPool());
+    co_await pool;
+    if (failed_) co_return;
+    engine::RoutineHandle timer = StartRoutine(StepTimer());
+    co_await timer;
+    if (failed_) co_return;
+    engine::RoutineHandle server = StartRoutine(StepServer());
+    co_await server;
+    if (failed_) co_return;
     step_.clear();
     done_ = true;
     engine::Console::Log("qnclient: start-up complete");
@@ -144,12 +157,13 @@ engine::Routine ClientBoot::StepConfig() {
     ResourceManager& resources = ResourceManager::Instance();
     QuarnCore::ConfigManager& store = QuarnCore::ConfigManager::Instance();
     // Skills first: item rows name a skill by its id.
-    for (const char* table : {"skill", "item"}) {
+    for (int i = 0; i < 2; ++i) {
+        const char* table = kTables[i];
         std::shared_ptr<ResourceLoad::AsyncRequest> request = resources.LoadABTextCoRequest(kConfigBundle, table);
         co_await request;
         auto text = std::dynamic_pointer_cast<engine::TextAsset>(request->Asset);
         if (!text) {
-            Fail("the table \"" + std::string(table) + "\" is not in the bundle \"" + kConfigBundle + "\"");
+            Fail("the table \"" + std::string(table) + "\" could not be loaded from the bundle \"" + kConfigBundle + "\"");
             co_return;
         }
         try {

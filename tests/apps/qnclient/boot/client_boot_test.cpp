@@ -141,7 +141,7 @@ TEST_F(ClientBootTest, ADamagedGameStopsAtTheStepThatNeedsTheMissingPartWithItsR
         {"no shader bundle", remove("allshader"),
          "qnclient: step 2 resources failed: the shader bundle \"allshader\" gave no shader", "step 3"},
         {"no config bundle", remove("config"),
-         "qnclient: step 3 config failed: the table \"skill\" is not in the bundle \"config\"", "step 4"},
+         "qnclient: step 3 config failed: the table \"skill\" could not be loaded from the bundle \"config\"", "step 4"},
         {"no item 1001", otherItems, "qnclient: step 3 config failed: item 1001 is not in the item table", "step 4"},
         {"no template", remove("world/tree"),
          "qnclient: step 4 pool failed: the template \"World/Tree\" could not be loaded", "step 5"},
