@@ -103,7 +103,7 @@ engine::Routine ClientBoot::StepRoot() {
         Fail("the application root did not start");
         co_return;
     }
-    Report("object \"Main\" carries the application root; it ticks the timers and the connections every frame");
+    Report("\"Main\" carries the application root (timers and connections ticked each frame)");
 }
 
 engine::Routine ClientBoot::StepResources() {
@@ -147,8 +147,8 @@ engine::Routine ClientBoot::StepResources() {
     }
     std::string shaders;
     for (const auto& [name, shader] : resources.mShaderMap) shaders += (shaders.empty() ? "" : ", ") + name;
-    Report("bundle mode; the manifest lists " + std::to_string(manifest->GetAllAssetBundles().size()) +
-           " bundles; the shader bundle \"" + settings->SHADER_AB_RELATIVE_PATH + "\" gave " + shaders);
+    Report("bundle mode; manifest of " + std::to_string(manifest->GetAllAssetBundles().size()) + " bundles; shaders from \"" +
+           settings->SHADER_AB_RELATIVE_PATH + "\": " + shaders);
 }
 
 engine::Routine ClientBoot::StepConfig() {
@@ -190,10 +190,10 @@ engine::Routine ClientBoot::StepConfig() {
     }
     const auto skills = store.GetConfigDic<demo::SkillCfg>();
     const auto items = store.GetConfigDic<demo::ItemCfg>();
-    Report("imported the tables skill (" + std::to_string(skills ? skills->size() : 0) + " rows) and item (" +
-           std::to_string(items ? items->size() : 0) + " rows) from the bundle \"" + kConfigBundle + "\"; item " +
-           std::to_string(item->id) + " is " + Quoted(item->name) + ", price " + std::to_string(item->price) +
-           ", skill " + Quoted(item->skill->name) + " (power " + std::to_string(item->skill->power) + ")");
+    Report("tables skill (" + std::to_string(skills ? skills->size() : 0) + " rows), item (" +
+           std::to_string(items ? items->size() : 0) + " rows) from bundle \"" + kConfigBundle + "\"; item " +
+           std::to_string(item->id) + " " + Quoted(item->name) + ", price " + std::to_string(item->price) + ", skill " +
+           Quoted(item->skill->name));
 }
 
 engine::Routine ClientBoot::StepPool() {
@@ -249,9 +249,8 @@ engine::Routine ClientBoot::StepPool() {
         co_return;
     }
     pools->PutInPool(tree, kWorldPool);
-    Report("took \"" + name + "\" (" + kTreeTemplate + ") from the \"" + kWorldPool +
-           "\" pool, put it back, took the same instance again and put it back (" + std::to_string(resting()) +
-           " resting)");
+    Report("took \"" + name + "\" from pool \"" + kWorldPool + "\", put it back, got the same one again (" +
+           std::to_string(resting()) + " resting)");
 }
 
 engine::Routine ClientBoot::StepTimer() {
@@ -287,8 +286,7 @@ engine::Routine ClientBoot::StepTimer() {
         Fail("the one-shot timer fired " + std::to_string(firing->count) + " times");
         co_return;
     }
-    Report("a one-shot timer of " + Seconds(kTimerDelay) + " s fired once, " + Seconds(firing->at - set) +
-           " s after it was set");
+    Report("one-shot timer of " + Seconds(kTimerDelay) + " s fired once, after " + Seconds(firing->at - set) + " s");
 }
 
 engine::Routine ClientBoot::StepServer() {
@@ -297,7 +295,7 @@ engine::Routine ClientBoot::StepServer() {
         Report("skipped (no server given)");
         co_return;
     }
-    Report("exchange with " + host_ + ":" + std::to_string(port_) + " over the connections the root ticks");
+    Report("to " + host_ + ":" + std::to_string(port_) + ", through the connections the root ticks");
     engine::GameObject* go = engine::GameObject::Create("ServerSession");
     engine::DontDestroyOnLoad(go);
     auto* session = go->AddComponent<ServerSession>();
@@ -313,5 +311,5 @@ engine::Routine ClientBoot::StepServer() {
         Fail(ref->Reason());
         co_return;
     }
-    Report("certified, logged in and echoed");
+    Report("certified, logged in, echoed");
 }

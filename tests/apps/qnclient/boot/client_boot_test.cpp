@@ -80,19 +80,18 @@ TEST_F(ClientBootTest, EveryStepRunsInOrderAndTheExchangeGoesThroughTheRoot) {
     const ClientRun r = Client(PackedDemo(), "--server " + where);
     EXPECT_EQ(r.code, 0) << r.output;
     ExpectInOrder(r.output, {
-        "qnclient: step 1 root: object \"Main\" carries the application root; it ticks the timers and the connections every frame\n",
-        "qnclient: step 2 resources: bundle mode; the manifest lists 3 bundles; the shader bundle \"allshader\" gave Demo/Unlit\n",
-        "qnclient: step 3 config: imported the tables skill (2 rows) and item (2 rows) from the bundle \"config\"; "
-        "item 1001 is \"Iron Sword\", price 120, skill \"Slash\" (power 12)\n",
-        "qnclient: step 4 pool: took \"Tree\" (World/Tree) from the \"World\" pool, put it back, took the same instance "
-        "again and put it back (1 resting)\n",
-        "qnclient: step 5 timer: a one-shot timer of 0.25 s fired once, ",
-        "qnclient: step 6 server: exchange with " + where + " over the connections the root ticks\n",
+        "qnclient: step 1 root: \"Main\" carries the application root (timers and connections ticked each frame)\n",
+        "qnclient: step 2 resources: bundle mode; manifest of 3 bundles; shaders from \"allshader\": Demo/Unlit\n",
+        "qnclient: step 3 config: tables skill (2 rows), item (2 rows) from bundle \"config\"; "
+        "item 1001 \"Iron Sword\", price 120, skill \"Slash\"\n",
+        "qnclient: step 4 pool: took \"Tree\" from pool \"World\", put it back, got the same one again (1 resting)\n",
+        "qnclient: step 5 timer: one-shot timer of 0.25 s fired once, after ",
+        "qnclient: step 6 server: to " + where + ", through the connections the root ticks\n",
         "qnclient: certified by " + where,
         "qnclient: <- cmd 100 serial 1: welcome to the demo server",
         "qnclient: <- cmd 104 serial ",
         "qnclient: exchange with the server complete\n",
-        "qnclient: step 6 server: certified, logged in and echoed\n",
+        "qnclient: step 6 server: certified, logged in, echoed\n",
         "qnclient: start-up complete\n",
         "qnclient: the game asked to quit after ",
     });
@@ -100,7 +99,7 @@ TEST_F(ClientBootTest, EveryStepRunsInOrderAndTheExchangeGoesThroughTheRoot) {
     EXPECT_EQ(r.output.find("Error"), std::string::npos) << r.output;
 
     // The timer keeps to its delay on the root's clock.
-    const std::string mark = "fired once, ";
+    const std::string mark = "fired once, after ";
     const size_t at = r.output.find(mark);
     ASSERT_NE(at, std::string::npos);
     const double after = std::atof(r.output.c_str() + at + mark.size());
