@@ -133,6 +133,15 @@ void Encoder::Slot(const void* slot, const TypeInfo& t, int depth) {
                 out_.push_back('}');
                 return;
             }
+            if (&t == &core::TypeOf<engine::Color32>()) {
+                const auto& c = *static_cast<const engine::Color32*>(slot);
+                out_ += "{\"r\":"; AppendJsonInteger(out_, c.r);
+                out_ += ",\"g\":"; AppendJsonInteger(out_, c.g);
+                out_ += ",\"b\":"; AppendJsonInteger(out_, c.b);
+                out_ += ",\"a\":"; AppendJsonInteger(out_, c.a);
+                out_.push_back('}');
+                return;
+            }
             Members(slot, t, depth);
             return;
         }

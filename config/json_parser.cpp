@@ -116,6 +116,13 @@ float FloatMember(const JsonValue& map, const char* name) {
     return f;
 }
 
+// An unparsable or out-of-range channel is 0.
+std::uint8_t ByteMember(const JsonValue& map, const char* name) {
+    std::uint8_t b = 0;
+    if (!ParseNumber(TextOf(*Member(map, name)), b)) b = 0;
+    return b;
+}
+
 bool Parser::Members(void* slot, const TypeInfo& t, const JsonValue* v, int depth) {
     if (!v || !v->is_object()) return false;
     if (&t == &core::TypeOf<engine::Rect>()) {
@@ -132,6 +139,14 @@ bool Parser::Members(void* slot, const TypeInfo& t, const JsonValue* v, int dept
         c.g = FloatMember(*v, "g");
         c.b = FloatMember(*v, "b");
         c.a = FloatMember(*v, "a");
+        return true;
+    }
+    if (&t == &core::TypeOf<engine::Color32>()) {
+        auto& c = *static_cast<engine::Color32*>(slot);
+        c.r = ByteMember(*v, "r");
+        c.g = ByteMember(*v, "g");
+        c.b = ByteMember(*v, "b");
+        c.a = ByteMember(*v, "a");
         return true;
     }
     if (v->empty()) return false;
