@@ -17,6 +17,8 @@
 // the host's object stops being active in the hierarchy; an exception that escapes it is logged as
 // a console error and ends it. Disabling the host does not stop its routines.
 // Do not make a capturing lambda a routine: its captures die before the routine's later steps.
+// g++ 12 can destroy the operand of a co_await twice when it is a temporary holding a capturing
+// lambda: name the wait first (`WaitUntil ready{[p] { return p->done; }}; co_await ready;`).
 #pragma once
 
 #include <coroutine>

@@ -96,7 +96,8 @@ TEST_F(EngineTest, RoutinesWaitForConditionsOperationsOtherRoutinesAndTheEndOfTh
     auto op = std::make_shared<AsyncOperation>();
     auto body = [](std::vector<std::string>* log, bool* flag, std::shared_ptr<AsyncOperation> op,
                    std::vector<int>* childFrames) -> Routine {
-        co_await WaitUntil{[flag] { return *flag; }};
+        WaitUntil set{[flag] { return *flag; }};
+        co_await set;
         log->push_back("condition");
         co_await WaitForEndOfFrame{};
         log->push_back("end-of-frame");
