@@ -43,6 +43,9 @@ private:
     bool destroying_ = false;  // its destruction has begun (hooks may be running)
 };
 
+// The live object whose instance id is `id`; null when there is none or it is destroyed.
+Object* FindObjectFromInstanceID(int id);
+
 // Destroys `obj` at the end of the current frame (of the next one when called between frames).
 // A scene object goes with its children and components. Null or already destroyed: nothing happens.
 void Destroy(Object* obj);
