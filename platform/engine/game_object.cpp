@@ -80,7 +80,11 @@ Component* GameObject::AddComponent(std::shared_ptr<Component> component, Compon
         Console::LogError("Can't add a transform to \"" + Name() + "\": every object has exactly one");
         return nullptr;
     }
-    if (component->owner_ || World::Dying(component.get())) {
+    if (World::Dying(component.get())) {
+        Console::LogError("Can't add a destroyed component to \"" + Name() + "\"");
+        return nullptr;
+    }
+    if (component->owner_) {
         Console::LogError("Can't add to \"" + Name() + "\" a component that already sits on \"" +
                           component->owner_->Name() + "\"");
         return nullptr;
