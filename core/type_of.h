@@ -978,3 +978,5 @@ const A* TypeInfo::GetMarker() const {
 
 // The engine's value types are described once, for every user of TypeOf.
 #include "core/engine_value_types.h"
+// So are the engine's component bases, so that every user sees the same description of them.
+#include "core/engine_component_types.h"
