@@ -25,7 +25,10 @@ GameObject* Visit(GameObject* go, bool includeInactive, bool (*visit)(GameObject
 }  // namespace
 
 GameObject::GameObject(Key, std::string name) { Object::SetName(std::move(name)); }
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+    // Components held elsewhere outlive their object: they must not point at it once it is freed.
+    for (const auto& c : components_) c->owner_ = nullptr;
+}
 
 GameObject* GameObject::Create(std::string name) {
     auto go = std::make_shared<GameObject>(Key{}, std::move(name));

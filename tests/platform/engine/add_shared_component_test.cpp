@@ -97,3 +97,13 @@ TEST_F(EngineTest, ClonesGetAFreshComponentFromTheFactoryOrLeaveItOut) {
     EXPECT_NE(copy->GetComponent<Plain>(), go->GetComponent<Plain>());
     EXPECT_EQ(copy->GetComponent<Hooked>(), nullptr);
 }
+
+TEST_F(EngineTest, AComponentHeldElsewhereForgetsItsObjectOnceThatIsFreed) {
+    auto held = std::make_shared<Plain>();
+    GameObject* go = GameObject::Create("Host");
+    go->AddComponent(held);
+    Destroy(go);
+    Frames(1);  // the object is freed at the end of this frame; `held` keeps the component alive
+    EXPECT_TRUE(held->IsDestroyed());
+    EXPECT_EQ(held->GetGameObject(), nullptr);
+}
