@@ -12,17 +12,6 @@
 namespace QuarnCore {
 namespace {
 
-void TakeReference(Config& row, const ConfigPtr& referenced) {
-    if (auto* holder = dynamic_cast<IConfigRef*>(&row)) {
-        if (std::vector<ConfigPtr>* list = holder->ConfigRef()) {
-            list->push_back(referenced);
-            if (auto* inner = dynamic_cast<IConfigRef*>(referenced.get()))
-                if (std::vector<ConfigPtr>* more = inner->ConfigRef())
-                    list->insert(list->end(), more->begin(), more->end());
-        }
-    }
-    row.Assets().insert(referenced->Assets().begin(), referenced->Assets().end());
-}
 
 FieldValue ReadValue(Config* instance, const ColumnShape& shape, int depth, ByteBuffer& b, bool isAsset,
                      const VaryingExtensionPtr& ex, bool tools) {
@@ -67,7 +56,7 @@ FieldValue ReadValue(Config* instance, const ColumnShape& shape, int depth, Byte
             int64_t id = b.ReadLong();
             ConfigPtr row = ConfigManager::Instance().GetConfigFromDic(type, id, ex);
             if (!row) return FieldValue::None().Of(k, shape.element);
-            if (instance) TakeReference(*instance, row);
+            if (instance) ConfigUtils::TakeReference(*instance, row);
             return FieldValue::Row(std::move(row)).Of(k, type);
         }
         case CellKind::SByte: return FieldValue::Signed(static_cast<int8_t>(b.ReadByte())).Of(k);

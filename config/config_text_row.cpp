@@ -14,18 +14,6 @@ namespace {
 
 using Tag = FieldValue::Tag;
 
-// A referenced row joins the building row's reference list (with its own list) and gives it its assets.
-void TakeReference(Config& row, const ConfigPtr& referenced) {
-    if (auto* holder = dynamic_cast<IConfigRef*>(&row)) {
-        if (std::vector<ConfigPtr>* list = holder->ConfigRef()) {
-            list->push_back(referenced);
-            if (auto* inner = dynamic_cast<IConfigRef*>(referenced.get()))
-                if (std::vector<ConfigPtr>* more = inner->ConfigRef())
-                    list->insert(list->end(), more->begin(), more->end());
-        }
-    }
-    row.Assets().insert(referenced->Assets().begin(), referenced->Assets().end());
-}
 
 bool Underscored(CellKind k) {
     return k == CellKind::Short || k == CellKind::Int || k == CellKind::Long || k == CellKind::Float ||
@@ -69,7 +57,7 @@ std::optional<FieldValue> ParseBase(Config& row, const ColumnShape& shape, std::
             ConfigManager::Error("引用的Config类型" + simple + "的id（" + std::string(text) + "）不存在，返回空值");
             return std::nullopt;
         }
-        TakeReference(row, referenced);
+        ConfigUtils::TakeReference(row, referenced);
         return FieldValue::Row(std::move(referenced)).Of(k, shape.element);
     }
     if (text.empty()) {
@@ -260,6 +248,18 @@ FieldValue ConfigUtils::GetConfigValue(const Config& cfg, const std::string& pro
         return FieldValue::None();
     }
     return RowTypes::Get(cfg, *field);
+}
+
+void ConfigUtils::TakeReference(Config& row, const ConfigPtr& referenced) {
+    if (auto* holder = dynamic_cast<IConfigRef*>(&row)) {
+        if (std::vector<ConfigPtr>* list = holder->ConfigRef()) {
+            list->push_back(referenced);
+            if (auto* inner = dynamic_cast<IConfigRef*>(referenced.get()))
+                if (std::vector<ConfigPtr>* more = inner->ConfigRef())
+                    list->insert(list->end(), more->begin(), more->end());
+        }
+    }
+    row.Assets().insert(referenced->Assets().begin(), referenced->Assets().end());
 }
 
 }  // namespace QuarnCore

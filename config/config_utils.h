@@ -81,6 +81,9 @@ public:
     static ConfigPtr DeepCopyRow(const ConfigPtr& cfg);
 
     static void LogError(const std::string& message);
+    // A row that a cell references joins the building row's reference list (with its own list) and
+    // gives it its asset names.
+    static void TakeReference(Config& row, const ConfigPtr& referenced);
 };
 
 }  // namespace QuarnCore
