@@ -15,6 +15,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/object.h"
 #include "platform/engine/transform.h"
+#include "core/utf16.h"
 
 namespace FrameWork {
 
@@ -55,19 +56,6 @@ std::vector<std::string_view> Split(std::string_view s, char sep) {
         pos = hit + 1;
     }
     return parts;
-}
-
-std::string RemoveAll(std::string_view text, std::string_view what) {
-    std::string out;
-    size_t pos = 0;
-    while (true) {
-        const size_t hit = text.find(what, pos);
-        if (hit == std::string_view::npos) break;
-        out.append(text.substr(pos, hit - pos));
-        pos = hit + what.size();
-    }
-    out.append(text.substr(pos));
-    return out;
 }
 
 bool Contains(std::string_view s, std::string_view what) { return s.find(what) != std::string_view::npos; }
@@ -167,16 +155,16 @@ double FUtils::PropFormat(std::string_view v, float nowV, float baseV, float per
     const bool subtract = Contains(v, "--");
     const bool add = Contains(v, "++");
     std::string text(v);
-    if (subtract) text = RemoveAll(text, "--");
-    else if (add) text = RemoveAll(text, "++");
+    if (subtract) text = core::RemoveAll(text, "--");
+    else if (add) text = core::RemoveAll(text, "++");
     double c;
     if (!Contains(text, "%")) {
         c = U::ToFloat(text);
     } else if (Contains(text, "%%")) {
-        const float d = U::ToFloat(RemoveAll(text, "%%"));
+        const float d = U::ToFloat(core::RemoveAll(text, "%%"));
         c = RoundHalfEven(d * percentage * baseV);
     } else {
-        const float d = U::ToFloat(RemoveAll(text, "%"));
+        const float d = U::ToFloat(core::RemoveAll(text, "%"));
         c = RoundHalfEven(d * percentage * nowV);
     }
     if (subtract) c = nowV - c;
@@ -184,20 +172,20 @@ double FUtils::PropFormat(std::string_view v, float nowV, float baseV, float per
     return c;
 }
 
-float FUtils::PropFormat(std::string_view prop) { return U::ToFloat(RemoveAll(prop, "%")); }
+float FUtils::PropFormat(std::string_view prop) { return U::ToFloat(core::RemoveAll(prop, "%")); }
 
 std::string FUtils::PropAdd(std::string_view a1, std::string_view a2) {
-    if (IsPercent(a1)) return NF::FormatFloat(U::ToFloat(RemoveAll(a1, "%")) + U::ToFloat(RemoveAll(a2, "%"))) + "%";
+    if (IsPercent(a1)) return NF::FormatFloat(U::ToFloat(core::RemoveAll(a1, "%")) + U::ToFloat(core::RemoveAll(a2, "%"))) + "%";
     return NF::FormatFloat(U::ToFloat(a1) + U::ToFloat(a2));
 }
 
 std::string FUtils::PropMultiply(std::string_view a1, std::string_view a2) {
-    if (IsPercent(a1)) return NF::FormatFloat(U::ToFloat(RemoveAll(a1, "%")) * U::ToFloat(RemoveAll(a2, "%"))) + "%";
+    if (IsPercent(a1)) return NF::FormatFloat(U::ToFloat(core::RemoveAll(a1, "%")) * U::ToFloat(core::RemoveAll(a2, "%"))) + "%";
     return NF::FormatFloat(U::ToFloat(a1) * U::ToFloat(a2));
 }
 
 std::string FUtils::PropMultiply(std::string_view a1, double v) {
-    if (IsPercent(a1)) return NF::FormatDouble(static_cast<double>(U::ToFloat(RemoveAll(a1, "%"))) * v) + "%";
+    if (IsPercent(a1)) return NF::FormatDouble(static_cast<double>(U::ToFloat(core::RemoveAll(a1, "%"))) * v) + "%";
     return NF::FormatDouble(static_cast<double>(U::ToFloat(a1)) * v);
 }
 

@@ -26,20 +26,6 @@ float StrictFloat(std::string_view text) {
     return f;
 }
 
-std::string RemoveAll(std::string_view text, std::string_view what) {
-    std::string out;
-    out.reserve(text.size());
-    size_t pos = 0;
-    while (true) {
-        const size_t hit = text.find(what, pos);
-        if (hit == std::string_view::npos) break;
-        out.append(text.substr(pos, hit - pos));
-        pos = hit + what.size();
-    }
-    out.append(text.substr(pos));
-    return out;
-}
-
 bool Contains(std::string_view text, std::string_view what) { return text.find(what) != std::string_view::npos; }
 
 // Scan of the first digit run; `sign` tells whether a '-' right before it counts.
@@ -161,18 +147,18 @@ float PropFormat(std::string_view v, float nowV, float baseV, float percentage) 
     const bool minus = Contains(v, "-");
     const bool plus = Contains(v, "+");
     std::string text(v);
-    if (minus) text = RemoveAll(text, "-");
-    else if (plus) text = RemoveAll(text, "+");
+    if (minus) text = core::RemoveAll(text, "-");
+    else if (plus) text = core::RemoveAll(text, "+");
 
     float c;
     if (!Contains(text, "%")) {
         c = StrictFloat(text);
     } else if (Contains(text, "%%")) {
-        const float d = StrictFloat(RemoveAll(text, "%%"));
+        const float d = StrictFloat(core::RemoveAll(text, "%%"));
         const float product = d * percentage * baseV;  // single precision throughout
         c = RoundHalfEven(product);
     } else {
-        const float d = StrictFloat(RemoveAll(text, "%"));
+        const float d = StrictFloat(core::RemoveAll(text, "%"));
         const float product = d * percentage * nowV;
         c = RoundHalfEven(product);
     }
@@ -181,13 +167,13 @@ float PropFormat(std::string_view v, float nowV, float baseV, float percentage) 
 }
 
 float PropFormat(std::string_view prop) {
-    if (Contains(prop, "%")) return StrictFloat(RemoveAll(prop, "%"));
+    if (Contains(prop, "%")) return StrictFloat(core::RemoveAll(prop, "%"));
     return StrictFloat(prop);
 }
 
 std::string PropAdd(std::string_view a1, std::string_view a2) {
     if (a1.size() > 1 && a1.back() == '%') {
-        const float sum = StrictFloat(RemoveAll(a1, "%")) + StrictFloat(RemoveAll(a2, "%"));
+        const float sum = StrictFloat(core::RemoveAll(a1, "%")) + StrictFloat(core::RemoveAll(a2, "%"));
         return NumberFormat::FormatFloat(sum) + "%";
     }
     return NumberFormat::FormatFloat(StrictFloat(a1) + StrictFloat(a2));

@@ -300,6 +300,17 @@ std::string AsciiToLower(std::string_view s) {
   return out;
 }
 
+std::string RemoveAll(std::string_view text, std::string_view what) {
+  if (what.empty()) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  std::size_t pos = 0;
+  for (std::size_t hit; (hit = text.find(what, pos)) != std::string_view::npos; pos = hit + what.size())
+    out.append(text.substr(pos, hit - pos));
+  out.append(text.substr(pos));
+  return out;
+}
+
 bool AsciiEqualsIgnoreCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)

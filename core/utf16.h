@@ -59,5 +59,7 @@ constexpr bool IsAsciiDigit(char16_t c) { return c >= '0' && c <= '9'; }
 constexpr char AsciiToLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 std::string AsciiToLower(std::string_view s);
 bool AsciiEqualsIgnoreCase(std::string_view a, std::string_view b);
+// `text` without any occurrence of `what` (searched left to right, without overlaps).
+std::string RemoveAll(std::string_view text, std::string_view what);
 
 }  // namespace core
