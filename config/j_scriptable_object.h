@@ -70,7 +70,7 @@ protected:
 
     QN_TYPE_FRIEND(JScriptableObject)
 };
-QN_TYPE(JScriptableObject, void,
+QN_TYPE(JScriptableObject, engine::ScriptableObject,
         QN_FIELD(_status).NonPublic().Marker(SerializeField{}),
         QN_FIELD(_innerJsonValue).NonPublic().Marker(SerializeField{}))
 

@@ -1,6 +1,7 @@
 #include "config/json_encoder.h"
 
 #include "config/codec_support.h"
+#include "config/j_scriptable_object_data_wraper.h"
 #include "config/serialize_field.h"
 #include "config/json_text.h"
 #include "core/type_of.h"
@@ -187,8 +188,17 @@ void Encoder::Slot(const void* slot, const TypeInfo& t, int depth) {
                 out_ += "null";
                 return;
             }
-            if (IsSettingsAsset(*dynamic)) {
+            // A settings asset held by the field is written out; one the field only refers to
+            // (engine::Ref) is written as a reference, as every other engine object is.
+            if (!t.Referent() && IsSettingsAsset(*dynamic)) {
                 Members(object.get(), *dynamic, depth);
+                return;
+            }
+            const TypeInfo& objectBase = core::TypeOf<engine::Object>();
+            if (dynamic->Is(objectBase)) {
+                auto* o = static_cast<engine::Object*>(dynamic->UpcastTo(object.get(), objectBase));
+                const std::string json = JScriptableObjectDataWraper::EncodeJSON(o);
+                out_ += json.empty() ? std::string_view("null") : std::string_view(json);
                 return;
             }
             // Plain classes have no JSON form of their own.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "config/codec_support.h"
+#include "config/j_scriptable_object_data_wraper.h"
 #include "config/json_encoder.h"
 #include "config/serialize_field.h"
 #include "core/type_of.h"
@@ -123,6 +124,33 @@ std::uint8_t ByteMember(const JsonValue& map, const char* name) {
     return b;
 }
 
+// Whether a map is the wrapper's reference form: a "Value" object with an "instanceID".
+bool IsReferenceForm(const JsonValue& map) {
+    auto it = map.find("Value");
+    return it != map.end() && it->is_object() && it->contains("instanceID");
+}
+
+// An engine object reference: the object of the integer "instanceID" inside "Value", looked up
+// through the wrapper. False (a missing result) when no live object has that id or the object is
+// not a `t`.
+bool ReferenceInto(void* slot, const TypeInfo& t, const JsonValue& map) {
+    const JsonValue* value = Member(map, "Value");
+    if (!value->is_object()) codec::ThrowFormat("JSONParser: the reference to " + t.FullName() + " is not an object");
+    int32_t id = 0;
+    if (!ParseNumber(TextOf(*Member(*value, "instanceID")), id))
+        codec::ThrowFormat("JSONParser: the reference to " + t.FullName() + " has no integer instanceID");
+    engine::Object* found =
+        JScriptableObjectDataWraper::CreateObjectFromJSON("{\"Value\":{ \"instanceID\":" + std::to_string(id) + "}}");
+    if (!found) return false;
+    std::shared_ptr<engine::Object> owner = found->weak_from_this().lock();
+    if (!owner) return false;
+    const Value object(std::move(owner));
+    const TypeInfo& target = t.Referent() ? *t.Referent() : t;
+    if (!object.AsObject().type->Is(target)) return false;
+    t.Store(slot, object);
+    return true;
+}
+
 bool Parser::Members(void* slot, const TypeInfo& t, const JsonValue* v, int depth) {
     if (!v || !v->is_object()) return false;
     if (&t == &core::TypeOf<engine::Rect>()) {
@@ -149,6 +177,12 @@ bool Parser::Members(void* slot, const TypeInfo& t, const JsonValue* v, int dept
         c.a = ByteMember(*v, "a");
         return true;
     }
+    if (t.Is(core::TypeOf<engine::Object>())) {
+        // Engine objects are references. A settings asset that the field holds is read member by
+        // member, unless it is not one of the framework's and comes in the reference form.
+        const bool heldAsset = !t.Referent() && t.Is(core::TypeOf<engine::ScriptableObject>());
+        if (!heldAsset || (!IsSettingsAsset(t) && IsReferenceForm(*v))) return ReferenceInto(slot, t, *v);
+    }
     if (v->empty()) return false;
     const auto members = JSONEncoder::_getUsefulFieldInfos(t);
     if (members.empty()) return false;
@@ -162,7 +196,10 @@ bool Parser::Members(void* slot, const TypeInfo& t, const JsonValue* v, int dept
         Reset(slot, t);
     }
     const TypeInfo& objectType = t.Kind() == TypeKind::Class ? *created.AsObject().type : t;
+    const bool settingsAsset = IsSettingsAsset(t);
     for (const core::FieldInfo* f : members) {
+        // The writer leaves a settings asset's own bookkeeping out; it keeps its defaults here.
+        if (settingsAsset && (f->Name() == "_status" || f->Name() == "_innerJsonValue")) continue;
         const JsonValue* entry = Member(*v, f->Name());
         void* holder = objectType.Kind() == TypeKind::Class ? objectType.UpcastTo(object, f->DeclaringType()) : object;
         if (void* fs = f->Address(holder)) {
@@ -254,7 +291,7 @@ bool Parser::Into(void* slot, const TypeInfo& t, const JsonValue* v, int depth) 
         }
         return true;
     }
-    if (k == TypeKind::Class && IsSettingsAsset(t)) return Members(slot, t, v, depth);
+    if (k == TypeKind::Class && t.Is(core::TypeOf<engine::Object>())) return Members(slot, t, v, depth);
     if (k == TypeKind::Object) return false;  // the object type names no members and no text form
     return BaseInto(slot, t, TextOf(*v));  // text and plain classes
 }

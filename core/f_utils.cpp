@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <limits>
 
-#include "core/engine_component_types.h"
+#include "core/engine_object_types.h"
 #include "core/failures.h"
 #include "core/md5_utils.h"
 #include "core/number_format.h"

@@ -83,7 +83,7 @@ const TypeInfo* Intern(const std::type_info& key, TypeInfo* (*make)()) {
   if (again != r.by_type.end()) return again->second.get();
   const TypeInfo* t = made.get();
   r.by_type.emplace(std::type_index(key), std::move(made));
-  if (!t->IsNullable()) r.by_name.emplace(t->FullName(), t);
+  if (!t->IsNullable() && !t->Referent()) r.by_name.emplace(t->FullName(), t);
   if (t->Kind() == TypeKind::Map) r.maps.push_back(t);
   return t;
 }
@@ -256,6 +256,7 @@ bool TypeInfo::IsClass() const noexcept {
 }
 
 bool TypeInfo::Is(const TypeInfo& other) const noexcept {
+  if (referent_) return referent_->Is(other);
   for (const TypeInfo* t = this; t; t = t->base_)
     if (t == &other) return true;
   return false;
@@ -429,6 +430,7 @@ std::shared_ptr<void> TypeInfo::SlotObject(const void* slot, const TypeInfo*& dy
 }
 
 void* TypeInfo::UpcastTo(void* object, const TypeInfo& target) const {
+  if (referent_) return referent_->UpcastTo(object, target);
   void* p = object;
   for (const TypeInfo* t = this; t; t = t->base_) {
     if (t == &target) return p;

@@ -6,7 +6,9 @@
 // a primitive, enumeration or struct type T is held as T; a class type T as std::shared_ptr<T>
 // (none when empty); a text as std::string (or core::NullableString); the universal object type
 // as core::Value; an array of E as std::vector<E>, a list as core::List<E>, a map as std::map or
-// std::unordered_map. Every TypeInfo reads and writes its slots as core::Value (Load, Store).
+// std::unordered_map; a non-owning reference to an engine object of class C as engine::Ref<C> (a
+// class-kind description of its own, see Referent). Every TypeInfo reads and writes its slots as
+// core::Value (Load, Store).
 //
 // Descriptions are made by core::TypeOf<T>() (core/type_of.h) and live for the whole process;
 // compare them by address.
@@ -207,6 +209,9 @@ class TypeInfo {
   bool IsEnum() const noexcept { return kind_ == TypeKind::Enum; }
   // A text slot that can hold none (core::NullableString).
   bool IsNullable() const noexcept { return nullable_; }
+  // A non-owning engine reference slot (engine::Ref<C>): the class C it refers to; none otherwise.
+  // Such a type has C's names, and Is/UpcastTo answer as C does.
+  const TypeInfo* Referent() const noexcept { return referent_; }
   // Declared with QN_TYPE / QN_STRUCT / QN_ENUM (rather than described automatically).
   bool IsDeclared() const noexcept { return declared_; }
   const std::type_info& CppType() const noexcept { return *cpp_type_; }
@@ -315,6 +320,7 @@ class TypeInfo {
   const TypeInfo* base_ = nullptr;
   const TypeInfo* element_ = nullptr;  // array/list element, map value, enum underlying
   const TypeInfo* key_ = nullptr;
+  const TypeInfo* referent_ = nullptr;
   mutable const TypeInfo* array_of_ = nullptr;
   mutable const TypeInfo* list_of_ = nullptr;
   bool abstract_ = false, nullable_ = false, declared_ = false, ordered_map_ = false;

@@ -251,6 +251,7 @@ struct TypeInfoAccess {
   static void SetKey(TypeInfo& t, const TypeInfo* k) { t.key_ = k; }
   static void SetAbstract(TypeInfo& t, bool a) { t.abstract_ = a; }
   static void SetNullable(TypeInfo& t) { t.nullable_ = true; }
+  static void SetReferent(TypeInfo& t, const TypeInfo* r) { t.referent_ = r; }
   static void SetDeclared(TypeInfo& t) { t.declared_ = true; }
   static void SetOrderedMap(TypeInfo& t) { t.ordered_map_ = true; }
   static void SetDescribe(TypeInfo& t, void (*d)(TypeInfo&)) { t.describe_ = d; }
@@ -978,5 +979,5 @@ const A* TypeInfo::GetMarker() const {
 
 // The engine's value types are described once, for every user of TypeOf.
 #include "core/engine_value_types.h"
-// So are the engine's component bases, so that every user sees the same description of them.
-#include "core/engine_component_types.h"
+// So are the engine's object classes, so that every user sees the same description of them.
+#include "core/engine_object_types.h"

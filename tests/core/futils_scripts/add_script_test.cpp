@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/engine_component_types.h"
+#include "core/engine_object_types.h"
 #include "core/f_utils.h"
 #include "platform/engine/console.h"
 #include "platform/engine/engine.h"
