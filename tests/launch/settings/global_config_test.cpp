@@ -108,6 +108,5 @@ TEST_F(StartUpRowsTest, EveryColumnIsFilledByFieldName) {
     EXPECT_EQ(*store.getFieldInfoByType(QuarnCore::RowTypeOf<audio_cfg>()),
               (std::vector<std::string>{"id", "note", "audio_type", "audio_res", "button", "isLoop"}));
     EXPECT_TRUE(errors->lines.empty()) << ::testing::PrintToString(errors->lines);
-    EXPECT_TRUE(errors->lines.empty()) << ::testing::PrintToString(errors->lines);
     EXPECT_FALSE(store.GetConfigFromDic<battle_language_cfg>(9));
 }
