@@ -1,7 +1,7 @@
 #include "core/global_extends.h"
 
 #include "core/failures.h"
-#include "launch/lua_manager.h"
+#include "launch/lua/lua_manager.h"
 
 #include "core/utf16.h"
 

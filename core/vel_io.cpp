@@ -11,7 +11,7 @@
 #include <lua.hpp>
 
 #include "core/failures.h"
-#include "launch/lua_manager.h"
+#include "launch/lua/lua_manager.h"
 
 #include "config/charset.h"
 #include "config/codec_support.h"

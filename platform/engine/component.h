@@ -50,6 +50,8 @@ private:
 //   Awake     once, when it first sits on an object that is active in the hierarchy;
 //   OnEnable  whenever it becomes enabled on an active object (right after Awake the first time);
 //   Start     once, at the start of the first frame in which it is enabled and active;
+//   FixedUpdate  on every fixed step while enabled and active, once Start ran (the steps of a frame
+//             run after the Start phase and before Update);
 //   Update, LateUpdate  every frame while enabled and active, from the frame after Start ran;
 //   OnDisable whenever it stops being enabled and active (also before OnDestroy);
 //   OnDestroy when it is destroyed, if Awake ran.
@@ -75,6 +77,7 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
+    virtual void FixedUpdate() {}
     virtual void Update() {}
     virtual void LateUpdate() {}
     virtual void OnDisable() {}

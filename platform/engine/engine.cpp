@@ -133,6 +133,8 @@ void World::Clear() {
     game_time = unscaled_time = 0;
     delta = unscaled_delta = 0;
     time_scale = 1;
+    fixed_delta = 0.02f;
+    fixed_time = 0;
     frame_count = 0;
     target_frame_rate = -1;
     scene_name.clear();
@@ -177,6 +179,14 @@ void Engine::RunFrame(float delta) {
     w.frame_real = w.clock->Now() - w.start_real;
 
     RunStarts(w);
+    // The fixed steps that the frame's scaled time covers (a little slack for rounding).
+    while (w.fixed_time + w.fixed_delta <= w.game_time + 1e-9) {
+        w.fixed_time += w.fixed_delta;
+        for (std::size_t i = 0; i < w.behaviours.size(); ++i) {
+            Behaviour* b = w.behaviours[i];
+            if (b && World::Runs(b)) World::CallFixedUpdate(b);
+        }
+    }
     for (std::size_t i = 0; i < w.behaviours.size(); ++i) {
         Behaviour* b = w.behaviours[i];
         if (b && World::Runs(b)) World::CallUpdate(b);
@@ -267,6 +277,14 @@ void Time::SetTimeScale(float scale) {
         return;
     }
     World::Get().time_scale = scale;
+}
+float Time::FixedDeltaTime() { return World::Get().fixed_delta; }
+void Time::SetFixedDeltaTime(float seconds) {
+    if (!std::isfinite(seconds) || seconds <= 0) {
+        Console::LogError("The fixed time step must be a finite number above 0");
+        return;
+    }
+    World::Get().fixed_delta = seconds;
 }
 int Time::FrameCount() { return World::Get().frame_count; }
 int Time::TargetFrameRate() { return World::Get().target_frame_rate; }

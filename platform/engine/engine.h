@@ -12,12 +12,13 @@ class Engine {
 public:
     // Runs one frame whose real length is `delta` seconds (finite, not negative), in this order:
     //   1. Start of behaviours enabled since the last frame and not started yet;
-    //   2. Update;
-    //   3. routines whose wait (next frame, seconds, condition, routine, asynchronous operation) is over;
-    //   4. LateUpdate;
-    //   5. routines waiting for the end of the frame;
-    //   6. destruction of objects passed to Destroy;
-    //   7. a scene load asked for during the frame.
+    //   2. FixedUpdate, once for each fixed step that the frame's scaled time covers;
+    //   3. Update;
+    //   4. routines whose wait (next frame, seconds, condition, routine, asynchronous operation) is over;
+    //   5. LateUpdate;
+    //   6. routines waiting for the end of the frame;
+    //   7. destruction of objects passed to Destroy;
+    //   8. a scene load asked for during the frame.
     // Refused (std::invalid_argument) for a bad delta, (std::logic_error) when called inside a frame.
     static void RunFrame(float delta);
     static bool InFrame();

@@ -50,6 +50,11 @@ public:
     static float RealtimeSinceStartup();  // read from the clock at the moment of the call
     static float TimeScale();
     static void SetTimeScale(float scale);  // a negative or non-finite scale is refused with a console error
+    // The fixed step (default 0.02 s of scaled time): each frame runs FixedUpdate once for every
+    // whole step its scaled time covers. A step that is not a finite number above 0 is refused
+    // with a console error.
+    static float FixedDeltaTime();
+    static void SetFixedDeltaTime(float seconds);
     static int FrameCount();                // frames begun so far; 1 during the first frame
     static int TargetFrameRate();           // -1: none set
     static void SetTargetFrameRate(int fps);

@@ -55,6 +55,8 @@ public:
     double unscaled_time = 0;
     float delta = 0, unscaled_delta = 0;
     float time_scale = 1;
+    float fixed_delta = 0.02f;  // the fixed step, in scaled seconds
+    double fixed_time = 0;      // scaled time covered by the fixed steps run so far
     int frame_count = 0;
     int target_frame_rate = -1;
     bool in_frame = false;
@@ -74,6 +76,7 @@ public:
     static void CallAwake(Behaviour* b) { Guard(b, "Awake", [b] { b->Awake(); }); }
     static void CallOnEnable(Behaviour* b) { Guard(b, "OnEnable", [b] { b->OnEnable(); }); }
     static void CallStart(Behaviour* b) { Guard(b, "Start", [b] { b->Start(); }); }
+    static void CallFixedUpdate(Behaviour* b) { Guard(b, "FixedUpdate", [b] { b->FixedUpdate(); }); }
     static void CallUpdate(Behaviour* b) { Guard(b, "Update", [b] { b->Update(); }); }
     static void CallLateUpdate(Behaviour* b) { Guard(b, "LateUpdate", [b] { b->LateUpdate(); }); }
     static void CallOnDisable(Behaviour* b) { Guard(b, "OnDisable", [b] { b->OnDisable(); }); }

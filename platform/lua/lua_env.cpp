@@ -2,26 +2,225 @@
 
 #include <lua.hpp>
 
+#include <mutex>
 #include <new>
-#include <stdexcept>
 
 namespace lua {
 
-// ---- LuaTable ----------------------------------------------------------------------------------
+namespace detail {
 
-lua_State* LuaTable::State() const {
-    if (ref_ == LUA_NOREF || ref_ == LUA_REFNIL) return nullptr;
-    auto env = env_.lock();
-    return env ? env->L : nullptr;
+struct EnvState {
+    lua_State* L = nullptr;
+    bool closing = false;  // Dispose asked for; the state closes when no call into Lua runs
+    int depth = 0;         // calls into Lua running now (nested through C++ callbacks)
+    std::vector<LuaEnv::Loader> loaders;
+
+    std::mutex lock;
+    std::vector<int> released;  // guarded by lock: references of dropped handles
+    bool closed = false;        // guarded by lock: nothing is queued any more
+
+    lua_State* Live() const { return closing ? nullptr : L; }
+    void CloseNow() {
+        if (L) lua_close(L);
+        L = nullptr;
+    }
+};
+
+}  // namespace detail
+
+using detail::EnvState;
+
+namespace {
+
+constexpr const char* kTraceKey = "qn.lua.traceback";
+constexpr const char* kDisposed = "The Lua environment has been disposed";
+
+// Keeps the state open while a call into Lua runs; closes it when the outermost call ends after a
+// Dispose asked for during the call.
+struct CallScope {
+    explicit CallScope(EnvState& s) : s_(s) { ++s_.depth; }
+    ~CallScope() {
+        if (--s_.depth == 0 && s_.closing) s_.CloseNow();
+    }
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+    EnvState& s_;
+};
+
+// Message handler of every protected call: turns the error object into a string, keeps the
+// traceback in the registry.
+int MessageHandler(lua_State* L) {
+    if (lua_type(L, 1) == LUA_TNUMBER) {
+        lua_tostring(L, 1);  // converted in place
+    } else if (lua_type(L, 1) != LUA_TSTRING) {
+        bool done = false;
+        if (luaL_callmeta(L, 1, "__tostring")) {
+            if (lua_type(L, -1) == LUA_TSTRING) {
+                lua_replace(L, 1);
+                done = true;
+            } else {
+                lua_pop(L, 1);
+            }
+        }
+        if (!done) {
+            lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, 1));
+            lua_replace(L, 1);
+        }
+    }
+    luaL_traceback(L, L, nullptr, 1);
+    lua_setfield(L, LUA_REGISTRYINDEX, kTraceKey);
+    lua_settop(L, 1);
+    return 1;
 }
 
-void LuaTable::Release() {
-    if (lua_State* L = State()) luaL_unref(L, LUA_REGISTRYINDEX, ref_);
+std::string TopText(lua_State* L) {
+    std::size_t len = 0;
+    const char* s = lua_tolstring(L, -1, &len);
+    return s ? std::string(s, len) : std::string("(error object is not a string)");
+}
+
+// Pops the error object on top and throws it; `rc` is the status of the failed call.
+[[noreturn]] void ThrowTop(lua_State* L, int rc) {
+    std::string message = TopText(L);
+    lua_pop(L, 1);
+    std::string trace;
+    if (rc == LUA_ERRRUN) {
+        lua_getfield(L, LUA_REGISTRYINDEX, kTraceKey);
+        if (lua_type(L, -1) == LUA_TSTRING) trace = TopText(L);
+        lua_pop(L, 1);
+        lua_pushnil(L);
+        lua_setfield(L, LUA_REGISTRYINDEX, kTraceKey);
+    }
+    throw LuaException(message, std::move(trace));
+}
+
+// Calls the function below the `nargs` arguments on top, with the message handler; LuaException
+// on an error (the function and arguments are gone in every case, the results stay).
+void ProtectedCall(lua_State* L, int nargs, int nresults) {
+    const int base = lua_gettop(L) - nargs;
+    lua_pushcfunction(L, MessageHandler);
+    lua_insert(L, base);
+    const int rc = lua_pcall(L, nargs, nresults, base);
+    lua_remove(L, base);
+    if (rc != LUA_OK) ThrowTop(L, rc);
+}
+
+int GetFieldThunk(lua_State* L) {  // (t, k) -> t[k]
+    lua_gettable(L, 1);
+    return 1;
+}
+
+int SetFieldThunk(lua_State* L) {  // (t, k, v): t[k] = v
+    lua_settable(L, 1);
+    return 0;
+}
+
+int ToStringThunk(lua_State* L) {
+    luaL_tolstring(L, 1, nullptr);
+    return 1;
+}
+
+void EnsureStack(lua_State* L, int n) {
+    if (!lua_checkstack(L, n)) throw LuaException("The Lua stack cannot grow any further");
+}
+
+}  // namespace
+
+// Reaches the handles' internals for the conversions below.
+struct Access {
+    static int Ref(const LuaRef& r) { return r.ref_; }
+    static std::shared_ptr<EnvState> Env(const LuaRef& r) { return r.env_.lock(); }
+    static lua_State* State(const LuaRef& r) { return r.State(); }
+    // A new handle on the value at `idx` of the stack (left in place).
+    static LuaValue Read(lua_State* L, int idx, const std::shared_ptr<EnvState>& env) {
+        idx = lua_absindex(L, idx);
+        switch (lua_type(L, idx)) {
+            case LUA_TNONE:
+            case LUA_TNIL: return LuaValue();
+            case LUA_TBOOLEAN: return LuaValue(lua_toboolean(L, idx) != 0);
+            case LUA_TNUMBER:
+                if (lua_isinteger(L, idx)) return LuaValue(static_cast<std::int64_t>(lua_tointeger(L, idx)));
+                return LuaValue(static_cast<double>(lua_tonumber(L, idx)));
+            case LUA_TSTRING: {
+                std::size_t len = 0;
+                const char* s = lua_tolstring(L, idx, &len);
+                return LuaValue(std::string(s, len));
+            }
+            default: break;
+        }
+        const int type = lua_type(L, idx);
+        lua_pushvalue(L, idx);
+        const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+        if (type == LUA_TTABLE) return LuaValue(LuaTable(env, ref));
+        if (type == LUA_TFUNCTION) return LuaValue(LuaFunction(env, ref));
+        return LuaValue(LuaRef(env, ref));
+    }
+    static LuaTable MakeTable(const std::shared_ptr<EnvState>& env, int ref) { return LuaTable(env, ref); }
+    // Refuses a value that cannot be pushed into `env`, before anything is pushed.
+    static void Check(const LuaValue& v, const EnvState* env) {
+        if (const LuaRef* r = v.AsRef()) {
+            if (Env(*r).get() != env || !r->Valid())
+                throw LuaException("A Lua value of another or a disposed environment cannot be passed here");
+        } else if (const auto* seq = v.AsSequence()) {
+            for (const LuaValue& item : *seq) Check(item, env);
+        }
+    }
+    static void Push(lua_State* L, const LuaValue& v) {
+        EnsureStack(L, 3);
+        switch (v.GetType()) {
+            case LuaValue::Type::Nil: lua_pushnil(L); break;
+            case LuaValue::Type::Boolean: lua_pushboolean(L, *v.AsBool() ? 1 : 0); break;
+            case LuaValue::Type::Integer: lua_pushinteger(L, static_cast<lua_Integer>(*v.AsInteger())); break;
+            case LuaValue::Type::Number: lua_pushnumber(L, static_cast<lua_Number>(*v.AsNumber())); break;
+            case LuaValue::Type::String: lua_pushlstring(L, v.AsString()->data(), v.AsString()->size()); break;
+            case LuaValue::Type::Sequence: {
+                const auto& seq = *v.AsSequence();
+                lua_createtable(L, static_cast<int>(seq.size()), 0);
+                lua_Integer k = 0;
+                for (const LuaValue& item : seq) {
+                    Push(L, item);
+                    lua_rawseti(L, -2, ++k);
+                }
+                break;
+            }
+            default: lua_rawgeti(L, LUA_REGISTRYINDEX, Ref(*v.AsRef())); break;
+        }
+    }
+    // Reads the values from `from` to the top and pops them.
+    static std::vector<LuaValue> TakeResults(lua_State* L, int from, const std::shared_ptr<EnvState>& env) {
+        std::vector<LuaValue> out;
+        const int top = lua_gettop(L);
+        out.reserve(static_cast<std::size_t>(top - from + 1 > 0 ? top - from + 1 : 0));
+        for (int i = from; i <= top; ++i) out.push_back(Read(L, i, env));
+        lua_settop(L, from - 1);
+        return out;
+    }
+};
+
+// ---- LuaRef ------------------------------------------------------------------------------------
+
+LuaRef::LuaRef(const std::shared_ptr<EnvState>& env, int ref) : env_(env), ref_(ref) {}
+
+lua_State* LuaRef::State() const {
+    if (ref_ == LUA_NOREF || ref_ == LUA_REFNIL) return nullptr;
+    auto env = env_.lock();
+    return env ? env->Live() : nullptr;
+}
+
+std::shared_ptr<EnvState> LuaRef::Env() const { return env_.lock(); }
+
+void LuaRef::Release() {
+    if (ref_ != LUA_NOREF && ref_ != LUA_REFNIL) {
+        if (auto env = env_.lock()) {
+            std::lock_guard g(env->lock);
+            if (!env->closed) env->released.push_back(ref_);
+        }
+    }
     env_.reset();
     ref_ = LUA_NOREF;
 }
 
-LuaTable::LuaTable(const LuaTable& other) {
+LuaRef::LuaRef(const LuaRef& other) {
     if (lua_State* L = other.State()) {
         lua_rawgeti(L, LUA_REGISTRYINDEX, other.ref_);
         ref_ = luaL_ref(L, LUA_REGISTRYINDEX);
@@ -29,19 +228,17 @@ LuaTable::LuaTable(const LuaTable& other) {
     }
 }
 
-LuaTable& LuaTable::operator=(const LuaTable& other) {
+LuaRef& LuaRef::operator=(const LuaRef& other) {
     if (this != &other) {
-        LuaTable copy(other);
+        LuaRef copy(other);
         *this = std::move(copy);
     }
     return *this;
 }
 
-LuaTable::LuaTable(LuaTable&& other) noexcept : env_(std::move(other.env_)), ref_(other.ref_) {
-    other.ref_ = LUA_NOREF;
-}
+LuaRef::LuaRef(LuaRef&& other) noexcept : env_(std::move(other.env_)), ref_(other.ref_) { other.ref_ = LUA_NOREF; }
 
-LuaTable& LuaTable::operator=(LuaTable&& other) noexcept {
+LuaRef& LuaRef::operator=(LuaRef&& other) noexcept {
     if (this != &other) {
         Release();
         env_ = std::move(other.env_);
@@ -51,20 +248,51 @@ LuaTable& LuaTable::operator=(LuaTable&& other) noexcept {
     return *this;
 }
 
-LuaTable::~LuaTable() { Release(); }
+LuaRef::~LuaRef() { Release(); }
 
-bool LuaTable::Valid() const { return State() != nullptr; }
+bool LuaRef::Valid() const { return State() != nullptr; }
 
-bool LuaTable::Push() const {
+bool LuaRef::Push() const {
     lua_State* L = State();
     if (!L) return false;
+    EnsureStack(L, 1);
     lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
     return true;
 }
 
+std::string LuaRef::ToString() const {
+    lua_State* L = State();
+    if (!L) return {};
+    auto env = Env();
+    CallScope scope(*env);
+    EnsureStack(L, 4);
+    lua_pushcfunction(L, ToStringThunk);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
+    ProtectedCall(L, 1, 1);
+    std::string out = TopText(L);
+    lua_pop(L, 1);
+    return out;
+}
+
+bool operator==(const LuaRef& a, const LuaRef& b) {
+    lua_State* la = a.State();
+    lua_State* lb = b.State();
+    if (!la || !lb) return !la && !lb && a.ref_ == LUA_NOREF && b.ref_ == LUA_NOREF;
+    if (a.Env() != b.Env()) return false;
+    EnsureStack(la, 2);
+    lua_rawgeti(la, LUA_REGISTRYINDEX, a.ref_);
+    lua_rawgeti(la, LUA_REGISTRYINDEX, b.ref_);
+    const bool same = lua_rawequal(la, -1, -2) != 0;
+    lua_pop(la, 2);
+    return same;
+}
+
+// ---- LuaTable ----------------------------------------------------------------------------------
+
 void LuaTable::Set(std::int64_t key, std::string_view value) {
     lua_State* L = State();
     if (!L) return;
+    EnsureStack(L, 2);
     lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
     lua_pushlstring(L, value.data(), value.size());
     lua_rawseti(L, -2, key);
@@ -74,6 +302,7 @@ void LuaTable::Set(std::int64_t key, std::string_view value) {
 void LuaTable::Set(std::int64_t key, std::int64_t value) {
     lua_State* L = State();
     if (!L) return;
+    EnsureStack(L, 2);
     lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
     lua_pushinteger(L, value);
     lua_rawseti(L, -2, key);
@@ -83,6 +312,7 @@ void LuaTable::Set(std::int64_t key, std::int64_t value) {
 void LuaTable::Set(std::int64_t key, double value) {
     lua_State* L = State();
     if (!L) return;
+    EnsureStack(L, 2);
     lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
     lua_pushnumber(L, value);
     lua_rawseti(L, -2, key);
@@ -92,6 +322,7 @@ void LuaTable::Set(std::int64_t key, double value) {
 void LuaTable::Set(std::int64_t key, bool value) {
     lua_State* L = State();
     if (!L) return;
+    EnsureStack(L, 2);
     lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
     lua_pushboolean(L, value ? 1 : 0);
     lua_rawseti(L, -2, key);
@@ -101,6 +332,7 @@ void LuaTable::Set(std::int64_t key, bool value) {
 std::int64_t LuaTable::Length() const {
     lua_State* L = State();
     if (!L) return 0;
+    EnsureStack(L, 1);
     lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
     const auto n = static_cast<std::int64_t>(lua_rawlen(L, -1));
     lua_pop(L, 1);
@@ -110,6 +342,7 @@ std::int64_t LuaTable::Length() const {
 std::optional<std::string> LuaTable::GetString(std::int64_t key) const {
     lua_State* L = State();
     if (!L) return std::nullopt;
+    EnsureStack(L, 2);
     lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
     lua_rawgeti(L, -1, key);
     std::optional<std::string> out;
@@ -123,21 +356,206 @@ std::optional<std::string> LuaTable::GetString(std::int64_t key) const {
     return out;
 }
 
+LuaValue LuaTable::Get(std::string_view key) const {
+    lua_State* L = State();
+    if (!L) return {};
+    auto env = Env();
+    CallScope scope(*env);
+    EnsureStack(L, 5);
+    lua_pushcfunction(L, GetFieldThunk);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
+    lua_pushlstring(L, key.data(), key.size());
+    ProtectedCall(L, 2, 1);
+    LuaValue out = Access::Read(L, -1, env);
+    lua_pop(L, 1);
+    return out;
+}
+
+void LuaTable::Set(std::string_view key, const LuaValue& value) {
+    lua_State* L = State();
+    if (!L) throw LuaException(kDisposed);
+    auto env = Env();
+    Access::Check(value, env.get());
+    CallScope scope(*env);
+    EnsureStack(L, 6);
+    lua_pushcfunction(L, SetFieldThunk);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
+    lua_pushlstring(L, key.data(), key.size());
+    Access::Push(L, value);
+    ProtectedCall(L, 3, 0);
+}
+
+// ---- LuaFunction -------------------------------------------------------------------------------
+
+std::vector<LuaValue> LuaFunction::Call(const std::vector<LuaValue>& args) const {
+    lua_State* L = State();
+    if (!L) throw LuaException(kDisposed);
+    auto env = Env();
+    for (const LuaValue& a : args) Access::Check(a, env.get());
+    CallScope scope(*env);
+    EnsureStack(L, static_cast<int>(args.size()) + 4);
+    const int base = lua_gettop(L) + 1;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
+    for (const LuaValue& a : args) Access::Push(L, a);
+    ProtectedCall(L, static_cast<int>(args.size()), LUA_MULTRET);
+    return Access::TakeResults(L, base, env);
+}
+
+// ---- LuaValue ----------------------------------------------------------------------------------
+
+bool LuaValue::Truthy() const {
+    if (IsNil()) return false;
+    if (const bool* b = AsBool()) return *b;
+    return true;
+}
+
+const LuaRef* LuaValue::AsRef() const {
+    if (const auto* t = std::get_if<LuaTable>(&v_)) return t;
+    if (const auto* f = std::get_if<LuaFunction>(&v_)) return f;
+    return std::get_if<LuaRef>(&v_);
+}
+
 // ---- LuaEnv ------------------------------------------------------------------------------------
 
-LuaEnv::LuaEnv() : state_(std::make_shared<detail::EnvState>()) {
+namespace {
+
+// The module searcher of one loader (upvalues: the environment's state, the loader's index).
+// Gives the number of results, or -1 with an error message on top.
+int SearcherBody(lua_State* L) {
+    auto* s = static_cast<EnvState*>(lua_touserdata(L, lua_upvalueindex(1)));
+    const auto index = static_cast<std::size_t>(lua_tointeger(L, lua_upvalueindex(2)));
+    const char* asked = lua_tostring(L, 1);
+    if (!asked || index >= s->loaders.size()) {
+        lua_pushstring(L, "the module name must be a string");
+        return -1;
+    }
+    std::string name = asked;
+    std::optional<std::vector<std::uint8_t>> chunk;
+    try {
+        const LuaEnv::Loader loader = s->loaders[index];
+        chunk = loader(name);
+    } catch (const std::exception& e) {
+        lua_pushfstring(L, "error loading module '%s':\n\t%s", name.c_str(), e.what());
+        return -1;
+    } catch (...) {
+        lua_pushfstring(L, "error loading module '%s'", name.c_str());
+        return -1;
+    }
+    if (!chunk) {
+        lua_pushfstring(L, "no chunk '%s' in the module loader", name.c_str());
+        return 1;
+    }
+    const std::string chunkName = "@" + name;
+    if (luaL_loadbufferx(L, reinterpret_cast<const char*>(chunk->data()), chunk->size(), chunkName.c_str(), "t") !=
+        LUA_OK) {
+        lua_pushfstring(L, "error loading module '%s':\n\t%s", name.c_str(), lua_tostring(L, -1));
+        return -1;
+    }
+    lua_pushlstring(L, name.data(), name.size());
+    return 2;
+}
+
+int Searcher(lua_State* L) {
+    const int n = SearcherBody(L);  // every C++ object of the body is gone before an error is raised
+    if (n < 0) return lua_error(L);
+    return n;
+}
+
+lua_State* LiveOrThrow(const std::shared_ptr<EnvState>& s) {
+    lua_State* L = s ? s->Live() : nullptr;
+    if (!L) throw LuaException(kDisposed);
+    return L;
+}
+
+}  // namespace
+
+LuaEnv::LuaEnv() : state_(std::make_shared<EnvState>()) {
     state_->L = luaL_newstate();
     if (!state_->L) throw std::bad_alloc();
     luaL_openlibs(state_->L);
 }
 
+// Inside a call into Lua the running call holds the state and closes it when it returns.
 LuaEnv::~LuaEnv() { Dispose(); }
 
-LuaTable LuaEnv::NewTable() {
+lua_State* LuaEnv::L() const { return state_ ? state_->Live() : nullptr; }
+
+void LuaEnv::AddLoader(Loader loader) {
+    lua_State* L = LiveOrThrow(state_);
+    const auto index = static_cast<lua_Integer>(state_->loaders.size());
+    state_->loaders.push_back(std::move(loader));
+    EnsureStack(L, 5);
+    lua_getglobal(L, "package");
+    lua_getfield(L, -1, "searchers");
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 2);
+        throw LuaException("package.searchers is missing");
+    }
+    // After package.preload's searcher and the loaders added before this one.
+    const lua_Integer at = 2 + index;
+    for (lua_Integer k = static_cast<lua_Integer>(lua_rawlen(L, -1)); k >= at; --k) {
+        lua_rawgeti(L, -1, k);
+        lua_rawseti(L, -2, k + 1);
+    }
+    lua_pushlightuserdata(L, state_.get());
+    lua_pushinteger(L, index);
+    lua_pushcclosure(L, Searcher, 2);
+    lua_rawseti(L, -2, at);
+    lua_pop(L, 2);
+}
+
+void LuaEnv::AddBuiltin(const std::string& name, int (*open)(lua_State*)) {
+    lua_State* L = LiveOrThrow(state_);
+    EnsureStack(L, 3);
+    luaL_getsubtable(L, LUA_REGISTRYINDEX, LUA_PRELOAD_TABLE);
+    lua_pushcfunction(L, open);
+    lua_setfield(L, -2, name.c_str());
+    lua_pop(L, 1);
+}
+
+std::vector<LuaValue> LuaEnv::DoStringResults(std::string_view chunk, const std::string& chunkName) {
+    const std::shared_ptr<EnvState> state = state_;  // the chunk may destroy this object
+    lua_State* L = LiveOrThrow(state);
+    CallScope scope(*state);
+    EnsureStack(L, 4);
+    const int base = lua_gettop(L) + 1;
+    const int rc = luaL_loadbufferx(L, chunk.data(), chunk.size(), chunkName.c_str(), "t");
+    if (rc != LUA_OK) ThrowTop(L, rc);
+    ProtectedCall(L, 0, LUA_MULTRET);
+    return Access::TakeResults(L, base, state);
+}
+
+void LuaEnv::DoString(std::string_view chunk, const std::string& chunkName) {
+    const std::shared_ptr<EnvState> state = state_;  // the chunk may destroy this object
+    lua_State* L = LiveOrThrow(state);
+    CallScope scope(*state);
+    EnsureStack(L, 4);
+    const int rc = luaL_loadbufferx(L, chunk.data(), chunk.size(), chunkName.c_str(), "t");
+    if (rc != LUA_OK) ThrowTop(L, rc);
+    ProtectedCall(L, 0, 0);
+}
+
+LuaTable LuaEnv::Global() const {
     lua_State* L = this->L();
-    if (!L) throw std::logic_error("The Lua environment has been disposed");
+    if (!L) return {};
+    EnsureStack(L, 1);
+    lua_pushglobaltable(L);
+    return Access::MakeTable(state_, luaL_ref(L, LUA_REGISTRYINDEX));
+}
+
+LuaTable LuaEnv::Loaded() const {
+    lua_State* L = this->L();
+    if (!L) return {};
+    EnsureStack(L, 2);
+    luaL_getsubtable(L, LUA_REGISTRYINDEX, LUA_LOADED_TABLE);
+    return Access::MakeTable(state_, luaL_ref(L, LUA_REGISTRYINDEX));
+}
+
+LuaTable LuaEnv::NewTable() {
+    lua_State* L = LiveOrThrow(state_);
+    EnsureStack(L, 1);
     lua_newtable(L);
-    return LuaTable(state_, luaL_ref(L, LUA_REGISTRYINDEX));
+    return Access::MakeTable(state_, luaL_ref(L, LUA_REGISTRYINDEX));
 }
 
 LuaTable LuaEnv::PopTable() {
@@ -147,28 +565,48 @@ LuaTable LuaEnv::PopTable() {
         lua_pop(L, 1);
         return {};
     }
-    return LuaTable(state_, luaL_ref(L, LUA_REGISTRYINDEX));
+    return Access::MakeTable(state_, luaL_ref(L, LUA_REGISTRYINDEX));
 }
 
-std::optional<std::string> LuaEnv::DoString(std::string_view chunk, const std::string& chunkName) {
-    lua_State* L = this->L();
-    if (!L) return std::string("The Lua environment has been disposed");
-    const int top = lua_gettop(L);
-    int rc = luaL_loadbufferx(L, chunk.data(), chunk.size(), chunkName.c_str(), "t");
-    if (rc == LUA_OK) rc = lua_pcall(L, 0, 0, 0);
-    std::optional<std::string> error;
-    if (rc != LUA_OK) {
-        const char* msg = lua_tostring(L, -1);
-        error = msg ? msg : "error object is not a string";
+void LuaEnv::FullGc() {
+    if (lua_State* L = this->L()) {
+        const std::shared_ptr<EnvState> state = state_;
+        CallScope scope(*state);  // finalizers run Lua code
+        lua_gc(L, LUA_GCCOLLECT);
     }
-    lua_settop(L, top);
-    return error;
+}
+
+void LuaEnv::Tick() {
+    lua_State* L = this->L();
+    if (!L) return;
+    std::vector<int> refs;
+    {
+        std::lock_guard g(state_->lock);
+        refs.swap(state_->released);
+    }
+    for (int ref : refs) luaL_unref(L, LUA_REGISTRYINDEX, ref);
+}
+
+std::size_t LuaEnv::PendingReleases() const {
+    if (!state_) return 0;
+    std::lock_guard g(state_->lock);
+    return state_->released.size();
 }
 
 void LuaEnv::Dispose() {
-    if (!state_ || !state_->L) return;
-    lua_close(state_->L);
-    state_->L = nullptr;
+    if (!state_ || !state_->L || state_->closing) return;
+    {
+        std::lock_guard g(state_->lock);
+        state_->closed = true;
+        state_->released.clear();
+    }
+    state_->closing = true;
+    if (state_->depth == 0) state_->CloseNow();
+}
+
+const std::vector<std::string>& LuaEnv::BindingGlobals() {
+    static const std::vector<std::string> names;
+    return names;
 }
 
 }  // namespace lua

@@ -1,37 +1,92 @@
-// The Lua environment of the binding layer (one Lua 5.4 state), and handles to tables that live in
-// it. A handle keeps its table alive until the handle goes or the environment is disposed; after
-// that the handle reads as empty.
+// The binding layer's Lua environment (one Lua 5.4 state) and the handles through which C++ keeps
+// Lua values: tables, functions and any other value, held in the Lua registry.
+//
+// Threads: an environment and its handles are used on one thread (the engine's main thread), with
+// one exception: a handle may be dropped on any thread. Dropping a handle does not touch the Lua
+// state; it queues the registry reference, and Tick (the per-frame maintenance) gives the queued
+// references back on the main thread.
+//
+// Disposal: after Dispose every handle of the environment reads as invalid, its reads give nil /
+// none / 0 and its writes and calls do nothing or fail with LuaException; nothing ever touches a
+// closed state. Disposing from inside a call into Lua (a C++ callback that Lua is running) takes
+// effect at once for every handle, and the state itself is closed when that outermost call returns.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 struct lua_State;
 
 namespace lua {
 
-namespace detail {
-struct EnvState {
-    lua_State* L = nullptr;
+// A Lua error seen from C++: what() is the Lua error message (an error object that is no string
+// becomes its __tostring text, or "(error object is a <type> value)"); StackTrace() is the Lua
+// traceback taken where the error was raised ("stack traceback:\n\t..."), empty when the chunk did
+// not compile or the environment is disposed.
+class LuaException : public std::runtime_error {
+public:
+    explicit LuaException(const std::string& message, std::string stackTrace = {})
+        : std::runtime_error(message), stack_trace_(std::move(stackTrace)) {}
+    std::string Message() const { return what(); }
+    const std::string& StackTrace() const noexcept { return stack_trace_; }
+
+private:
+    std::string stack_trace_;
 };
+
+namespace detail {
+struct EnvState;
 }  // namespace detail
 
-// A table of an environment, held through the Lua registry.
-class LuaTable {
-public:
-    LuaTable() = default;
-    LuaTable(const LuaTable& other);
-    LuaTable& operator=(const LuaTable& other);
-    LuaTable(LuaTable&& other) noexcept;
-    LuaTable& operator=(LuaTable&& other) noexcept;
-    ~LuaTable();
+class LuaValue;
 
-    // Whether the handle holds a table of an environment that is still alive.
+// A handle on one Lua value of an environment (a registry reference). Copies hold the same value
+// through references of their own. Valid() is false for an empty handle and once the environment is
+// disposed.
+class LuaRef {
+public:
+    LuaRef() = default;
+    LuaRef(const LuaRef& other);
+    LuaRef& operator=(const LuaRef& other);
+    LuaRef(LuaRef&& other) noexcept;
+    LuaRef& operator=(LuaRef&& other) noexcept;
+    ~LuaRef();
+
     bool Valid() const;
     explicit operator bool() const { return Valid(); }
+    // Pushes the value onto the environment's stack (for code that works on the stack itself);
+    // false, pushing nothing, when invalid.
+    bool Push() const;
+    // The value as Lua's tostring gives it (its __tostring when it has one); "" when invalid.
+    // LuaException when __tostring raises an error.
+    std::string ToString() const;
+    // Raw equality of the two values; handles of different or disposed environments are unequal,
+    // two empty handles are equal.
+    friend bool operator==(const LuaRef& a, const LuaRef& b);
+
+protected:
+    friend class LuaEnv;
+    friend struct Access;
+    LuaRef(const std::shared_ptr<detail::EnvState>& env, int ref);
+    lua_State* State() const;  // null when invalid
+    std::shared_ptr<detail::EnvState> Env() const;
+    void Release();
+
+    std::weak_ptr<detail::EnvState> env_;
+    int ref_ = -2;  // LUA_NOREF
+};
+
+// A handle on a Lua table.
+class LuaTable : public LuaRef {
+public:
+    LuaTable() = default;
 
     // Raw stores at an integer key (no metamethods). Nothing on an invalid handle.
     void Set(std::int64_t key, std::string_view value);
@@ -42,43 +97,145 @@ public:
     void Set(std::int64_t key, bool value);
     // Raw length (the border of the sequence); 0 on an invalid handle.
     std::int64_t Length() const;
-    // The string (or number, as text) at an integer key; none when absent or of another type.
+    // The string (or number, as text) at an integer key, read raw; none when absent or of another type.
     std::optional<std::string> GetString(std::int64_t key) const;
 
-    // Pushes the table onto the environment's stack (nil for an invalid handle) to hand it to
-    // scripts; false when invalid.
-    bool Push() const;
+    // t[key] with metamethods (__index runs). Nil on an invalid handle; LuaException when a
+    // metamethod raises an error.
+    LuaValue Get(std::string_view key) const;
+    // t[key] = value with metamethods (__newindex runs). LuaException when a metamethod raises an
+    // error, when the handle is invalid, or when the value is a handle of another environment.
+    void Set(std::string_view key, const LuaValue& value);
 
 private:
-    friend class LuaEnv;
-    LuaTable(std::shared_ptr<detail::EnvState> env, int ref) : env_(std::move(env)), ref_(ref) {}
-    lua_State* State() const;
-    void Release();
+    friend struct Access;
+    LuaTable(const std::shared_ptr<detail::EnvState>& env, int ref) : LuaRef(env, ref) {}
+};
 
-    std::weak_ptr<detail::EnvState> env_;
-    int ref_ = -2;  // LUA_NOREF
+// A handle on a Lua function (or any callable value taken as one).
+class LuaFunction : public LuaRef {
+public:
+    LuaFunction() = default;
+
+    // Calls the function with `args` and gives back all of its results. A Lua error comes out as
+    // LuaException with the message and the traceback; an invalid handle (empty, or of a disposed
+    // environment) fails with LuaException "The Lua environment has been disposed".
+    std::vector<LuaValue> Call(const std::vector<LuaValue>& args = {}) const;
+
+private:
+    friend struct Access;
+    LuaFunction(const std::shared_ptr<detail::EnvState>& env, int ref) : LuaRef(env, ref) {}
+};
+
+// A value that crosses between C++ and Lua: nil, boolean, integer (64-bit), number (double),
+// string (bytes), a table, a function, any other Lua value (userdata, thread), or a sequence:
+// a C++ list of values that becomes a new Lua table at keys 1..n when it is passed to Lua (never
+// produced by reading from Lua).
+class LuaValue {
+public:
+    enum class Type { Nil, Boolean, Integer, Number, String, Table, Function, Other, Sequence };
+    using Seq = std::vector<LuaValue>;
+
+    LuaValue() = default;
+    LuaValue(std::nullptr_t) {}
+    LuaValue(bool b) : v_(b) {}
+    LuaValue(int i) : v_(static_cast<std::int64_t>(i)) {}
+    LuaValue(std::int64_t i) : v_(i) {}
+    LuaValue(double d) : v_(d) {}
+    LuaValue(float f) : v_(static_cast<double>(f)) {}
+    LuaValue(std::string s) : v_(std::move(s)) {}
+    LuaValue(std::string_view s) : v_(std::string(s)) {}
+    LuaValue(const char* s) : v_(std::string(s)) {}
+    LuaValue(LuaTable t) : v_(std::move(t)) {}
+    LuaValue(LuaFunction f) : v_(std::move(f)) {}
+    LuaValue(LuaRef r) : v_(std::move(r)) {}
+    static LuaValue Sequence(Seq items) {
+        LuaValue v;
+        v.v_ = std::make_shared<const Seq>(std::move(items));
+        return v;
+    }
+
+    Type GetType() const { return static_cast<Type>(v_.index()); }
+    bool IsNil() const { return v_.index() == 0; }
+    // Lua truth: everything but nil and false.
+    bool Truthy() const;
+
+    const bool* AsBool() const { return std::get_if<bool>(&v_); }
+    const std::int64_t* AsInteger() const { return std::get_if<std::int64_t>(&v_); }
+    const double* AsNumber() const { return std::get_if<double>(&v_); }
+    const std::string* AsString() const { return std::get_if<std::string>(&v_); }
+    const LuaTable* AsTable() const { return std::get_if<LuaTable>(&v_); }
+    const LuaFunction* AsFunction() const { return std::get_if<LuaFunction>(&v_); }
+    const Seq* AsSequence() const {
+        auto p = std::get_if<std::shared_ptr<const Seq>>(&v_);
+        return p ? p->get() : nullptr;
+    }
+    // The handle behind a table, function or other value; null for the plain kinds.
+    const LuaRef* AsRef() const;
+
+private:
+    std::variant<std::monostate, bool, std::int64_t, double, std::string, LuaTable, LuaFunction, LuaRef,
+                 std::shared_ptr<const Seq>>
+        v_;
 };
 
 // One Lua state with the standard libraries open.
 class LuaEnv {
 public:
+    // A module loader: called for every `require` of a module that is not loaded yet and has no
+    // built-in entry, with the module's name; it may replace the name (the replaced name becomes
+    // the chunk's name in messages). It gives the chunk's text, or none for "not mine" (require then
+    // goes on to the next loader, and to the environment's own file searchers).
+    using Loader = std::function<std::optional<std::vector<std::uint8_t>>(std::string& moduleName)>;
+
     // Refused with std::bad_alloc when the state cannot be made.
     LuaEnv();
     ~LuaEnv();
     LuaEnv(const LuaEnv&) = delete;
     LuaEnv& operator=(const LuaEnv&) = delete;
 
-    // The state; null once disposed.
-    lua_State* L() const { return state_ ? state_->L : nullptr; }
-    // A new empty table. std::logic_error once disposed.
+    // The state; null once disposed (for code that works on the stack itself).
+    lua_State* L() const;
+    bool Disposed() const { return L() == nullptr; }
+
+    // Adds `loader` to `require`'s searchers, after the built-in modules and after earlier
+    // loaders, before the file searchers. A chunk that does not compile makes the require fail
+    // with "error loading module '<name>':\n\t<message>". Chunks are text; precompiled chunks are
+    // refused. LuaException once disposed.
+    void AddLoader(Loader loader);
+    // Registers a built-in module (package.preload[name] = open): `require(name)` runs `open`.
+    // LuaException once disposed.
+    void AddBuiltin(const std::string& name, int (*open)(lua_State*));
+
+    // Runs `chunk` (text), named `chunkName`, in the global scope; its results are dropped.
+    // LuaException on a compile or run-time error, and once disposed.
+    void DoString(std::string_view chunk, const std::string& chunkName = "chunk");
+    // The same, giving back every result of the chunk.
+    std::vector<LuaValue> DoStringResults(std::string_view chunk, const std::string& chunkName = "chunk");
+
+    // The global table; package.loaded (the modules already required). Invalid once disposed.
+    LuaTable Global() const;
+    LuaTable Loaded() const;
+    // A new empty table. LuaException once disposed.
     LuaTable NewTable();
-    // A table made by a script: pops the value on top of the stack; an invalid handle (and the
-    // value still popped) when it is no table.
+    // Pops the value on top of the stack and gives it as a table; an invalid handle (and the value
+    // still popped) when it is no table. Invalid once disposed.
     LuaTable PopTable();
-    // Runs `chunk`, named `chunkName`; the error message on failure (the stack is left as found).
-    std::optional<std::string> DoString(std::string_view chunk, const std::string& chunkName = "chunk");
-    // Closes the state; every table handle then reads as empty. Repeating does nothing.
+
+    // A full garbage-collection cycle. Nothing once disposed.
+    void FullGc();
+    // The per-frame maintenance: gives back the registry references of handles dropped (on any
+    // thread) since the last call, so that Lua can collect their values. Nothing once disposed.
+    void Tick();
+    // References queued by dropped handles and not given back yet.
+    std::size_t PendingReleases() const;
+
+    // Closes the state; every handle then reads as invalid. Repeating does nothing.
     void Dispose();
+
+    // Names of the binding layer's own global tables, which scripts must not lose when their
+    // globals are wiped. The layer defines none yet.
+    static const std::vector<std::string>& BindingGlobals();
 
 private:
     std::shared_ptr<detail::EnvState> state_;

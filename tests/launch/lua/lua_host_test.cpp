@@ -12,7 +12,7 @@
 #include "core/failures.h"
 #include "core/global_extends.h"
 #include "core/vel_io.h"
-#include "launch/lua_manager.h"
+#include "launch/lua/lua_manager.h"
 #include "platform/engine/console.h"
 #include "platform/engine/engine.h"
 
@@ -40,8 +40,7 @@ protected:
         lua_State* L = host->luaEnv->L();
         ASSERT_TRUE(table.Push());
         lua_setglobal(L, "t");
-        const auto error = host->luaEnv->DoString(check);
-        EXPECT_FALSE(error.has_value()) << *error;
+        EXPECT_NO_THROW(host->luaEnv->DoString(check));
         EXPECT_EQ(lua_gettop(L), 0);
     }
     LuaManager* host = nullptr;
@@ -54,13 +53,11 @@ TEST_F(LuaHostTest, TheSingleHostOwnsARunningEnvironment) {
     ASSERT_NE(host->luaEnv->L(), nullptr);
     EXPECT_FALSE(host->HasGameStart());
     EXPECT_FALSE(host->HasHotfix());
-    EXPECT_FALSE(host->luaEnv->DoString("x = string.format('%d', 6 * 7)").has_value());
+    host->luaEnv->DoString("x = string.format('%d', 6 * 7)");
     lua_getglobal(host->luaEnv->L(), "x");
     EXPECT_STREQ(lua_tostring(host->luaEnv->L(), -1), "42");
     lua_pop(host->luaEnv->L(), 1);
-    const auto error = host->luaEnv->DoString("error('boom')");
-    ASSERT_TRUE(error.has_value());
-    EXPECT_NE(error->find("boom"), std::string::npos);
+    EXPECT_THROW(host->luaEnv->DoString("error('boom')"), lua::LuaException);
 }
 
 TEST_F(LuaHostTest, CreateNewTableGivesDistinctEmptyTables) {
@@ -140,7 +137,7 @@ TEST_F(LuaHostTest, AfterDisposeTablesReadEmptyAndNewOnesAreRefused) {
     env.Dispose();
     env.Dispose();
     EXPECT_FALSE(t.Valid());
-    EXPECT_THROW(env.NewTable(), std::logic_error);
+    EXPECT_THROW(env.NewTable(), lua::LuaException);
 }
 
 TEST_F(LuaHostTest, CreateNewTableWithoutEnvironmentIsRefused) {

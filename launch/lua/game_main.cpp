@@ -1,0 +1,7 @@
+#include "launch/lua/game_main.h"
+
+#include "launch/lua/lua_manager.h"
+
+void GameMain::Start() {
+    if (LuaManager* host = LuaManager::Instance()) host->Startup();
+}
