@@ -112,7 +112,8 @@ TEST(LuaEnvTest, TablesReadAndWriteThroughMetamethods) {
     EXPECT_TRUE(*lazy.Get("filled").AsBool());
     g.Set("answer", LuaValue(42));
     EXPECT_EQ(*env.DoStringResults("return answer")[0].AsInteger(), 42);
-    EXPECT_THROW(g.Get("guarded").AsTable()->Set("k", LuaValue(1)), LuaException);
+    LuaTable guarded = *g.Get("guarded").AsTable();
+    EXPECT_THROW(guarded.Set("k", LuaValue(1)), LuaException);
     EXPECT_NE(lazy.ToString().find("table: "), std::string::npos);
     EXPECT_TRUE(lazy == *g.Get("lazy").AsTable());
     EXPECT_FALSE(lazy == g);
