@@ -12,6 +12,7 @@
 #include "launch/lua/lua_updater.h"
 #include "platform/engine/console.h"
 #include "platform/engine/game_object.h"
+#include "platform/lua/pb/lua_pb.h"
 
 namespace fs = std::filesystem;
 
@@ -61,6 +62,8 @@ void LuaManager::InitLuaEnv() {
         engine::Console::LogError("InitLuaEnv null!!!");
         return;
     }
+    // The protocol-buffer module, for the scripts and the descriptors that Main keeps.
+    luaEnv->AddBuiltin("pb", luaopen_pb);
     // The loader must not outlive the host: a kept environment asks a destroyed host for nothing.
     engine::Ref<LuaManager> self(this);
     luaEnv->AddLoader([self](std::string& name) -> std::optional<core::Bytes> {

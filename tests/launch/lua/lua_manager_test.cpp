@@ -258,3 +258,9 @@ TEST_F(LuaManagerTest, GameMainStartsTheHostOnItsFirstFrame) {
 }
 
 }  // namespace
+
+TEST_F(LuaFixture, TheProtocolBufferModuleIsBuiltIn) {
+    host->SafeDoString("local pb = require('pb'); pbKinds = type(pb.load) .. ',' .. type(pb.encode) .. ',' .. type(pb.decode)");
+    EXPECT_TRUE(GlobalIs("pbKinds", "function,function,function"));
+    EXPECT_EQ(ErrorCount(), 0);  // served as a built-in, never asked of the chunk loader
+}
