@@ -100,15 +100,15 @@ void HAssetBundle::InitAbmd5MainFest() {
     if (mAbmd5MainFest || !Launcher::Inst || !Launcher::Inst->UsedAssetBundle) return;
     HotfixBuild::AssetBuildMd5Manifest::Register();
     const ResourceLoadConfig& cfg = Settings();
-    std::string file = "abmd5mainfest";
+    std::string file = HotfixBuild::AssetBuildMd5Manifest::AB_NAME;
     if (!Launcher::Inst->SdkUpdateVersion.empty()) file += "_" + Launcher::Inst->SdkUpdateVersion;
     file += cfg.ASSETBUNDLE_SUFFIX_NAME;
     std::string candidate = PathManager::RES_SDK_UPDATE_ROOT_PATH();
     if (!cfg.RES_STREAM_RELATIVE_PATH.empty()) candidate += cfg.RES_STREAM_RELATIVE_PATH;
     candidate += "/" + file;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(candidate, ec)) candidate = PathManager::OrignURL("abmd5mainfest" + cfg.ASSETBUNDLE_SUFFIX_NAME);
-    mAbmd5MainFest = ReadOnce<HotfixBuild::AssetBuildMd5Manifest>(candidate, "ABMD5Manifest");
+    if (!std::filesystem::is_regular_file(candidate, ec)) candidate = PathManager::OrignURL(HotfixBuild::AssetBuildMd5Manifest::AB_NAME + cfg.ASSETBUNDLE_SUFFIX_NAME);
+    mAbmd5MainFest = ReadOnce<HotfixBuild::AssetBuildMd5Manifest>(candidate, HotfixBuild::AssetBuildMd5Manifest::ASSET_NAME);
 }
 
 void HAssetBundle::InitManifest() {

@@ -139,8 +139,9 @@ std::string PathManager::HotFixURL(const std::string& assetPath, HRes*) {
     if (!manifest) return "";
     ResourceLoadConfig* cfg = ResourceManager::Config();
     std::string key = (cfg ? cfg->RES_STREAM_RELATIVE_PATH : std::string()) + "/" + assetPath;
-    std::string md5Path;
-    if (!manifest->TryGetValue(key, md5Path)) return "";
+    core::NullableString found;
+    if (!manifest->TryGetValue(key, found)) return "";
+    const std::string& md5Path = *found;
     // The listed name comes from downloaded content: it must stay inside the update folder.
     if (!IsContainedRelativePath(md5Path)) {
         engine::Console::LogWarning("The hot-fix entry of \"" + assetPath + "\" names \"" + md5Path +

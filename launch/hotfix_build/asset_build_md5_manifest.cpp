@@ -12,13 +12,22 @@ void AssetBuildMd5Manifest::Register() {
     (void)once;
 }
 
-bool AssetBuildMd5Manifest::TryGetValue(const std::string& key, std::string& value) {
+void AssetBuildMd5Manifest::Add(std::string path, std::string pathWithMd5) {
+    if (mMapBuilt) mMap[path] = pathWithMd5;
+    mList.emplace_back(std::move(path), std::move(pathWithMd5));
+}
+
+bool AssetBuildMd5Manifest::TryGetValue(const std::string& key, core::NullableString& value) {
     if (!mMapBuilt) {
         mMapBuilt = true;
+        mMap.clear();
         for (const auto& e : mList) mMap[e.path] = e.md5Path;
     }
     auto it = mMap.find(key);
-    if (it == mMap.end()) return false;
+    if (it == mMap.end()) {
+        value.reset();
+        return false;
+    }
     value = it->second;
     return true;
 }
@@ -35,7 +44,7 @@ bool AssetBuildMd5Manifest::FromJson(const std::string& json) {
     for (const auto& e : j["mList"]) {
         if (!e.is_object() || !e.contains("path") || !e["path"].is_string() || !e.contains("md5Path") || !e["md5Path"].is_string())
             return false;
-        mList.push_back({e["path"].get<std::string>(), e["md5Path"].get<std::string>()});
+        mList.emplace_back(e["path"].get<std::string>(), e["md5Path"].get<std::string>());
     }
     return true;
 }

@@ -185,7 +185,7 @@ TEST_F(PathTest, Md5ManifestIsLookedForInTheUpdateFolderFirst) {
     PackMd5Manifest({{"k", "from-package"}});
     HAssetBundle::InitAbmd5MainFest();
     ASSERT_TRUE(HAssetBundle::Abmd5MainFest());
-    std::string v;
+    core::NullableString v;
     ASSERT_TRUE(HAssetBundle::Abmd5MainFest()->TryGetValue("k", v));
     EXPECT_EQ(v, "from-update");
     auto first = HAssetBundle::Abmd5MainFest();
@@ -207,10 +207,14 @@ TEST_F(PathTest, Md5ManifestIsLookedForInTheUpdateFolderFirst) {
 TEST_F(PathTest, Md5ManifestLaterEntriesWin) {
     HotfixBuild::AssetBuildMd5Manifest m;
     ASSERT_TRUE(m.FromJson(R"({"mList":[{"path":"a","md5Path":"1"},{"path":"b","md5Path":"2"},{"path":"a","md5Path":"3"}]})"));
-    std::string v;
+    core::NullableString v;
     EXPECT_TRUE(m.TryGetValue("a", v));
     EXPECT_EQ(v, "3");
     EXPECT_FALSE(m.TryGetValue("c", v));
+    EXPECT_EQ(v, std::nullopt);
+    m.Add("c", "c_9");  // seen by the table built already
+    EXPECT_TRUE(m.TryGetValue("c", v));
+    EXPECT_EQ(v, "c_9");
     EXPECT_FALSE(m.FromJson(R"({"mList":[{"path":1}]})"));
 }
 
