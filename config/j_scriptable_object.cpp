@@ -50,15 +50,7 @@ bool JScriptableObject::FromJson(const std::string& json) {
     const auto tree = JSON::JsonValue::parse(json, nullptr, /*allow_exceptions=*/false);
     if (tree.is_discarded() || !tree.is_object()) return false;
     engine::ScriptableObject::FromJson(json);
-    const core::TypeInfo& type = RuntimeType();
-    void* self = const_cast<void*>(dynamic_cast<const void*>(this));
-    for (const core::FieldInfo* f : JSON::JSONEncoder::_getUsefulFieldInfos(type)) {
-        auto it = tree.find(f->Name());
-        if (it == tree.end()) continue;
-        void* holder = type.UpcastTo(self, f->DeclaringType());
-        if (void* slot = f->Address(holder)) JSON::JSONParser::ParseInto(slot, f->FieldType(), &*it);
-        else f->SetValue(holder, JSON::JSONParser::ParseValue(f->FieldType(), &*it));
-    }
+    JSON::JSONParser::ParseMembersInto(const_cast<void*>(dynamic_cast<const void*>(this)), RuntimeType(), tree);
     OnEnable();
     return true;
 }

@@ -308,6 +308,16 @@ core::Value JSONParser::ParseValue(const core::TypeInfo& type, const JsonValue* 
     return type.Load(slot.get());
 }
 
+void JSONParser::ParseMembersInto(void* object, const core::TypeInfo& type, const JsonValue& map) {
+    for (const core::FieldInfo* f : JSONEncoder::_getUsefulFieldInfos(type)) {
+        auto it = map.find(f->Name());
+        if (it == map.end()) continue;
+        void* holder = type.UpcastTo(object, f->DeclaringType());
+        if (void* slot = f->Address(holder)) ParseInto(slot, f->FieldType(), &*it);
+        else f->SetValue(holder, ParseValue(f->FieldType(), &*it));
+    }
+}
+
 core::Value JSONParser::_parseBaseData(const core::TypeInfo& type, const std::string& data) {
     auto slot = type.NewSlot();
     if (!BaseInto(slot.get(), type, data)) return Value();

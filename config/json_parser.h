@@ -37,6 +37,9 @@ public:
     // Parses `value` as `type` into `slot` (a slot of that type); a missing result leaves the slot
     // at its type's default.
     static void ParseInto(void* slot, const core::TypeInfo& type, const JsonValue* value);
+    // Sets each member of `type` (the members both sides see) that the JSON object `map` names, in
+    // `object`, a pointer to an object of `type`; members that it does not name keep their values.
+    static void ParseMembersInto(void* object, const core::TypeInfo& type, const JsonValue& map);
     // A primitive or text from its text form; missing for an unparsable text or another type.
     static core::Value _parseBaseData(const core::TypeInfo& type, const std::string& data);
     static core::Value _parseStructOrClass(const core::TypeInfo& type, const JsonValue* data);

@@ -59,12 +59,21 @@ public:
     T* GetComponent() const;
     template <class T>
     void GetComponents(std::vector<T*>& out) const;  // appends, in component order
-    // Searches this object, then its descendants depth first.
+    // Searches this object, then its descendants depth first (each object before its children,
+    // children in index order). Without includeInactive only objects active in the hierarchy are
+    // visited, and an inactive object's whole subtree is skipped.
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;
-    // Searches this object, then its ancestors.
+    // Searches this object, then its parent and so on up to the root. Without includeInactive
+    // only objects active in the hierarchy are visited.
     template <class T>
-    T* GetComponentInParent() const;
+    T* GetComponentInParent(bool includeInactive = false) const;
+    // Every T of the objects GetComponentInChildren / GetComponentInParent visit, in their visiting
+    // order and each object's component order; appended to `out`.
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+    template <class T>
+    void GetComponentsInParent(std::vector<T*>& out, bool includeInactive = false) const;
 
     int ComponentCount() const { return static_cast<int>(components_.size()); }
     Component* ComponentAt(int i) const { return components_[static_cast<std::size_t>(i)].get(); }
@@ -154,10 +163,28 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
 }
 
 template <class T>
-T* GameObject::GetComponentInParent() const {
+T* GameObject::GetComponentInParent(bool includeInactive) const {
     for (const GameObject* go = this; go; go = detail::ParentObject(go))
-        if (T* c = go->GetComponent<T>()) return c;
+        if (includeInactive || go->ActiveInHierarchy())
+            if (T* c = go->GetComponent<T>()) return c;
     return nullptr;
+}
+
+template <class T>
+void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+    detail::VisitSubtree(
+        this, includeInactive,
+        [](GameObject* go, void* ctx) {
+            go->GetComponents(*static_cast<std::vector<T*>*>(ctx));
+            return false;
+        },
+        &out);
+}
+
+template <class T>
+void GameObject::GetComponentsInParent(std::vector<T*>& out, bool includeInactive) const {
+    for (const GameObject* go = this; go; go = detail::ParentObject(go))
+        if (includeInactive || go->ActiveInHierarchy()) go->GetComponents(out);
 }
 
 template <class T>

@@ -132,6 +132,43 @@ TEST_F(EngineTest, ComponentLookUpsFollowHierarchyOrder) {
     EXPECT_EQ(all.size(), 2u);  // transform and marker
 }
 
+TEST_F(EngineTest, AncestorAndCollectingSearchesVisitOnlyActiveObjectsUnlessAsked) {
+    // A -> B (inactive) -> C, and A -> D
+    GameObject* a = GameObject::Create("A");
+    GameObject* b = GameObject::Create("B");
+    GameObject* c = GameObject::Create("C");
+    GameObject* d = GameObject::Create("D");
+    b->GetTransform()->SetParent(a->GetTransform());
+    c->GetTransform()->SetParent(b->GetTransform());
+    d->GetTransform()->SetParent(a->GetTransform());
+    auto* ma = a->AddComponent<Marker>();
+    auto* mb = b->AddComponent<Marker>();
+    auto* mc1 = c->AddComponent<Marker>();
+    auto* mc2 = c->AddComponent<Marker>();
+    auto* md = d->AddComponent<Marker>();
+    b->SetActive(false);
+
+    // C and B are inactive in the hierarchy: the first active ancestor is A.
+    EXPECT_EQ(c->GetComponentInParent<Marker>(), ma);
+    EXPECT_EQ(c->GetComponentInParent<Marker>(true), mc1);
+    std::vector<Marker*> up;
+    c->GetComponentsInParent(up);
+    EXPECT_EQ(up, (std::vector<Marker*>{ma}));
+    up.clear();
+    c->GetComponentsInParent(up, true);
+    EXPECT_EQ(up, (std::vector<Marker*>{mc1, mc2, mb, ma}));
+
+    std::vector<Marker*> down;
+    a->GetComponentsInChildren(down);
+    EXPECT_EQ(down, (std::vector<Marker*>{ma, md}));
+    down.clear();
+    a->GetComponentsInChildren(down, true);
+    EXPECT_EQ(down, (std::vector<Marker*>{ma, mb, mc1, mc2, md}));
+    down.clear();
+    b->GetComponentsInChildren(down);
+    EXPECT_TRUE(down.empty());
+}
+
 TEST_F(EngineTest, LayersOutsideTheRangeAreRefused) {
     GameObject* go = GameObject::Create("G");
     go->SetLayer(5);
