@@ -158,7 +158,7 @@ TEST_F(LuaPb, ScalarsRoundTripAtTheirExtremes) {
         {u32 = 4294967295}, {u64 = math.maxinteger}, {u64 = -1}, {u64 = math.mininteger},
         {s32 = -2147483648}, {s32 = 2147483647}, {s64 = math.mininteger}, {s64 = math.maxinteger},
         {f32 = 4294967295}, {f64 = -1}, {sf32 = -2147483648}, {sf64 = math.mininteger}, {sf64 = math.maxinteger},
-        {fl = 1.5}, {fl = -3.0e38}, {fl = math.huge}, {db = -1e300}, {db = 5e-324}, {db = -math.huge},
+        {fl = 1.5}, {fl = -2.0^127}, {fl = math.huge}, {db = -1e300}, {db = 5e-324}, {db = -math.huge},
         {b = true}, {str = 'héllo 世界 😀'}, {raw = '\0\1\255 bytes'}, {color = 'GREEN'}, {opt = 0},
         {i32 = 7, i64 = -7, u32 = 7, b = true, str = 'x', db = 0.25, color = 'RED'},
       }
@@ -433,7 +433,7 @@ TEST_F(LuaPb, NestingBeyondAHundredLevelsIsRefused) {
       for i = 1, 50 do t = t.kids.k; assert(t.value == i) end
       raises(function() pb.encode('qn.test.Node', kids(51)) end, 'messages nest deeper than 100 levels')
 
-      assert(depth(pb.decode('qn.test.Node', DEEP_100)) == 99)
+      assert(depth(pb.decode('qn.test.Node', DEEP_100)) == 100)
       for _, deep in ipairs({DEEP_101, DEEP_100000}) do
         local t, err = pb.decode('qn.test.Node', deep)
         assert(t == nil and err:find('bad wire data', 1, true))
