@@ -139,3 +139,21 @@ TEST(TTemplateTest, TagThatCanMatchEmptyDoesNotLoopForever) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TTemplateTest, LongLoopBody) {
+    // A long body must not run the expression engine out of its limits.
+    std::string body;
+    for (int i = 0; i < 20000; ++i) body += "行 {v}\n";
+    TTemplate t("<" + std::string("@@") + body + "@@>");
+    t.beginLoop("@@");
+    ASSERT_TRUE(t.mIsLooping);
+    EXPECT_EQ(t.mLoopTemplateContent, body);
+    t.setValue("{v}", "1");
+    t.nextLoop();
+    t.endLoop();
+    EXPECT_EQ(t.getContent().size(), body.size() + 2 - 20000 * 2);
+}
+
+}  // namespace
