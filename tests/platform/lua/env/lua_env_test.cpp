@@ -18,11 +18,6 @@ namespace {
 
 std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
-bool GlobalTrue(LuaEnv& env, const std::string& name) {
-    LuaValue v = env.Global().Get(name);
-    return v.AsBool() && *v.AsBool();
-}
-
 TEST(LuaEnvTest, ErrorsCarryTheMessageAndATraceback) {
     LuaEnv env;
     try {
