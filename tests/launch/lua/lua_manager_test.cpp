@@ -29,15 +29,16 @@ function GameMain:Start()
     function LateUpdate() lates = lates + 1 end
     function FixedUpdate(step) fixeds = fixeds + 1 lastStep = step end
 end
-function GameMain.Stop() stopped = true end
+-- The registry outlives the globals that a restart wipes.
+function GameMain.Stop() debug.getregistry().gameStopped = true end
 )";
 
 using LuaManagerTest = LuaFixture;
 
 TEST_F(LuaManagerTest, DottedRequireLooksUpTheLastPart) {
-    SetCache({{"LoginView", "return {name = 'login', path = ...}"}});
+    SetCache({{"LoginView", "return {name = 'login', path = select(2, ...)}"}});
     host->SafeDoString("a = require('ui.login.LoginView').path b = require('other.LoginView').name");
-    EXPECT_TRUE(GlobalIs("a", "ui/login/LoginView"));
+    EXPECT_TRUE(GlobalIs("a", "ui/login/LoginView"));  // the loader's name for the module
     EXPECT_TRUE(GlobalIs("b", "login"));  // a different folder with the same last part: the same chunk
     EXPECT_EQ(host->assetsLuaCaching.count("LoginView"), 1u);
     EXPECT_EQ(ErrorCount(), 0);
@@ -95,13 +96,13 @@ TEST_F(LuaManagerTest, StartupStartsTheGameAndDrivesItsFrameFunctions) {
     EXPECT_EQ(host->luaUpdater->GetGameObject(), host->GetGameObject());
 
     engine::Time::SetTimeScale(0.5f);
-    engine::Engine::RunFrame(0.1f);  // the updater starts this frame and runs from the next
+    engine::Engine::RunFrame(0.1f);  // the updater starts in this frame and runs in it already
     engine::Engine::RunFrame(0.1f);
-    EXPECT_EQ(GlobalInt("frames"), 1);
-    EXPECT_EQ(GlobalInt("lates"), 1);
+    EXPECT_EQ(GlobalInt("frames"), 2);
+    EXPECT_EQ(GlobalInt("lates"), 2);
     EXPECT_DOUBLE_EQ(*Global("lastDt").AsNumber(), 0.05f);
     EXPECT_DOUBLE_EQ(*Global("lastUnscaled").AsNumber(), 0.1f);
-    EXPECT_EQ(GlobalInt("fixeds"), 2);  // 0.1 s of scaled time: steps at 0.02 ... 0.1, those after its start
+    EXPECT_EQ(GlobalInt("fixeds"), 5);  // 0.1 s of scaled time in two frames: steps at 0.02 ... 0.1
     EXPECT_DOUBLE_EQ(*Global("lastStep").AsNumber(), 0.02f);
     EXPECT_EQ(ErrorCount(), 0);
 }
@@ -117,7 +118,7 @@ TEST_F(LuaManagerTest, MissingFrameFunctionsFailStartupAfterTheGameStarted) {
     EXPECT_TRUE(host->HasGameStart());
     engine::Engine::RunFrame(0.1f);
     engine::Engine::RunFrame(0.1f);
-    EXPECT_EQ(GlobalInt("ticks"), 1);  // what was found stays bound
+    EXPECT_EQ(GlobalInt("ticks"), 2);  // what was found stays bound
 }
 
 TEST_F(LuaManagerTest, AnUpdateThatRaisesIsLoggedEveryFrameAndCalledAgain) {
@@ -127,7 +128,7 @@ TEST_F(LuaManagerTest, AnUpdateThatRaisesIsLoggedEveryFrameAndCalledAgain) {
                " function LateUpdate() end function FixedUpdate() end end"}});
     host->Startup();
     for (int i = 0; i < 4; ++i) engine::Engine::RunFrame(0.01f);
-    EXPECT_EQ(GlobalInt("calls"), 3);
+    EXPECT_EQ(GlobalInt("calls"), 4);
     int logged = 0;
     for (const auto& e : Console::Entries())
         if (e.type == LogType::Error && e.text.rfind("luaUpdate err : ", 0) == 0) {
@@ -135,7 +136,7 @@ TEST_F(LuaManagerTest, AnUpdateThatRaisesIsLoggedEveryFrameAndCalledAgain) {
             EXPECT_NE(e.text.find("update failed"), std::string::npos);
             EXPECT_NE(e.text.find("\nstack traceback:"), std::string::npos);
         }
-    EXPECT_EQ(logged, 3);
+    EXPECT_EQ(logged, 4);
 }
 
 TEST_F(LuaManagerTest, RestartWipesTheScriptsButKeepsTheEnvironment) {
@@ -147,7 +148,9 @@ TEST_F(LuaManagerTest, RestartWipesTheScriptsButKeepsTheEnvironment) {
     auto env = host->luaEnv;
     host->Restart();
 
-    EXPECT_TRUE(*Global("stopped").AsBool());  // GameMain.Stop() ran
+    const auto stopped = env->DoStringResults("return debug.getregistry().gameStopped");
+    ASSERT_EQ(stopped.size(), 1u);
+    EXPECT_TRUE(stopped[0].Truthy());  // GameMain.Stop() ran before the wipe
     EXPECT_EQ(host->luaEnv, env);
     EXPECT_TRUE(host->HasGameStart());
     EXPECT_FALSE(host->luaUpdater);

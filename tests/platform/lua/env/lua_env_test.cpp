@@ -122,7 +122,8 @@ TEST(LuaEnvTest, LoaderServesRequireAfterBuiltinsAndBeforeFiles) {
         if (name == "broken") return Bytes("return (");
         if (name != "mod.a") return std::nullopt;
         name = "mod/a";
-        return Bytes("local n = ... return {name = n, where = debug.getinfo(1, 'S').source}");
+        // require hands the chunk the asked name and the loader's name for it.
+        return Bytes("local asked, n = ... return {name = n, asked = asked, where = debug.getinfo(1, 'S').source}");
     });
     env.AddBuiltin("native", [](lua_State* L) -> int {
         lua_pushstring(L, "built in");
@@ -169,6 +170,7 @@ TEST(LuaEnvTest, DroppedHandlesAreGivenBackInTheTickFromAnyThread) {
     LuaTable b = *track.Call()[0].AsTable();
     env.FullGc();
     EXPECT_EQ(*env.Global().Get("collected").AsInteger(), 0);
+    env.Tick();  // gives back the handles of the temporaries above
     a = LuaTable();
     std::thread([t = std::move(b)]() mutable { t = LuaTable(); }).join();
     EXPECT_EQ(env.PendingReleases(), 2u);
