@@ -154,6 +154,10 @@ public:
                                                        const ComponentSearch::Action<T>& doSomething = nullptr);
 
 private:
+    // The components that implement T among those of the engine's subtree search (active objects
+    // only), or of its ancestor search with `ancestors`; none when T is no interface or none does.
+    template <class T>
+    static ComponentSearch::List<T> EngineWayInterfaces(engine::Transform* tran, bool ancestors);
     // The descent walk from `node`, appending to `list` (see FindComponentListInChildren).
     template <class T>
     static void _findComponentInChildrenLoop(engine::Transform* node, std::vector<T*>& list,
@@ -380,17 +384,24 @@ ComponentSearch::Array<T> TransformExtends::GetInterfaces(engine::Transform* tra
 }
 
 template <class T>
-ComponentSearch::List<T> TransformExtends::GetInterfaceListInChlidren(engine::Transform* tran) {
+ComponentSearch::List<T> TransformExtends::EngineWayInterfaces(engine::Transform* tran, bool ancestors) {
     if constexpr (!ComponentSearch::IsInterfaceV<T>) {
         (void)tran;
+        (void)ancestors;
         return std::nullopt;
     } else {
         engine::GameObject* go = ComponentSearch::detail::TargetObject(tran);
         if (go == nullptr) return std::nullopt;
         std::vector<engine::Component*> all;
-        go->GetComponentsInChildren(all);
+        if (ancestors) go->GetComponentsInParent(all);
+        else go->GetComponentsInChildren(all);
         return ComponentSearch::detail::NullWhenEmpty(ComponentSearch::detail::Implementing<T>(all));
     }
+}
+
+template <class T>
+ComponentSearch::List<T> TransformExtends::GetInterfaceListInChlidren(engine::Transform* tran) {
+    return EngineWayInterfaces<T>(tran, false);
 }
 
 template <class T>
@@ -406,16 +417,7 @@ ComponentSearch::Array<T> TransformExtends::GetInterfacesInChlidren(engine::Tran
 
 template <class T>
 ComponentSearch::List<T> TransformExtends::GetInterfaceListInParent(engine::Transform* tran) {
-    if constexpr (!ComponentSearch::IsInterfaceV<T>) {
-        (void)tran;
-        return std::nullopt;
-    } else {
-        engine::GameObject* go = ComponentSearch::detail::TargetObject(tran);
-        if (go == nullptr) return std::nullopt;
-        std::vector<engine::Component*> all;
-        go->GetComponentsInParent(all);
-        return ComponentSearch::detail::NullWhenEmpty(ComponentSearch::detail::Implementing<T>(all));
-    }
+    return EngineWayInterfaces<T>(tran, true);
 }
 
 template <class T>

@@ -35,12 +35,7 @@ std::vector<OneHot>& CountVectorizer::fit_transform(const std::vector<std::u16st
 }
 
 float CountVectorizer::fit(const std::vector<std::u16string>& texts) {
-    const std::vector<OneHot>& vectors = fit_transform(texts);
-    if (vectors.size() < 2) return -2;
-    const OneHot& last = vectors.back();
-    float best = -2;
-    for (std::size_t i = 0; i + 1 < vectors.size(); ++i) best = std::max(best, VectorCos::Cos(last, vectors[i]));
-    return best;
+    return detail::BestCosToLast(fit_transform(texts));
 }
 
 }  // namespace NLP

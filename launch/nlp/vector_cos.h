@@ -4,6 +4,7 @@
 // basic plane counts as its two surrogate units. VectorCos keeps no state.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,6 +42,16 @@ inline std::vector<std::u16string> ToUnits(const std::vector<std::string>& texts
     out.reserve(texts.size());
     for (const auto& t : texts) out.push_back(core::ToUtf16(t));
     return out;
+}
+
+// The highest cosine between the last vector and each earlier one; -2 for fewer than two vectors.
+template <class V>
+float BestCosToLast(const std::vector<V>& vectors) {
+    if (vectors.size() < 2) return -2;
+    const V& last = vectors.back();
+    float best = -2;
+    for (std::size_t i = 0; i + 1 < vectors.size(); ++i) best = std::max(best, VectorCos::Cos(last, vectors[i]));
+    return best;
 }
 }  // namespace detail
 
