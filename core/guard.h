@@ -17,6 +17,11 @@ public:
     static void NotNull(const P& argumentValue, std::string_view argumentName) {
         if (!argumentValue) Missing(argumentName);
     }
+    // The text itself; ArgumentNullException naming `argumentName` when it is missing.
+    static const std::string& Text(const core::NullableString& argumentValue, std::string_view argumentName) {
+        if (!argumentValue) Missing(argumentName);
+        return *argumentValue;
+    }
     static void NotEmptyOrNull(const core::NullableString& argumentValue, std::string_view argumentName) {
         if (!argumentValue || argumentValue->empty()) Missing(argumentName);
     }

@@ -1,9 +1,7 @@
 #include "core/string_utils.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
-#include <locale.h>
 #include <pcre2.h>
-#include <wctype.h>
 
 #include <algorithm>
 #include <array>
@@ -11,6 +9,7 @@
 
 #include "config/charset.h"
 #include "core/failures.h"
+#include "core/guard.h"
 #include "core/utf16.h"
 
 namespace QuarnCore {
@@ -28,24 +27,9 @@ const std::array<char16_t, 65535>& LowerCharMap() {
 
 char16_t FoldAscii(char16_t c) { return c < 65535 ? LowerCharMap()[c] : c; }
 
-// The simple invariant case mapping of one unit (surrogates stay as they are).
-char16_t FoldInvariant(char16_t c) {
-    if (c < 128) return c >= 'a' && c <= 'z' ? static_cast<char16_t>(c - 32) : c;
-    if (core::IsSurrogate(c)) return c;
-    static const locale_t loc = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
-    if (!loc) return c;
-    wint_t up = towupper_l(static_cast<wint_t>(c), loc);
-    return up <= 0xFFFF ? static_cast<char16_t>(up) : c;
-}
-
-const std::string& Need(const core::NullableString& s, const char* what) {
-    if (!s) throw core::ArgumentNullException(std::string("Value cannot be null. (Parameter '") + what + "')");
-    return *s;
-}
-
 std::u16string FoldedInvariant(const std::string& s) {
     std::u16string u = core::ToUtf16(s);
-    for (char16_t& c : u) c = FoldInvariant(c);
+    for (char16_t& c : u) c = core::ToUpperUnit(c);
     return u;
 }
 
@@ -59,7 +43,7 @@ int Hash(const std::u16string& u, int start, int length, bool fold) {
 }
 
 int HashFrom(const core::NullableString& str, int start, bool fold) {
-    std::u16string u = core::ToUtf16(Need(str, "str"));
+    std::u16string u = core::ToUtf16(Guard::Text(str, "str"));
     if (start < 0 || static_cast<std::size_t>(start) > u.size()) throw core::ArgumentOutOfRangeException("startIndex");
     return Hash(u, start, static_cast<int>(u.size()) - start, fold);
 }
@@ -182,15 +166,15 @@ core::NullableString NameValueCollection::Get(const core::NullableString& name) 
 // ---- comparisons ----
 
 bool StringUtils::IEquals(const core::NullableString& str, const core::NullableString& other) {
-    const std::string& s = Need(str, "str");
+    const std::string& s = Guard::Text(str, "str");
     if (!other) return false;
     if (s == *other) return true;
     return FoldedInvariant(s) == FoldedInvariant(*other);
 }
 
 int StringUtils::IIndexOf(const core::NullableString& str, const core::NullableString& other) {
-    const std::string& s = Need(str, "str");
-    const std::string& o = Need(other, "value");
+    const std::string& s = Guard::Text(str, "str");
+    const std::string& o = Guard::Text(other, "value");
     if (o.empty()) return 0;
     std::u16string a = FoldedInvariant(s), b = FoldedInvariant(o);
     std::size_t at = a.find(b);
@@ -200,7 +184,7 @@ int StringUtils::IIndexOf(const core::NullableString& str, const core::NullableS
 bool StringUtils::IContains(const core::NullableString& str, const core::NullableString& other) { return IIndexOf(str, other) >= 0; }
 
 bool StringUtils::IStartsWith(const core::NullableString& str, const core::NullableString& val) {
-    std::u16string s = core::ToUtf16(Need(str, "str")), v = core::ToUtf16(Need(val, "val"));
+    std::u16string s = core::ToUtf16(Guard::Text(str, "str")), v = core::ToUtf16(Guard::Text(val, "val"));
     if (s.size() < v.size()) return false;
     for (std::size_t i = 0; i < v.size(); ++i)
         if (FoldAscii(s[i]) != FoldAscii(v[i])) return false;
@@ -208,7 +192,7 @@ bool StringUtils::IStartsWith(const core::NullableString& str, const core::Nulla
 }
 
 bool StringUtils::IEndsWith(const core::NullableString& str, const core::NullableString& val) {
-    std::u16string s = core::ToUtf16(Need(str, "str")), v = core::ToUtf16(Need(val, "val"));
+    std::u16string s = core::ToUtf16(Guard::Text(str, "str")), v = core::ToUtf16(Guard::Text(val, "val"));
     if (s.size() < v.size()) return false;
     for (std::size_t i = 1; i <= v.size(); ++i)
         if (FoldAscii(s[s.size() - i]) != FoldAscii(v[v.size() - i])) return false;
@@ -220,12 +204,12 @@ bool StringUtils::IEndsWith(const core::NullableString& str, const core::Nullabl
 int StringUtils::HashCode(const core::NullableString& str) { return HashFrom(str, 0, false); }
 int StringUtils::HashCode(const core::NullableString& str, int startIndex) { return HashFrom(str, startIndex, false); }
 int StringUtils::HashCode(const core::NullableString& str, int startIndex, int length) {
-    return Hash(core::ToUtf16(Need(str, "str")), startIndex, length, false);
+    return Hash(core::ToUtf16(Guard::Text(str, "str")), startIndex, length, false);
 }
 int StringUtils::IHashCode(const core::NullableString& str) { return HashFrom(str, 0, true); }
 int StringUtils::IHashCode(const core::NullableString& str, int startIndex) { return HashFrom(str, startIndex, true); }
 int StringUtils::IHashCode(const core::NullableString& str, int startIndex, int length) {
-    return Hash(core::ToUtf16(Need(str, "str")), startIndex, length, true);
+    return Hash(core::ToUtf16(Guard::Text(str, "str")), startIndex, length, true);
 }
 
 // ---- byte-order marks ----
@@ -265,7 +249,7 @@ core::NullableString StringUtils::TrimBom(const core::NullableString& str, const
 // ---- names and matching ----
 
 std::string StringUtils::Unique(const core::NullableString& str, const std::vector<std::string>& strs) {
-    const std::string& base = Need(str, "str");
+    const std::string& base = Guard::Text(str, "str");
     auto taken = [&strs](const std::string& c) { return std::find(strs.begin(), strs.end(), c) != strs.end(); };
     if (!taken(base)) return base;
     for (long n = 1;; ++n) {

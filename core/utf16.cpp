@@ -1,5 +1,8 @@
 #include "core/utf16.h"
 
+#include <locale.h>
+#include <wctype.h>
+
 #include <algorithm>
 
 #include "core/failures.h"
@@ -266,6 +269,27 @@ std::size_t ByteToUtf16Offset(std::string_view s, std::size_t byte_offset) {
     units += st.units;
   }
   return units;
+}
+
+namespace {
+char16_t MapUnit(char16_t c, wint_t (*map)(wint_t, locale_t)) {
+  if (IsSurrogate(c)) return c;
+  static const locale_t loc = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+  if (!loc) return c;
+  const wint_t mapped = map(static_cast<wint_t>(c), loc);
+  if (mapped > 0xFFFF || IsSurrogate(static_cast<char16_t>(mapped))) return c;
+  return static_cast<char16_t>(mapped);
+}
+}  // namespace
+
+char16_t ToLowerUnit(char16_t c) {
+  if (c < 0x80) return c >= 'A' && c <= 'Z' ? static_cast<char16_t>(c + 32) : c;
+  return MapUnit(c, towlower_l);
+}
+
+char16_t ToUpperUnit(char16_t c) {
+  if (c < 0x80) return c >= 'a' && c <= 'z' ? static_cast<char16_t>(c - 32) : c;
+  return MapUnit(c, towupper_l);
 }
 
 bool IsWhiteSpace(char16_t c) {

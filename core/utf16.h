@@ -48,6 +48,10 @@ constexpr bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 constexpr bool IsSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 // Unicode White_Space.
 bool IsWhiteSpace(char16_t c);
+// The simple (one unit to one unit) lower- and upper-case mappings of a UTF-16 unit; surrogate halves
+// and units whose mapping is not a single unit stay as they are.
+char16_t ToLowerUnit(char16_t c);
+char16_t ToUpperUnit(char16_t c);
 // Unicode decimal digits (category Nd) of the basic plane.
 bool IsDigit(char16_t c);
 // Control characters (category Cc).

@@ -1,15 +1,14 @@
 #include "launch/deny_word_model.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
-#include <locale.h>
 #include <pcre2.h>
-#include <wctype.h>
 
 #include <algorithm>
 #include <bitset>
 #include <memory>
 
 #include "core/failures.h"
+#include "core/guard.h"
 #include "core/utf16.h"
 
 namespace {
@@ -44,22 +43,6 @@ const CategoryTable& PunctuationOrSymbol() {
     return table;
 }
 
-// The simple lower-case mapping of one unit; units without a one-unit lower case stay.
-char16_t LowerUnit(char16_t c) {
-    if (c < 0x80) return c >= 'A' && c <= 'Z' ? static_cast<char16_t>(c + 32) : c;
-    if (core::IsSurrogate(c)) return c;
-    static const locale_t loc = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
-    if (!loc) return c;
-    const wint_t low = towlower_l(static_cast<wint_t>(c), loc);
-    if (low > 0xFFFF || core::IsSurrogate(static_cast<char16_t>(low))) return c;
-    return static_cast<char16_t>(low);
-}
-
-const std::string& Need(const core::NullableString& s, const char* what) {
-    if (!s) throw core::ArgumentNullException(std::string("Value cannot be null. (Parameter '") + what + "')");
-    return *s;
-}
-
 // Replaces, left to right and without overlaps, every occurrence of `piece` by the same number of
 // units of `with`.
 void ReplaceSameLength(std::u16string& text, const std::u16string& piece, char16_t with) {
@@ -77,7 +60,7 @@ DenyWordModel& DenyWordModel::Instance() {
 
 std::u16string DenyWordModel::ToLower(std::u16string_view text) {
     std::u16string out(text);
-    for (char16_t& c : out) c = LowerUnit(c);
+    for (char16_t& c : out) c = core::ToLowerUnit(c);
     return out;
 }
 
@@ -94,7 +77,7 @@ std::u16string DenyWordModel::Strip(std::u16string_view text, bool spaces) {
 }
 
 void DenyWordModel::Init(const core::NullableString& text) {
-    const std::u16string units = core::ToUtf16(Need(text, "text"));
+    const std::u16string units = core::ToUtf16(Guard::Text(text, "text"));
     std::vector<std::u16string> words;
     std::size_t start = 0;
     while (start <= units.size()) {
@@ -193,26 +176,26 @@ std::pair<core::NullableString, std::string> DenyWordModel::ReplaceWordIgnoreSpe
 }
 
 bool DenyWordModel::IsExistSpace(const core::NullableString& content) const {
-    const std::u16string units = core::ToUtf16(Need(content, "content"));
+    const std::u16string units = core::ToUtf16(Guard::Text(content, "content"));
     return units.find_first_of(u" \u3000\n") != std::u16string::npos;
 }
 
 std::string DenyWordModel::ReplaceSpace(const core::NullableString& content) const {
-    std::u16string units = core::ToUtf16(Need(content, "content"));
+    std::u16string units = core::ToUtf16(Guard::Text(content, "content"));
     std::erase_if(units, [](char16_t c) { return c == u' ' || c == u'\n' || c == u'\u3000'; });
     return core::ToUtf8(units);
 }
 
 bool DenyWordModel::HasSpecialCharcter(const core::NullableString& text) const {
-    const std::u16string units = core::ToUtf16(Need(text, "text"));
+    const std::u16string units = core::ToUtf16(Guard::Text(text, "text"));
     return Strip(units, false).size() != units.size();
 }
 
 std::string DenyWordModel::ReplaceSpecialCharcter(const core::NullableString& text) const {
-    return core::ToUtf8(Strip(core::ToUtf16(Need(text, "text")), false));
+    return core::ToUtf8(Strip(core::ToUtf16(Guard::Text(text, "text")), false));
 }
 
 bool DenyWordModel::CheckIsAllChienseName(const core::NullableString& text) const {
-    const std::u16string units = core::ToUtf16(Need(text, "text"));
+    const std::u16string units = core::ToUtf16(Guard::Text(text, "text"));
     return std::all_of(units.begin(), units.end(), [](char16_t c) { return c >= 0x4E00 && c <= 0x9FA5; });
 }

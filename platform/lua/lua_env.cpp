@@ -387,6 +387,8 @@ void LuaTable::Set(std::string_view key, const LuaValue& value) {
 
 // ---- LuaFunction -------------------------------------------------------------------------------
 
+std::vector<LuaValue> LuaFunction::Call() const { return Call(std::vector<LuaValue>()); }
+
 std::vector<LuaValue> LuaFunction::Call(const std::vector<LuaValue>& args) const {
     lua_State* L = State();
     if (!L) throw LuaException(kDisposed);

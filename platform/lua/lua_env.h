@@ -120,7 +120,8 @@ public:
     // Calls the function with `args` and gives back all of its results. A Lua error comes out as
     // LuaException with the message and the traceback; an invalid handle (empty, or of a disposed
     // environment) fails with LuaException "The Lua environment has been disposed".
-    std::vector<LuaValue> Call(const std::vector<LuaValue>& args = {}) const;
+    std::vector<LuaValue> Call(const std::vector<LuaValue>& args) const;
+    std::vector<LuaValue> Call() const;  // without arguments
 
 private:
     friend struct Access;
