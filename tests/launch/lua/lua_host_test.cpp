@@ -13,6 +13,7 @@
 #include "core/global_extends.h"
 #include "core/vel_io.h"
 #include "launch/lua/lua_manager.h"
+#include "tests/launch/lua/lua_fixture.h"
 #include "platform/engine/console.h"
 #include "platform/engine/engine.h"
 
@@ -20,21 +21,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class LuaHostTest : public ::testing::Test {
+class LuaHostTest : public LuaFixture {
 protected:
-    void SetUp() override {
-        engine::Engine::Reset();
-        engine::Console::Reset();
-        engine::Console::SetEcho(false);
-        LuaManager::mApplicationIsQuitting = false;
-        host = LuaManager::Instance();
-        ASSERT_NE(host, nullptr);
-    }
-    void TearDown() override {
-        engine::Engine::Reset();
-        LuaManager::mApplicationIsQuitting = false;
-        engine::Console::Reset();
-    }
     // Hands `table` to scripts as the global `t`, then runs `check`, which must not raise.
     void RunWithTable(const lua::LuaTable& table, const std::string& check) {
         lua_State* L = host->luaEnv->L();
@@ -43,7 +31,6 @@ protected:
         EXPECT_NO_THROW(host->luaEnv->DoString(check));
         EXPECT_EQ(lua_gettop(L), 0);
     }
-    LuaManager* host = nullptr;
 };
 
 TEST_F(LuaHostTest, TheSingleHostOwnsARunningEnvironment) {
