@@ -1,6 +1,7 @@
 #include "platform/modules/code_module_loader.h"
 
 #include <dlfcn.h>
+#include <elf.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -44,10 +45,49 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 // A 64-bit ELF image of this machine's byte order.
 bool IsElf64(std::string_view bytes) {
-    if (bytes.size() < 64) return false;
-    if (std::memcmp(bytes.data(), "\x7f" "ELF", 4) != 0) return false;
-    if (bytes[4] != 2) return false;  // ELFCLASS64
-    return bytes[5] == 1 || bytes[5] == 2;  // little- or big-endian
+    if (bytes.size() < sizeof(Elf64_Ehdr)) return false;
+    if (std::memcmp(bytes.data(), ELFMAG, SELFMAG) != 0) return false;
+    if (bytes[EI_CLASS] != ELFCLASS64) return false;
+    return bytes[EI_DATA] == ELFDATA2LSB || bytes[EI_DATA] == ELFDATA2MSB;
+}
+
+#if defined(__x86_64__)
+constexpr Elf64_Half kMachine = EM_X86_64;
+#elif defined(__aarch64__)
+constexpr Elf64_Half kMachine = EM_AARCH64;
+#else
+#error "the machine of code modules is unknown"
+#endif
+
+// A shared library of this machine whose program headers and loaded segments lie inside the
+// bytes: the dynamic loader maps segments from the file as they say, and a segment past the end
+// of the file would fault when touched instead of failing the load.
+bool IsLoadableImage(std::string_view bytes, std::string& error) {
+    if (!IsElf64(bytes) || bytes[EI_DATA] != ELFDATA2LSB) {
+        error = "the module is not a 64-bit ELF shared library";
+        return false;
+    }
+    Elf64_Ehdr eh;
+    std::memcpy(&eh, bytes.data(), sizeof eh);
+    if (eh.e_type != ET_DYN || eh.e_machine != kMachine) {
+        error = "the module is not a shared library of this machine";
+        return false;
+    }
+    if (eh.e_phentsize != sizeof(Elf64_Phdr) || eh.e_phnum == 0 || eh.e_phoff > bytes.size() ||
+        (bytes.size() - eh.e_phoff) / sizeof(Elf64_Phdr) < eh.e_phnum) {
+        error = "the module's program headers lie outside its bytes";
+        return false;
+    }
+    for (Elf64_Half i = 0; i < eh.e_phnum; ++i) {
+        Elf64_Phdr ph;
+        std::memcpy(&ph, bytes.data() + eh.e_phoff + i * sizeof(Elf64_Phdr), sizeof ph);
+        if (ph.p_type != PT_LOAD && ph.p_type != PT_DYNAMIC) continue;
+        if (ph.p_offset > bytes.size() || bytes.size() - ph.p_offset < ph.p_filesz) {
+            error = "a segment of the module lies outside its bytes (the module is cut short)";
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -75,10 +115,7 @@ LoadedModule* CodeModuleLoader::LoadFromBytes(const std::string& name, std::stri
         error = "the module is larger than " + std::to_string(kMaxModuleBytes) + " bytes";
         return nullptr;
     }
-    if (!IsElf64(bytes)) {
-        error = "the module is not a 64-bit ELF shared library";
-        return nullptr;
-    }
+    if (!IsLoadableImage(bytes, error)) return nullptr;
     int fd = ::memfd_create(name.c_str(), MFD_CLOEXEC | MFD_ALLOW_SEALING);
     if (fd < 0) {
         error = ErrnoText("memfd_create");

@@ -52,8 +52,8 @@ public:
     static constexpr std::size_t kMaxModuleBytes = 256u << 20;
 
     // Loads a module from `bytes`; `name` (a plain name) labels its memory file. None with
-    // `error` set when the bytes can't be loaded (not a shared library of this machine, a symbol
-    // it needs is missing, too large, no memory file).
+    // `error` set when the bytes can't be loaded (not a shared library of this machine, cut short
+    // so that a segment lies past its end, a symbol it needs is missing, too large, no memory file).
     static LoadedModule* LoadFromBytes(const std::string& name, std::string_view bytes, std::string& error);
 
     // Takes supplementary metadata for ahead-of-time compiled generic code. Native modules carry
