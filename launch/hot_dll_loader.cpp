@@ -163,6 +163,23 @@ struct BundleUnload {
 
 }  // namespace
 
+bool CodeModuleSettings::ReadPublicKey(const std::string& path) {
+    bool found = false;
+    std::string text = ReadFile(path, found);
+    if (!found) return false;
+    const auto blank = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
+    while (!text.empty() && blank(text.back())) text.pop_back();
+    std::size_t start = 0;
+    while (start < text.size() && blank(text[start])) ++start;
+    text.erase(0, start);
+    if (text.size() != 64 || !std::all_of(text.begin(), text.end(), [](char c) {
+            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+        }))
+        return false;
+    publicKey = std::move(text);
+    return true;
+}
+
 CodeModuleSettings& HotDllLoader::Settings() {
     static CodeModuleSettings settings;
     return settings;

@@ -28,6 +28,11 @@ struct CodeModuleSettings {
     std::string publicKey;
     // The manifest's path relative to the bundle folder (located through PathManager::URL).
     std::string manifestPath = "bytes/module_manifest";
+
+    // Sets publicKey from a key file of the application (64 hexadecimal digits, blanks around them
+    // ignored). False, leaving the key as it was, when the file can't be read or holds no such key.
+    // The file belongs to the installed application, never to the folders the hot update writes.
+    bool ReadPublicKey(const std::string& path);
 };
 
 class HotDllLoader {

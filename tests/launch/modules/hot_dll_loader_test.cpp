@@ -376,4 +376,45 @@ TEST_F(HotDllTest, TheFallbackNamesTheOtherLinkedModulesBeforeBattleSystemAndErr
     }
 }
 
+TEST_F(HotDllTest, ThePublicKeyIsReadFromTheApplicationsKeyFile) {
+    CodeModuleSettings settings;
+    const std::string file = (root / "module_key.pub").string();
+    struct Case {
+        std::string text;
+        bool ok;
+    };
+    const std::string key = PublicKey();
+    const std::vector<Case> cases = {
+        {key + "\n", true},   {"  " + key + "\r\n", true}, {key.substr(1), false},
+        {key + "0", false},    {"", false},                  {std::string(64, 'G'), false},
+        {key + " " + key, false},
+    };
+    for (const Case& c : cases) {
+        settings.publicKey = "before";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.text;
+        EXPECT_EQ(settings.ReadPublicKey(file), c.ok) << c.text;
+        EXPECT_EQ(settings.publicKey, c.ok ? key : "before") << c.text;
+    }
+    EXPECT_FALSE(settings.ReadPublicKey((root / "missing.pub").string()));
+    // The build put the demo game's key beside its packed content.
+    EXPECT_TRUE(settings.ReadPublicKey(Built("demo-game/module_key.pub")));
+    EXPECT_EQ(settings.publicKey, key);
+}
+
+TEST_F(HotDllTest, TheDemoGamesPackedModuleLoadsWithItsKey) {
+    const std::string packed = Built("demo-game/StreamingAssets/ClientRes/Android/Assetbundle/bytes/");
+    fs::copy_file(packed + "bytes_bundle", BundleFile(), fs::copy_options::overwrite_existing);
+    fs::copy_file(packed + "module_manifest", ManifestFile(), fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(HotDllLoader::Settings().ReadPublicKey(Built("demo-game/module_key.pub")));
+    Load();
+    EXPECT_FALSE(log->Has("Error:"));
+    EXPECT_TRUE(log->Has("Debug:加载BattleSystem热更"));
+    const core::TypeInfo* rules = Runtime::GetType("BattleSystem.BattleRules");
+    ASSERT_NE(rules, nullptr);
+    EXPECT_EQ(Listed<QNRuntime>(rules->Module()), 1);
+    EXPECT_EQ(rules->Module()->Name(), "BattleSystem");
+    EXPECT_NE(rules->Module(), Linked());
+    EXPECT_EQ(completions, 1);
+}
+
 }  // namespace
