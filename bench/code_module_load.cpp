@@ -73,6 +73,14 @@ void BM_PlainDlopenFromDisk(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainDlopenFromDisk)->Iterations(kIterations)->Unit(benchmark::kMicrosecond);
 
+// The digest alone, to show what the check costs of the whole.
+void BM_Sha256Of2MiB(benchmark::State& state) {
+    const Fixture& f = F();
+    for (auto _ : state) benchmark::DoNotOptimize(modules::Sha256Hex(f.bytes));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.bytes.size()));
+}
+BENCHMARK(BM_Sha256Of2MiB)->Unit(benchmark::kMicrosecond);
+
 // Prints as usual and keeps the time of each run.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
