@@ -9,16 +9,7 @@
 
 #include "core/delegate.h"
 #include "net/byte_buffer.h"
-
-class Connect;
-
-class PortHandler {
-public:
-    virtual ~PortHandler() = default;
-    // `messag` is null for the certification notice, otherwise the payload (possibly empty).
-    virtual void PBReceive(Connect* /*connect*/, int /*cmd*/, int /*number*/,
-                           const QuarnCore::ByteBuffer::Array& /*messag*/) {}
-};
+#include "net/message_port.h"
 
 class DataAccess : public PortHandler {
 public:
