@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <vector>
 
 #include "core/log.h"
@@ -16,9 +17,12 @@ struct Entry {
     RootStage stage;
     RootService service;
 };
+using Entries = std::vector<Entry>;  // ascending stage, registration order within a stage
 
 struct Registry {
-    std::vector<Entry> entries;  // ascending stage, registration order within a stage
+    // Replaced whole by each change, so that a run holds on to the list it started with while a
+    // service registers or removes others, and a frame copies nothing.
+    std::shared_ptr<const Entries> entries = std::make_shared<const Entries>();
     engine::Ref<engine::Behaviour> root;  // the root that is up, missing once it is destroyed
 };
 
@@ -28,8 +32,7 @@ Registry& State() {
     return registry;
 }
 
-std::vector<Entry>::iterator Find(const std::string& name) {
-    auto& entries = State().entries;
+Entries::const_iterator Find(const Entries& entries, const std::string& name) {
     return std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.name == name; });
 }
 
@@ -44,42 +47,46 @@ void Guarded(const std::string& name, F&& call) {
     }
 }
 
-// Each service's part, in stage order; a service may register or remove others meanwhile.
+// Each service's part, in stage order.
 template <class Part, class F>
 void ForEach(Part RootService::*part, F&& call) {
-    const std::vector<Entry> entries = State().entries;
-    for (const Entry& e : entries)
+    const std::shared_ptr<const Entries> entries = State().entries;
+    for (const Entry& e : *entries)
         if (e.service.*part) Guarded(e.name, [&] { call(e.service.*part); });
 }
 
 }  // namespace
 
 void RootServices::Register(const std::string& name, RootStage stage, RootService service) {
-    auto& entries = State().entries;
-    auto it = Find(name);
-    if (it != entries.end() && it->stage == stage) {
-        it->service = std::move(service);
+    auto next = std::make_shared<Entries>(*State().entries);
+    auto it = Find(*next, name);
+    if (it != next->end() && it->stage == stage) {
+        next->at(static_cast<size_t>(it - next->begin())).service = std::move(service);
     } else {
-        if (it != entries.end()) entries.erase(it);
-        auto at = std::upper_bound(entries.begin(), entries.end(), stage, [](RootStage s, const Entry& e) {
+        if (it != next->end()) next->erase(it);
+        auto at = std::upper_bound(next->begin(), next->end(), stage, [](RootStage s, const Entry& e) {
             return static_cast<int>(s) < static_cast<int>(e.stage);
         });
-        it = entries.insert(at, Entry{name, stage, std::move(service)});
+        it = next->insert(at, Entry{name, stage, std::move(service)});
     }
-    if (State().root && it->service.create) {
-        const std::function<void()> create = it->service.create;
-        Guarded(name, create);
-    }
+    const std::function<void()> create = it->service.create;
+    State().entries = std::move(next);
+    if (State().root && create) Guarded(name, create);
 }
 
 bool RootServices::Unregister(const std::string& name) {
-    auto it = Find(name);
-    if (it == State().entries.end()) return false;
-    State().entries.erase(it);
+    auto next = std::make_shared<Entries>(*State().entries);
+    auto it = Find(*next, name);
+    if (it == next->end()) return false;
+    next->erase(it);
+    State().entries = std::move(next);
     return true;
 }
 
-bool RootServices::IsRegistered(const std::string& name) { return Find(name) != State().entries.end(); }
+bool RootServices::IsRegistered(const std::string& name) {
+    const Entries& entries = *State().entries;
+    return Find(entries, name) != entries.end();
+}
 
 void RootServices::RunCreate(engine::Behaviour* root) {
     State().root = engine::Ref<engine::Behaviour>(root);

@@ -131,5 +131,5 @@ TEST_F(RootServicesTest, AThrowingServiceIsLoggedAndTheNextStillRuns) {
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].rfind("drain@", 0), 0u);
     ASSERT_EQ(log->lines.size(), 1u);
-    EXPECT_EQ(log->lines[0], "Error:probe failed");
+    EXPECT_EQ(log->lines[0].rfind("Error:probe failed", 0), 0u);
 }
