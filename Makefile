@@ -30,7 +30,7 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 # No file includes a header of a higher floor (tools/check_floors.py holds the floor order).
-check-floors:
+check-floors: deps
 	python3 tools/check_floors.py
 
 test: check-floors build

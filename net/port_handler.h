@@ -1,4 +1,4 @@
-// PortHandler and DataAccess: the message port between the connections and the game.
+// DataAccess: the message port between the connections and the game (PortHandler, message_port.h).
 //
 // DataAccess receives every delivered message and hands it to the battle callback registered with
 // ConnectManager (for the connection of its sign) and to the handler the script host installs; in
