@@ -24,7 +24,7 @@ FLOORS = [
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".c", ".cc", ".cpp")
 SKIPPED = {"cmake", "build"}  # no sources of their own; build output
-INCLUDE = re.compile(r'^\s*#\s*include\s*["<]([^">]+)[">]')
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 
 
 def floor_of(folder):
@@ -51,7 +51,7 @@ def includes(root, rel):
         for number, line in enumerate(f, 1):
             m = INCLUDE.match(line)
             if m:
-                yield number, m.group(1)
+                yield number, m.group(1) == "<", m.group(2)
 
 
 def circles(edges):
@@ -95,10 +95,12 @@ def check(root):
         if top not in known:
             unplaced.add(top)
             continue
-        for number, target in includes(root, rel):
+        for number, angled, target in includes(root, rel):
             first = target.split("/", 1)[0]
             if "/" not in target or first not in known or first == top:
                 continue  # system, library or same-folder header
+            if angled and not os.path.isfile(os.path.join(root, target)):
+                continue  # a system header that shares a folder name, such as <net/if.h>
             where = f"{rel}:{number}"
             if floor_of(first) > floor_of(top):
                 faults.append(f'{where}: includes "{target}", a floor above {top}/ '

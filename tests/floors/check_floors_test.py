@@ -28,11 +28,12 @@ class CheckFloorsTest(unittest.TestCase):
     def test_upward_includes_fail_with_file_line_and_header(self):
         code, lines = run("upward")
         self.assertEqual(code, 1)
-        self.assertEqual(lines[:2], [
+        self.assertEqual(lines[:3], [
             'core/clock.h:4: includes "net/link.h", a floor above core/ (net/ is on floor 3, core/ on floor 1)',
+            'platform/input.h:3: includes "net/link.h", a floor above platform/ (net/ is on floor 3, platform/ on floor 0)',
             'platform/window.h:3: includes "core/clock.h", a floor above platform/ (core/ is on floor 1, platform/ on floor 0)',
         ])
-        self.assertTrue(lines[2].startswith("check_floors: 2 fault(s) in "), lines)
+        self.assertTrue(lines[3].startswith("check_floors: 3 fault(s) in "), lines)
 
     def test_folders_of_one_floor_leaning_on_each_other_fail(self):
         code, lines = run("circle")
