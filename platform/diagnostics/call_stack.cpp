@@ -32,8 +32,9 @@ std::string Demangle(const char* symbol) {
 class DebugInfo {
 public:
     static DebugInfo& Get() {
-        static DebugInfo info;
-        return info;
+        // Never destroyed: other threads may still log while the process ends.
+        static DebugInfo* const info = new DebugInfo();
+        return *info;
     }
 
     // The frames of one return address (inlined calls first), appended to `out`.
@@ -70,7 +71,6 @@ private:
         dwfl_ = dwfl_begin(&callbacks_);
         if (dwfl_) Report();
     }
-    ~DebugInfo() = delete;  // lives to the end of the process: other threads may still log
 
     void Report() {
         dwfl_report_begin(dwfl_);
