@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/engine/console.h"
@@ -32,6 +34,12 @@ inline const std::filesystem::path& Scratch() {
         return d;
     }();
     return dir;
+}
+
+// The whole file; empty when it can't be read.
+inline std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 // A round trip that did not come back: print both sides and stop the run.

@@ -10,11 +10,6 @@
 
 namespace {
 
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // Loads the file, changes one marker key so that the save writes, saves, and answers the text.
 std::string LoadAndSave() {
     using engine::PlayerPrefs;
@@ -25,7 +20,7 @@ std::string LoadAndSave() {
     PlayerPrefs::DeleteKey("\x01marker");
     PlayerPrefs::SetInt("\x01marker", 1);
     if (!PlayerPrefs::Save()) fuzzing::Mismatch("the player preferences (save failed)", "", "");
-    return Slurp(PlayerPrefs::FilePath());
+    return fuzzing::Slurp(PlayerPrefs::FilePath());
 }
 
 }  // namespace

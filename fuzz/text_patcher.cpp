@@ -13,11 +13,6 @@
 
 namespace {
 
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 void Put(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
@@ -43,9 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     KestFileOperator op(path);
     // A rewrite that changes nothing gives the file's lines, each ended by "\n".
     op.ReplaceString("\x01\x02 never present", "");
-    const std::string once = Slurp(path);
+    const std::string once = fuzzing::Slurp(path);
     op.ReplaceString("\x01\x02 never present", "");
-    const std::string twice = Slurp(path);
+    const std::string twice = fuzzing::Slurp(path);
     if (once != twice) fuzzing::Mismatch("the patched file", once, twice);
     const size_t before = Lines(once);
     const std::vector<std::string> added = {"// added one", "// added two"};
@@ -62,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             return 0;
     }
-    const std::string after = Slurp(path);
+    const std::string after = fuzzing::Slurp(path);
     const bool inserts = pick % 6 == 0 || pick % 6 == 3 || (pick % 6 < 3 && !arg.empty());
     if (inserts && Lines(after) != before + added.size()) fuzzing::Mismatch("the line count", once, after);
     return 0;

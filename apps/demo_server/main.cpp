@@ -19,6 +19,7 @@
 #include <cstring>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -208,21 +209,24 @@ int main(int argc, char** argv) {
     std::cout << "demo_server listening on 127.0.0.1:" << ntohs(addr.sin_port) << std::endl;
 
     // Out of descriptors, the waiting peer stays queued: wait (5 ms, doubling to half a second)
-    // instead of retrying at once, and say so once until an accept succeeds again.
+    // instead of retrying at once. Said once: a server at its limit runs out again at every
+    // accept, so it speaks again only after a minute without running out.
     constexpr auto kFirstPause = std::chrono::milliseconds(5), kLongestPause = std::chrono::milliseconds(500);
+    constexpr auto kQuiet = std::chrono::minutes(1);
     auto pause = kFirstPause;
-    bool exhausted = false;
+    std::optional<std::chrono::steady_clock::time_point> lastShortage;
     for (;;) {
         const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED) continue;
             if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
-                if (!exhausted) {
+                const auto now = std::chrono::steady_clock::now();
+                if (!lastShortage || now - *lastShortage > kQuiet) {
                     std::lock_guard lock(gPrintLock);
                     std::cerr << "demo_server: accept failed: " << std::strerror(errno)
                               << "; waiting for connections to close\n";
                 }
-                exhausted = true;
+                lastShortage = now;
                 std::this_thread::sleep_for(pause);
                 pause = std::min(pause * 2, std::chrono::duration_cast<std::chrono::milliseconds>(kLongestPause));
                 continue;
@@ -230,7 +234,6 @@ int main(int argc, char** argv) {
             std::cerr << "demo_server: accept failed: " << std::strerror(errno) << '\n';
             return 1;
         }
-        exhausted = false;
         pause = kFirstPause;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         const int id = gNextClient++;

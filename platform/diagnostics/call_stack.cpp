@@ -21,7 +21,11 @@ namespace {
 constexpr int kMaxFrames = 128;
 constexpr size_t kMaxCached = 4096;
 
-std::string Demangle(const char* symbol) {
+std::string Demangle(const char* raw) {
+    // A versioned symbol of a shared library: "name@@VERSION".
+    std::string plain = raw;
+    if (auto at = plain.find('@'); at != std::string::npos && at > 0) plain.resize(at);
+    const char* symbol = plain.c_str();
     int status = 0;
     std::unique_ptr<char, decltype(&std::free)> demangled(abi::__cxa_demangle(symbol, nullptr, nullptr, &status),
                                                          &std::free);
@@ -88,7 +92,9 @@ private:
     }
 
     // A function's name from its debug entry: the mangled linkage name (of the declaration it
-    // completes or the function it is an inlined copy of), else its plain name.
+    // completes or the function it is an inlined copy of); for functions that have none (those of
+    // types in anonymous namespaces), its plain name qualified by the types and namespaces that
+    // hold its declaration.
     static void NameOf(Dwarf_Die* die, CallFrame& frame) {
         Dwarf_Attribute attr;
         const char* name = dwarf_formstring(dwarf_attr_integrate(die, DW_AT_linkage_name, &attr));
@@ -98,11 +104,35 @@ private:
             return;
         }
         name = dwarf_formstring(dwarf_attr_integrate(die, DW_AT_name, &attr));
-        if (name) frame.method = name;
+        if (!name) return;
+        frame.method = name;
+        Dwarf_Die decl = *die, next;
+        for (int hops = 0; hops < 8; ++hops) {
+            if (dwarf_formref_die(dwarf_attr(&decl, DW_AT_abstract_origin, &attr), &next) ||
+                dwarf_formref_die(dwarf_attr(&decl, DW_AT_specification, &attr), &next)) {
+                decl = next;
+            } else {
+                break;
+            }
+        }
+        Dwarf_Die* scopes = nullptr;
+        const int n = dwarf_getscopes_die(&decl, &scopes);
+        std::string scope;
+        for (int i = 1; i < n; ++i) {
+            const int tag = dwarf_tag(&scopes[i]);
+            if (tag != DW_TAG_namespace && tag != DW_TAG_class_type && tag != DW_TAG_structure_type &&
+                tag != DW_TAG_union_type)
+                continue;
+            const char* part = dwarf_diename(&scopes[i]);
+            if (part) scope = scope.empty() ? std::string(part) : std::string(part) + "::" + scope;
+        }
+        std::free(scopes);
+        frame.declaringClass = scope;
     }
 
     // The chain of inlined calls at `pc`: the innermost function at the line-table position, then
-    // each enclosing function at the place where it made the inlined call.
+    // each enclosing function at the place where it made the inlined call, out to the function
+    // that holds the code (named by its symbol, the most exact name there is).
     static void Inlined(Dwfl_Module* module, Dwarf_Die* cu, Dwarf_Addr pc, Dwarf_Addr bias, std::vector<CallFrame>& out) {
         std::string file;
         int line = 0;
@@ -113,41 +143,70 @@ private:
                 line = lineNo;
             }
         }
-        Dwarf_Die* scopes = nullptr;
-        const int n = dwarf_getscopes(cu, pc - bias, &scopes);
-        Dwarf_Files* files = nullptr;
-        size_t fileCount = 0;
-        const bool haveFiles = dwarf_getsrcfiles(cu, &files, &fileCount) == 0;
-        for (int i = 0; i < n; ++i) {
-            const int tag = dwarf_tag(&scopes[i]);
-            if (tag != DW_TAG_inlined_subroutine && tag != DW_TAG_subprogram) continue;
+        const char* symbol = dwfl_module_addrname(module, pc);
+        auto outermost = [&] {
             CallFrame frame;
-            NameOf(&scopes[i], frame);
+            if (symbol) SplitFunctionName(Demangle(symbol), frame);
             frame.file = file;
             frame.line = line;
             out.push_back(std::move(frame));
-            if (tag == DW_TAG_subprogram) break;
+        };
+        // The innermost function entry around pc.
+        Dwarf_Die* scopes = nullptr;
+        const int n = dwarf_getscopes(cu, pc - bias, &scopes);
+        Dwarf_Die innermost;
+        bool inlined = false, found = false;
+        for (int i = 0; i < n && !found; ++i) {
+            const int tag = dwarf_tag(&scopes[i]);
+            if (tag == DW_TAG_inlined_subroutine || tag == DW_TAG_subprogram) {
+                innermost = scopes[i];
+                inlined = tag == DW_TAG_inlined_subroutine;
+                found = true;
+            }
+        }
+        std::free(scopes);
+        if (!found) {
+            if (line > 0 || symbol) outermost();
+            return;
+        }
+        if (!inlined) {
+            outermost();
+            return;
+        }
+        // The scopes that hold the inlined copy, where it was inlined (not where it was declared).
+        Dwarf_Die* chain = nullptr;
+        const int m = dwarf_getscopes_die(&innermost, &chain);
+        Dwarf_Files* files = nullptr;
+        size_t fileCount = 0;
+        const bool haveFiles = dwarf_getsrcfiles(cu, &files, &fileCount) == 0;
+        bool closed = false;
+        for (int i = 0; i < m; ++i) {
+            const int tag = dwarf_tag(&chain[i]);
+            if (tag == DW_TAG_subprogram) {
+                outermost();
+                closed = true;
+                break;
+            }
+            if (tag != DW_TAG_inlined_subroutine) continue;
+            CallFrame frame;
+            NameOf(&chain[i], frame);
+            frame.file = file;
+            frame.line = line;
+            out.push_back(std::move(frame));
             // The enclosing function is at the inlined call.
             Dwarf_Attribute attr;
             Dwarf_Word callFile = 0, callLine = 0;
             file.clear();
             line = 0;
-            if (dwarf_formudata(dwarf_attr(&scopes[i], DW_AT_call_file, &attr), &callFile) == 0 && haveFiles &&
+            if (dwarf_formudata(dwarf_attr(&chain[i], DW_AT_call_file, &attr), &callFile) == 0 && haveFiles &&
                 callFile < fileCount) {
                 if (const char* src = dwarf_filesrc(files, callFile, nullptr, nullptr)) file = src;
             }
-            if (dwarf_formudata(dwarf_attr(&scopes[i], DW_AT_call_line, &attr), &callLine) == 0)
+            if (dwarf_formudata(dwarf_attr(&chain[i], DW_AT_call_line, &attr), &callLine) == 0)
                 line = static_cast<int>(callLine);
         }
-        std::free(scopes);
-        // No function entry covers pc (code without debug information): one frame of the line alone.
-        if (n <= 0 && line > 0) {
-            CallFrame frame;
-            if (const char* name = dwfl_module_addrname(module, pc)) SplitFunctionName(Demangle(name), frame);
-            frame.file = file;
-            frame.line = line;
-            out.push_back(std::move(frame));
-        }
+        std::free(chain);
+        if (!closed) outermost();
     }
 
     std::mutex mutex_;

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,12 +56,16 @@ public:
         while ((n = ::read(err_, buf, sizeof buf)) > 0) errors_.append(buf, static_cast<size_t>(n));
         return errors_;
     }
-    // Highest descriptor it holds now.
-    int HighestDescriptor() const {
-        int high = -1;
+    // The descriptor limit that leaves it `free` new descriptors (new ones take the lowest free
+    // numbers; those it holds above the limit stay open).
+    rlim_t LimitLeaving(int free) const {
+        std::set<int> open;
         for (const auto& e : std::filesystem::directory_iterator("/proc/" + std::to_string(pid_) + "/fd"))
-            high = std::max(high, std::stoi(e.path().filename().string()));
-        return high;
+            open.insert(std::stoi(e.path().filename().string()));
+        int fd = 0;
+        for (int left = free; left > 0; ++fd)
+            if (!open.count(fd) && --left == 0) break;
+        return static_cast<rlim_t>(fd + 1);
     }
     // Processor time it used so far, in clock ticks.
     long CpuTicks() const {
@@ -128,7 +133,7 @@ TEST(DemoServerDescriptorsTest, OutOfDescriptorsItWaitsLogsOnceAndServesThePeerW
     // Room for two more connections only.
     rlimit limit{};
     ASSERT_EQ(::prlimit(server.Pid(), RLIMIT_NOFILE, nullptr, &limit), 0);
-    limit.rlim_cur = static_cast<rlim_t>(server.HighestDescriptor() + 1 + 2);
+    limit.rlim_cur = server.LimitLeaving(2);
     ASSERT_EQ(::prlimit(server.Pid(), RLIMIT_NOFILE, &limit, nullptr), 0);
     std::vector<int> held;
     for (int i = 0; i < 2; ++i) {

@@ -149,7 +149,8 @@ TEST_F(PrefsTest, TextThatIsNotUtf8IsStoredSafelyAndTheSaveCompletes) {
     };
     for (const auto& r : rows) PlayerPrefs::SetString(r.name, r.value);
     PlayerPrefs::SetInt(std::string("key\xFF"), 3);  // a key is kept in the same safe form
-    EXPECT_TRUE(Console::Contains(LogType::Warning, "The player preference \"lone continuation\" is not valid UTF-8 text"));
+    EXPECT_TRUE(Console::Contains(LogType::Warning, "The player preference \"lone continuation\" is not valid UTF-8 text: "
+                                                    "its invalid bytes were stored as U+FFFD"));
     ASSERT_TRUE(PlayerPrefs::Save());
     Reopen();
     EXPECT_EQ(PlayerPrefs::GetInt("level"), 7);

@@ -354,7 +354,8 @@ TEST_F(BundleTest, WhatABundleMayInflateIsBoundedAndSharedEntriesCountOnce) {
     AssetBundle::SetMaxInflatedBytes(16);
     b->Unload(true);
     EXPECT_EQ(AssetBundle::LoadFromMemory(bytes), nullptr);  // now the index itself is too much
-    EXPECT_TRUE(Console::Contains(LogType::Error, "the bundle would inflate more than 16 bytes"));
+    EXPECT_TRUE(Console::Contains(LogType::Error, "The asset bundle in memory can't be opened: "
+                                                  "the bundle would inflate more than 16 bytes"));
 }
 
 TEST_F(BundleTest, ManifestListsDependenciesAndVariants) {
