@@ -31,6 +31,13 @@ inline const std::filesystem::path& Scratch() {
         const std::filesystem::path base = std::filesystem::is_directory(shm, ec) ? shm : std::filesystem::temp_directory_path();
         auto d = base / ("qn-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(d);
+        // Removed at exit; the name is kept in plain memory, which outlives every static object.
+        static char name[4096];
+        std::snprintf(name, sizeof name, "%s", d.c_str());
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(name, ignored);
+        });
         return d;
     }();
     return dir;

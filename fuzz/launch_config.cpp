@@ -17,7 +17,7 @@ namespace {
 
 using json = nlohmann::json;
 
-// The package in its stored form, each object's fields written by the framework JSON.
+// The package in its stored form.
 std::optional<std::string> Written(const LaunchConfigrationPakcage& p) {
     json list = json::array();
     try {
@@ -26,7 +26,11 @@ std::optional<std::string> Written(const LaunchConfigrationPakcage& p) {
                 list.push_back(nullptr);
                 continue;
             }
-            json value = json::parse(FrameWork::JSON::JSONEncoder::ToJSON(core::Value(c)));
+            // The object's fields by its description, each written by the framework JSON.
+            json value = json::object();
+            const void* instance = dynamic_cast<const void*>(c.get());
+            for (const core::FieldInfo* f : FrameWork::JSON::JSONEncoder::_getUsefulFieldInfos(c->RuntimeType()))
+                value[f->Name()] = json::parse(FrameWork::JSON::JSONEncoder::ToJSON(f->GetValue(instance)));
             list.push_back({{"type", c->RuntimeType().Name()}, {"name", c->Name()}, {"value", value}});
         }
     } catch (const std::exception&) {

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -277,8 +278,7 @@ void Connect::ReadLoop(std::stop_token stop, std::shared_ptr<Session> session) {
     // ended it before the first body certified the connection is the server refusing it.
     const bool refused = !IsCertify();
     if (refused)
-        NetLog::Write(NetLog::Error, {"连接认证失败: the server refused the certification:", reason, "address", host,
-                                      "port", port});
+        NetLog::Write(NetLog::Error, {"the server refused the certification:", reason, "address", host, "port", port});
     EndOnFailure(session.get(), reason, refused);
 }
 
@@ -316,7 +316,8 @@ bool Connect::RawSend(const uint8_t* data, size_t size) {
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             pollfd p{s->fd, POLLOUT, 0};
-            const int rc = left.count() > 0 ? ::poll(&p, 1, static_cast<int>(left.count())) : 0;
+            const int wait = limitMs <= 0 ? -1 : static_cast<int>(std::max<int64_t>(0, left.count()));
+            const int rc = wait != 0 ? ::poll(&p, 1, wait) : 0;
             if (rc > 0 || (rc < 0 && errno == EINTR)) continue;
             const std::string reason = "the server took no data for " + std::to_string(limitMs) + " ms";
             NetLog::Write(NetLog::Error, {"TcpConnect.Send: ", reason, "address", s->host, "port", PortText(s->port)});

@@ -74,8 +74,8 @@ public:
     void SetPortHandler(std::shared_ptr<PortHandler> handler);
     // Longest body accepted on reading (16 MiB by default); a longer one ends the connection.
     virtual int MaxBodyLength() const { return DEFAULT_MAX_BODY; }
-    // Longest time one send may wait for the server to take its bytes (5 s by default); past it
-    // the connection closes with that reason, as on any other transport failure.
+    // Longest time one send may wait for the server to take its bytes (5 s by default; 0 or less:
+    // no limit); past it the connection closes with that reason, as on any other transport failure.
     virtual int SendTimeLimitMs() const { return DEFAULT_SEND_TIME_LIMIT_MS; }
     // Why the last session ended on its own (the server closed, a read or send failed, the
     // certification was refused); empty while it lives and after a plain Dispose.

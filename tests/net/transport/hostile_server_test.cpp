@@ -70,7 +70,7 @@ TEST(HostileServerTest, AFirstBodyThatCannotCertifyIsReportedAsARefusedCertifica
         EXPECT_FALSE(c->Active());
         EXPECT_FALSE(c->IsCertify());
         EXPECT_EQ(c->CloseReason(), k.reason);
-        EXPECT_TRUE(log.Has(std::string("连接认证失败: the server refused the certification: ") + k.reason +
+        EXPECT_TRUE(log.Has(std::string("Error:the server refused the certification: ") + k.reason +
                             " address 127.0.0.1 port "));
         c->Receive();
         EXPECT_TRUE(port->seen.empty());  // no certification notice
