@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "launch/hotfix_build/asset_build_md5_manifest.h"
+#include "hotfix_build/asset_build_md5_manifest.h"
 #include "launch/tools/all_file_md5.h"
 
 namespace {
