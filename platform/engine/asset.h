@@ -46,12 +46,14 @@ const AssetClass& ClassOf() {
 
 class TextAsset final : public Object {
 public:
-    explicit TextAsset(std::string bytes) : bytes_(std::move(bytes)) {}
-    const std::string& Text() const { return bytes_; }  // the bytes read as UTF-8
-    const std::string& Bytes() const { return bytes_; }
+    explicit TextAsset(std::string bytes) : bytes_(std::make_shared<const std::string>(std::move(bytes))) {}
+    // Text assets of a bundle that name the same entry share its bytes.
+    explicit TextAsset(std::shared_ptr<const std::string> bytes) : bytes_(std::move(bytes)) {}
+    const std::string& Text() const { return *bytes_; }  // the bytes read as UTF-8
+    const std::string& Bytes() const { return *bytes_; }
 
 private:
-    std::string bytes_;
+    std::shared_ptr<const std::string> bytes_;
 };
 
 class Texture2D final : public Object {
