@@ -6,7 +6,7 @@ executable under callgrind and print, for each pair of out-of-line pass function
 command line, the instructions per call (inclusive) and their ratio (hand-written / framework):
 
     tools/bench_instructions.py build-bench/bench_byte_buffer_message \
-        HandWritePass:ProjectWritePass HandReadPass:ProjectReadPass
+        HandWritePass,ProjectWritePass HandReadPass,ProjectReadPass
 
 A name matches every function whose name contains it followed by "(" (arguments or templates
 may follow). Extra arguments after "--" go to the benchmark (a --benchmark_filter, say).
@@ -60,7 +60,7 @@ def main():
     if len(args) < 2:
         print(__doc__)
         return 2
-    exe, pairs = args[0], [p.split(":") for p in args[1:]]
+    exe, pairs = args[0], [p.split(",") for p in args[1:]]
     out = tempfile.mktemp(prefix="callgrind.", dir="/tmp")
     subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out, exe,
                     "--benchmark_repetitions=1", "--benchmark_min_time=0.05"] + extra,

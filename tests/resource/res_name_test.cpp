@@ -4,7 +4,7 @@
 #include <random>
 #include <string>
 
-#include "resource/resource_fixture.h"
+#include "resource_fixture.h"
 
 using ResourceLoad::AssetType;
 using ResourceLoad::HText;

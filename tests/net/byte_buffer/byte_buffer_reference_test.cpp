@@ -31,7 +31,7 @@ struct Reference {
     }
     void Text(const std::string& s) {
         Length(static_cast<uint32_t>(s.size() + 1));
-        out.insert(out.end(), s.begin(), s.end());
+        for (char c : s) out.push_back(static_cast<uint8_t>(c));
     }
 };
 
