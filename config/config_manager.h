@@ -257,7 +257,8 @@ private:
 template <class M>
 std::shared_ptr<M> ConfigManager::As(ConfigPtr row) {
     if (!row) return nullptr;
-    if (typeid(*row) == typeid(M)) return std::static_pointer_cast<M>(std::move(row));
+    const Config& exact = *row;
+    if (typeid(exact) == typeid(M)) return std::static_pointer_cast<M>(std::move(row));
     M* typed = dynamic_cast<M*>(row.get());
     if (!typed) throw std::bad_cast();
     return std::shared_ptr<M>(std::move(row), typed);

@@ -39,8 +39,13 @@ template <class U>
 inline U LoadNative(const uint8_t* p) {
     if constexpr (sizeof(U) == 1) return *p;
     else if constexpr (sizeof(U) == 2) return static_cast<U>(*reinterpret_cast<const Unaligned16*>(p));
-    else if constexpr (sizeof(U) == 4) return static_cast<U>(std::bit_cast<uint32_t>(*reinterpret_cast<const Unaligned32*>(p)));
-    else return static_cast<U>(std::bit_cast<uint64_t>(*reinterpret_cast<const Unaligned64*>(p)));
+    else if constexpr (sizeof(U) == 4) {
+        const float f = *reinterpret_cast<const Unaligned32*>(p);
+        return static_cast<U>(std::bit_cast<uint32_t>(f));
+    } else {
+        const double d = *reinterpret_cast<const Unaligned64*>(p);
+        return static_cast<U>(std::bit_cast<uint64_t>(d));
+    }
 }
 }  // namespace detail
 

@@ -210,7 +210,8 @@ std::shared_ptr<T> ResourceManager::Get(const std::string& assetPath, const std:
     }
     handle->RefCount += 1;
     RemoveRecycleBin(*handle);
-    if (typeid(*handle) == typeid(T)) return std::static_pointer_cast<T>(std::move(handle));
+    const HRes& exact = *handle;
+    if (typeid(exact) == typeid(T)) return std::static_pointer_cast<T>(std::move(handle));
     return std::dynamic_pointer_cast<T>(std::move(handle));
 }
 
