@@ -19,6 +19,7 @@ struct State {
     std::string data, streaming, persistent;
     bool persistent_made = false;
     bool quit = false;
+    bool run_in_background = false;
 };
 
 State& S() {
@@ -89,6 +90,8 @@ void Application::SetPersistentDataPath(std::string path) {
 
 void Application::Quit() { S().quit = true; }
 bool Application::IsQuitRequested() { return S().quit; }
+bool Application::RunInBackground() { return S().run_in_background; }
+void Application::SetRunInBackground(bool on) { S().run_in_background = on; }
 
 void Application::Reset() { S() = State{}; }
 

@@ -42,6 +42,10 @@ public:
     static const std::string& PersistentDataPath();
     static void SetPersistentDataPath(std::string path);
 
+    // Whether the game keeps running while the application is in the background (off at start).
+    static bool RunInBackground();
+    static void SetRunInBackground(bool on);
+
     static void Quit();  // asks the client to stop after the current frame
     static bool IsQuitRequested();
 

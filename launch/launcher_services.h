@@ -1,0 +1,45 @@
+// What the launcher needs of the higher layers (the SDK relay and device tools, the quality
+// manager, the game's release): each layer fills its members when the client starts (see
+// InstallLauncherSdkServices in sdk/adapters/ and GraphicsQualityManager::InstallLauncherService in
+// graphics/camera/). A member left empty is skipped with a console error naming it.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "core/delegate.h"
+#include "core/value.h"
+
+class SDKConfigration;
+namespace engine {
+class GameObject;
+}
+
+// The callback type of the SDK relay's events (its arguments as one array).
+using LauncherSdkEventCallBack = core::Delegate<void(const core::Args&)>;
+
+struct LauncherServices {
+    // Makes the scene object "AndroidSDKManager" with the SDK relay, hot update on or off.
+    std::function<void(bool isDynamicUpdateOpen)> createSdkRelay;
+    // The relay's hot-update switch (false without a relay).
+    std::function<bool()> isDynamicUpdateOpen;
+    // Copies domain, channelId, isLandscape and inHouse into the SDK settings object.
+    std::function<void(const SDKConfigration&)> copySdkSettings;
+    // The relay's events: lasting handlers, added at the end; removal by identity.
+    std::function<void(int type, const LauncherSdkEventCallBack&)> addSdkEvent;
+    std::function<void(int type, const LauncherSdkEventCallBack&)> removeSdkEvent;
+    // Starts the SDK through the relay (no completion action).
+    std::function<void(bool isDebug)> initSdk;
+    // The device tools: a local notification (delay in seconds), the notch area and its description.
+    std::function<void(const std::string& content, int delay, const std::string& jobId)> addNotify;
+    std::function<void()> openNotchScreen;
+    std::function<void()> getNotchScreen;
+    // Stores the screen's resolution as the quality manager's default.
+    std::function<void()> updateCurrentResolution;
+    // Switches on the SDK layer's debug mode and its log output.
+    std::function<void()> setSdkDebugFlags;
+    // Adds the on-device gesture reporter to the launcher's object (art builds).
+    std::function<void(engine::GameObject*)> addReporter;
+    // Releases the running game and destroys its root object (before a restart).
+    std::function<void()> releaseGame;
+};
