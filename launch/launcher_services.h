@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/delegate.h"
@@ -17,6 +18,13 @@ class GameObject;
 
 // The callback type of the SDK relay's events (its arguments as one array).
 using LauncherSdkEventCallBack = core::Delegate<void(const core::Args&)>;
+
+// A listener of the SDK's results (the loading window): code and data of every result.
+class ILauncherSdkListener {
+public:
+    virtual ~ILauncherSdkListener() = default;
+    virtual void OnResult(int code, const std::string& jsonData) = 0;
+};
 
 struct LauncherServices {
     // Makes the scene object "AndroidSDKManager" with the SDK relay, hot update on or off.
@@ -42,4 +50,19 @@ struct LauncherServices {
     std::function<void(engine::GameObject*)> addReporter;
     // Releases the running game and destroys its root object (before a restart).
     std::function<void()> releaseGame;
+
+    // ---- for the loading window ----
+    // Adds or removes a listener of the SDK's results (removal: whether it was registered).
+    std::function<void(ILauncherSdkListener*)> addSdkListener;
+    std::function<bool(ILauncherSdkListener*)> removeSdkListener;
+    // The SDK's hot-update calls.
+    std::function<void()> getHotUpdateInfo2, startHotUpdate2, forceUpdate, clearCache;
+    // An analytics start-up step.
+    std::function<void(int step)> sendBiStep;
+    // The relay's hot-update state.
+    std::function<void(bool)> setGetDynamicUpdatePath;
+    std::function<void(const std::string&)> setUpdateResRoot;
+    std::function<void(const std::string&)> setGameResUrl;
+    // A value of the SDK's init extra data as text; none without extra data or without the key.
+    std::function<std::optional<std::string>(const std::string& key)> extraDataText;
 };

@@ -247,6 +247,7 @@ void Engine::Reset(std::shared_ptr<Clock> clock) {
     Screen::Reset();
     Input::Reset();
     Caching::Reset();
+    detail::ResetUnloadCounts();
     LocalTime::Reset();
     w.clock = clock ? std::move(clock) : std::make_shared<ManualClock>();
     w.start_real = w.clock->Now();

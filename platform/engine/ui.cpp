@@ -5,6 +5,7 @@
 #include "platform/engine/asset.h"
 #include "platform/engine/canvas.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/ui_controls.h"
 
 namespace engine {
 
@@ -75,6 +76,7 @@ bool ReadGraphic(Graphic* g, const json& j) {
 }  // namespace
 
 void detail::RegisterEngineTemplateComponents() {
+    RegisterControlTemplateComponents();
     RegisterTemplateComponent("RectTransform", [](GameObject* go, const std::string& fields) {
         return Read(fields, [go](const json& j) {
             RectTransform* r = go->AddComponent<RectTransform>();
@@ -139,7 +141,11 @@ void detail::RegisterEngineTemplateComponents() {
     RegisterTemplateComponent("RawImage", [](GameObject* go, const std::string& fields) {
         return Read(fields, [go](const json& j) {
             RawImage* i = go->AddComponent<RawImage>();
-            if (j.contains("texture") && j["texture"].is_string()) i->textureName = j["texture"].get<std::string>();
+            if (j.contains("texture") && j["texture"].is_string()) {
+                i->textureName = j["texture"].get<std::string>();
+                i->texture = std::make_shared<Texture2D>();
+                i->texture->SetName(i->textureName);
+            }
             return ReadGraphic(i, j);
         });
     });

@@ -2,6 +2,9 @@
 // with a field of view. Nothing is drawn: these keep the values that UI code sets and reads back.
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "platform/engine/component.h"
 #include "platform/engine/value_types.h"
 
@@ -83,9 +86,11 @@ public:
     std::string spriteName;  // the sprite shown, by name
 };
 
+class Texture2D;
 class RawImage final : public Graphic {
 public:
-    std::string textureName;  // the texture shown, by name
+    std::string textureName;             // the texture shown, by name
+    std::shared_ptr<Texture2D> texture;  // its asset, when there is one
 };
 
 class Camera final : public Behaviour {

@@ -8,6 +8,10 @@
 #include <system_error>
 #include <filesystem>
 
+#include <optional>
+
+#include "platform/engine/application.h"
+#include "platform/engine/console.h"
 #include "platform/engine/time.h"
 
 namespace native_sdk {
@@ -23,6 +27,10 @@ struct Queued {
 
 struct State {
     std::map<std::string, std::vector<std::vector<Answer>>, std::less<>> answers;
+    std::vector<std::string> forceHosts;
+    std::string lastForceReply;  // the data of the last 1111 row delivered
+    std::vector<std::string> opened, installed;
+    int cacheClears = 0;
     std::map<std::string, int, std::less<>> callsMade;  // per method, for the turn to take
     std::vector<Call> calls;
     std::vector<Queued> queue;
@@ -106,7 +114,62 @@ bool ReadTurns(const json& v, std::vector<std::vector<Answer>>& out, std::string
     return true;
 }
 
+std::string Lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+// The host of an https address; none for any other address (or one with user information).
+std::optional<std::string> HttpsHost(const std::string& url) {
+    const std::string scheme = "https://";
+    if (url.size() <= scheme.size() || Lower(url.substr(0, scheme.size())) != scheme) return std::nullopt;
+    const std::string rest = url.substr(scheme.size());
+    const std::size_t end = rest.find_first_of("/?#");
+    std::string authority = rest.substr(0, end);
+    if (authority.empty() || authority.find('@') != std::string::npos) return std::nullopt;
+    std::string host = authority;
+    if (host.front() == '[') {
+        const std::size_t close = host.find(']');
+        if (close == std::string::npos) return std::nullopt;
+        host = host.substr(0, close + 1);
+    } else if (const std::size_t colon = host.find(':'); colon != std::string::npos) {
+        host = host.substr(0, colon);
+    }
+    if (host.empty()) return std::nullopt;
+    return Lower(host);
+}
+
+void ForceUpdate(State& s) {
+    json reply = json::parse(s.lastForceReply, nullptr, false);
+    std::string url, type;
+    if (reply.is_object() && reply.contains("force_update_url") && reply["force_update_url"].is_string())
+        url = reply["force_update_url"].get<std::string>();
+    if (reply.is_object() && reply.contains("force_update_type") && reply["force_update_type"].is_string())
+        type = reply["force_update_type"].get<std::string>();
+    const std::optional<std::string> host = HttpsHost(url);
+    bool allowed = false;
+    if (host)
+        for (const std::string& h : s.forceHosts) allowed |= Lower(h) == *host;
+    if (!allowed) {
+        engine::Console::LogError("KestSDK: the forced update's address \"" + url +
+                                  "\" is not an https address of an allowed host; nothing was opened");
+        return;
+    }
+    if (type == "download") {
+        s.installed.push_back(url);
+        return;
+    }
+    s.opened.push_back(url);
+    engine::Application::Quit();
+}
+
 }  // namespace
+
+void NativeSdk::SetForceUpdateHosts(std::vector<std::string> hosts) { S().forceHosts = std::move(hosts); }
+const std::vector<std::string>& NativeSdk::OpenedUrls() { return S().opened; }
+const std::vector<std::string>& NativeSdk::InstalledPackages() { return S().installed; }
+int NativeSdk::CacheClears() { return S().cacheClears; }
 
 void NativeSdk::Reset() {
     State& s = S();
@@ -148,7 +211,22 @@ bool NativeSdk::LoadScript(std::string_view text, std::string& error) {
             fresh.answers[method] = std::move(turns);
         }
     }
+    std::vector<std::string> hosts;
+    if (j.contains("forceUpdateHosts")) {
+        if (!j["forceUpdateHosts"].is_array()) {
+            error = "\"forceUpdateHosts\" is not a list";
+            return false;
+        }
+        for (const json& h : j["forceUpdateHosts"]) {
+            if (!h.is_string()) {
+                error = "a host of \"forceUpdateHosts\" is not a text";
+                return false;
+            }
+            hosts.push_back(h.get<std::string>());
+        }
+    }
     S().answers = std::move(fresh.answers);
+    S().forceHosts = std::move(hosts);
     return true;
 }
 
@@ -177,6 +255,8 @@ void NativeSdk::Invoke(const std::string& method, std::vector<std::string> args)
     State& s = S();
     const int frame = engine::Time::FrameCount();
     s.calls.push_back(Call{method, std::move(args), frame});
+    if (method == kForceUpdate) ForceUpdate(s);
+    if (method == kClearCache) ++s.cacheClears;
     int n = s.callsMade[method]++;
     auto it = s.answers.find(method);
     if (it == s.answers.end() || it->second.empty()) return;
@@ -199,7 +279,10 @@ std::vector<Result> NativeSdk::TakeDue(int frame) {
     std::stable_sort(due.begin(), due.end(), [](const Queued& a, const Queued& b) {
         return a.due != b.due ? a.due < b.due : a.order < b.order;
     });
-    for (auto& q : due) out.push_back(std::move(q.result));
+    for (auto& q : due) {
+        if (q.result.code == NativeSdk::kForceUpdateFind) s.lastForceReply = q.result.data;
+        out.push_back(std::move(q.result));
+    }
     return out;
 }
 

@@ -15,7 +15,14 @@
 // the call.
 //
 // Default rows: "init" → 101; "getInitExtraData" → 2201 with the extra data (2202 with the error
-// text); "getNotchScreen" → 700 with the notch text. Every other method is recorded only.
+// text); "getNotchScreen" → 700 with the notch text. Every other method is recorded only; the hot
+// update ("getHotUpdateInfo2", "startHotUpdate2") answers only what the script gives.
+//
+// "forceUpdate" acts on the data of the last 1111 row delivered (the server's reply): it follows
+// "force_update_url" only when the address is https and its host is on the allow-list (the script's
+// "forceUpdateHosts", or SetForceUpdateHosts; empty by default), otherwise it logs an error and does
+// nothing. With "force_update_type" "download" the package is fetched and installed (recorded);
+// with any other type the address is opened (recorded) and the application asked to quit.
 //
 // Main thread only.
 #pragma once
@@ -64,6 +71,11 @@ public:
     static constexpr const char* kAddNotify = "addNotify";
     static constexpr const char* kOpenNotchScreen = "openNotchScreen";
     static constexpr const char* kGetNotchScreen = "getNotchScreen";
+    static constexpr const char* kGetHotUpdateInfo2 = "getHotUpdateInfo2";
+    static constexpr const char* kStartHotUpdate2 = "startHotUpdate2";
+    static constexpr const char* kForceUpdate = "forceUpdate";
+    static constexpr const char* kClearCache = "clearCache";
+    static constexpr int kForceUpdateFind = 1111;
 
     // Result codes of the default rows.
     static constexpr int kInitSuccess = 101;
@@ -92,6 +104,12 @@ public:
     static std::vector<Call> CallsOf(std::string_view method);
     static int CallCount(std::string_view method);
     static std::vector<Notification> Notifications();
+
+    // Hosts a forced update may reach (compared without case).
+    static void SetForceUpdateHosts(std::vector<std::string> hosts);
+    static const std::vector<std::string>& OpenedUrls();        // addresses opened by forced updates
+    static const std::vector<std::string>& InstalledPackages();  // packages fetched by forced updates
+    static int CacheClears();                                    // "clearCache" calls honoured
 };
 
 }  // namespace native_sdk

@@ -20,4 +20,15 @@ void KestSDK::GetAppInfo() { NativeSdk::Invoke(NativeSdk::kGetAppInfo); }
 void KestSDK::SendEvent(const std::string& eventName) { NativeSdk::Invoke(NativeSdk::kSendBiStep, {eventName}); }
 void KestSDK::Exit() { NativeSdk::Invoke(NativeSdk::kExit); }
 
+void KestSDK::GetHotUpdateInfo2() {
+    KestListenerHandler::Instance();
+    NativeSdk::Invoke(NativeSdk::kGetHotUpdateInfo2);
+}
+void KestSDK::StartHotUpdate2() {
+    KestListenerHandler::Instance();
+    NativeSdk::Invoke(NativeSdk::kStartHotUpdate2);
+}
+void KestSDK::ForceUpdate() { NativeSdk::Invoke(NativeSdk::kForceUpdate); }
+void KestSDK::ClearCache() { NativeSdk::Invoke(NativeSdk::kClearCache); }
+
 }  // namespace KestSpace

@@ -52,6 +52,12 @@ public:
     // An analytics event without properties.
     static void SendEvent(const std::string& eventName);
     static void Exit();
+    // Hot update (answers 1001/1111, or 1002/1003; then 1102 reports, 1101 or 1103).
+    static void GetHotUpdateInfo2();
+    static void StartHotUpdate2();
+    // The forced application update of the last 1111 reply.
+    static void ForceUpdate();
+    static void ClearCache();
 };
 
 // The SDK layer's log output switch.

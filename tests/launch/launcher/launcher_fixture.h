@@ -50,6 +50,10 @@ struct SceneOptions {
     std::vector<std::string> dropLayers;  // required layers left out
     std::string releaseDate = "2026-12-30";
     std::string logLevel = "Warning";
+    bool isOnlyDynamicUpdate = false;
+    bool isRemotePackage = false;
+    bool isOverseas = false;
+    bool allowBinary = false;
 };
 
 inline const char* const kAllLayers[] = {"NormalLayer", "SceneLayer", "InfoLayer", "VideoLayer", "GMEUIRoot",
@@ -81,6 +85,10 @@ inline std::string SceneJson(const SceneOptions& o) {
                      {"AppSetting_DEBUG", o.debug},
                      {"allowRemoteDebug", o.allowRemoteDebug},
                      {"releaseDate", o.releaseDate},
+                     {"IsOnlyDynamicUpdate", o.isOnlyDynamicUpdate},
+                     {"IsRemotePackage", o.isRemotePackage},
+                     {"IsOverseas", o.isOverseas},
+                     {"allowBinary", o.allowBinary},
                      {"configPackage",
                       {{"configrations",
                         {{{"type", "SDKConfigration"},

@@ -133,3 +133,29 @@ TEST_F(NativeSdkTest, MissingScriptFileKeepsTheDefaults) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NativeSdkTest, ForcedUpdateFollowsTheLastReplyOnlyToAllowedHosts) {
+    std::string error;
+    ASSERT_TRUE(NativeSdk::LoadScript(R"({"forceUpdateHosts": ["Update.Example"], "answers": {"getHotUpdateInfo2": [[
+        {"code": 1111, "data": {"force_update_version": "2", "force_update_url": "https://update.example/a.apk", "force_update_type": "download"}}],
+        [{"code": 1111, "data": {"force_update_version": "2", "force_update_url": "https://other.example/a", "force_update_type": "open"}}]]}})",
+                                      error))
+        << error;
+    NativeSdk::Invoke(NativeSdk::kForceUpdate);  // no reply yet: nothing
+    EXPECT_TRUE(NativeSdk::InstalledPackages().empty());
+    NativeSdk::Invoke(NativeSdk::kGetHotUpdateInfo2);
+    Frame();
+    NativeSdk::Invoke(NativeSdk::kForceUpdate);
+    ASSERT_EQ(NativeSdk::InstalledPackages().size(), 1u);
+    EXPECT_EQ(NativeSdk::InstalledPackages()[0], "https://update.example/a.apk");
+    NativeSdk::Invoke(NativeSdk::kGetHotUpdateInfo2);
+    Frame();
+    NativeSdk::Invoke(NativeSdk::kForceUpdate);
+    EXPECT_TRUE(NativeSdk::OpenedUrls().empty());
+    EXPECT_FALSE(NativeSdk::LoadScript(R"({"forceUpdateHosts": "x"})", error));
+    EXPECT_FALSE(NativeSdk::LoadScript(R"({"forceUpdateHosts": [3]})", error));
+}
+
+}  // namespace

@@ -78,7 +78,8 @@ void ExpectInOrder(const std::string& output, const std::vector<std::string>& te
 }  // namespace
 
 // The game folder's launch scene: its launcher starts the scripted SDK, applies the notch and adds
-// the loading window, printing its debug lines when the scene switches them on.
+// the loading window, which runs the scripted hot update to its end, printing the debug lines when
+// the scene switches them on.
 TEST_F(ClientBootTest, LaunchSceneRunsTheLauncherToTheLoadingWindow) {
     const fs::path game = CopyOfDemo();
     const fs::path scene = game / "Scenes" / "Launcher.json";
@@ -100,6 +101,16 @@ TEST_F(ClientBootTest, LaunchSceneRunsTheLauncherToTheLoadingWindow) {
         "sdk获取刘海信息后>>>>>>>>>Screen.width2400Screen.height1080",
         "当前刘海占比值>>>>>>>>>",
         "LauncherLoading Awake end",
+        "启用热更",
+        "LauncherLoading.OnResult,code=1001,json=",
+        "请求热更信息成功  totalSize:1048576   patch path:hotupdate/1.0.1   hotVer:1.0.1",
+        "LauncherLoading.OnResult,code=1102,json=",
+        "downloadSize:1048576 totalSize:1048576 speed:262144",
+        "LauncherLoading.OnResult,code=1101,json=",
+        "热更全部下载成功:",
+        "LauncherLoading.OnComplete",
+        "LauncherLoading.LaunchGame",
+        "LauncherLoading: no game bootstrap is installed; the launch ends here",
     });
     EXPECT_EQ(r.output.find("Error"), std::string::npos) << r.output;
 }
