@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "config/codec_support.h"
+#include "core/codec_support.h"
 
 namespace FrameWork {
 namespace {

@@ -11,10 +11,10 @@
 #include <lua.hpp>
 
 #include "core/failures.h"
-#include "launch/lua/lua_manager.h"
+#include "core/script_tables.h"
 
-#include "config/charset.h"
-#include "config/codec_support.h"
+#include "core/charset.h"
+#include "core/codec_support.h"
 #include "platform/engine/application.h"
 #include "platform/engine/console.h"
 
@@ -281,9 +281,7 @@ void VelIO::GetTotalProtoFileName(lua_State* L, const std::string& path) {
 
 lua::LuaTable VelIO::GetTotalProtoFileName(const std::string& path) {
     const std::vector<std::string> names = ProtoFileNames(path);
-    LuaManager* host = LuaManager::Instance();
-    if (!host) throw core::InvalidOperationException("The Lua environment has not been started");
-    lua::LuaTable table = host->CreateNewTable();
+    lua::LuaTable table = core::ScriptTables::New();
     std::int64_t k = 0;
     for (const std::string& name : names) table.Set(++k, name);
     return table;

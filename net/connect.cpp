@@ -13,7 +13,6 @@
 #include <cstring>
 
 #include "core/failures.h"
-#include "net/connect_manager.h"
 #include "net/erl_packet_codec.h"
 #include "net/net_log.h"
 
@@ -214,7 +213,7 @@ void Connect::ReadLoop(std::stop_token stop, std::shared_ptr<Session> session) {
     }
     ::fcntl(fd, F_SETFL, flags);
     // A connect that fails stays without a reader and is not active; the registry prunes it.
-    if (!connected || session->stopped.load() || ConnectManager::TestDisconnect.load() > 1) {
+    if (!connected || session->stopped.load() || TestDisconnect.load() > 1) {
         mConnecting = false;
         return;
     }

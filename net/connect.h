@@ -33,6 +33,10 @@ public:
     static constexpr int SEND_BUFFER_SIZE = 0x100000;
     static constexpr int DEFAULT_MAX_BODY = 16 * 1024 * 1024;
 
+    // Test-disconnect mode (ConnectManager::TestDisconnect names it too): 1 drops what arrives,
+    // 2 holds back sends and connects, 3 both, 4 and above like 2. Read by the socket threads.
+    static inline std::atomic<int> TestDisconnect{0};
+
     Connect();
     Connect(std::string ip, int port);
     virtual ~Connect();

@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "net/net_log.h"
-#include "net/port_handler.h"
+#include "net/message_port.h"
 
 using QuarnCore::ByteBuffer;
 

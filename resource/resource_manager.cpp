@@ -1,6 +1,6 @@
 #include "resource/resource_manager.h"
 
-#include "launch/hotfix_build/asset_build_md5_manifest.h"
+#include "hotfix_build/asset_build_md5_manifest.h"
 #include "platform/engine/console.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/time.h"
