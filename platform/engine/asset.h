@@ -211,6 +211,11 @@ public:
     // Destroys every asset that was kept when its bundle was unloaded without its assets and that
     // nothing outside the engine holds any more. Returns how many went.
     static int UnloadUnusedAssets();
+    static int UnloadUnusedAssetsCalls();  // since the engine's reset
+    // Drops the loaded data of one asset (it reloads on its next use); the ids of the assets given
+    // here since the engine's reset, oldest first.
+    static void UnloadAsset(Object* asset);
+    static const std::vector<int>& UnloadedAssets();
 
     // Built-in resources, packaged with the application (see resources.h).
     static std::shared_ptr<Object> Load(std::string_view path, const AssetClass& cls);

@@ -568,7 +568,29 @@ Shader* Shader::Find(std::string_view name) {
     return nullptr;
 }
 
+namespace {
+struct UnloadCounts {
+    int unusedCalls = 0;
+    std::vector<int> unloaded;
+};
+UnloadCounts& Unloads() {
+    static UnloadCounts u;
+    return u;
+}
+}  // namespace
+
+int Resources::UnloadUnusedAssetsCalls() { return Unloads().unusedCalls; }
+
+void Resources::UnloadAsset(Object* asset) {
+    if (asset) Unloads().unloaded.push_back(asset->GetInstanceID());
+}
+
+const std::vector<int>& Resources::UnloadedAssets() { return Unloads().unloaded; }
+
+void detail::ResetUnloadCounts() { Unloads() = UnloadCounts{}; }
+
 int Resources::UnloadUnusedAssets() {
+    ++Unloads().unusedCalls;
     BundleState& s = State();
     int n = 0;
     std::vector<std::shared_ptr<Object>> still;

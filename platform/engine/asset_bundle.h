@@ -132,6 +132,7 @@ private:
 namespace detail {
 // Unloads every bundle with its assets and forgets kept assets and the open count (Engine::Reset).
 void ResetAssetBundles();
+void ResetUnloadCounts();  // the counts of Resources::UnloadAsset and UnloadUnusedAssets
 // The kind named `name` in an index ("Texture2D", "GameObject", ...); null when unknown.
 const AssetClass* AssetClassByName(std::string_view name);
 }  // namespace detail
