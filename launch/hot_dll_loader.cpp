@@ -188,7 +188,9 @@ CodeModuleSettings& HotDllLoader::Settings() {
 void HotDllLoader::LoadHotDll(QuarnCore::CallBack<> acton) {
     Log::Debug("尝试加载热更程序集");
     const bool usedAssetBundle = Launcher::Inst && Launcher::Inst->UsedAssetBundle;
-    const bool dynamicUpdateOpen = IsDynamicUpdateOpen && IsDynamicUpdateOpen();
+    const LauncherServices& services = Launcher::Services();
+    const bool dynamicUpdateOpen = IsDynamicUpdateOpen ? IsDynamicUpdateOpen()
+                                                       : services.isDynamicUpdateOpen && services.isDynamicUpdateOpen();
     if (!(usedAssetBundle && dynamicUpdateOpen)) {
         LoadLocalDll(std::move(acton));
         return;

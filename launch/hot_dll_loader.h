@@ -42,8 +42,8 @@ public:
 
     static CodeModuleSettings& Settings();
 
-    // Whether the SDK relay reports the hot update as open (its IsDynamicUpdateOpen). The SDK
-    // relay installs it; while none is installed the hot update counts as closed.
+    // Whether the hot update is open; while none is installed, the SDK relay's switch through
+    // Launcher::Services().isDynamicUpdateOpen (closed without one).
     static std::function<bool()> IsDynamicUpdateOpen;
 
     // Loads the modules of the bundle, or falls back to LoadLocalDll; invokes `acton` when done.

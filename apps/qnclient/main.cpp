@@ -26,6 +26,7 @@
 
 #include "apps/qnclient/client_boot.h"
 #include "graphics/camera/graphics_quality_manager.h"
+#include "launch/hot_dll_loader.h"
 #include "launch/launcher.h"
 #include "platform/engine/screen.h"
 #include "platform/native_sdk/native_sdk.h"
@@ -162,6 +163,11 @@ int main(int argc, char** argv) {
     Launcher::RegisterTemplateComponent();
     InstallLauncherSdkServices();
     GraphicsQualityManager::InstallLauncherService();
+    // The key that checks the manifest of the hot update's code modules: the game folder's own file,
+    // which the hot update never writes.
+    if (!HotDllLoader::Settings().ReadPublicKey((game / "module_key.pub").string()))
+        engine::Console::LogWarning("qnclient: the game folder has no usable module_key.pub; code modules of the hot "
+                                    "update are refused");
     native_sdk::NativeSdk::Reset();
     if (std::string error; !native_sdk::NativeSdk::LoadScriptFile((game / native_sdk::NativeSdk::kScriptFile).string(), error))
         engine::Console::LogError("qnclient: the native SDK script is unusable, its defaults are used: " + error);
