@@ -66,6 +66,7 @@ public:
     void AddWaitBcQueue(int cmd, int number, QuarnCore::ByteBuffer::Array bytes);
 
     int MaxBodyLength() const override { return mCodec.Settings().maxBodyLength; }
+    int SendTimeLimitMs() const override { return mCodec.Settings().sendTimeLimitMs; }
     const char* TypeName() const override { return "ErlConnect"; }
 
     bool mDefCode = true;

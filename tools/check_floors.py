@@ -18,7 +18,7 @@ FLOORS = [
     ["hotfix_build", "nlp"],                    # the small modules on the runtime
     ["config", "resource", "net"],
     ["launch", "script_helpers", "remote_package"],
-    ["ui", "sdk", "update", "graphics", "story", "media"],
+    ["ui", "sdk", "update", "graphics", "story", "media", "battle_system"],
     ["apps", "tools", "tests", "bench", "fuzz", "demo"],
 ]
 
