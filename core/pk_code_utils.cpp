@@ -96,13 +96,15 @@ void PkCodeUtils::NextPk(std::vector<int32_t>* pk, std::vector<uint8_t>* bytes,
     if (pk->size() < static_cast<size_t>(kWords) || bytes->size() < static_cast<size_t>(kKeyBytes)) {
         throw std::out_of_range("NextPk: the key state needs 8 words and the key 32 bytes");
     }
-    // The settings are checked once; the key bytes were bounds-checked above.
+    // The settings are checked once; every word of the state advances (the key takes the first
+    // eight), and the key bytes were bounds-checked above.
     int32_t* w = pk->data();
+    const size_t words = pk->size();
     if (HasDefaultSteps(settings)) {
-        for (int n = 0; n < kWords; ++n) w[n] = Step(w[n], kDefaults.rMask, kDefaults.rA, kDefaults.rQ, kDefaults.M);
+        for (size_t n = 0; n < words; ++n) w[n] = Step(w[n], kDefaults.rMask, kDefaults.rA, kDefaults.rQ, kDefaults.M);
     } else {
         if (settings.rQ <= 0) ThrowBadQ();
-        for (int n = 0; n < kWords; ++n) w[n] = Step(w[n], settings.rMask, settings.rA, settings.rQ, settings.M);
+        for (size_t n = 0; n < words; ++n) w[n] = Step(w[n], settings.rMask, settings.rA, settings.rQ, settings.M);
     }
     uint8_t* out = bytes->data();
     for (int n = 0; n < kWords; ++n) core::raw::StoreBE<uint32_t>(out + 4 * n, static_cast<uint32_t>(w[n]));

@@ -66,6 +66,18 @@ TEST(PkCodeReference, NextPkMatchesThePlainStepForDefaultAndOtherSettings) {
     }
 }
 
+TEST(PkCodeReference, NextPkAdvancesEveryWordOfALongerState) {
+    std::vector<int32_t> state = PkCodeUtils::GetPkCode(9);
+    state.push_back(77);
+    state.push_back(-5);
+    std::vector<int32_t> ref = state;
+    for (int32_t& w : ref) w = PlainStep(w, PkCodeSettings{});
+    std::vector<uint8_t> key(32);
+    PkCodeUtils::NextPk(&state, &key);
+    EXPECT_EQ(state, ref);
+    EXPECT_EQ(key, PlainKey(std::vector<int32_t>(ref.begin(), ref.begin() + 8)));
+}
+
 TEST(PkCodeReference, NextPkChecksTheSettingsBeforeChangingAnything) {
     PkCodeSettings bad;
     bad.rQ = 0;
