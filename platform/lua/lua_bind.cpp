@@ -616,19 +616,4 @@ void Install(LuaEnv& env) {
     if (lua_State* L = env.L()) Install(L);
 }
 
-// ---- the engine's base classes --------------------------------------------------------------------
-
-void RegisterEngineBase() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        ClassBuilder<engine::Object>("Engine.Object")
-            .Method("IsNull", [](engine::Object* o) { return o == nullptr; })
-            .Method("GetInstanceID", &engine::Object::GetInstanceID)
-            .Property("name", [](engine::Object& o) { return o.Name(); },
-                      [](engine::Object& o, std::string n) { o.SetName(std::move(n)); })
-            .StaticMethod("Destroy", [](engine::Object* o) { engine::Destroy(o); })
-            .StaticMethod("DestroyImmediate", [](engine::Object* o) { engine::DestroyImmediate(o); });
-    });
-}
-
 }  // namespace lua::bind

@@ -1005,7 +1005,7 @@ void Enum(const std::string& fullName, std::initializer_list<std::pair<const cha
     for (const auto& [n, v] : members) b.Const(n, v);
 }
 
-// Names the engine base class (`UnityEngine`-like names are the platform's): Object with IsNull.
+// Describes the engine's types under "Engine" (engine_lua.cpp); Install calls it.
 void RegisterEngineBase();
 
 }  // namespace lua::bind

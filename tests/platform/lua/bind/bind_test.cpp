@@ -116,15 +116,6 @@ void Describe() {
     done = true;
     QN_LUA_USE(BindTestCounter);
     lua::bind::Enum<bind_test::Mode>("Test.Space.Counter.Mode", {{"Off", bind_test::Mode::Off}, {"On", bind_test::Mode::On}});
-    lua::bind::ClassBuilder<engine::GameObject>("Engine.GameObject")
-        .Base<engine::Object>()
-        .StaticMethod("Create", [](const std::string& n) { return engine::GameObject::Create(n); })
-        .Method("SetActive", &engine::GameObject::SetActive)
-        .Property("transform", &engine::GameObject::GetTransform)
-        .Method("SetLayer", &engine::GameObject::SetLayer)
-        .Method("SetLayer", [](engine::GameObject* go, const std::string& name) { go->SetTag(name); });
-    lua::bind::ClassBuilder<engine::Component>("Engine.Component").Base<engine::Object>();
-    lua::bind::ClassBuilder<engine::Transform>("Engine.Transform").Base<engine::Component>();
 }
 
 class BindTest : public ::testing::Test {
@@ -221,30 +212,36 @@ TEST_F(BindTest, EngineObjectsKeepOneLuaValueAndReadNullOnceDestroyed) {
     lua_setglobal(L, "first");
     lua::bind::Conv<engine::Object*>::Push(L, go);  // through another static type
     lua_setglobal(L, "second");
-    auto r = env.DoStringResults("return rawequal(first, second), first:IsNull(), qnbind.IsNull(first), first.name");
+    auto r = env.DoStringResults("return rawequal(first, second), first:IsNull(), qnbind.IsNull(first), first.tag");
     EXPECT_TRUE(*r[0].AsBool());
     EXPECT_FALSE(*r[1].AsBool());
     EXPECT_FALSE(*r[2].AsBool());
-    EXPECT_EQ(*r[3].AsString(), "probe");
+    EXPECT_EQ(*r[3].AsString(), "Untagged");
     engine::DestroyImmediate(go);
     r = env.DoStringResults("return first:IsNull(), qnbind.IsNull(second), qnbind.IsNull(nil), Engine.Object.IsNull(nil)");
     for (const auto& v : r) EXPECT_TRUE(*v.AsBool());
     // a method on the destroyed object fails with a Lua error, never a crash
-    r = env.DoStringResults("return pcall(function() first:SetActive(true) end)");
+    r = env.DoStringResults("return pcall(function() first.layer = 3 end)");
     EXPECT_FALSE(*r[0].AsBool());
 }
 
-TEST_F(BindTest, EngineOverloadsAndPropertiesOnTheDynamicClass) {
-    auto r = env.DoStringResults(R"(
-        local go = Engine.GameObject.Create("x")
-        go:SetLayer(5)
-        go:SetLayer("Player")
-        return go.transform, qnbind.typeof(go.transform), go.transform == go.transform
+TEST_F(BindTest, EnginePropertiesOnTheDynamicClass) {
+    env.DoString(R"(
+        made = Engine.GameObject("x")
+        made.layer = 5
+        made.tag = "Player"
     )");
-    EXPECT_EQ(r[0].GetType(), lua::LuaValue::Type::Other);
-    EXPECT_EQ(*r[1].AsString(), "Engine.Transform");
-    EXPECT_TRUE(*r[2].AsBool());
     engine::GameObject* go = engine::GameObject::Find("x");
+    ASSERT_NE(go, nullptr);
+    lua::bind::Conv<engine::Component*>::Push(env.L(), go->GetTransform());  // pushed as a component
+    lua_setglobal(env.L(), "t");
+    auto r = env.DoStringResults(R"(
+        return qnbind.typeof(t), rawequal(t.gameObject, made), t.gameObject.transform, t:IsChildOf(t)
+    )");
+    EXPECT_EQ(*r[0].AsString(), "Engine.Transform");
+    EXPECT_TRUE(*r[1].AsBool());
+    EXPECT_TRUE(r[2].IsNil());  // a scene object's transform accessor is the facade's
+    EXPECT_TRUE(*r[3].AsBool());
     ASSERT_NE(go, nullptr);
     EXPECT_EQ(go->Layer(), 5);
     EXPECT_EQ(go->Tag(), "Player");
