@@ -6,7 +6,8 @@
 //   comes out as lua::LuaException, an exception raised under the call as itself. nil clears a
 //   delegate. A delegate read back by Lua is a callable object (`d(...)`, `d:Invoke(...)`).
 // - core::Value (boxed values): nil, booleans, integers, numbers, strings, bytes (strings),
-//   enumeration values (their number); an object value as nil.
+//   enumeration values (their number); an object value as nil. Argument arrays are arrays (0-based
+//   references). Event values are their numbers.
 #pragma once
 
 #include <memory>
@@ -15,7 +16,9 @@
 #include <utility>
 
 #include "core/delegate.h"
+#include "core/event_type.h"
 #include "core/failures.h"
+#include "core/type_info.h"
 #include "core/value.h"
 #include "platform/lua/lua_bind.h"
 
@@ -57,6 +60,40 @@ struct Conv<core::Value> {
             default: lua_pushinteger(L, static_cast<lua_Integer>(v.AsInt64())); break;
         }
     }
+};
+
+// Type objects: a class table, or a type's full name.
+template <>
+struct Conv<const core::TypeInfo*> {
+    static constexpr bool Nilable = true;
+    static const char* Name() { return "type"; }
+    static bool Is(lua_State* L, int i) {
+        return lua_isnoneornil(L, i) || lua_type(L, i) == LUA_TSTRING || ClassOfTable(L, i) != nullptr;
+    }
+    static const core::TypeInfo* Get(lua_State* L, int i) {
+        if (lua_isnoneornil(L, i)) return nullptr;
+        const core::TypeInfo* t = nullptr;
+        if (lua_type(L, i) == LUA_TSTRING) t = core::TypeInfo::FindByName(lua_tostring(L, i));
+        else if (const ClassInfo* c = ClassOfTable(L, i)) t = core::TypeInfo::Find(*c->cppType);
+        if (!t) throw ArgError{i, "a known type"};
+        return t;
+    }
+    static void Push(lua_State* L, const core::TypeInfo* t) {
+        if (t) Conv<std::string>::Push(L, t->FullName());
+        else lua_pushnil(L);
+    }
+};
+template <>
+struct Conv<core::TypeInfo*> : Conv<const core::TypeInfo*> {};
+
+// Event values reach Lua as their numbers; scripts cannot make one.
+template <>
+struct Conv<QuarnCore::EventType> {
+    static constexpr bool Nilable = false;
+    static const char* Name() { return "event value"; }
+    static bool Is(lua_State*, int) { return false; }
+    static QuarnCore::EventType Get(lua_State*, int i) { throw ArgError{i, Name()}; }
+    static void Push(lua_State* L, const QuarnCore::EventType& e) { lua_pushinteger(L, static_cast<lua_Integer>(e.Value())); }
 };
 
 namespace detail {

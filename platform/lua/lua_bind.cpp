@@ -423,6 +423,20 @@ const ClassInfo* FindClass(std::string_view fullName) {
     return nullptr;
 }
 
+const ClassInfo* ClassOfTable(lua_State* L, int idx) {
+    if (!lua_istable(L, idx)) return nullptr;
+    idx = lua_absindex(L, idx);
+    if (lua_rawgetp(L, LUA_REGISTRYINDEX, &kClassesKey) != LUA_TTABLE) {
+        lua_pop(L, 1);
+        return nullptr;
+    }
+    lua_pushvalue(L, idx);
+    lua_rawget(L, -2);
+    const auto* cls = static_cast<const ClassInfo*>(lua_touserdata(L, -1));
+    lua_pop(L, 2);
+    return cls;
+}
+
 // ---- userdata -------------------------------------------------------------------------------------
 
 const char* LuaTypeName(lua_State* L, int idx) {

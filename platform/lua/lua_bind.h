@@ -81,6 +81,7 @@ struct ClassInfo {
     std::string fullName;  // empty: described but not named (not installed)
     Kind kind = Kind::Static;
     std::type_index type = typeid(void);
+    const std::type_info* cppType = &typeid(void);
     const ClassInfo* base = nullptr;
     void* (*upcast)(void*) = nullptr;  // this class's pointer to the base's
     void* (*fromObject)(engine::Object*) = nullptr;  // engine classes: the object as this class
@@ -102,6 +103,9 @@ ClassInfo& ClassOf() {
 // Every class that has a name, ordered by name.
 std::vector<const ClassInfo*> NamedClasses();
 const ClassInfo* FindClass(std::string_view fullName);
+
+// The class whose class table is at `idx` (a type object passed as an argument); null for others.
+const ClassInfo* ClassOfTable(lua_State* L, int idx);
 
 // Makes every named class reachable in `L` (again after a wipe of the globals: it only fills in
 // what is missing). Also sets up the utility table.
@@ -361,6 +365,18 @@ struct Conv<LuaFunction> {
     }
 };
 
+// The class and pointer under which a shared object crosses: its dynamic class when that is
+// described (the most derived object's address is that class's pointer), else T.
+template <class T>
+std::pair<const ClassInfo*, void*> SharedClassOf(T* p) {
+    if constexpr (std::is_polymorphic_v<T>) {
+        const ClassInfo& c = ClassFor(typeid(*p));
+        if (&c != &ClassOf<T>() && !c.fullName.empty() && c.DerivesFrom(&ClassOf<T>()))
+            return {&c, dynamic_cast<void*>(p)};
+    }
+    return {&ClassOf<T>(), static_cast<void*>(const_cast<std::remove_const_t<T>*>(p))};
+}
+
 // Described classes, by pointer (nil is null), reference, shared_ptr, engine::Ref or value.
 template <class T>
 struct ObjectConv {
@@ -394,9 +410,11 @@ struct ObjectConv {
             PushEngine(L, &ClassOf<T>(), static_cast<engine::Object*>(p), p);
         } else if constexpr (requires { p->shared_from_this(); }) {
             auto sp = std::static_pointer_cast<T>(p->shared_from_this());
-            PushShared(L, &ClassOf<T>(), p, std::move(sp));
+            const auto [cls, ptr] = SharedClassOf(p);
+            PushShared(L, cls, ptr, std::move(sp));
         } else {
-            PushShared(L, &ClassOf<T>(), p, nullptr);  // borrowed: the C++ side keeps it alive
+            const auto [cls, ptr] = SharedClassOf(p);
+            PushShared(L, cls, ptr, nullptr);  // borrowed: the C++ side keeps it alive
         }
     }
 };
@@ -422,6 +440,9 @@ struct Conv<std::shared_ptr<T>, std::enable_if_t<!std::is_same_v<T, std::vector<
     static std::shared_ptr<T> Get(lua_State* L, int i) {
         T* p = ObjectConv<T>::Ptr(L, i);
         if (!p) return nullptr;
+        if constexpr (detail::kEngine<T>) {
+            return std::shared_ptr<T>(p->shared_from_this(), p);
+        }
         const Box* b = ToBox(L, i);
         if (b->owner) return std::shared_ptr<T>(b->owner, p);
         if constexpr (requires { p->shared_from_this(); }) return std::static_pointer_cast<T>(p->shared_from_this());
@@ -429,7 +450,11 @@ struct Conv<std::shared_ptr<T>, std::enable_if_t<!std::is_same_v<T, std::vector<
     }
     static void Push(lua_State* L, const std::shared_ptr<T>& p) {
         if (!p) lua_pushnil(L);
-        else PushShared(L, &ClassOf<T>(), p.get(), p);
+        else if constexpr (detail::kEngine<T>) ObjectConv<T>::PushPtr(L, p.get());  // one Lua value per object
+        else {
+            const auto [cls, ptr] = SharedClassOf(p.get());
+            PushShared(L, cls, ptr, p);
+        }
     }
 };
 
@@ -884,6 +909,7 @@ public:
     explicit ClassBuilder(std::string fullName) : info_(ClassOf<T>()) {
         info_.fullName = std::move(fullName);
         info_.type = typeid(T);
+        info_.cppType = &typeid(T);
         if constexpr (std::is_enum_v<T>) info_.kind = ClassInfo::Kind::Enum;
         else if constexpr (detail::kEngine<T>) {
             info_.kind = ClassInfo::Kind::Engine;
@@ -1011,15 +1037,15 @@ void RegisterEngineBase();
 }  // namespace lua::bind
 
 // Describes class `Type` under `fullName`; the body that follows gets `b`, a ClassBuilder<Type>.
-// Used at global scope in a file beside the class; defines qn_lua_reg::Id(), which a folder's
+// Used at global scope in a file beside the class; defines qn_lua_reg::Bind_<Id>(), which a folder's
 // registration list declares (QN_LUA_DECLARE, at namespace scope) and calls (QN_LUA_USE). A list
 // is called explicitly, so no self-registering object can be dropped by the linker.
 #define QN_LUA_CLASS(Id, Type, fullName)                                      \
     namespace qn_lua_reg {                                                    \
-    void Id();                                                                \
+    void Bind_##Id();                                                         \
     }                                                                         \
     static void QnLuaBindBody_##Id(::lua::bind::ClassBuilder<Type>& b);       \
-    void qn_lua_reg::Id() {                                                   \
+    void qn_lua_reg::Bind_##Id() {                                                   \
         ::lua::bind::ClassBuilder<Type> b(fullName);                          \
         QnLuaBindBody_##Id(b);                                                \
     }                                                                         \
@@ -1027,6 +1053,6 @@ void RegisterEngineBase();
 
 #define QN_LUA_DECLARE(Id) \
     namespace qn_lua_reg { \
-    void Id();             \
+    void Bind_##Id();      \
     }
-#define QN_LUA_USE(Id) ::qn_lua_reg::Id()
+#define QN_LUA_USE(Id) ::qn_lua_reg::Bind_##Id()

@@ -578,6 +578,47 @@ int Searcher(lua_State* L) {
     return n;
 }
 
+// load, loadfile and dofile take text chunks only: a precompiled chunk can break the virtual
+// machine. (Plain C API calls: no C++ object lives in these frames.)
+int TextLoad(lua_State* L) {  // load(chunk [, chunkname [, mode [, env]]])
+    if (lua_gettop(L) < 3) lua_settop(L, 3);
+    lua_pushliteral(L, "t");
+    lua_replace(L, 3);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+int TextLoadFile(lua_State* L) {  // loadfile([filename [, mode [, env]]])
+    if (lua_gettop(L) < 2) lua_settop(L, 2);
+    lua_pushliteral(L, "t");
+    lua_replace(L, 2);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+int TextDoFile(lua_State* L) {  // dofile([filename])
+    const char* name = luaL_optstring(L, 1, nullptr);
+    lua_settop(L, 1);
+    if (luaL_loadfilex(L, name, "t") != LUA_OK) return lua_error(L);
+    lua_call(L, 0, LUA_MULTRET);
+    return lua_gettop(L) - 1;
+}
+
+void TextOnly(lua_State* L) {
+    lua_getglobal(L, "load");
+    lua_pushcclosure(L, TextLoad, 1);
+    lua_setglobal(L, "load");
+    lua_getglobal(L, "loadfile");
+    lua_pushcclosure(L, TextLoadFile, 1);
+    lua_setglobal(L, "loadfile");
+    lua_pushcfunction(L, TextDoFile);
+    lua_setglobal(L, "dofile");
+}
+
 lua_State* LiveOrThrow(const std::shared_ptr<EnvState>& s) {
     lua_State* L = s ? s->Live() : nullptr;
     if (!L) throw LuaException(kDisposed);
@@ -591,6 +632,7 @@ LuaEnv::LuaEnv() : state_(std::make_shared<EnvState>()) {
     if (!state_->L) throw std::bad_alloc();
     *static_cast<EnvState**>(lua_getextraspace(state_->L)) = state_.get();
     luaL_openlibs(state_->L);
+    TextOnly(state_->L);
 }
 
 // Inside a call into Lua the running call holds the state and closes it when it returns.

@@ -219,7 +219,8 @@ private:
         v_;
 };
 
-// One Lua state with the standard libraries open.
+// One Lua state with the standard libraries open; `load`, `loadfile` and `dofile` take text chunks
+// only (a precompiled chunk is refused as by mode "t").
 class LuaEnv {
 public:
     // A module loader: called for every `require` of a module that is not loaded yet and has no
