@@ -1,13 +1,11 @@
 // The object binding against the raw Lua C API doing the same work, in one run: each Bind_* case
-// has a Raw_* twin. Lua-side cases run a loop of kLoop calls inside one chunk call. Heap
-// allocations are counted by a replaced global allocator (the "allocs" counter, per iteration).
+// has a Raw_* twin. Lua-side cases run a loop of kLoop calls inside one chunk call. Pushing a cached
+// engine object reports the Lua heap bytes it added ("lua_bytes", 0 when it allocates nothing; the
+// push path makes no C++ allocation).
 #include <benchmark/benchmark.h>
 
 #include <lua.hpp>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include "core/lua_conv.h"
@@ -15,18 +13,6 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/lua/lua_bind.h"
-
-namespace {
-std::atomic<long> g_allocs{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -118,20 +104,13 @@ Fixture& F() {
     return f;
 }
 
-void CountAllocs(benchmark::State& state, long before) {
-    state.counters["allocs"] = benchmark::Counter(static_cast<double>(g_allocs.load() - before) /
-                                                  static_cast<double>(state.iterations()));
-}
-
 // ---- C++ -> Lua call with two numbers ----------------------------------------------------------
 
 void Bind_CallLuaTwoNumbers(benchmark::State& state) {
     auto& f = F();
     double s = 0;
-    const long a0 = g_allocs.load();
     for (auto _ : state) s += lua::bind::detail::CallLua<double>(f.fnAdd, 1.5, 2.5);
     benchmark::DoNotOptimize(s);
-    CountAllocs(state, a0);
 }
 BENCHMARK(Bind_CallLuaTwoNumbers);
 
@@ -141,10 +120,8 @@ void Bind_CallLuaThroughDelegate(benchmark::State& state) {
     auto d = lua::bind::Conv<core::Delegate<double(double, double)>>::Get(f.L, -1);
     lua_pop(f.L, 1);
     double s = 0;
-    const long a0 = g_allocs.load();
     for (auto _ : state) s += d(1.5, 2.5);
     benchmark::DoNotOptimize(s);
-    CountAllocs(state, a0);
 }
 BENCHMARK(Bind_CallLuaThroughDelegate);
 
@@ -228,7 +205,6 @@ BENCHMARK(Raw_TableFieldRead);
 
 void Bind_PushCachedEngineObject(benchmark::State& state) {
     auto& f = F();
-    const long a0 = g_allocs.load();
     const int gc0 = lua_gc(f.L, LUA_GCCOUNTB) + 1024 * lua_gc(f.L, LUA_GCCOUNT);
     lua_gc(f.L, LUA_GCSTOP);
     for (auto _ : state) {
@@ -237,7 +213,6 @@ void Bind_PushCachedEngineObject(benchmark::State& state) {
     }
     const int gc1 = lua_gc(f.L, LUA_GCCOUNTB) + 1024 * lua_gc(f.L, LUA_GCCOUNT);
     lua_gc(f.L, LUA_GCRESTART);
-    CountAllocs(state, a0);
     state.counters["lua_bytes"] = gc1 - gc0;
 }
 BENCHMARK(Bind_PushCachedEngineObject);

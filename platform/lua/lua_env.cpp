@@ -271,7 +271,8 @@ namespace {
 EnvState* StateOf(lua_State* L) { return *static_cast<EnvState**>(lua_getextraspace(L)); }
 }  // namespace
 
-CallFrame::CallFrame(const LuaRef& fn) : env_(fn.Env()), L_(fn.State()), base_(0) {
+CallFrame::CallFrame(const LuaRef& fn) : env_(fn.Env()), L_(nullptr), base_(0) {
+    if (env_ && fn.ref_ != LUA_NOREF && fn.ref_ != LUA_REFNIL) L_ = env_->Live();
     if (!L_ || !env_) throw LuaException(kDisposed);
     EnsureStack(L_, LUA_MINSTACK);
     ++env_->depth;
@@ -304,7 +305,7 @@ void PushValue(lua_State* L, const LuaValue& value) {
 
 // ---- LuaRef ------------------------------------------------------------------------------------
 
-LuaRef::LuaRef(const std::shared_ptr<EnvState>& env, int ref) : env_(env), ref_(ref) {}
+LuaRef::LuaRef(const std::shared_ptr<EnvState>& env, int ref) : env_(env), raw_(env.get()), ref_(ref) {}
 
 lua_State* LuaRef::State() const {
     if (ref_ == LUA_NOREF || ref_ == LUA_REFNIL) return nullptr;
@@ -322,6 +323,7 @@ void LuaRef::Release() {
         }
     }
     env_.reset();
+    raw_ = nullptr;
     ref_ = LUA_NOREF;
 }
 
@@ -330,6 +332,7 @@ LuaRef::LuaRef(const LuaRef& other) {
         lua_rawgeti(L, LUA_REGISTRYINDEX, other.ref_);
         ref_ = luaL_ref(L, LUA_REGISTRYINDEX);
         env_ = other.env_;
+        raw_ = other.raw_;
     }
 }
 
@@ -341,12 +344,17 @@ LuaRef& LuaRef::operator=(const LuaRef& other) {
     return *this;
 }
 
-LuaRef::LuaRef(LuaRef&& other) noexcept : env_(std::move(other.env_)), ref_(other.ref_) { other.ref_ = LUA_NOREF; }
+LuaRef::LuaRef(LuaRef&& other) noexcept : env_(std::move(other.env_)), raw_(other.raw_), ref_(other.ref_) {
+    other.raw_ = nullptr;
+    other.ref_ = LUA_NOREF;
+}
 
 LuaRef& LuaRef::operator=(LuaRef&& other) noexcept {
     if (this != &other) {
         Release();
         env_ = std::move(other.env_);
+        raw_ = other.raw_;
+        other.raw_ = nullptr;
         ref_ = other.ref_;
         other.ref_ = LUA_NOREF;
     }
@@ -462,19 +470,26 @@ std::optional<std::string> LuaTable::GetString(std::int64_t key) const {
 }
 
 LuaValue LuaTable::Get(std::string_view key) const {
-    lua_State* L = State();
+    if (ref_ == LUA_NOREF || ref_ == LUA_REFNIL) return {};
+    // main thread, and no Lua code runs on the plain path: the state cannot go away meanwhile
+    if (env_.expired() || !raw_) return {};
+    lua_State* L = raw_->Live();
     if (!L) return {};
-    auto env = Env();
     EnsureStack(L, 5);
     lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
     const bool plain = lua_type(L, -1) == LUA_TTABLE && !lua_getmetatable(L, -1);
     if (plain) {  // no metamethod can run
         lua_pushlstring(L, key.data(), key.size());
         lua_rawget(L, -2);
-        LuaValue out = Access::Read(L, -1, env);
+        const int t = lua_type(L, -1);
+        LuaValue out = t == LUA_TTABLE || t == LUA_TFUNCTION || t == LUA_TUSERDATA || t == LUA_TTHREAD ||
+                               t == LUA_TLIGHTUSERDATA
+                           ? Access::Read(L, -1, raw_->shared_from_this())
+                           : Access::Read(L, -1, nullptr);
         lua_pop(L, 2);
         return out;
     }
+    const std::shared_ptr<EnvState> env = env_.lock();
     lua_pop(L, lua_type(L, -1) == LUA_TTABLE && lua_type(L, -2) == LUA_TTABLE ? 2 : 1);
     CallScope scope(*env);
     lua_pushcfunction(L, GetFieldThunk);

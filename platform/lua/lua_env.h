@@ -119,6 +119,7 @@ protected:
     void Release();
 
     std::weak_ptr<detail::EnvState> env_;
+    detail::EnvState* raw_ = nullptr;  // the same, for main-thread reads that run no Lua code
     int ref_ = -2;  // LUA_NOREF
 };
 
