@@ -97,6 +97,23 @@ TEST_F(HostBindingTest, AGameScriptTalksToTheServerThroughDataAccessAndMovesAnOb
     EXPECT_EQ(ErrorCount(), 0);
 }
 
+TEST_F(HostBindingTest, ByteBufferOverloadsFollowTheArgumentTypes) {
+    auto r = Run(R"(
+        local B = QuarnCore.ByteBuffer
+        local sized, wrapped, plain = B(64), B("abc"), B()
+        local out = {sized:Capacity(), sized.Top, wrapped.Top, wrapped:ReadByte(), plain:Capacity()}
+        plain:WriteBytes("xyz")              -- whole string
+        plain:WriteBytes("0123456", 2, 3)    -- a piece of a string
+        plain:WriteBytes(wrapped, 1, 1)      -- a piece of another buffer's unread bytes
+        out[#out + 1] = plain:ToArray()
+        local ok, e = pcall(plain.WriteBytes, plain, true)
+        out[#out + 1] = tostring(e)
+        return table.concat(out, ",")
+    )");
+    EXPECT_EQ(*r[0].AsString(),
+              "64,0,3,97,32,xyz234c,QuarnCore.ByteBuffer.WriteBytes: no form takes (QuarnCore.ByteBuffer, boolean)");
+}
+
 TEST_F(HostBindingTest, HooksInstalledFromLuaAreCalledFromCpp) {
     using host_binding_test::UiEvent;
     Run(R"(
