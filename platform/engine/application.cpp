@@ -19,6 +19,8 @@ struct State {
     std::string data, streaming, persistent;
     bool persistent_made = false;
     bool quit = false;
+    bool run_in_background = false;
+    std::string version = "1.0.0";
 };
 
 State& S() {
@@ -89,6 +91,10 @@ void Application::SetPersistentDataPath(std::string path) {
 
 void Application::Quit() { S().quit = true; }
 bool Application::IsQuitRequested() { return S().quit; }
+const std::string& Application::Version() { return S().version; }
+void Application::SetVersion(std::string version) { S().version = std::move(version); }
+bool Application::RunInBackground() { return S().run_in_background; }
+void Application::SetRunInBackground(bool on) { S().run_in_background = on; }
 
 void Application::Reset() { S() = State{}; }
 
