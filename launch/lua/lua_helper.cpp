@@ -35,7 +35,10 @@ bool LuaHelper::DoLuaCode(const std::string& luacode) {
 lua::LuaTable LuaHelper::SafeGetGlobalLuaTable(const std::string& tablename) {
     engine::Console::Log("SafeGetGlobalLuaTable(" + tablename + ")");
     const std::shared_ptr<lua::LuaEnv> env = HostEnv();
-    const std::vector<lua::LuaValue> results = env->DoStringResults("return require '" + tablename + "'", "chunk");
+    // `require` called with the name as its argument: the name is never read as code
+    const lua::LuaValue require = env->Global().Get("require");
+    if (!require.AsFunction()) throw lua::LuaException("attempt to call a nil value (global 'require')");
+    const std::vector<lua::LuaValue> results = require.AsFunction()->Call({lua::LuaValue(tablename)});
     const lua::LuaTable* table = results.empty() ? nullptr : results.front().AsTable();
     if (!table) throw core::InvalidCastException("The module '" + tablename + "' does not return a table");
     engine::Console::Log(table->ToString());

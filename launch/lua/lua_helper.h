@@ -13,7 +13,8 @@ public:
     // Runs the text as the chunk "chunk" and gives true; an error reaches the caller
     // (lua::LuaException; core::InvalidOperationException without an environment).
     static bool DoLuaCode(const std::string& luacode);
-    // Logs "SafeGetGlobalLuaTable(<name>)", requires the module and gives the table it returns
+    // Logs "SafeGetGlobalLuaTable(<name>)", requires the module (Lua's `require` called with the name
+    // as its argument) and gives the table it returns
     // (after reading its field "TriggerLazyLoad", which lets a lazily filled table fill itself).
     // core::InvalidCastException when the module gives no table; a Lua error reaches the caller.
     static lua::LuaTable SafeGetGlobalLuaTable(const std::string& tablename);

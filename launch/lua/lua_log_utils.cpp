@@ -27,10 +27,13 @@ std::string LuaLogUtils::Quote(std::string_view text) {
     return out + "\"";
 }
 
+// The message is the argument of the call, never part of a chunk's text; the quoted form only
+// names the call in the host's error line.
 void LuaLogUtils::Log(const std::string& message) {
-    if (LuaManager* host = LuaManager::Instance()) host->SafeDoString("Log(" + Quote(message) + ")");
+    if (LuaManager* host = LuaManager::Instance()) host->SafeCallGlobal("Log", message, "Log(" + Quote(message) + ")");
 }
 
 void LuaLogUtils::LogError(const std::string& message) {
-    if (LuaManager* host = LuaManager::Instance()) host->SafeDoString("LogError(" + Quote(message) + ")");
+    if (LuaManager* host = LuaManager::Instance())
+        host->SafeCallGlobal("LogError", message, "LogError(" + Quote(message) + ")");
 }

@@ -1,5 +1,6 @@
-// LuaLogUtils: writes to the scripts' log, through the Lua globals Log and LogError, run by the Lua
-// host's SafeDoString (so nothing happens while the host is inactive; a failure is logged there).
+// LuaLogUtils: writes to the scripts' log by calling the Lua globals Log and LogError with the
+// message as their argument, through the Lua host's SafeCallGlobal (so nothing happens while the
+// host is inactive; a failure is logged there, the call shown as Log("<quoted message>")).
 #pragma once
 
 #include <string>

@@ -10,8 +10,10 @@
 #include "core/failures.h"
 #include "launch/lua/lua_behaviour.h"
 #include "launch/lua/lua_updater.h"
+#include "launch/lua_bindings.h"
 #include "platform/engine/console.h"
 #include "platform/engine/game_object.h"
+#include "platform/lua/lua_bind.h"
 #include "platform/lua/pb/lua_pb.h"
 
 namespace fs = std::filesystem;
@@ -62,6 +64,9 @@ void LuaManager::InitLuaEnv() {
         engine::Console::LogError("InitLuaEnv null!!!");
         return;
     }
+    // The framework's classes, reached by their full names.
+    RegisterFrameworkLua();
+    lua::bind::Install(*luaEnv);
     // The protocol-buffer module, for the scripts and the descriptors that Main keeps.
     luaEnv->AddBuiltin("pb", luaopen_pb);
     // The loader must not outlive the host: a kept environment asks a destroyed host for nothing.
@@ -118,7 +123,25 @@ void LuaManager::StopGameMain() {
     if (luaEnv && hasGameStart_) SafeDoString("GameMain.Stop()");
 }
 
-void LuaManager::LoadScript(const std::string& scriptName) { SafeDoString("require('" + scriptName + "')"); }
+void LuaManager::LoadScript(const std::string& scriptName) {
+    SafeCallGlobal("require", scriptName, "require('" + scriptName + "')");
+}
+
+void LuaManager::SafeCallGlobal(const std::string& function, const std::string& argument, const std::string& shownText) {
+    const std::shared_ptr<lua::LuaEnv> env = luaEnv;  // the script may dispose the host
+    if (!isActive || !env || env->Disposed()) return;
+    try {
+        const lua::LuaValue fn = env->Global().Get(function);
+        if (!fn.AsFunction())
+            throw lua::LuaException("attempt to call a " + std::string(fn.IsNil() ? "nil" : "non-function") +
+                                    " value (global '" + function + "')");
+        fn.AsFunction()->Call({lua::LuaValue(argument)});
+    } catch (const lua::LuaException& e) {
+        engine::Console::LogError("Lua exception : " + shownText + " >> " + e.what() + "\n " + e.StackTrace());
+    } catch (const std::exception& e) {
+        engine::Console::LogError("Lua exception : " + shownText + " >> " + e.what() + "\n ");
+    }
+}
 
 void LuaManager::SafeDoString(const std::string& scriptContent) {
     const std::shared_ptr<lua::LuaEnv> env = luaEnv;  // the script may dispose the host
@@ -173,6 +196,8 @@ void LuaManager::Restart() {
     StopLuaEnv();
     assetsLuaCaching.clear();
     SafeDoString(CleanUpChunk());
+    // the namespace globals come back; the root and utility tables were kept
+    if (isActive && luaEnv && !luaEnv->Disposed()) lua::bind::Install(*luaEnv);
 }
 
 void LuaManager::Dispose() {

@@ -63,8 +63,14 @@ public:
     void StopHotfix();
     // With an environment and HasGameStart: "GameMain.Stop()".
     void StopGameMain();
-    // SafeDoString("require('<name>')").
+    // Requires the module `scriptName`: Lua's `require` called with the name as its argument (the
+    // name is never read as code), gated and logged like SafeDoString under the text
+    // "require('<name>')".
     void LoadScript(const std::string& scriptName);
+    // Calls the Lua global function `function` with the one text argument `argument`; nothing while
+    // inactive or without an environment. An error (a missing function included) is logged
+    // "Lua exception : <shownText> >> <message>\n <traceback>" and not passed on.
+    void SafeCallGlobal(const std::string& function, const std::string& argument, const std::string& shownText);
     // Runs script text as the chunk "chunk"; nothing while inactive or without an environment. An
     // error is logged "Lua exception : <text> >> <message>\n <traceback>" and not passed on.
     void SafeDoString(const std::string& scriptContent);

@@ -9,7 +9,7 @@ namespace lua {
 
 namespace detail {
 
-struct EnvState {
+struct EnvState : std::enable_shared_from_this<EnvState> {
     lua_State* L = nullptr;
     bool closing = false;  // Dispose asked for; the state closes when no call into Lua runs
     int depth = 0;         // calls into Lua running now (nested through C++ callbacks)
@@ -50,7 +50,9 @@ struct CallScope {
 // Message handler of every protected call: turns the error object into a string, keeps the
 // traceback in the registry.
 int MessageHandler(lua_State* L) {
-    if (lua_type(L, 1) == LUA_TNUMBER) {
+    if (detail::ToException(L, 1)) {
+        // kept as it is: the C++ caller gets the exception back
+    } else if (lua_type(L, 1) == LUA_TNUMBER) {
         lua_tostring(L, 1);  // converted in place
     } else if (lua_type(L, 1) != LUA_TSTRING) {
         bool done = false;
@@ -81,6 +83,13 @@ std::string TopText(lua_State* L) {
 
 // Pops the error object on top and throws it; `rc` is the status of the failed call.
 [[noreturn]] void ThrowTop(lua_State* L, int rc) {
+    if (const std::exception_ptr* held = detail::ToException(L, -1)) {
+        std::exception_ptr error = *held;
+        lua_pop(L, 1);
+        lua_pushnil(L);
+        lua_setfield(L, LUA_REGISTRYINDEX, kTraceKey);
+        std::rethrow_exception(error);
+    }
     std::string message = TopText(L);
     lua_pop(L, 1);
     std::string trace;
@@ -197,9 +206,106 @@ struct Access {
     }
 };
 
+// ---- errors, frames, values -------------------------------------------------------------------
+
+namespace detail {
+
+namespace {
+
+constexpr const char* kExceptionMeta = "qn.lua.exception";
+
+int ExceptionGc(lua_State* L) {
+    auto* p = static_cast<std::exception_ptr*>(lua_touserdata(L, 1));
+    if (p) p->~exception_ptr();
+    return 0;
+}
+
+// Fills `out` with the exception's text; never throws.
+void ExceptionText(const std::exception_ptr& e, std::string& out) noexcept {
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& x) {
+        try { out = x.what(); } catch (...) {}
+    } catch (...) {
+        try { out = "unknown C++ exception"; } catch (...) {}
+    }
+}
+
+int ExceptionToStringBody(lua_State* L) {
+    const std::exception_ptr* e = ToException(L, 1);
+    if (!e) return 0;
+    std::string text;
+    ExceptionText(*e, text);
+    lua_pushlstring(L, text.data(), text.size());
+    return 1;
+}
+
+int ExceptionToString(lua_State* L) {
+    if (ExceptionToStringBody(L) == 0) lua_pushliteral(L, "(exception)");
+    return 1;
+}
+
+}  // namespace
+
+void PushException(lua_State* L, std::exception_ptr error) {
+    void* mem = lua_newuserdatauv(L, sizeof(std::exception_ptr), 0);
+    new (mem) std::exception_ptr(std::move(error));
+    if (luaL_newmetatable(L, kExceptionMeta)) {
+        lua_pushcfunction(L, ExceptionGc);
+        lua_setfield(L, -2, "__gc");
+        lua_pushcfunction(L, ExceptionToString);
+        lua_setfield(L, -2, "__tostring");
+    }
+    lua_setmetatable(L, -2);
+}
+
+const std::exception_ptr* ToException(lua_State* L, int idx) {
+    if (lua_type(L, idx) != LUA_TUSERDATA || !lua_getmetatable(L, idx)) return nullptr;
+    luaL_getmetatable(L, kExceptionMeta);
+    const bool same = lua_rawequal(L, -1, -2) != 0;
+    lua_pop(L, 2);
+    return same ? static_cast<const std::exception_ptr*>(lua_touserdata(L, idx)) : nullptr;
+}
+
+namespace {
+EnvState* StateOf(lua_State* L) { return *static_cast<EnvState**>(lua_getextraspace(L)); }
+}  // namespace
+
+CallFrame::CallFrame(const LuaRef& fn) : env_(fn.Env()), L_(nullptr), base_(0) {
+    if (env_ && fn.ref_ != LUA_NOREF && fn.ref_ != LUA_REFNIL) L_ = env_->Live();
+    if (!L_ || !env_) throw LuaException(kDisposed);
+    EnsureStack(L_, LUA_MINSTACK);
+    ++env_->depth;
+    base_ = lua_gettop(L_) + 1;
+    lua_pushcfunction(L_, MessageHandler);
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, fn.ref_);
+}
+
+CallFrame::~CallFrame() {
+    if (env_->L) lua_settop(L_, base_ - 1);
+    if (--env_->depth == 0 && env_->closing) env_->CloseNow();
+}
+
+void CallFrame::Call(int nargs, int nresults) {
+    const int rc = lua_pcall(L_, nargs, nresults, base_);
+    if (rc != LUA_OK) ThrowTop(L_, rc);
+}
+
+LuaValue ReadValue(lua_State* L, int idx) {
+    EnvState* s = StateOf(L);
+    return Access::Read(L, idx, s ? s->shared_from_this() : std::shared_ptr<EnvState>());
+}
+
+void PushValue(lua_State* L, const LuaValue& value) {
+    Access::Check(value, StateOf(L));
+    Access::Push(L, value);
+}
+
+}  // namespace detail
+
 // ---- LuaRef ------------------------------------------------------------------------------------
 
-LuaRef::LuaRef(const std::shared_ptr<EnvState>& env, int ref) : env_(env), ref_(ref) {}
+LuaRef::LuaRef(const std::shared_ptr<EnvState>& env, int ref) : env_(env), raw_(env.get()), ref_(ref) {}
 
 lua_State* LuaRef::State() const {
     if (ref_ == LUA_NOREF || ref_ == LUA_REFNIL) return nullptr;
@@ -217,6 +323,7 @@ void LuaRef::Release() {
         }
     }
     env_.reset();
+    raw_ = nullptr;
     ref_ = LUA_NOREF;
 }
 
@@ -225,6 +332,7 @@ LuaRef::LuaRef(const LuaRef& other) {
         lua_rawgeti(L, LUA_REGISTRYINDEX, other.ref_);
         ref_ = luaL_ref(L, LUA_REGISTRYINDEX);
         env_ = other.env_;
+        raw_ = other.raw_;
     }
 }
 
@@ -236,12 +344,17 @@ LuaRef& LuaRef::operator=(const LuaRef& other) {
     return *this;
 }
 
-LuaRef::LuaRef(LuaRef&& other) noexcept : env_(std::move(other.env_)), ref_(other.ref_) { other.ref_ = LUA_NOREF; }
+LuaRef::LuaRef(LuaRef&& other) noexcept : env_(std::move(other.env_)), raw_(other.raw_), ref_(other.ref_) {
+    other.raw_ = nullptr;
+    other.ref_ = LUA_NOREF;
+}
 
 LuaRef& LuaRef::operator=(LuaRef&& other) noexcept {
     if (this != &other) {
         Release();
         env_ = std::move(other.env_);
+        raw_ = other.raw_;
+        other.raw_ = nullptr;
         ref_ = other.ref_;
         other.ref_ = LUA_NOREF;
     }
@@ -357,11 +470,28 @@ std::optional<std::string> LuaTable::GetString(std::int64_t key) const {
 }
 
 LuaValue LuaTable::Get(std::string_view key) const {
-    lua_State* L = State();
+    if (ref_ == LUA_NOREF || ref_ == LUA_REFNIL) return {};
+    // main thread, and no Lua code runs on the plain path: the state cannot go away meanwhile
+    if (env_.expired() || !raw_) return {};
+    lua_State* L = raw_->Live();
     if (!L) return {};
-    auto env = Env();
-    CallScope scope(*env);
     EnsureStack(L, 5);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
+    const bool plain = lua_type(L, -1) == LUA_TTABLE && !lua_getmetatable(L, -1);
+    if (plain) {  // no metamethod can run
+        lua_pushlstring(L, key.data(), key.size());
+        lua_rawget(L, -2);
+        const int t = lua_type(L, -1);
+        LuaValue out = t == LUA_TTABLE || t == LUA_TFUNCTION || t == LUA_TUSERDATA || t == LUA_TTHREAD ||
+                               t == LUA_TLIGHTUSERDATA
+                           ? Access::Read(L, -1, raw_->shared_from_this())
+                           : Access::Read(L, -1, nullptr);
+        lua_pop(L, 2);
+        return out;
+    }
+    const std::shared_ptr<EnvState> env = env_.lock();
+    lua_pop(L, lua_type(L, -1) == LUA_TTABLE && lua_type(L, -2) == LUA_TTABLE ? 2 : 1);
+    CallScope scope(*env);
     lua_pushcfunction(L, GetFieldThunk);
     lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
     lua_pushlstring(L, key.data(), key.size());
@@ -463,6 +593,47 @@ int Searcher(lua_State* L) {
     return n;
 }
 
+// load, loadfile and dofile take text chunks only: a precompiled chunk can break the virtual
+// machine. (Plain C API calls: no C++ object lives in these frames.)
+int TextLoad(lua_State* L) {  // load(chunk [, chunkname [, mode [, env]]])
+    if (lua_gettop(L) < 3) lua_settop(L, 3);
+    lua_pushliteral(L, "t");
+    lua_replace(L, 3);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+int TextLoadFile(lua_State* L) {  // loadfile([filename [, mode [, env]]])
+    if (lua_gettop(L) < 2) lua_settop(L, 2);
+    lua_pushliteral(L, "t");
+    lua_replace(L, 2);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+int TextDoFile(lua_State* L) {  // dofile([filename])
+    const char* name = luaL_optstring(L, 1, nullptr);
+    lua_settop(L, 1);
+    if (luaL_loadfilex(L, name, "t") != LUA_OK) return lua_error(L);
+    lua_call(L, 0, LUA_MULTRET);
+    return lua_gettop(L) - 1;
+}
+
+void TextOnly(lua_State* L) {
+    lua_getglobal(L, "load");
+    lua_pushcclosure(L, TextLoad, 1);
+    lua_setglobal(L, "load");
+    lua_getglobal(L, "loadfile");
+    lua_pushcclosure(L, TextLoadFile, 1);
+    lua_setglobal(L, "loadfile");
+    lua_pushcfunction(L, TextDoFile);
+    lua_setglobal(L, "dofile");
+}
+
 lua_State* LiveOrThrow(const std::shared_ptr<EnvState>& s) {
     lua_State* L = s ? s->Live() : nullptr;
     if (!L) throw LuaException(kDisposed);
@@ -474,7 +645,9 @@ lua_State* LiveOrThrow(const std::shared_ptr<EnvState>& s) {
 LuaEnv::LuaEnv() : state_(std::make_shared<EnvState>()) {
     state_->L = luaL_newstate();
     if (!state_->L) throw std::bad_alloc();
+    *static_cast<EnvState**>(lua_getextraspace(state_->L)) = state_.get();
     luaL_openlibs(state_->L);
+    TextOnly(state_->L);
 }
 
 // Inside a call into Lua the running call holds the state and closes it when it returns.
@@ -607,7 +780,7 @@ void LuaEnv::Dispose() {
 }
 
 const std::vector<std::string>& LuaEnv::BindingGlobals() {
-    static const std::vector<std::string> names;
+    static const std::vector<std::string> names{"QN", "qnbind"};
     return names;
 }
 

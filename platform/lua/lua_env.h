@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -46,6 +47,43 @@ struct EnvState;
 }  // namespace detail
 
 class LuaValue;
+class LuaRef;
+
+namespace detail {
+// A C++ exception raised into Lua: the error object is a userdata that holds it, so that a Lua
+// pcall sees an error (its tostring is the exception's what()) and a C++ caller of the protected
+// call gets the very same exception rethrown. Neither raises a Lua error.
+void PushException(lua_State* L, std::exception_ptr error);
+// The exception held by the error object at `idx`; null when the value is no such object.
+const std::exception_ptr* ToException(lua_State* L, int idx);
+
+// A protected call prepared on the stack for code that pushes its own arguments: the constructor
+// pushes the message handler and the function (LuaException "The Lua environment has been
+// disposed" on an invalid handle); Call(nargs, nresults) runs it, leaving the results above Base()
+// (a Lua error is thrown as LuaException, an exception raised into Lua is rethrown as it was); the
+// destructor drops whatever the frame left on the stack.
+class CallFrame {
+public:
+    explicit CallFrame(const LuaRef& fn);
+    ~CallFrame();
+    CallFrame(const CallFrame&) = delete;
+    CallFrame& operator=(const CallFrame&) = delete;
+    lua_State* L() const { return L_; }
+    // Index of the first result once Call has run.
+    int Base() const { return base_ + 1; }
+    void Call(int nargs, int nresults);
+
+private:
+    std::shared_ptr<EnvState> env_;
+    lua_State* L_;
+    int base_;  // index of the message handler
+};
+
+// The value at `idx` as a handle of the environment that owns `L`; the stack is unchanged.
+LuaValue ReadValue(lua_State* L, int idx);
+// Pushes `value` (LuaException, pushing nothing, when it belongs to another environment).
+void PushValue(lua_State* L, const LuaValue& value);
+}  // namespace detail
 
 // A handle on one Lua value of an environment (a registry reference). Copies hold the same value
 // through references of their own. Valid() is false for an empty handle and once the environment is
@@ -74,12 +112,14 @@ public:
 protected:
     friend class LuaEnv;
     friend struct Access;
+    friend class detail::CallFrame;
     LuaRef(const std::shared_ptr<detail::EnvState>& env, int ref);
     lua_State* State() const;  // null when invalid
     std::shared_ptr<detail::EnvState> Env() const;
     void Release();
 
     std::weak_ptr<detail::EnvState> env_;
+    detail::EnvState* raw_ = nullptr;  // the same, for main-thread reads that run no Lua code
     int ref_ = -2;  // LUA_NOREF
 };
 
@@ -100,8 +140,8 @@ public:
     // The string (or number, as text) at an integer key, read raw; none when absent or of another type.
     std::optional<std::string> GetString(std::int64_t key) const;
 
-    // t[key] with metamethods (__index runs). Nil on an invalid handle; LuaException when a
-    // metamethod raises an error.
+    // t[key] with metamethods (__index runs; a table without a metatable is read directly). Nil on
+    // an invalid handle; LuaException when a metamethod raises an error.
     LuaValue Get(std::string_view key) const;
     // t[key] = value with metamethods (__newindex runs). LuaException when a metamethod raises an
     // error, when the handle is invalid, or when the value is a handle of another environment.
@@ -180,7 +220,8 @@ private:
         v_;
 };
 
-// One Lua state with the standard libraries open.
+// One Lua state with the standard libraries open; `load`, `loadfile` and `dofile` take text chunks
+// only (a precompiled chunk is refused as by mode "t").
 class LuaEnv {
 public:
     // A module loader: called for every `require` of a module that is not loaded yet and has no
@@ -235,7 +276,7 @@ public:
     void Dispose();
 
     // Names of the binding layer's own global tables, which scripts must not lose when their
-    // globals are wiped. The layer defines none yet.
+    // globals are wiped: the root table of the bound classes and the utility table (lua_bind.h).
     static const std::vector<std::string>& BindingGlobals();
 
 private:

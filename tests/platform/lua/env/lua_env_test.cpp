@@ -225,7 +225,7 @@ TEST(LuaEnvTest, GlobalAndLoadedTables) {
     env.DoString("package.loaded.mine = {v = 5}");
     EXPECT_EQ(*env.Loaded().Get("mine").AsTable()->Get("v").AsInteger(), 5);
     EXPECT_TRUE(env.Global().Get("string").AsTable());
-    EXPECT_TRUE(LuaEnv::BindingGlobals().empty());
+    EXPECT_EQ(LuaEnv::BindingGlobals(), (std::vector<std::string>{"QN", "qnbind"}));
 }
 
 }  // namespace

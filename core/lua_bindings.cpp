@@ -1,0 +1,22 @@
+#include "core/lua_bindings.h"
+
+#include <mutex>
+
+#include "platform/lua/lua_bind.h"
+
+QN_LUA_DECLARE(DateTime)
+QN_LUA_DECLARE(TimeKit)
+QN_LUA_DECLARE(QNEvent)
+QN_LUA_DECLARE(Int2)
+QN_LUA_DECLARE(RoutineHostBase)
+
+void RegisterCoreLua() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        QN_LUA_USE(DateTime);
+        QN_LUA_USE(TimeKit);
+        QN_LUA_USE(QNEvent);
+        QN_LUA_USE(Int2);
+        QN_LUA_USE(RoutineHostBase);
+    });
+}

@@ -1,0 +1,8 @@
+// The script bindings of the start-up and script-host classes, and the list of every folder's
+// bindings that the Lua host installs.
+#pragma once
+
+// Describes this folder's classes for the binding layer (once; repeating does nothing).
+void RegisterLaunchLua();
+// Describes every framework class that scripts reach (core, resource, net, launch, script helpers).
+void RegisterFrameworkLua();

@@ -1,0 +1,167 @@
+// The engine's types as scripts see them, under the namespace "Engine". Members that the script
+// facade replaces (its exclusion list: object names, destroying and cloning forms, a scene
+// object's transform and activity, component search by type, the transform's hierarchy and
+// placement accessors) are left out; scripts reach those through the facade classes.
+#include <mutex>
+
+#include "platform/engine/application.h"
+#include "platform/engine/component.h"
+#include "platform/engine/console.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/player_prefs.h"
+#include "platform/engine/time.h"
+#include "platform/engine/transform.h"
+#include "platform/engine/value_types.h"
+#include "platform/lua/lua_bind.h"
+
+namespace lua::bind {
+
+namespace {
+
+void DescribeValues() {
+    using engine::Vector2;
+    using engine::Vector3;
+    ClassBuilder<Vector2>("Engine.Vector2")
+        .Ctor<>()
+        .Ctor<float, float>()
+        .Field("x", &Vector2::x)
+        .Field("y", &Vector2::y)
+        .Property("magnitude", &Vector2::Magnitude)
+        .StaticMethod("Distance", &Vector2::Distance);
+    ClassBuilder<Vector3>("Engine.Vector3")
+        .Ctor<>()
+        .Ctor<float, float, float>()
+        .Field("x", &Vector3::x)
+        .Field("y", &Vector3::y)
+        .Field("z", &Vector3::z)
+        .Property("magnitude", &Vector3::Magnitude)
+        .StaticProperty("zero", [] { return Vector3::Zero(); })
+        .StaticProperty("one", [] { return Vector3::One(); })
+        .StaticMethod("Distance", &Vector3::Distance);
+    ClassBuilder<engine::Vector4>("Engine.Vector4")
+        .Ctor<>()
+        .Ctor<float, float, float, float>()
+        .Field("x", &engine::Vector4::x)
+        .Field("y", &engine::Vector4::y)
+        .Field("z", &engine::Vector4::z)
+        .Field("w", &engine::Vector4::w);
+    ClassBuilder<engine::Quaternion>("Engine.Quaternion")
+        .Ctor<>()
+        .Ctor<float, float, float, float>()
+        .Field("x", &engine::Quaternion::x)
+        .Field("y", &engine::Quaternion::y)
+        .Field("z", &engine::Quaternion::z)
+        .Field("w", &engine::Quaternion::w)
+        .StaticMethod("Euler", [](float x, float y, float z) { return engine::Quaternion::Euler(x, y, z); });
+    ClassBuilder<engine::Color>("Engine.Color")
+        .Ctor<>()
+        .Ctor<float, float, float, float>()
+        .Ctor<float, float, float>()
+        .Field("r", &engine::Color::r)
+        .Field("g", &engine::Color::g)
+        .Field("b", &engine::Color::b)
+        .Field("a", &engine::Color::a);
+    ClassBuilder<engine::Rect>("Engine.Rect")
+        .Ctor<>()
+        .Ctor<float, float, float, float>()
+        .Field("x", &engine::Rect::x)
+        .Field("y", &engine::Rect::y)
+        .Field("width", &engine::Rect::width)
+        .Field("height", &engine::Rect::height);
+}
+
+void DescribeObjects() {
+    using engine::Component;
+    using engine::GameObject;
+    using engine::Transform;
+    ClassBuilder<engine::Object>("Engine.Object")
+        .Method("IsNull", [](engine::Object* o) { return o == nullptr; })
+        .Method("GetInstanceID", &engine::Object::GetInstanceID);
+    ClassBuilder<GameObject>("Engine.GameObject")
+        .Base<engine::Object>()
+        .Ctor([](const std::optional<std::string>& name) { return GameObject::Create(name.value_or("GameObject")); })
+        .StaticMethod("Find", [](const std::string& name) { return GameObject::Find(name); })
+        .Property("layer", &GameObject::Layer, &GameObject::SetLayer)
+        .Property("tag", [](GameObject& go) { return go.Tag(); }, [](GameObject& go, std::string t) { go.SetTag(std::move(t)); })
+        .Method("CompareTag", &GameObject::CompareTag);
+    ClassBuilder<Component>("Engine.Component")
+        .Base<engine::Object>()
+        .Property("gameObject", &Component::GetGameObject)
+        .Property("transform", &Component::GetTransform)
+        .Method("CompareTag", &Component::CompareTag);
+    ClassBuilder<engine::Behaviour>("Engine.Behaviour")
+        .Base<Component>()
+        .Property("enabled", &engine::Behaviour::Enabled, &engine::Behaviour::SetEnabled)
+        .Property("isActiveAndEnabled", &engine::Behaviour::IsActiveAndEnabled);
+    ClassBuilder<Transform>("Engine.Transform")
+        .Base<Component>()
+        .Property("lossyScale", &Transform::LossyScale)
+        .Method("IsChildOf", &Transform::IsChildOf)
+        .Method("TransformPoint", &Transform::TransformPoint)
+        .Method("InverseTransformPoint", &Transform::InverseTransformPoint)
+        .Method("TransformDirection", &Transform::TransformDirection)
+        .Method("InverseTransformDirection", &Transform::InverseTransformDirection)
+        // moves the object in world space
+        .Method("Translate", [](Transform& t, float x, float y, float z) {
+            const engine::Vector3 p = t.Position();
+            t.SetPosition({p.x + x, p.y + y, p.z + z});
+        });
+}
+
+void DescribeServices() {
+    using engine::Time;
+    ClassBuilder<Time>("Engine.Time")
+        .Static()
+        .StaticProperty("deltaTime", &Time::DeltaTime)
+        .StaticProperty("unscaledDeltaTime", &Time::UnscaledDeltaTime)
+        .StaticProperty("time", &Time::GameTime)
+        .StaticProperty("unscaledTime", &Time::UnscaledTime)
+        .StaticProperty("realtimeSinceStartup", &Time::RealtimeSinceStartup)
+        .StaticProperty("timeScale", &Time::TimeScale, &Time::SetTimeScale)
+        .StaticProperty("fixedDeltaTime", &Time::FixedDeltaTime, &Time::SetFixedDeltaTime)
+        .StaticProperty("frameCount", &Time::FrameCount);
+    using engine::Console;
+    ClassBuilder<Console>("Engine.Debug")
+        .Static()
+        .StaticMethod("Log", [](std::string_view t) { Console::Log(t); })
+        .StaticMethod("LogWarning", [](std::string_view t) { Console::LogWarning(t); })
+        .StaticMethod("LogError", [](std::string_view t) { Console::LogError(t); });
+    using engine::PlayerPrefs;
+    ClassBuilder<PlayerPrefs>("Engine.PlayerPrefs")
+        .Static()
+        .StaticMethod("SetInt", &PlayerPrefs::SetInt)
+        .StaticMethod("SetFloat", &PlayerPrefs::SetFloat)
+        .StaticMethod("SetString", &PlayerPrefs::SetString)
+        .StaticMethod("GetInt", &PlayerPrefs::GetInt)
+        .StaticMethod("GetInt", [](const std::string& k) { return PlayerPrefs::GetInt(k); })
+        .StaticMethod("GetFloat", &PlayerPrefs::GetFloat)
+        .StaticMethod("GetFloat", [](const std::string& k) { return PlayerPrefs::GetFloat(k); })
+        .StaticMethod("GetString", &PlayerPrefs::GetString)
+        .StaticMethod("GetString", [](const std::string& k) { return PlayerPrefs::GetString(k); })
+        .StaticMethod("HasKey", &PlayerPrefs::HasKey)
+        .StaticMethod("DeleteKey", &PlayerPrefs::DeleteKey)
+        .StaticMethod("DeleteAll", &PlayerPrefs::DeleteAll)
+        .StaticMethod("Save", &PlayerPrefs::Save);
+    using engine::Application;
+    ClassBuilder<Application>("Engine.Application")
+        .Static()
+        .StaticProperty("isEditor", &Application::IsEditor)
+        .StaticProperty("isMobilePlatform", &Application::IsMobilePlatform)
+        .StaticProperty("dataPath", [] { return Application::DataPath(); })
+        .StaticProperty("streamingAssetsPath", [] { return Application::StreamingAssetsPath(); })
+        .StaticProperty("persistentDataPath", [] { return Application::PersistentDataPath(); })
+        .StaticMethod("Quit", &Application::Quit);
+}
+
+}  // namespace
+
+void RegisterEngineBase() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        DescribeValues();
+        DescribeObjects();
+        DescribeServices();
+    });
+}
+
+}  // namespace lua::bind

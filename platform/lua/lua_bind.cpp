@@ -1,0 +1,633 @@
+#include "platform/lua/lua_bind.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace lua::bind {
+
+namespace {
+
+const char kCacheKey = 0;    // registry: weak-valued table of engine objects' userdata
+const char kClassesKey = 0;  // registry: class table -> lightuserdata ClassInfo*
+
+struct Registry {
+    std::mutex lock;
+    std::unordered_map<std::type_index, std::unique_ptr<ClassInfo>> classes;
+};
+
+Registry& Reg() {
+    static Registry r;
+    return r;
+}
+
+std::string ArgList(lua_State* L, int from, int n) {
+    std::string out = "(";
+    for (int i = from; i <= n; ++i) {
+        if (i > from) out += ", ";
+        out += LuaTypeName(L, i);
+    }
+    return out + ")";
+}
+
+// Picks the overload for the arguments [1, n]: the first whose arity and types fit, exact arity
+// before forms that leave trailing arguments out.
+const Overload* Pick(const Member& m, lua_State* L, int n) {
+    if (m.overloads.size() == 1) {
+        const Overload* o = m.overloads.front().get();
+        return n >= o->minArgs && n <= o->maxArgs ? o : nullptr;
+    }
+    for (const auto& o : m.overloads)
+        if (o->maxArgs == n && o->Match(L, n)) return o.get();
+    for (const auto& o : m.overloads)
+        if (n >= o->minArgs && n < o->maxArgs && o->Match(L, n)) return o.get();
+    return nullptr;
+}
+
+// The C++ part of a bound call: the result count, or -1 with the error object pushed. Every C++
+// local is gone when it returns.
+int CallBody(lua_State* L, const Member& m, const Overload* only, int skip) noexcept {
+    try {
+        const int n = lua_gettop(L) - skip;
+        for (int i = 0; i < skip; ++i) lua_remove(L, 1);
+        const Overload* o = only ? only : Pick(m, L, n);
+        if (!o) {
+            std::string text = m.FullName() + ": no form takes " + ArgList(L, 1, n);
+            lua_pushlstring(L, text.data(), text.size());
+            return -1;
+        }
+        return o->Call(L, n);
+    } catch (const ArgError& e) {
+        try {
+            std::string text = m.FullName() + ": bad argument #" + std::to_string(e.index) + " (" + e.expected +
+                               " expected, got " + LuaTypeName(L, e.index) + ")";
+            lua_pushlstring(L, text.data(), text.size());
+        } catch (...) {
+            lua_pushliteral(L, "bad argument");
+        }
+        return -1;
+    } catch (const LuaException& e) {
+        // a Lua error of a nested call: raised again as the Lua error it was
+        try {
+            lua_pushstring(L, e.what());
+        } catch (...) {
+            lua_pushliteral(L, "Lua error");
+        }
+        return -1;
+    } catch (...) {
+        lua::detail::PushException(L, std::current_exception());
+        return -1;
+    }
+}
+
+int Dispatch(lua_State* L) {  // upvalue 1: Member*
+    const auto* m = static_cast<const Member*>(lua_touserdata(L, lua_upvalueindex(1)));
+    const int r = CallBody(L, *m, nullptr, 0);
+    return r < 0 ? lua_error(L) : r;
+}
+
+int DispatchCall(lua_State* L) {  // __call of a class table: the table is not an argument
+    const auto* m = static_cast<const Member*>(lua_touserdata(L, lua_upvalueindex(1)));
+    const int r = CallBody(L, *m, nullptr, 1);
+    return r < 0 ? lua_error(L) : r;
+}
+
+void PushDispatch(lua_State* L, const Member* m, lua_CFunction f = Dispatch) {
+    lua_pushlightuserdata(L, const_cast<Member*>(m));
+    lua_pushcclosure(L, f, 1);
+}
+
+// Getter and setter of a property: argument 1 is the object (instances) or nothing (statics).
+int GetterBody(lua_State* L, const Member& m, int nargs) noexcept {
+    lua_settop(L, nargs);
+    return CallBody(L, m, m.overloads.front().get(), 0);
+}
+
+int SetterBody(lua_State* L, const Member& m, bool instance) noexcept {
+    try {
+        if (!m.setter) {
+            std::string text = m.FullName() + " cannot be written";
+            lua_pushlstring(L, text.data(), text.size());
+            return -1;
+        }
+    } catch (...) {
+        lua_pushliteral(L, "member cannot be written");
+        return -1;
+    }
+    if (instance) {  // (obj, key, value) -> (obj, value)
+        lua_remove(L, 2);
+    } else {  // (table, key, value) -> (value)
+        lua_remove(L, 1);
+        lua_remove(L, 1);
+    }
+    return CallBody(L, m, m.setter.get(), 0) < 0 ? -1 : 0;
+}
+
+int NoMember(lua_State* L, const ClassInfo* cls, int keyIdx) {
+    lua_pushfstring(L, "%s has no member '%s'", cls->fullName.c_str(), luaL_tolstring(L, keyIdx, nullptr));
+    return lua_error(L);
+}
+
+// Instance __index: upvalues methods table, properties table (name -> Member*), ClassInfo*.
+int InstanceIndex(lua_State* L) {
+    lua_pushvalue(L, 2);
+    if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL) return 1;
+    lua_pop(L, 1);
+    lua_pushvalue(L, 2);
+    if (lua_rawget(L, lua_upvalueindex(2)) == LUA_TLIGHTUSERDATA) {
+        const auto* m = static_cast<const Member*>(lua_touserdata(L, -1));
+        lua_pop(L, 1);
+        const int r = GetterBody(L, *m, 1);
+        return r < 0 ? lua_error(L) : r;
+    }
+    lua_pushnil(L);
+    return 1;
+}
+
+int InstanceNewIndex(lua_State* L) {
+    lua_pushvalue(L, 2);
+    if (lua_rawget(L, lua_upvalueindex(1)) == LUA_TLIGHTUSERDATA) {
+        const auto* m = static_cast<const Member*>(lua_touserdata(L, -1));
+        lua_pop(L, 1);
+        return SetterBody(L, *m, true) < 0 ? lua_error(L) : 0;
+    }
+    return NoMember(L, static_cast<const ClassInfo*>(lua_touserdata(L, lua_upvalueindex(2))), 2);
+}
+
+// Class table __index / __newindex: upvalue 1 the static properties, 2 the ClassInfo*.
+int StaticIndex(lua_State* L) {
+    lua_pushvalue(L, 2);
+    if (lua_rawget(L, lua_upvalueindex(1)) == LUA_TLIGHTUSERDATA) {
+        const auto* m = static_cast<const Member*>(lua_touserdata(L, -1));
+        lua_pop(L, 1);
+        const int r = GetterBody(L, *m, 0);
+        return r < 0 ? lua_error(L) : r;
+    }
+    lua_pushnil(L);  // nested types and namespaces may be looked for
+    return 1;
+}
+
+int StaticNewIndex(lua_State* L) {
+    lua_pushvalue(L, 2);
+    if (lua_rawget(L, lua_upvalueindex(1)) == LUA_TLIGHTUSERDATA) {
+        const auto* m = static_cast<const Member*>(lua_touserdata(L, -1));
+        lua_pop(L, 1);
+        return SetterBody(L, *m, false) < 0 ? lua_error(L) : 0;
+    }
+    return NoMember(L, static_cast<const ClassInfo*>(lua_touserdata(L, lua_upvalueindex(2))), 2);
+}
+
+int BoxGc(lua_State* L) {
+    auto* b = static_cast<Box*>(lua_touserdata(L, 1));
+    if (b && b->cls) {
+        b->~Box();
+        b->cls = nullptr;
+    }
+    return 0;
+}
+
+int BoxToString(lua_State* L) {
+    const Box* b = ToBox(L, 1);
+    if (!b) return luaL_tolstring(L, 1, nullptr), 1;
+    if (b->engine && b->ref.IsMissing()) lua_pushfstring(L, "%s (null)", b->cls->fullName.c_str());
+    else if (b->engine) lua_pushfstring(L, "%s: %s", b->cls->fullName.c_str(), b->ref.Get()->Name().c_str());
+    else lua_pushfstring(L, "%s: %p", b->cls->fullName.c_str(), b->ptr);
+    return 1;
+}
+
+int BoxEq(lua_State* L) {
+    const Box* a = ToBox(L, 1);
+    const Box* b = ToBox(L, 2);
+    lua_pushboolean(L, a && b && a->ptr == b->ptr);
+    return 1;
+}
+
+const char kBoxTag = 0;  // metatable field marking the binding's metatables
+
+// The metatable of class `cls` in this state, made on first use; pushed.
+void PushMeta(lua_State* L, const ClassInfo* cls) {
+    if (lua_rawgetp(L, LUA_REGISTRYINDEX, cls) == LUA_TTABLE) return;
+    lua_pop(L, 1);
+    lua_createtable(L, 0, 8);
+    lua_pushlightuserdata(L, const_cast<ClassInfo*>(cls));
+    lua_rawsetp(L, -2, &kBoxTag);
+    // methods and properties, the class's own before its bases'
+    lua_newtable(L);  // methods
+    lua_newtable(L);  // properties
+    for (const ClassInfo* c = cls; c; c = c->base) {
+        for (const auto& m : c->members) {
+            if (m->kind == Member::Kind::Method) {
+                lua_pushlstring(L, m->name.data(), m->name.size());
+                if (lua_rawget(L, -3) == LUA_TNIL) {
+                    lua_pop(L, 1);
+                    lua_pushlstring(L, m->name.data(), m->name.size());
+                    PushDispatch(L, m.get());
+                    lua_rawset(L, -4);
+                } else {
+                    lua_pop(L, 1);
+                }
+            } else if (m->kind == Member::Kind::Property) {
+                lua_pushlstring(L, m->name.data(), m->name.size());
+                if (lua_rawget(L, -2) == LUA_TNIL) {
+                    lua_pop(L, 1);
+                    lua_pushlstring(L, m->name.data(), m->name.size());
+                    lua_pushlightuserdata(L, m.get());
+                    lua_rawset(L, -3);
+                } else {
+                    lua_pop(L, 1);
+                }
+            }
+        }
+    }
+    lua_pushvalue(L, -1);  // properties again, for __newindex
+    lua_pushlightuserdata(L, const_cast<ClassInfo*>(cls));
+    lua_pushcclosure(L, InstanceNewIndex, 2);
+    lua_setfield(L, -4, "__newindex");
+    lua_pushcclosure(L, InstanceIndex, 2);
+    lua_setfield(L, -2, "__index");
+    if (const Member* invoke = cls->Find("Invoke"); invoke && invoke->kind == Member::Kind::Method) {
+        PushDispatch(L, invoke);  // a callable object: d(...) is d:Invoke(...)
+        lua_setfield(L, -2, "__call");
+    }
+    lua_pushcfunction(L, BoxGc);
+    lua_setfield(L, -2, "__gc");
+    lua_pushcfunction(L, BoxToString);
+    lua_setfield(L, -2, "__tostring");
+    lua_pushcfunction(L, BoxEq);
+    lua_setfield(L, -2, "__eq");
+    lua_pushstring(L, cls->fullName.empty() ? "object" : cls->fullName.c_str());
+    lua_setfield(L, -2, "__name");
+    lua_pushvalue(L, -1);
+    lua_rawsetp(L, LUA_REGISTRYINDEX, cls);
+}
+
+Box* NewBox(lua_State* L, const ClassInfo* cls) {
+    void* mem = lua_newuserdatauv(L, sizeof(Box), 0);
+    auto* b = new (mem) Box{cls, nullptr, {}, {}, false};
+    PushMeta(L, cls);
+    lua_setmetatable(L, -2);
+    return b;
+}
+
+// t[name] as a table, made (plain) when missing; pushed.
+void SubTable(lua_State* L, int t, std::string_view name) {
+    t = lua_absindex(L, t);
+    lua_pushlstring(L, name.data(), name.size());
+    if (lua_rawget(L, t) == LUA_TTABLE) return;
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_pushlstring(L, name.data(), name.size());
+    lua_pushvalue(L, -2);
+    lua_rawset(L, t);
+}
+
+// Fills the class table on top with the class's statics.
+void FillClassTable(lua_State* L, const ClassInfo* cls) {
+    const int t = lua_gettop(L);
+    lua_newtable(L);  // static properties
+    const int props = lua_gettop(L);
+    for (const auto& m : cls->members) {
+        if (m->kind == Member::Kind::Static) {
+            const std::string key = m->name == "__ctor" ? "New" : m->name;
+            lua_pushlstring(L, key.data(), key.size());
+            PushDispatch(L, m.get());
+            lua_rawset(L, t);
+        } else if (m->kind == Member::Kind::StaticProperty) {
+            lua_pushlstring(L, m->name.data(), m->name.size());
+            lua_pushlightuserdata(L, m.get());
+            lua_rawset(L, props);
+        } else if (m->kind == Member::Kind::Method) {
+            // instance methods are reachable on the class too, called with the object first
+            lua_pushlstring(L, m->name.data(), m->name.size());
+            if (lua_rawget(L, t) == LUA_TNIL) {
+                lua_pop(L, 1);
+                lua_pushlstring(L, m->name.data(), m->name.size());
+                PushDispatch(L, m.get());
+                lua_rawset(L, t);
+            } else {
+                lua_pop(L, 1);
+            }
+        }
+    }
+    for (const auto& [name, value] : cls->constants) {
+        lua_pushlstring(L, name.data(), name.size());
+        lua_pushinteger(L, value);
+        lua_rawset(L, t);
+    }
+    lua_createtable(L, 0, 4);  // the class table's metatable
+    lua_pushvalue(L, props);
+    lua_pushlightuserdata(L, const_cast<ClassInfo*>(cls));
+    lua_pushcclosure(L, StaticIndex, 2);
+    lua_setfield(L, -2, "__index");
+    lua_pushvalue(L, props);
+    lua_pushlightuserdata(L, const_cast<ClassInfo*>(cls));
+    lua_pushcclosure(L, StaticNewIndex, 2);
+    lua_setfield(L, -2, "__newindex");
+    if (const Member* ctor = cls->Find("__ctor")) {
+        PushDispatch(L, ctor, DispatchCall);
+        lua_setfield(L, -2, "__call");
+    }
+    lua_pushfstring(L, "class %s", cls->fullName.c_str());
+    lua_pushcclosure(L, [](lua_State* S) -> int {
+        lua_pushvalue(S, lua_upvalueindex(1));
+        return 1;
+    }, 1);
+    lua_setfield(L, -2, "__tostring");
+    lua_pushlightuserdata(L, const_cast<ClassInfo*>(cls));
+    lua_rawsetp(L, -2, &kBoxTag);
+    lua_setmetatable(L, t);
+    lua_settop(L, t);
+    // the type object's class, for arguments that take a type
+    lua_rawgetp(L, LUA_REGISTRYINDEX, &kClassesKey);
+    lua_pushvalue(L, t);
+    lua_pushlightuserdata(L, const_cast<ClassInfo*>(cls));
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
+
+int UtilIsNull(lua_State* L) {
+    if (lua_isnoneornil(L, 1)) {
+        lua_pushboolean(L, 1);
+        return 1;
+    }
+    const Box* b = ToBox(L, 1);
+    lua_pushboolean(L, b && b->engine && b->ref.IsMissing());
+    return 1;
+}
+
+int UtilTypeOf(lua_State* L) {  // the class table of an object, nil for others
+    const Box* b = ToBox(L, 1);
+    if (!b) return lua_pushnil(L), 1;
+    const ClassInfo* cls = b->cls;
+    if (b->engine && !b->ref.IsMissing()) cls = DynamicClass(b->ref.Get(), cls);
+    lua_pushstring(L, cls->fullName.c_str());
+    return 1;
+}
+
+}  // namespace
+
+// ---- descriptions ---------------------------------------------------------------------------------
+
+std::string Member::FullName() const { return (owner ? owner->fullName : std::string("?")) + "." + name; }
+
+Member& ClassInfo::Get(const std::string& name, Member::Kind kind) {
+    for (auto& m : members)
+        if (m->name == name && m->kind == kind) return *m;
+    auto m = std::make_unique<Member>();
+    m->name = name;
+    m->kind = kind;
+    m->owner = this;
+    members.push_back(std::move(m));
+    return *members.back();
+}
+
+const Member* ClassInfo::Find(const std::string& name) const {
+    for (const auto& m : members)
+        if (m->name == name) return m.get();
+    return nullptr;
+}
+
+bool ClassInfo::DerivesFrom(const ClassInfo* other) const {
+    for (const ClassInfo* c = this; c; c = c->base)
+        if (c == other) return true;
+    return false;
+}
+
+ClassInfo& ClassFor(std::type_index type) {
+    Registry& r = Reg();
+    std::lock_guard g(r.lock);
+    auto& slot = r.classes[type];
+    if (!slot) {
+        slot = std::make_unique<ClassInfo>();
+        slot->type = type;
+    }
+    return *slot;
+}
+
+std::vector<const ClassInfo*> NamedClasses() {
+    Registry& r = Reg();
+    std::vector<const ClassInfo*> out;
+    {
+        std::lock_guard g(r.lock);
+        for (const auto& [t, c] : r.classes)
+            if (!c->fullName.empty()) out.push_back(c.get());
+    }
+    std::sort(out.begin(), out.end(), [](const ClassInfo* a, const ClassInfo* b) { return a->fullName < b->fullName; });
+    return out;
+}
+
+const ClassInfo* FindClass(std::string_view fullName) {
+    Registry& r = Reg();
+    std::lock_guard g(r.lock);
+    for (const auto& [t, c] : r.classes)
+        if (c->fullName == fullName) return c.get();
+    return nullptr;
+}
+
+const ClassInfo* ClassOfTable(lua_State* L, int idx) {
+    if (!lua_istable(L, idx)) return nullptr;
+    idx = lua_absindex(L, idx);
+    if (lua_rawgetp(L, LUA_REGISTRYINDEX, &kClassesKey) != LUA_TTABLE) {
+        lua_pop(L, 1);
+        return nullptr;
+    }
+    lua_pushvalue(L, idx);
+    lua_rawget(L, -2);
+    const auto* cls = static_cast<const ClassInfo*>(lua_touserdata(L, -1));
+    lua_pop(L, 2);
+    return cls;
+}
+
+// ---- userdata -------------------------------------------------------------------------------------
+
+const char* LuaTypeName(lua_State* L, int idx) {
+    if (const Box* b = ToBox(L, idx)) return b->cls->fullName.empty() ? "object" : b->cls->fullName.c_str();
+    return luaL_typename(L, idx);
+}
+
+Box* ToBox(lua_State* L, int idx) {
+    if (lua_type(L, idx) != LUA_TUSERDATA || !lua_getmetatable(L, idx)) return nullptr;
+    const int t = lua_rawgetp(L, -1, &kBoxTag);
+    lua_pop(L, 2);
+    if (t != LUA_TLIGHTUSERDATA) return nullptr;
+    auto* b = static_cast<Box*>(lua_touserdata(L, idx));
+    return b->cls ? b : nullptr;
+}
+
+void* CastBox(const Box* box, const ClassInfo* target) {
+    if (!box) return nullptr;
+    if (box->engine && box->ref.IsMissing()) return nullptr;
+    void* p = box->ptr;
+    for (const ClassInfo* c = box->cls; c; c = c->base) {
+        if (c == target) return p;
+        if (!c->upcast) break;
+        p = c->upcast(p);
+    }
+    if (box->engine && target->fromObject) return target->fromObject(box->ref.Get());
+    return nullptr;
+}
+
+void PushShared(lua_State* L, const ClassInfo* cls, void* ptr, std::shared_ptr<void> owner) {
+    Box* b = NewBox(L, cls);
+    b->ptr = ptr;
+    b->owner = std::move(owner);
+}
+
+const ClassInfo* DynamicClass(const engine::Object* obj, const ClassInfo* fallback) {
+    static thread_local std::type_index lastType = typeid(void);
+    static thread_local const ClassInfo* lastClass = nullptr;
+    const std::type_index t = typeid(*obj);
+    if (t == lastType && lastClass) return lastClass;
+    const ClassInfo& c = ClassFor(t);
+    const ClassInfo* out = !c.fullName.empty() && c.fromObject ? &c : nullptr;
+    if (out) {
+        lastType = t;
+        lastClass = out;
+        return out;
+    }
+    if (fallback && !fallback->fullName.empty()) return fallback;
+    const ClassInfo& base = ClassOf<engine::Object>();
+    return base.fullName.empty() ? fallback : &base;
+}
+
+void PushEngine(lua_State* L, const ClassInfo* staticClass, engine::Object* obj, void* asStatic) {
+    if (!obj) {
+        lua_pushnil(L);
+        return;
+    }
+    if (lua_rawgetp(L, LUA_REGISTRYINDEX, &kCacheKey) != LUA_TTABLE) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_createtable(L, 0, 1);
+        lua_pushliteral(L, "v");
+        lua_setfield(L, -2, "__mode");
+        lua_setmetatable(L, -2);
+        lua_pushvalue(L, -1);
+        lua_rawsetp(L, LUA_REGISTRYINDEX, &kCacheKey);
+    }
+    if (lua_rawgetp(L, -1, obj) == LUA_TUSERDATA) {
+        const auto* b = static_cast<const Box*>(lua_touserdata(L, -1));
+        if (b->cls && (b->ref.Get() == obj || obj->IsDestroyed())) {
+            lua_remove(L, -2);
+            return;
+        }
+    }
+    lua_pop(L, 1);
+    const ClassInfo* cls = DynamicClass(obj, staticClass);
+    Box* b = NewBox(L, cls);
+    b->engine = true;
+    b->ref = engine::Ref<engine::Object>(obj);
+    b->ptr = cls == staticClass ? asStatic : (cls->fromObject ? cls->fromObject(obj) : asStatic);
+    lua_pushvalue(L, -1);
+    lua_rawsetp(L, -3, obj);
+    lua_remove(L, -2);
+}
+
+// ---- arrays ---------------------------------------------------------------------------------------
+
+namespace {
+const char kArrayTag = 0;
+int ArrayGc(lua_State* L) {
+    auto* p = static_cast<std::shared_ptr<void>*>(lua_touserdata(L, 1));
+    if (p && *p) p->reset();
+    return 0;
+}
+}  // namespace
+
+void PushArrayRef(lua_State* L, std::shared_ptr<void> holder, const void* key, int (*index)(lua_State*),
+                  int (*newindex)(lua_State*), int (*len)(lua_State*)) {
+    void* mem = lua_newuserdatauv(L, sizeof(std::shared_ptr<void>), 0);
+    new (mem) std::shared_ptr<void>(std::move(holder));
+    if (lua_rawgetp(L, LUA_REGISTRYINDEX, key) != LUA_TTABLE) {
+        lua_pop(L, 1);
+        lua_createtable(L, 0, 5);
+        lua_pushlightuserdata(L, const_cast<void*>(key));
+        lua_rawsetp(L, -2, &kArrayTag);
+        lua_pushcfunction(L, index);
+        lua_setfield(L, -2, "__index");
+        lua_pushcfunction(L, newindex);
+        lua_setfield(L, -2, "__newindex");
+        lua_pushcfunction(L, len);
+        lua_setfield(L, -2, "__len");
+        lua_pushcfunction(L, ArrayGc);
+        lua_setfield(L, -2, "__gc");
+        lua_pushvalue(L, -1);
+        lua_rawsetp(L, LUA_REGISTRYINDEX, key);
+    }
+    lua_setmetatable(L, -2);
+}
+
+void* ToArrayRef(lua_State* L, int idx, const void* key) {
+    if (lua_type(L, idx) != LUA_TUSERDATA || !lua_getmetatable(L, idx)) return nullptr;
+    lua_rawgetp(L, -1, &kArrayTag);
+    const bool same = lua_touserdata(L, -1) == key;
+    lua_pop(L, 2);
+    if (!same) return nullptr;
+    auto* holder = static_cast<std::shared_ptr<void>*>(lua_touserdata(L, idx));
+    return *holder ? holder->get() : nullptr;
+}
+
+// ---- installation ---------------------------------------------------------------------------------
+
+void Install(lua_State* L) {
+    RegisterEngineBase();
+    if (lua_rawgetp(L, LUA_REGISTRYINDEX, &kClassesKey) != LUA_TTABLE) {
+        lua_newtable(L);
+        lua_rawsetp(L, LUA_REGISTRYINDEX, &kClassesKey);
+    }
+    lua_pop(L, 1);
+    lua_pushglobaltable(L);
+    const int g = lua_gettop(L);
+    SubTable(L, g, "QN");
+    const int root = lua_gettop(L);
+    for (const ClassInfo* cls : NamedClasses()) {
+        // the path of namespace (and enclosing class) tables, below the root and as globals
+        std::string_view name = cls->fullName;
+        lua_pushvalue(L, root);
+        std::size_t start = 0;
+        bool first = true;
+        for (;;) {
+            const std::size_t dot = name.find('.', start);
+            const std::string_view part = name.substr(start, dot == std::string_view::npos ? dot : dot - start);
+            if (dot == std::string_view::npos) {
+                lua_pushlstring(L, part.data(), part.size());
+                if (lua_rawget(L, -2) != LUA_TTABLE) {
+                    lua_pop(L, 1);
+                    lua_newtable(L);
+                    lua_pushlstring(L, part.data(), part.size());
+                    lua_pushvalue(L, -2);
+                    lua_rawset(L, -4);
+                }
+                if (!lua_getmetatable(L, -1)) FillClassTable(L, cls);
+                else lua_pop(L, 1);
+                if (first) {  // a class without namespace is a global too
+                    lua_pushlstring(L, part.data(), part.size());
+                    lua_pushvalue(L, -2);
+                    lua_rawset(L, g);
+                }
+                lua_pop(L, 2);
+                break;
+            }
+            SubTable(L, -1, part);
+            if (first) {
+                lua_pushlstring(L, part.data(), part.size());
+                lua_pushvalue(L, -2);
+                lua_rawset(L, g);
+            }
+            lua_remove(L, -2);
+            first = false;
+            start = dot + 1;
+        }
+    }
+    SubTable(L, g, "qnbind");
+    lua_pushcfunction(L, UtilIsNull);
+    lua_setfield(L, -2, "IsNull");
+    lua_pushcfunction(L, UtilTypeOf);
+    lua_setfield(L, -2, "typeof");
+    lua_settop(L, g - 1);
+}
+
+void Install(LuaEnv& env) {
+    if (lua_State* L = env.L()) Install(L);
+}
+
+}  // namespace lua::bind
