@@ -26,6 +26,11 @@ void Log::Init(std::shared_ptr<LoggerUtility> logger) {
   g_logger = std::move(logger);
 }
 
+std::shared_ptr<LoggerUtility> Log::Installed() {
+  std::lock_guard<std::mutex> lock(g_logger_mutex);
+  return g_logger;
+}
+
 void Log::AppendTrace(std::string& text, const core::SourceLocation& where) {
   if (where.line() == 0) return;
   std::string scope, method;

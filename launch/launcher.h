@@ -12,4 +12,5 @@ public:
     bool allowBinary = false;         // binary configuration tables allowed when bundles are not in use
     bool UsedAssetBundle = false;     // the game's data comes from asset bundles
     std::string SdkUpdateVersion;     // "" at start, then the hot-update version
+    bool AppSetting_DEBUG = false;    // debug output of the start-up code
 };

@@ -17,6 +17,7 @@ struct State {
     bool platform_known = false;
     RuntimePlatform platform = RuntimePlatform::Android;
     std::string data, streaming, persistent;
+    std::string version = "1.0";
     bool persistent_made = false;
     bool quit = false;
 };
@@ -63,6 +64,9 @@ bool Application::IsMobilePlatform() {
     RuntimePlatform p = Platform();
     return p == RuntimePlatform::Android || p == RuntimePlatform::IPhonePlayer;
 }
+
+const std::string& Application::Version() { return S().version; }
+void Application::SetVersion(std::string version) { S().version = std::move(version); }
 
 const std::string& Application::DataPath() { return S().data; }
 void Application::SetDataPath(std::string path) { S().data = std::move(path); }

@@ -42,6 +42,10 @@ public:
     static const std::string& PersistentDataPath();
     static void SetPersistentDataPath(std::string path);
 
+    // The application's own version string ("1.0" until set).
+    static const std::string& Version();
+    static void SetVersion(std::string version);
+
     static void Quit();  // asks the client to stop after the current frame
     static bool IsQuitRequested();
 
