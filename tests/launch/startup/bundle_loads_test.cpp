@@ -77,7 +77,7 @@ TEST_F(StartupTest, BrokenHotVersionsKeepTheDefaultsAndFinish) {
         combiner->AddCompletionCall(QuarnCore::CallBack<>([&] { ++done; }));
         combiner->RefreshAsyncHandles();
         EXPECT_EQ(done, 1);
-        EXPECT_EQ(CoreErrors(), 1);
+        EXPECT_EQ(CoreLines("E", "Error:"), 1);
         EXPECT_EQ(CoreLines("E", c.logged), 1);
         EXPECT_EQ(main->FullVersion, "0.0.1");
         EXPECT_EQ(main->AssetBundleHotVersion, "0.0.1");
@@ -199,7 +199,7 @@ TEST_F(StartupTest, MissingBundlesStillComplete) {
     EXPECT_EQ(completions, 1);
     for (const char* b : {Main::kVersionBundle, Main::kConfigBundle, Main::kLuaBundle, Main::kProtoBundle})
         EXPECT_EQ(CoreLines("E", std::string("The start-up bundle \"") + b + "\" is missing"), 1) << b;
-    EXPECT_EQ(CoreErrors(), 4);
+    EXPECT_EQ(CoreLines("E", "Error:"), 4);
     // A damaged file is refused the same way, and the start-up goes on.
     fs::create_directories(PackagedAB() + "/configbyte");
     std::ofstream(PackagedAB() + "/configbyte/configbyte_bundle") << "PK damaged";
@@ -271,5 +271,5 @@ TEST_F(StartupTest, TamperedHotFixedConfigurationBundleFallsBackToThePackagedOne
     main->InitAllCfgs(combiner);
     ASSERT_TRUE(Store().GetConfigFromDic<GlobalConfig>(1));
     EXPECT_EQ(Store().GetConfigFromDic<GlobalConfig>(1)->value, "30");
-    EXPECT_TRUE(engine::Console::Contains(engine::LogType::Warning, "does not match its digest"));
+    EXPECT_EQ(ConsoleLines(engine::LogType::Warning, "\" of \"configbyte/configbyte_bundle\" does not match its digest"), 1);
 }

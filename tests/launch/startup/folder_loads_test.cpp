@@ -80,7 +80,7 @@ TEST_F(FolderTest, TablesFromTheDataFolderWithTheirKeyTypes) {
 
 // With allowBinary the folder is ConfigByte; files below a "BattleSystem" folder are read in
 // binary form, the others as text.
-TEST_F(FolderTest, BinaryFlagOnlyBelowBattleSystem) {
+TEST_F(FolderTest, BinaryFlagOnlyBelowTheBattleFolder) {
     launcher.allowBinary = true;
     std::string heroBytes;
     {
