@@ -273,3 +273,20 @@ TEST_F(StartupTest, TamperedHotFixedConfigurationBundleFallsBackToThePackagedOne
     EXPECT_EQ(Store().GetConfigFromDic<GlobalConfig>(1)->value, "30");
     EXPECT_EQ(ConsoleLines(engine::LogType::Warning, "\" of \"configbyte/configbyte_bundle\" does not match its digest"), 1);
 }
+
+// Chunks from the script bundle run in text mode only: a precompiled chunk is refused by the loader.
+TEST_F(StartupTest, PrecompiledChunksFromTheBundleAreRefused) {
+    Write("Lua/Text.lua", "loadedText = true");
+    Write("Lua/Binary.lua", std::string("\x1bLua\x54\x00", 6) + "precompiled");
+    PackGame();
+    main->LoadLuaAB(std::make_shared<AsyncCombiner>());
+    LuaManager* host = LuaManager::mInstance.Get();
+    ASSERT_TRUE(host && host->luaEnv && main->LuaBytesCache);
+    host->SetLuaBytesCache(*main->LuaBytesCache);
+    host->SafeDoString("require('Text')");
+    host->SafeDoString("require('Binary')");
+    auto loaded = host->luaEnv->Global().Get("loadedText");
+    ASSERT_TRUE(loaded.AsBool());
+    EXPECT_TRUE(*loaded.AsBool());
+    EXPECT_EQ(ConsoleErrors("binary chunk"), 1);
+}
