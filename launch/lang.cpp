@@ -1,5 +1,6 @@
 #include "launch/lang.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "core/composite_format.h"
@@ -41,6 +42,7 @@ std::string_view Trim(std::string_view s) {
 
 // The value with every backslash-n pair turned into a line feed.
 std::string Unescape(std::string_view v) {
+    if (v.find('\\') == std::string_view::npos) return std::string(v);
     std::string out;
     out.reserve(v.size());
     for (std::size_t i = 0; i < v.size(); ++i) {
@@ -75,6 +77,8 @@ void Lang::InitLanguagePackage(std::string_view str) {
 }
 
 void Lang::ParsetLang(std::string_view lang, Dic& dir) {
+    // One entry a line at most: room for all of them up front, so the table never rehashes here.
+    dir.reserve(dir.size() + static_cast<std::size_t>(std::count(lang.begin(), lang.end(), '\n')) + 1);
     std::size_t start = 0;
     while (start <= lang.size()) {
         std::size_t end = lang.find('\n', start);
