@@ -25,12 +25,19 @@
 #include "core/async_combiner.h"
 #include "core/call_back.h"
 #include "core/qn_application.h"
+#include "core/type_of.h"
 #include "core/value.h"
 #include "platform/engine/object.h"
 
 namespace engine {
 class AssetBundle;
 }
+
+// The game's event names that Main dispatches on its global event hub.
+enum class eName { OnEscClicked = 1 };
+enum class eNameUI { OnUserLoginOut = 21, OpenUIMask = 155, CloseUIMask = 156 };
+QN_ENUM(eName, OnEscClicked)
+QN_ENUM(eNameUI, OnUserLoginOut, OpenUIMask, CloseUIMask)
 
 class Main : public FrameWork::QNApplication {
 public:
@@ -56,7 +63,33 @@ public:
     // Protocol descriptors by name; none until LoadProtoAB.
     std::optional<BytesCache> protoDataCache;
 
+    bool IsLoginSucceed = false;
+    float EscDeltaTime = 0;
+    float EscWaitTime = 0.5f;
+    std::string DeviceName;
+
     const std::optional<BytesCache>& ProtoDataCache() const { return protoDataCache; }
+    // The engine's time scale; writing clamps it to [0.2, 5].
+    static float GameSpeed();
+    static void SetGameSpeed(float value);
+    // Dispatch eNameUI::OpenUIMask / CloseUIMask on Main::Inst's global event, without arguments.
+    static void OpenUIMask();
+    static void CloseUIMask();
+    void InitNet() {}
+
+    // ---- the bootstrap (main_bootstrap.cpp) ----
+    // A new combiner, the four loads in order, then the completion added and the combiner
+    // refreshed: the completion runs at once when every load has finished, else after the last
+    // handle, exactly once.
+    void OnGameStart();
+    // Every class of Main's code module that derives from ModelBase, in the module's type order:
+    // made (or found) in the registry and registered (Reg).
+    void InitModel();
+    // The chunk cache handed to the Lua host, which then starts the game; the cache becomes none.
+    void OnStartOver();
+    // The completion's steps that belong to other subsystems (audio, video, effects, the loading
+    // window), installed by whoever provides them; called between InitModel and OnStartOver.
+    static inline QuarnCore::CallBack<> StartServices;
     // The application's own version string.
     static std::string GetFullVersion();
     uint32_t GetHotVersion() const { return HotVersion; }
