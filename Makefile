@@ -4,14 +4,14 @@
 PACKAGES := build-essential cmake ninja-build pkg-config g++ clang libclang-rt-14-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev \
 	liblua5.4-dev libsqlite3-dev zlib1g-dev libssl-dev nlohmann-json3-dev libzip-dev \
-	libcurl4-openssl-dev libpcre2-dev libprotobuf-dev protobuf-compiler libcpp-httplib-dev
+	libcurl4-openssl-dev libpcre2-dev libprotobuf-dev protobuf-compiler libcpp-httplib-dev python3 libdw-dev
 
 JOBS ?= $(shell nproc)
 BUILD ?= build
 FUZZ_SECONDS ?= 20
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build test test-asan demo bench fuzz clean
+.PHONY: deps configure build check-floors test test-asan demo bench fuzz clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
@@ -29,7 +29,11 @@ configure: deps $(BUILD)/build.ninja
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+# No file includes a header of a higher floor (tools/check_floors.py holds the floor order).
+check-floors: deps
+	python3 tools/check_floors.py
+
+test: check-floors build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
 test-asan: deps

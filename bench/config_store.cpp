@@ -1,8 +1,11 @@
-// Speed of the configuration store: binary and text import, first and cached look-up.
-#include <benchmark/benchmark.h>
-
+// Speed of the configuration store: binary and text import, first and cached look-up (the cached
+// one at most twice an unordered_map find and the copy of the row's shared pointer).
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+#include "bench/pair_ratio.h"
 
 #include "config/config_manager.h"
 #include "net/byte_buffer.h"
@@ -133,6 +136,30 @@ void BM_FirstLookUp(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstLookUp)->Unit(benchmark::kMicrosecond);
 
+// Each look-up out of line, so that an instruction count can be taken per call.
+[[gnu::noinline]] std::shared_ptr<WideCfg> HandRowPass(std::unordered_map<int64_t, std::shared_ptr<WideCfg>>& rows,
+                                                       int64_t id) {
+    auto it = rows.find(id);
+    return it == rows.end() ? nullptr : it->second;
+}
+
+[[gnu::noinline]] std::shared_ptr<WideCfg> ProjectRowPass(ConfigManager& store, int64_t id) {
+    return store.GetConfigFromDic<WideCfg>(id);
+}
+
+void BM_HandRowFind(benchmark::State& state) {
+    const int rows = 20000;
+    std::unordered_map<int64_t, std::shared_ptr<WideCfg>> map;
+    for (int64_t i = 1; i <= rows; ++i) map.emplace(i, std::make_shared<WideCfg>());
+    int64_t id = 0;
+    for (auto _ : state) {
+        if (++id > rows) id = 1;
+        auto row = HandRowPass(map, id);
+        benchmark::DoNotOptimize(row);
+    }
+}
+BENCHMARK(BM_HandRowFind)->Unit(benchmark::kNanosecond);
+
 void BM_CachedLookUp(benchmark::State& state) {
     Quiet();
     const int rows = 20000;
@@ -143,7 +170,7 @@ void BM_CachedLookUp(benchmark::State& state) {
     int64_t id = 0;
     for (auto _ : state) {
         if (++id > rows) id = 1;
-        auto row = store.GetConfigFromDic<WideCfg>(id);
+        auto row = ProjectRowPass(store, id);
         benchmark::DoNotOptimize(row);
     }
     state.counters["rows"] = rows;
@@ -152,3 +179,6 @@ void BM_CachedLookUp(benchmark::State& state) {
 BENCHMARK(BM_CachedLookUp)->Unit(benchmark::kNanosecond);
 
 }  // namespace
+
+QN_PAIR("cached configuration row by id vs unordered_map find", "BM_HandRowFind", "BM_CachedLookUp", 0.5);
+QN_PAIR_MAIN()

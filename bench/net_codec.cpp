@@ -1,10 +1,12 @@
-// Game-server frames: packing and unpacking small and large frames, the scrambler against a plain
-// XOR, and the per-frame drain of 100 connections holding 10 messages each (target under 2 ms).
-#include <benchmark/benchmark.h>
+// Game-server frames: packing and unpacking small and large frames, the scrambler (key step and
+// XOR) against a plain XOR and against a hand-written AVX2 loop, and the per-frame drain of 100
+// connections holding 10 messages each (target under 2 ms).
+#include <immintrin.h>
 
 #include <memory>
 #include <vector>
 
+#include "bench/pair_ratio.h"
 #include "core/pk_code_utils.h"
 #include "net/connect_factory.h"
 #include "net/erl_connect.h"
@@ -105,6 +107,29 @@ void BM_PlainXor(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainXor)->Arg(256)->Arg(64 << 10);
 
+__attribute__((target("avx2"), noinline)) void HandAvx2Xor(uint8_t* p, size_t n, const uint8_t* key) {
+    const __m256i k = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(key));
+    for (size_t i = 0; i + 32 <= n; i += 32) {
+        auto* v = reinterpret_cast<__m256i*>(p + i);
+        _mm256_storeu_si256(v, _mm256_xor_si256(_mm256_loadu_si256(v), k));
+    }
+}
+
+void BM_HandAvx2Xor(benchmark::State& state) {
+    if (!__builtin_cpu_supports("avx2")) {
+        state.SkipWithError("no AVX2 on this processor");
+        return;
+    }
+    std::vector<uint8_t> data = Payload(static_cast<size_t>(state.range(0)));
+    std::vector<uint8_t> key = Payload(32);
+    for (auto _ : state) {
+        HandAvx2Xor(data.data(), data.size(), key.data());
+        benchmark::DoNotOptimize(data.data());
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_HandAvx2Xor)->Arg(64 << 10);
+
 class CountingPort : public PortHandler {
 public:
     void PBReceive(Connect*, int, int, const ByteBuffer::Array& m) override { count += m ? 1 : 0; }
@@ -135,3 +160,7 @@ void BM_FrameDrain(benchmark::State& state) {
 BENCHMARK(BM_FrameDrain)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+QN_PAIR("key step + XOR, 256-byte frame vs plain XOR", "BM_PlainXor/256", "BM_Scrambler/256", 0.25);
+QN_PAIR("key step + XOR, 64 KiB vs AVX2 loop", "BM_HandAvx2Xor/65536", "BM_Scrambler/65536", 0.5);
+QN_PAIR_MAIN()

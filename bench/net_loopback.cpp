@@ -18,11 +18,10 @@
 #include <vector>
 
 #include "apps/demo_server/demo_protocol.h"
+#include "bench/demo_server_spawn.h"
 #include "net/erl_connect.h"
 #include "net/net_log.h"
 #include "net/port_handler.h"
-
-extern char** environ;
 
 namespace {
 
@@ -30,37 +29,6 @@ class Port : public PortHandler {
 public:
     void PBReceive(Connect*, int, int, const QuarnCore::ByteBuffer::Array&) override { ++count; }
     long count = 0;
-};
-
-// demo_server beside this benchmark's build folder.
-struct Server {
-    Server() {
-        const auto dir = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-        const std::string path = (dir / "apps/demo_server/demo_server").string();
-        int out[2];
-        if (::pipe(out) != 0) return;
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-        char* argv[] = {const_cast<char*>(path.c_str()), const_cast<char*>("0"), nullptr};
-        if (posix_spawn(&pid, path.c_str(), &fa, nullptr, argv, environ) != 0) pid = -1;
-        posix_spawn_file_actions_destroy(&fa);
-        ::close(out[1]);
-        std::string line;
-        char c;
-        while (::read(out[0], &c, 1) == 1 && c != '\n') line += c;
-        ::close(out[0]);
-        const auto colon = line.rfind(':');
-        if (colon != std::string::npos) port = std::atoi(line.c_str() + colon + 1);
-    }
-    ~Server() {
-        if (pid > 0) {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-        }
-    }
-    pid_t pid = -1;
-    int port = 0;
 };
 
 // Round trips per second of a bare blocking 16-byte ping-pong with an echo thread.
@@ -104,7 +72,7 @@ double BarePingPongRate(int rounds) {
 
 void BM_RoundTripVsBarePingPong(benchmark::State& state) {
     NetLog::SetLevel(NetLog::Error);
-    Server server;
+    DemoServerProcess server;
     if (server.port == 0) {
         state.SkipWithError("demo_server did not start");
         return;

@@ -1,13 +1,16 @@
-// Resource manager speed: a Get of a loaded resource (target under 300 ns), a sweep of 10,000
-// recycle-bin entries (under 100 µs), a frame's drain of 1,000 release requests (under 50 µs), and
-// opening a bundle of 1,000 small assets and loading all of them against plain file reads of the
-// same bytes (reported as the counter "vs_plain_reads").
-#include <benchmark/benchmark.h>
+// Resource manager speed: a Get of a loaded resource (target under 300 ns, and at most twice a
+// string-keyed map's find of a name as long), a sweep of 10,000 recycle-bin entries (under 100 µs),
+// a frame's drain of 1,000 release requests (under 50 µs; per request, 100,000 at most 1.5 times
+// 1,000), and opening a bundle of 1,000 small assets and loading all of them against plain file
+// reads of the same bytes (reported as the counter "vs_plain_reads").
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <unordered_map>
+
+#include "bench/pair_ratio.h"
 
 #include "platform/engine/asset_bundle.h"
 #include "platform/engine/bundle_packer.h"
@@ -41,13 +44,39 @@ void TearDownScene() {
     engine::Engine::Reset();
 }
 
+// Each look-up out of line, so that an instruction count can be taken per call.
+[[gnu::noinline]] std::shared_ptr<HTexture> HandResourcePass(
+    std::unordered_map<std::string, std::shared_ptr<HTexture>>& map, const std::string& path) {
+    auto it = map.find(path);
+    std::shared_ptr<HTexture> got = it == map.end() ? nullptr : it->second;
+    got->RefCount += 1;
+    return got;
+}
+
+[[gnu::noinline]] std::shared_ptr<HTexture> ProjectResourcePass(ResourceManager& m, const std::string& path,
+                                                                const std::string& name) {
+    return m.Get<HTexture>(path, name, AssetType::eTexture, false, false);
+}
+
+void BM_HandResourceFind(benchmark::State& state) {
+    std::unordered_map<std::string, std::shared_ptr<HTexture>> map;
+    for (int i = 0; i < 1000; ++i) map.emplace(Numbered("ui/bg/main", i) + ".png/main.png(etexture)", std::make_shared<HTexture>());
+    const std::string path = "ui/bg/main7.png/main.png(etexture)";   // as long as the name Get files
+    for (auto _ : state) {
+        auto got = HandResourcePass(map, path);
+        benchmark::DoNotOptimize(got);
+        got->RefCount -= 1;
+    }
+}
+BENCHMARK(BM_HandResourceFind);
+
 void BM_GetLoaded(benchmark::State& state) {
     SetUpScene();
     ResourceManager& m = ResourceManager::Instance();
-    auto h = m.Get<HTexture>("UI/Bg/Main.png", "Main.png", AssetType::eTexture, false, false);
-    const std::string path = "UI/Bg/Main.png", name = "Main.png";
+    for (int i = 0; i < 1000; ++i) m.Get<HTexture>(Numbered("UI/Bg/Main", i) + ".png", "Main.png", AssetType::eTexture, false, false);
+    const std::string path = "UI/Bg/Main7.png", name = "Main.png";
     for (auto _ : state) {
-        auto got = m.Get<HTexture>(path, name, AssetType::eTexture, false, false);
+        auto got = ProjectResourcePass(m, path, name);
         benchmark::DoNotOptimize(got);
         got->RefCount -= 1;
     }
@@ -74,8 +103,9 @@ BENCHMARK(BM_SweepRecycleBin)->Unit(benchmark::kMicrosecond);
 void BM_DrainReleases(benchmark::State& state) {
     SetUpScene();
     ResourceManager& m = ResourceManager::Instance();
+    const int n = static_cast<int>(state.range(0));
     std::vector<std::shared_ptr<HText>> handles;
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < n; ++i) {
         auto h = m.Get<HText>(Numbered("q/", i), "t", AssetType::eText, false, false);
         h->RefCount = 1 << 30;  // releases only count down
         handles.push_back(h);
@@ -87,10 +117,10 @@ void BM_DrainReleases(benchmark::State& state) {
         state.ResumeTiming();
         m.Update();
     }
-    state.SetItemsProcessed(state.iterations() * 1000);
+    state.SetItemsProcessed(state.iterations() * n);
     TearDownScene();
 }
-BENCHMARK(BM_DrainReleases)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrainReleases)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 struct Files {
     fs::path dir = fs::temp_directory_path() / ("qn_bench_res_" + std::to_string(::getpid()));
@@ -156,3 +186,8 @@ void BM_PlainFileReads(benchmark::State& state) {
 BENCHMARK(BM_PlainFileReads)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+QN_PAIR("loaded resource by path vs string-keyed map", "BM_HandResourceFind", "BM_GetLoaded", 0.5);
+QN_PAIR("release drain per request: 1,000 vs 100,000 queued", "BM_DrainReleases/1000", "BM_DrainReleases/100000", 1 / 1.5,
+        qnbench::Clock::Cpu, 1000, 100000);
+QN_PAIR_MAIN()

@@ -1,6 +1,7 @@
 # Helpers that turn folders into targets, so that a new source or test file needs no CMake edit.
 
-# qn_add_module(NAME DIRS d... [EXCLUDE d...] [LIBS l...]): a static library of every .cpp below DIRS.
+# qn_add_module(NAME DIRS d... [EXCLUDE d...] [LIBS l...]): a static library of every .cpp below DIRS
+# (the *_hooks.cpp files apart, see below).
 function(qn_add_module name)
   cmake_parse_arguments(M "" "" "DIRS;EXCLUDE;LIBS" ${ARGN})
   set(srcs)
@@ -11,6 +12,9 @@ function(qn_add_module name)
   foreach(x IN LISTS M_EXCLUDE)
     list(FILTER srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${x}/")
   endforeach()
+  set(hooks ${srcs})
+  list(FILTER hooks INCLUDE REGEX "_hooks\\.cpp$")
+  list(FILTER srcs EXCLUDE REGEX "_hooks\\.cpp$")
   if(NOT srcs)
     set(stub ${CMAKE_BINARY_DIR}/generated/${name}_empty.cpp)
     file(WRITE ${stub} "// ${name} has no sources yet.\nnamespace { [[maybe_unused]] int qn_empty_module = 0; }\n")
@@ -19,6 +23,16 @@ function(qn_add_module name)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${M_LIBS})
+  # A *_hooks.cpp file holds the module's registrations with the floors below it: static objects
+  # whose construction fills a hook, a delegate or a per-frame step that a lower folder owns. Nothing
+  # calls into such a file, so a static library would leave it out of the programs; it is compiled
+  # once into an object library whose objects join every program that links the module.
+  if(hooks)
+    add_library(${name}_hooks OBJECT ${hooks})
+    target_link_libraries(${name}_hooks PRIVATE ${name})
+    target_sources(${name} INTERFACE
+      $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:$<TARGET_OBJECTS:${name}_hooks>>)
+  endif()
 endfunction()
 
 # Every folder below tests/ that holds .cpp files is one GoogleTest executable test_<path>.

@@ -4,8 +4,8 @@
 #include <limits>
 #include <new>
 
-#include "config/charset.h"
-#include "config/codec_support.h"
+#include "core/charset.h"
+#include "core/codec_support.h"
 
 namespace FrameWork {
 

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/raw_bytes.h"
+
 namespace FrameWork {
 
 // Layout invariants:
@@ -136,9 +138,15 @@ private:
         bytesAvailable = static_cast<uint32_t>(d < 0 ? -d : d);
     }
     // Room for n bytes at top (growing to top + 32 when short); returns where they go.
+    // (The slow path comes back to the same test, so that the cursors stay in registers between
+    // inlined writes.)
     uint8_t* Room(int n) {
-        if (_top < 0 || static_cast<int64_t>(array.size()) - _top < n) GrowForFixed(n);
-        return array.data() + _top;
+        for (bool grown = false;; grown = true) {
+            const int top = _top;
+            if (top >= 0 && static_cast<int64_t>(array.size()) - top >= n) [[likely]] return array.data() + top;
+            if (grown) FailBounds(top, n);   // no room even after growing (the write end is near 2^31)
+            GrowForFixed(n);
+        }
     }
     void Advance(int n) { _top += n; Refresh(); }
     // n bytes at position; fails with a bounds failure beyond the storage, leaving position alone.
@@ -158,14 +166,8 @@ private:
     [[noreturn]] void Fail(const std::string& text) const;
     std::optional<Bytes> ReadBlock(const char* overflowText);
 
-    template <class U> static void PutBE(uint8_t* p, U v) {
-        for (int i = static_cast<int>(sizeof(U)) - 1; i >= 0; --i) { p[i] = static_cast<uint8_t>(v); v = static_cast<U>(v >> 8); }
-    }
-    template <class U> static U GetBE(const uint8_t* p) {
-        U v = 0;
-        for (size_t i = 0; i < sizeof(U); ++i) v = static_cast<U>((v << 8) | p[i]);
-        return v;
-    }
+    template <class U> static void PutBE(uint8_t* p, U v) { core::raw::StoreBE<U>(p, v); }
+    template <class U> static U GetBE(const uint8_t* p) { return core::raw::LoadBE<U>(p); }
 };
 
 }  // namespace FrameWork

@@ -226,9 +226,12 @@ ConfigPtr* ConfigManager::FindParsed(ConfigType type, int64_t id, const VaryingE
     if (!ids) return nullptr;
     ExMap* exs = ids->Find(id);
     if (!exs) return nullptr;
+    // The same extension object (the default one, mostly) is equal to itself: no hash, no compare.
+    ExEntry* first = exs->data();
+    if (!exs->empty() && first->ex == ex) return &first->row;
     int hash = ex->GetHashCode();
     for (ExEntry& e : *exs)
-        if (SameExtension(*e.ex, e.hash, *ex, hash)) return &e.row;
+        if (e.ex == ex || SameExtension(*e.ex, e.hash, *ex, hash)) return &e.row;
     return nullptr;
 }
 
@@ -257,6 +260,7 @@ ConfigPtr ConfigManager::LookUp(ConfigType type, int64_t id, const VaryingExtens
 }
 
 ConfigPtr ConfigManager::GetConfigFromDic(ConfigType type, int64_t id, const VaryingExtensionPtr& ex) {
+    if (ConfigPtr* cached = FindParsed(type, id, ex ? ex : VaryingExtension::DefaultEx())) return *cached;
     return LookUp(type, id, ex, false);
 }
 

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -154,35 +155,60 @@ public:
     void BinaryInfoChangeToDic(ConfigType type, int64_t id, const VaryingExtensionPtr& ex);
 
 private:
-    // An insertion-ordered map keyed by table type.
+    // An insertion-ordered map keyed by table type. The index is open-addressed (linear probing, at
+    // most half full, a power of two in size) on the type's address: a look-up is a multiplication
+    // and usually one slot.
     template <class V>
     class TypeMap {
     public:
         V* Find(ConfigType t) {
-            auto it = mIndex.find(t);
-            return it == mIndex.end() ? nullptr : &it->second->second;
+            if (mSlots.empty()) return nullptr;
+            const size_t mask = mSlots.size() - 1;
+            for (size_t s = Hash(t) & mask;; s = (s + 1) & mask) {
+                Item* item = mSlots[s];
+                if (!item) return nullptr;
+                if (item->first == t) return &item->second;
+            }
         }
         V& operator[](ConfigType t) {
             if (V* v = Find(t)) return *v;
             mOrder.emplace_back(t, V());
-            mIndex.emplace(t, &mOrder.back());
+            if (mOrder.size() * 2 > mSlots.size()) Rebuild();
+            else Place(&mOrder.back());
             return mOrder.back().second;
         }
         bool Erase(ConfigType t) {
-            if (!mIndex.erase(t)) return false;
+            if (!Find(t)) return false;
             for (auto it = mOrder.begin(); it != mOrder.end(); ++it)
                 if (it->first == t) { mOrder.erase(it); break; }
-            mIndex.clear();
-            for (auto& e : mOrder) mIndex.emplace(e.first, &e);
+            Rebuild();
             return true;
         }
-        void Clear() { mOrder.clear(); mIndex.clear(); }
+        void Clear() { mOrder.clear(); mSlots.clear(); }
         auto begin() { return mOrder.begin(); }
         auto end() { return mOrder.end(); }
 
     private:
-        std::deque<std::pair<ConfigType, V>> mOrder;
-        std::unordered_map<ConfigType, std::pair<ConfigType, V>*> mIndex;
+        using Item = std::pair<ConfigType, V>;
+        static size_t Hash(ConfigType t) {
+            uint64_t h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(t)) * 0x9E3779B97F4A7C15ull;
+            return static_cast<size_t>(h >> 32);
+        }
+        void Place(Item* item) {
+            const size_t mask = mSlots.size() - 1;
+            size_t s = Hash(item->first) & mask;
+            while (mSlots[s]) s = (s + 1) & mask;
+            mSlots[s] = item;
+        }
+        void Rebuild() {
+            size_t size = 16;
+            while (size < mOrder.size() * 2) size *= 2;
+            mSlots.assign(size, nullptr);
+            for (auto& e : mOrder) Place(&e);
+        }
+
+        std::deque<Item> mOrder;
+        std::vector<Item*> mSlots;
     };
 
     struct BinaryTable {
@@ -231,6 +257,8 @@ private:
 template <class M>
 std::shared_ptr<M> ConfigManager::As(ConfigPtr row) {
     if (!row) return nullptr;
+    const Config& exact = *row;
+    if (typeid(exact) == typeid(M)) return std::static_pointer_cast<M>(std::move(row));
     M* typed = dynamic_cast<M*>(row.get());
     if (!typed) throw std::bad_cast();
     return std::shared_ptr<M>(std::move(row), typed);

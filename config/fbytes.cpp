@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "config/codec_support.h"
+#include "core/codec_support.h"
 
 namespace FrameWork {
 namespace {
@@ -56,9 +56,11 @@ void FBytes::Grow(int to) {
     mBuffer.swap(next);
 }
 
-void FBytes::FailBounds(int64_t pos, int64_t n) const {
+void FBytes::FailBounds(int64_t pos, int64_t n) const { FailRead(pos, n, mBuffer.size()); }
+
+void FBytes::FailRead(int64_t pos, int64_t n, size_t capacity) {
     codec::ThrowOutOfRange("FBytes: index out of range: " + std::to_string(pos) + "+" + std::to_string(n) +
-                           " (capacity " + std::to_string(mBuffer.size()) + ")");
+                           " (capacity " + std::to_string(capacity) + ")");
 }
 
 void FBytes::FailFloatOverflow(double v) {
@@ -79,15 +81,11 @@ int FBytes::ReadCount(int minElementBytes) {
     return n;
 }
 
-uint8_t* FBytes::PutSlow(int n) {
+void FBytes::MakeRoom(int n) {
     const int64_t newLength = static_cast<int64_t>(Length) + n;
     if (Length < 0 || newLength > INT32_MAX) FailBounds(Length, n);
     if (newLength > static_cast<int64_t>(mBuffer.size())) Grow(static_cast<int>(newLength));
     if (Position < 0 || static_cast<int64_t>(Position) + n > static_cast<int64_t>(mBuffer.size())) FailBounds(Position, n);
-    uint8_t* p = mBuffer.data() + Position;
-    Position += n;
-    Length = static_cast<int32_t>(newLength);
-    return p;
 }
 
 void FBytes::AddRaw(const uint8_t* src, int n) {

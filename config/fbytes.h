@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/raw_bytes.h"
 #include "core/type_info.h"
 
 namespace core {
@@ -278,45 +279,37 @@ public:
 private:
     void Grow(int to);
     [[noreturn]] void FailBounds(int64_t pos, int64_t n) const;
+    // FailBounds for a read, taking the capacity as a value (the cursor need not be in memory first).
+    [[noreturn]] static void FailRead(int64_t pos, int64_t n, size_t capacity);
     [[noreturn]] static void FailFloatOverflow(double v);
 
-    // Room for n bytes at Position: grows to Length + n, checks Position, then advances both.
+    // Room for n bytes at Position: grows to Length + n, checks Position, then advances both. The
+    // slow path only makes room and comes back to the same test, so that the cursors' values stay
+    // in registers from one inlined write to the next.
     uint8_t* Put(int n) {
-        const uint32_t pos = static_cast<uint32_t>(Position), len = static_cast<uint32_t>(Length);
-        uint8_t* data = mBuffer.data();
-        const uint32_t cap = static_cast<uint32_t>(mBuffer.size());
-        if (len + static_cast<uint32_t>(n) > cap || pos + static_cast<uint32_t>(n) > cap) [[unlikely]]
-            return PutSlow(n);
-        Position = static_cast<int32_t>(pos + static_cast<uint32_t>(n));
-        Length = static_cast<int32_t>(len + static_cast<uint32_t>(n));
-        return data + pos;
+        for (;;) {
+            const uint32_t pos = static_cast<uint32_t>(Position), len = static_cast<uint32_t>(Length);
+            uint8_t* data = mBuffer.data();
+            const uint32_t cap = static_cast<uint32_t>(mBuffer.size());
+            if (!(len + static_cast<uint32_t>(n) > cap || pos + static_cast<uint32_t>(n) > cap)) [[likely]] {
+                Position = static_cast<int32_t>(pos + static_cast<uint32_t>(n));
+                Length = static_cast<int32_t>(len + static_cast<uint32_t>(n));
+                return data + pos;
+            }
+            MakeRoom(n);
+        }
     }
-    uint8_t* PutSlow(int n);
+    void MakeRoom(int n);   // grows to Length + n or fails; afterwards n bytes fit at Position and Length
     const uint8_t* Get(int n) {
         const uint32_t pos = static_cast<uint32_t>(Position);
-        if (pos + static_cast<uint32_t>(n) > static_cast<uint32_t>(mBuffer.size())) [[unlikely]] FailBounds(Position, n);
+        const size_t cap = mBuffer.size();
+        if (pos + static_cast<uint32_t>(n) > static_cast<uint32_t>(cap)) [[unlikely]] FailRead(Position, n, cap);
         Position = static_cast<int32_t>(pos + static_cast<uint32_t>(n));
         return mBuffer.data() + pos;
     }
     void AddRaw(const uint8_t* src, int n);
-    template <class U> void PutLE(U v) {
-        uint8_t* p = Put(sizeof(U));
-        if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(p, &v, sizeof(U));
-        } else {
-            for (size_t i = 0; i < sizeof(U); ++i) { p[i] = static_cast<uint8_t>(v); v = static_cast<U>(v >> 8); }
-        }
-    }
-    template <class U> U GetLE() {
-        const uint8_t* p = Get(sizeof(U));
-        U v = 0;
-        if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(&v, p, sizeof(U));
-        } else {
-            for (size_t i = sizeof(U); i-- > 0;) v = static_cast<U>((v << 8) | p[i]);
-        }
-        return v;
-    }
+    template <class U> void PutLE(U v) { core::raw::StoreLE<U>(Put(sizeof(U)), v); }
+    template <class U> U GetLE() { return core::raw::LoadLE<U>(Get(sizeof(U))); }
 
     int MinHead() const { return (ArrayHeadByteLength == 1 || ArrayHeadByteLength == 2 || ArrayHeadByteLength == 4) ? ArrayHeadByteLength : 1; }
     int MinStrHead() const { return (StrHeadByteLength == 1 || StrHeadByteLength == 2 || StrHeadByteLength == 4) ? StrHeadByteLength : 1; }

@@ -18,7 +18,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "config/codec_support.h"
+#include "core/codec_support.h"
 #include "config/fbytes.h"
 #include "config/serial_types.h"
 #include "core/failures.h"

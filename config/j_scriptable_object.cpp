@@ -1,6 +1,6 @@
 #include "config/j_scriptable_object.h"
 
-#include "config/codec_support.h"
+#include "core/codec_support.h"
 #include "config/json_encoder.h"
 #include "config/json_parser.h"
 #include "platform/engine/console.h"

@@ -1,6 +1,6 @@
 #include "config/json_encoder.h"
 
-#include "config/codec_support.h"
+#include "core/codec_support.h"
 #include "config/j_scriptable_object_data_wraper.h"
 #include "config/serialize_field.h"
 #include "config/json_text.h"

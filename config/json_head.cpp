@@ -5,7 +5,7 @@
 #include "config/json_parser.h"
 #include "config/json_encoder.h"
 #include "config/json_text.h"
-#include "config/codec_support.h"
+#include "core/codec_support.h"
 
 namespace FrameWork::JSON {
 namespace {

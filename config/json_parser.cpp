@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "config/codec_support.h"
+#include "core/codec_support.h"
 #include "config/j_scriptable_object_data_wraper.h"
 #include "config/json_encoder.h"
 #include "config/serialize_field.h"

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "config/codec_support.h"
+#include "core/codec_support.h"
 
 namespace FrameWork::JSON {
 

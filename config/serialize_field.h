@@ -1,14 +1,13 @@
-// SerializeField: the marker on a non-public field that the serializers treat as stored data.
+// The serializers' view of stored fields: the SerializeField marker, and which types are settings assets.
 #pragma once
+
+#include "core/serialize_field.h"
 
 namespace core {
 class TypeInfo;
 }
 
 namespace FrameWork {
-
-// Attach with QN_FIELD(m).NonPublic().Marker(FrameWork::SerializeField{}).
-struct SerializeField {};
 
 // A settings asset of the framework (a JScriptableObject or a class derived from it).
 bool IsSettingsAsset(const core::TypeInfo& t);

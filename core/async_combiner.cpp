@@ -15,10 +15,11 @@ void AsyncCombiner::AddCompletionCall(QuarnCore::CallBack<> call) { completionCa
 void AsyncCombiner::RefreshAsyncHandles() {
   for (bool done : asyncHandles)
     if (!done) return;
-  // The size is read again at every step: a completion may add another, which runs in this pass.
-  for (std::size_t i = 0; i < completionCallBacks.size(); ++i) {
-    QuarnCore::CallBack<> call = completionCallBacks[i];
+  // Each call is taken out before it runs, so that one that throws never runs an earlier one
+  // again: the calls after it stay for the next refresh. Calls added meanwhile run in this pass.
+  while (!completionCallBacks.empty()) {
+    QuarnCore::CallBack<> call = std::move(completionCallBacks.front());
+    completionCallBacks.erase(completionCallBacks.begin());
     call.Invoke();
   }
-  completionCallBacks.clear();
 }

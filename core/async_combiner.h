@@ -33,8 +33,8 @@ class AsyncCombiner : public std::enable_shared_from_this<AsyncCombiner> {
   // Appends a completion call; it runs on the next refresh that finds every flag set.
   void AddCompletionCall(QuarnCore::CallBack<> call);
   // When every flag is set (also with no handles), runs the completion calls in order, including
-  // those added meanwhile, then empties the list. A call that throws stops the pass and leaves
-  // the list as it is.
+  // those added meanwhile, taking each out of the list before it runs. A call that throws stops
+  // the pass: it and the calls before it are gone, the calls after it run on the next refresh.
   void RefreshAsyncHandles();
 
   std::vector<QuarnCore::CallBack<>> completionCallBacks;

@@ -1,6 +1,7 @@
 #include "core/bytes_utils.h"
 
 #include <cmath>
+#include <cstring>
 #include "core/failures.h"
 #include "core/utf16.h"
 
@@ -63,17 +64,28 @@ void Store(BytesUtils::Out bytes, int pos, const std::string& s) {
 
 }  // namespace
 
-std::string BytesUtils::DecodeUtf8(const uint8_t* p, size_t n) {
+size_t BytesUtils::ValidUtf8Prefix(const uint8_t* p, size_t n) {
     size_t i = 0;
-    // Fast path: valid input is returned as it is.
     for (;;) {
+        while (i + 8 <= n) {   // eight ASCII bytes at a time
+            uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            if (w & 0x8080808080808080ull) break;
+            i += 8;
+        }
         while (i < n && p[i] < 0x80) ++i;
-        if (i == n) return std::string(reinterpret_cast<const char*>(p), n);
+        if (i == n) return n;
         size_t bad;
         size_t len = ValidSequence(p + i, n - i, bad);
-        if (len == 0) break;
+        if (len == 0) return i;
         i += len;
     }
+}
+
+std::string BytesUtils::DecodeUtf8(const uint8_t* p, size_t n) {
+    // Fast path: valid input is returned as it is.
+    size_t i = ValidUtf8Prefix(p, n);
+    if (i == n) return std::string(reinterpret_cast<const char*>(p), n);
     std::string out(reinterpret_cast<const char*>(p), i);
     while (i < n) {
         size_t bad;

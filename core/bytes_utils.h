@@ -53,6 +53,7 @@ public:
     // sequence (maximal subpart), and the byte count such a decode yields.
     static std::string DecodeUtf8(const uint8_t* p, size_t n);
     static size_t DecodedUtf8Length(const uint8_t* p, size_t n);
+    static size_t ValidUtf8Prefix(const uint8_t* p, size_t n);   // bytes before the first invalid sequence
 };
 
 }  // namespace QuarnCore

@@ -1,7 +1,7 @@
 #include "core/global_extends.h"
 
 #include "core/failures.h"
-#include "launch/lua/lua_manager.h"
+#include "core/script_tables.h"
 
 #include "core/utf16.h"
 
@@ -47,8 +47,4 @@ std::string GlobalExtends::CutByteString(std::string_view str, int startIndex, i
     return core::ToUtf8(std::u16string_view(units).substr(static_cast<size_t>(s), static_cast<size_t>(t - s)));
 }
 
-lua::LuaTable GlobalExtends::NewHostTable() {
-    LuaManager* host = LuaManager::Instance();
-    if (!host) throw core::InvalidOperationException("The Lua environment has not been started");
-    return host->CreateNewTable();
-}
+lua::LuaTable GlobalExtends::NewHostTable() { return core::ScriptTables::New(); }

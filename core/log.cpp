@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "core/failures.h"
+#include "platform/diagnostics/call_stack.h"
 
 namespace QuarnCore {
 
@@ -32,10 +33,37 @@ std::shared_ptr<LoggerUtility> Log::Installed() {
 }
 
 void Log::AppendTrace(std::string& text, const core::SourceLocation& where) {
-  if (where.line() == 0) return;
+  static constexpr std::string_view kSkipped = "HandleMessage,Debug,Info,Warning,Error,";
+  const std::vector<diag::CallFrame> frames = diag::CaptureCallStack();
+  // The facade's own frames (this function, the joiner, the level operation) come first.
+  size_t i = 0;
+  while (i < frames.size() && (frames[i].declaringClass == "QuarnCore::Log" ||
+                               frames[i].declaringClass.starts_with("QuarnCore::Log::") ||
+                               frames[i].declaringClass.starts_with("QuarnCore::detail"))) {
+    ++i;
+  }
+  bool anyLine = false;
+  for (; i < frames.size(); ++i) {
+    const diag::CallFrame& f = frames[i];
+    if (f.line == 0) continue;
+    anyLine = true;
+    if (kSkipped.find(f.method) != std::string_view::npos) continue;
+    text += "at ";
+    if (!f.declaringClass.empty()) {
+      text += f.declaringClass;
+      text += '.';
+    }
+    text += f.method;
+    text += "( in ";
+    text += f.file;
+    text += ':';
+    text += std::to_string(f.line);
+    text += ")\n";
+  }
+  if (anyLine || where.line() == 0) return;
+  // A build without line information: at least the caller's place, as the compiler saw it.
   std::string scope, method;
   core::SplitFunctionName(where.function_name(), scope, method);
-  static constexpr std::string_view kSkipped = "HandleMessage,Debug,Info,Warning,Error,";
   if (kSkipped.find(method) != std::string_view::npos) return;
   text += core::FormatFrame(where);
   text += '\n';

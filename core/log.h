@@ -1,5 +1,6 @@
 // QuarnCore::Log, the framework's core log facade: a level mask, the prefixes "Debug:", "Info:",
-// "Waining:" and "Error:", the caller's place appended to every line, and one pluggable output.
+// "Waining:" and "Error:", the caller's stack (function, file, line) appended to every line, and
+// one pluggable output.
 //
 //   QuarnCore::Log::Init(std::make_shared<FrameWork::EngineLoggerUtility>(""));
 //   QuarnCore::Log::Level = QuarnCore::Log::LogLevel::Warning;
@@ -169,8 +170,9 @@ class Log {
     return text;
   }
 
-  // "at Class.Method( in file:line)\n" for the caller, unless skipped (no line, or a method
-  // whose name occurs in "HandleMessage,Debug,Info,Warning,Error,").
+  // "at Class.Method( in file:line)\n" for every frame of the caller's stack, innermost first,
+  // unless skipped (no line, or a method whose name occurs in "HandleMessage,Debug,Info,Warning,
+  // Error,"). Without any line information in the program, the caller's place alone.
   static void AppendTrace(std::string& text, const core::SourceLocation& where);
   // "\n", the failure's message and a line end, its stack trace and a line end.
   static void AppendFailure(std::string& text, const std::exception& ex);

@@ -1,11 +1,11 @@
 #include "core/qn_application.h"
 
 #include <exception>
+#include <optional>
 
-#include "config/config_manager.h"
+#include "core/launch_flags.h"
 #include "core/log.h"
-#include "launch/launcher.h"
-#include "net/connect_manager.h"
+#include "core/root_services.h"
 #include "platform/engine/time.h"
 #include "platform/tween/tween_settings.h"
 
@@ -22,12 +22,13 @@ void QNApplication::SetTimeScale(float value) {
 
 void QNApplication::SetUsedAssetBundle(bool onoff) {
     UsedAssetBundle = onoff;
-    QuarnCore::ConfigManager::Instance().UsedAssetBundle = onoff;
+    RootServices::RunUsedAssetBundle(onoff);
 }
 
 std::string QNApplication::GetConfigPath(const std::string& path) const {
     if (UsedAssetBundle) return "ConfigByte/" + path;
-    const bool allowBinary = Launcher::Inst != nullptr && Launcher::Inst->allowBinary;
+    const std::optional<LaunchFlags> launcher = LaunchFlags::Current();
+    const bool allowBinary = launcher && launcher->allowBinary;
     return (allowBinary ? "ConfigByte/" : "Config/") + path;
 }
 
@@ -60,9 +61,7 @@ void QNApplication::Awake() {
     QuarnCore::TimerManager::Init(static_cast<QuarnCore::IGetTime*>(this));
     GlobalEvent = std::make_shared<QuarnCore::QNEvent>();
     tween::CreateSettings();
-    ConnectManager* manager = ConnectManager::manager();
-    manager->init();
-    QuarnCore::ConfigManager::Reset();
+    RootServices::RunCreate(this);  // the connection manager's init, then a fresh configuration store
 }
 
 void QNApplication::Start() {
@@ -81,7 +80,7 @@ void QNApplication::Update() {
     } catch (...) {
         QuarnCore::Log::Error("unknown exception in a timer callback");
     }
-    ConnectManager::manager()->Update(GetUnscaledTime());
+    RootServices::RunFrame(GetUnscaledTime());  // the connection drain
 }
 
 void QNApplication::OnDestroy() {
@@ -90,6 +89,7 @@ void QNApplication::OnDestroy() {
         QuarnCore::TimerManager::Init(static_cast<QuarnCore::IGetTime*>(nullptr));
     if (instance_.Raw() == this) instance_.Reset();
     registered_ = false;
+    RootServices::RootGone();
 }
 
 }  // namespace FrameWork

@@ -17,7 +17,8 @@ class Shader;
 namespace FrameWork {
 
 // One behaviour on the start-up object "Main" for the whole run; the bootstrap derives from it.
-// Each frame it ticks the timers, then the connection manager with the real time since start-up.
+// Each frame it ticks the timers, then the connection manager with the real time since start-up
+// (the services of the floors above register themselves in RootServices, core/root_services.h).
 // It is the timers' time source: scaled game time and unscaled real time of the engine.
 //
 // Only the first root registers. A second one logs an error, destroys itself and does nothing
@@ -40,7 +41,7 @@ public:
     // Stores the value and sets the engine's global time scale to it.
     void SetTimeScale(float value);
 
-    // Stores the flag here and in the configuration store.
+    // Stores the flag here and in the configuration store (through RootServices).
     void SetUsedAssetBundle(bool onoff);
 
     // "ConfigByte/" + path with bundles in use or binary tables allowed by the launcher,
@@ -61,7 +62,7 @@ public:
     // Release of the running game at log-out; empty in the base.
     virtual void ReleaseGame();
 
-    // Shader look-ups by name through the resource manager (qn_application_shader.cpp). A missing
+    // Shader look-ups by name through the resource manager's ShaderTable (qn_application_shader.cpp). A missing
     // shader gives none and the console error "Can not find the shader: " + name.
     std::shared_ptr<engine::Shader> GetConstShader(const std::string& name);
     bool IsContainsShader(const std::string& name);

@@ -7,7 +7,7 @@
 #include <array>
 #include <memory>
 
-#include "config/charset.h"
+#include "core/charset.h"
 #include "core/failures.h"
 #include "core/guard.h"
 #include "core/utf16.h"

@@ -4,11 +4,9 @@
 #include <cmath>
 #include <ctime>
 
-#include "net/connect_manager.h"
-
 namespace QuarnCore {
 
-float TimeKit::Elapsed() { return ConnectManager::manager()->RealtimeSinceStartup; }
+float TimeKit::Elapsed() { return ElapsedSource ? ElapsedSource() : 0.0f; }
 
 // Elapsed milliseconds, computed in single precision and truncated.
 int64_t TimeKit::ElapsedMillis() {

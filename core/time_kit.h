@@ -2,13 +2,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "core/date_time.h"
 
 namespace QuarnCore {
 
-// The server time is re-based by ModifyTime and then advances with the connection manager's
-// RealtimeSinceStartup, which the application root updates once per frame. Every calendar value
+// The server time is re-based by ModifyTime and then advances with the elapsed real time that
+// ElapsedSource gives: the connection manager's RealtimeSinceStartup, which the application root
+// updates once per frame (net/ installs the source). Every calendar value
 // is counted from initTime, 1970-01-01 08:00, so the calendar is UTC+8 wall time whatever the
 // device's time zone.
 class TimeKit {
@@ -49,6 +51,9 @@ public:
     static inline int64_t LoginServerTime = 0;
     // Server Unix milliseconds minus the elapsed milliseconds at the last ModifyTime.
     static inline int64_t LastServerMillisecond = 0;
+
+    // Real seconds since start-up as the clock advances with; 0 while none is installed.
+    static inline std::function<float()> ElapsedSource;
 
 private:
     static float Elapsed();

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <exception>
+#include <limits>
 #include <mutex>
 #include <stop_token>
 #include <thread>
@@ -42,8 +43,32 @@ struct State {
     IGetTime* getTime = nullptr;
     std::shared_ptr<IGetTime> keepAlive;
 
+    // Earliest due time of the live entries of each clock. While `dirty` is false the list holds no
+    // empty entry and these bounds are exact, so a tick before both has nothing to do; a full tick
+    // sets `dirty` while it runs (callbacks re-arm and empty entries) and recomputes them at its end.
+    float earliestScaled = kNever;
+    float earliestUnscaled = kNever;
+    bool dirty = false;
+
     std::mutex threadLock;  // guards `thread`; never held while `lock` is wanted by the thread
     std::jthread thread;
+
+    static constexpr float kNever = std::numeric_limits<float>::infinity();
+
+    void Note(const Entry& e) {
+        float& earliest = e.ignoreScale ? earliestUnscaled : earliestScaled;
+        if (e.endTime < earliest) earliest = e.endTime;
+    }
+    void Recompute() {
+        earliestScaled = earliestUnscaled = kNever;
+        bool empty = false;
+        const Entry* d = timerList.Data();
+        for (int i = 0; i < timerList.size; ++i) {
+            if (!d[i].timer) empty = true;
+            else Note(d[i]);
+        }
+        dirty = empty;
+    }
 };
 
 State& S() {
@@ -100,6 +125,8 @@ void Tick(bool fromThread) {
     // each timer is tested against the time as it is when its turn comes.
     float scaled = src->GetTime();
     float unscaled = src->GetUnscaledTime();
+    if (!s.dirty && scaled < s.earliestScaled && unscaled < s.earliestUnscaled) return;   // nothing due
+    s.dirty = true;
     for (int i = list.size - 1; i >= 0; --i) {
         if (i >= list.size) continue;  // a callback shortened the list (Dispose)
         // Skip idle entries without touching the timers themselves.
@@ -132,6 +159,7 @@ void Tick(bool fromThread) {
             list[i].endTime = timer->EndTime();
         }
     }
+    s.Recompute();
 }
 
 }  // namespace
@@ -170,6 +198,7 @@ void TimerManager::AddTimer(float delay, Timer::Action call, bool once, bool ign
         timer->Reset(*s.getTime);
         const float endTime = timer->EndTime();
         s.timerList.Add(Entry{endTime, ignoreScale, std::move(timer)});
+        s.Note(s.timerList[s.timerList.size - 1]);
         system = IsSystemSource(s.getTime);
     }
     if (system) StartThread();
@@ -180,7 +209,10 @@ void TimerManager::RemoveTimer(const Timer::Action& call) {
     std::lock_guard g(s.lock);
     QNList<Entry>& list = s.timerList;
     for (int i = list.size - 1; i >= 0; --i)
-        if (list[i].timer && list[i].timer->Call() == call) list[i] = Entry{};
+        if (list[i].timer && list[i].timer->Call() == call) {
+            list[i] = Entry{};
+            s.dirty = true;
+        }
 }
 
 bool TimerManager::ContainsTimer(int customParam) {
@@ -197,7 +229,10 @@ void TimerManager::RemoveAllTimer(int customParam) {
     std::lock_guard g(s.lock);
     QNList<Entry>& list = s.timerList;
     for (int i = list.size - 1; i >= 0; --i)
-        if (list[i].timer && list[i].timer->customParam() == customParam) list[i] = Entry{};
+        if (list[i].timer && list[i].timer->customParam() == customParam) {
+            list[i] = Entry{};
+            s.dirty = true;
+        }
 }
 
 void TimerManager::Update() { Tick(false); }
@@ -209,6 +244,7 @@ void TimerManager::Dispose() {
         QNList<Entry>& list = s.timerList;
         for (int i = list.size - 1; i >= 0; --i) list.RemoveAt(i);
         list.Clear();
+        s.Recompute();
     }
     // Nothing is left to tick; the thread starts again with the next AddTimer.
     StopThread();

@@ -11,10 +11,10 @@
 #include <lua.hpp>
 
 #include "core/failures.h"
-#include "launch/lua/lua_manager.h"
+#include "core/script_tables.h"
 
-#include "config/charset.h"
-#include "config/codec_support.h"
+#include "core/charset.h"
+#include "core/codec_support.h"
 #include "platform/engine/application.h"
 #include "platform/engine/console.h"
 
@@ -87,8 +87,54 @@ bool IsBlank(const std::string& s) {
     return std::all_of(s.begin(), s.end(), [](unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
 }
 
+// A path holding a NUL byte names another path to the system (everything after the NUL is cut):
+// refused before anything reads it.
+void RefuseNul(const std::string& path) {
+    if (path.find('\0') != std::string::npos) throw core::ArgumentException("VelIO: the path holds a NUL byte");
+}
+
+bool HoldsControlCharacter(const std::string& path) {
+    return std::any_of(path.begin(), path.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; });
+}
+
+// The path with every existing part's symbolic links resolved.
+fs::path Canonical(const std::string& path) {
+    std::error_code ec;
+    fs::path p = fs::weakly_canonical(fs::absolute(fs::path(path)), ec);
+    if (ec) throw core::IOException("VelIO: cannot resolve the path " + path + ": " + ec.message());
+    return p;
+}
+
+// Whether `inner` is `outer` or lies below it (both canonical).
+bool IsWithin(const fs::path& inner, const fs::path& outer) {
+    auto o = outer.begin(), i = inner.begin();
+    for (; o != outer.end(); ++o, ++i) {
+        if (o->empty()) continue;  // the trailing separator of "a/b/"
+        if (i == inner.end() || *i != *o) return false;
+    }
+    return true;
+}
+
+// A copy of a folder into itself or into one of its own sub-folders would copy what it makes.
+void RefuseCopyIntoItself(const std::string& srcdir, const std::string& desdir) {
+    if (IsWithin(Canonical(desdir), Canonical(srcdir)))
+        throw core::IOException("VelIO: cannot copy the folder " + srcdir + " into itself: " + desdir);
+}
+
+// An entry's kind without following a symbolic link.
+bool IsLink(const fs::directory_entry& e) {
+    std::error_code ec;
+    return e.is_symlink(ec);
+}
+
 void CopyOne(const std::string& source, const std::string& destination) {
     engine::Console::Log("DU> copy " + source + " -> " + destination);
+    std::error_code ec;
+    if (fs::is_symlink(fs::path(source), ec)) {  // copied as a link: never read through
+        if (fs::is_symlink(fs::path(destination), ec) || IsFile(destination)) fs::remove(fs::path(destination));
+        fs::copy_symlink(fs::path(source), fs::path(destination));
+        return;
+    }
     if (IsFile(destination)) fs::remove(fs::path(destination));
     fs::copy_file(fs::path(source), fs::path(destination), fs::copy_options::overwrite_existing);
 }
@@ -101,6 +147,7 @@ std::string VelIO::FormatToEnginePath(std::string path) {
 }
 
 void VelIO::CheckFileAndCreateDirWhenNeeded(const std::string& filePath, bool needDelFile) {
+    RefuseNul(filePath);
     if (filePath.empty()) return;
     if (needDelFile && IsFile(filePath)) fs::remove(fs::path(filePath));
     const std::string folder = FolderPart(filePath);
@@ -118,16 +165,19 @@ void VelIO::WriteAllBytes(const std::string& path, const Bytes& content) {
 }
 
 std::optional<std::string> VelIO::ReadAllText(const std::string& path) {
+    RefuseNul(path);
     if (!IsFile(path)) return std::nullopt;
     return DecodeText(*ReadFile(path));
 }
 
 std::optional<VelIO::Bytes> VelIO::ReadAllBytes(const std::string& path) {
+    RefuseNul(path);
     if (!IsFile(path)) return std::nullopt;
     return ReadFile(path);
 }
 
 std::optional<VelIO::Bytes> VelIO::ReadBytesFormFile(const std::string& path) {
+    RefuseNul(path);
     if (!IsFile(path)) {
         engine::Console::LogError("VelIO.ReadStringFormFile Error :: 读取数据失败, 没有找到该文件 : " + path);
         return std::nullopt;
@@ -136,6 +186,7 @@ std::optional<VelIO::Bytes> VelIO::ReadBytesFormFile(const std::string& path) {
 }
 
 std::optional<std::string> VelIO::ReadStringFormFile(const std::string& path) {
+    RefuseNul(path);
     if (!IsFile(path)) return std::nullopt;
     return DecodeText(*ReadFile(path));
 }
@@ -160,13 +211,18 @@ bool VelIO::SaveStringToFile(const std::string& path, const std::optional<std::s
     return true;
 }
 
-bool VelIO::CheckFileExists(const std::string& filePath) { return IsDir(filePath); }
+bool VelIO::CheckFileExists(const std::string& filePath) {
+    RefuseNul(filePath);
+    return IsDir(filePath);
+}
 
 void VelIO::CreateDir(const std::string& path) {
+    RefuseNul(path);
     if (!path.empty() && !IsDir(path)) fs::create_directories(fs::path(path));
 }
 
 bool VelIO::DelDirectory(const std::string& path, bool all) {
+    RefuseNul(path);
     if (!IsDir(path)) return false;
     if (all) fs::remove_all(fs::path(path));
     else fs::remove(fs::path(path));  // a non-empty folder raises the platform's error
@@ -174,26 +230,29 @@ bool VelIO::DelDirectory(const std::string& path, bool all) {
 }
 
 void VelIO::ClearDir(const std::string& path) {
+    RefuseNul(path);
     if (!IsDir(path)) {
         CreateDir(path);
         return;
     }
     std::vector<fs::path> files, dirs;
     for (const auto& e : fs::directory_iterator(fs::path(path))) {
-        if (e.is_directory()) dirs.push_back(e.path());
-        else files.push_back(e.path());
+        if (!IsLink(e) && e.is_directory()) dirs.push_back(e.path());
+        else files.push_back(e.path());  // a symbolic link goes itself, never what it names
     }
     for (const auto& f : files) fs::remove(f);
     for (const auto& d : dirs) fs::remove_all(d);
 }
 
 bool VelIO::DelFile(const std::string& path) {
+    RefuseNul(path);
     if (!IsFile(path)) return false;
     fs::remove(fs::path(path));
     return true;
 }
 
 void VelIO::DelOldestFile(const std::string& path) {
+    RefuseNul(path);
     if (!IsDir(path)) return;
     std::optional<fs::path> oldest;
     int64_t oldestTime = 0;
@@ -209,25 +268,31 @@ void VelIO::DelOldestFile(const std::string& path) {
 }
 
 void VelIO::CopyDirectory(const std::string& srcdir, const std::string& desdir) {
+    RefuseNul(srcdir);
+    RefuseNul(desdir);
     if (srcdir.empty() || desdir.empty()) return;
+    RefuseCopyIntoItself(srcdir, desdir);
     CreateDir(desdir);
     for (const auto& e : fs::directory_iterator(fs::path(srcdir))) {
         const std::string source = FormatToEnginePath(e.path().string());
         const std::string destination = FormatToEnginePath(desdir + "\\" + EntryName(e.path()));
-        if (e.is_directory()) CopyDirectory(source, destination);
+        if (!IsLink(e) && e.is_directory()) CopyDirectory(source, destination);
         else CopyOne(source, destination);
     }
 }
 
 void VelIO::CopyDirectory(const std::string& srcdir, const std::string& desdir,
                           const std::vector<std::string>& excludeList, bool isIgnoreSame) {
+    RefuseNul(srcdir);
+    RefuseNul(desdir);
     if (srcdir.empty() || desdir.empty()) return;
+    RefuseCopyIntoItself(srcdir, desdir);
     CreateDir(desdir);
     for (const auto& e : fs::directory_iterator(fs::path(srcdir))) {
         const std::string name = EntryName(e.path());
         const std::string source = FormatToEnginePath(e.path().string());
         const std::string destination = FormatToEnginePath(desdir + "\\" + name);
-        if (e.is_directory()) {
+        if (!IsLink(e) && e.is_directory()) {
             CopyDirectory(source, destination, excludeList, false);
             continue;
         }
@@ -245,6 +310,8 @@ void VelIO::CopyDirectory(const std::string& srcdir, const std::string& desdir,
 }
 
 void VelIO::CopyToFile(const std::string& srcdir, const std::string& desdir) {
+    RefuseNul(srcdir);
+    RefuseNul(desdir);
     if (srcdir.empty() || desdir.empty()) return;
     const std::string dest = FormatToEnginePath(desdir);
     const std::string folder = FolderPart(dest);
@@ -281,15 +348,14 @@ void VelIO::GetTotalProtoFileName(lua_State* L, const std::string& path) {
 
 lua::LuaTable VelIO::GetTotalProtoFileName(const std::string& path) {
     const std::vector<std::string> names = ProtoFileNames(path);
-    LuaManager* host = LuaManager::Instance();
-    if (!host) throw core::InvalidOperationException("The Lua environment has not been started");
-    lua::LuaTable table = host->CreateNewTable();
+    lua::LuaTable table = core::ScriptTables::New();
     std::int64_t k = 0;
     for (const std::string& name : names) table.Set(++k, name);
     return table;
 }
 
 std::optional<std::string> VelIO::ResolveInside(const std::string& root, const std::string& path) {
+    if (HoldsControlCharacter(path)) return std::nullopt;
     const std::string p = FormatToEnginePath(path);
     if (p.empty() || p[0] == '/' || (p.size() >= 2 && p[1] == ':')) return std::nullopt;
     std::vector<std::string> parts;
@@ -313,10 +379,14 @@ std::optional<std::string> VelIO::ResolveInside(const std::string& root, const s
 }
 
 std::string VelIO::Script::Resolve(const std::string& path) {
+    if (HoldsControlCharacter(path)) throw core::ArgumentException("VelIO: the path holds a control character");
     const std::string& root = engine::Application::PersistentDataPath();
     if (root.empty()) FrameWork::codec::ThrowInvalidOperation("VelIO: the application has no persistent folder");
     auto resolved = ResolveInside(root, path);
     if (!resolved) FrameWork::codec::ThrowArgument("VelIO: the path leaves the application folder: " + path);
+    // Symbolic links are followed here once, so that none inside the folder can lead out of it.
+    if (!IsWithin(Canonical(*resolved), Canonical(root)))
+        FrameWork::codec::ThrowArgument("VelIO: the path leaves the application folder: " + path);
     return *resolved;
 }
 

@@ -2,7 +2,7 @@
 
 #include <unordered_map>
 
-#include "config/serialize_field.h"
+#include "core/serialize_field.h"
 #include "core/failures.h"
 #include "core/type_of.h"
 

@@ -157,98 +157,18 @@ void ByteBuffer::Write(int b, int pos) {
     (*mArray)[static_cast<size_t>(pos)] = static_cast<uint8_t>(b);
 }
 
-int ByteBuffer::Take(int width) {
+void ByteBuffer::FailOffset(long long next) const {
+    throw core::ArgumentOutOfRangeException(ToString() + " setOffset, invalid offset:" + std::to_string(next));
+}
+
+int ByteBuffer::TakeAt(int width) {
     int at = mPosition;
     long long next = static_cast<long long>(mPosition) + width;
-    if (width < 0 || next > mTop)
-        throw core::ArgumentOutOfRangeException(ToString() + " setOffset, invalid offset:" + std::to_string(next));
+    if (width < 0 || next > mTop) FailOffset(next);
     mPosition = static_cast<int>(next);
     return at;
 }
 
-void ByteBuffer::AppendRaw(const uint8_t* p, int n) {
-    if (n < 1) return;
-    if (static_cast<long long>(mTop) + n > Capacity()) SetCapacity(mTop + n);
-    std::memcpy(mArray->data() + mTop, p, static_cast<size_t>(n));
-    mTop += n;
-}
-
-// ---- fixed-width writes -------------------------------------------------------------------------
-
-void ByteBuffer::WriteBoolean(bool b) { WriteByte(b ? 1 : 0); }
-
-void ByteBuffer::WriteByte(int b) {
-    Reserve(1);
-    (*mArray)[static_cast<size_t>(mTop++)] = static_cast<uint8_t>(b);
-}
-
-void ByteBuffer::WriteShort(int s) {
-    Reserve(2);
-    uint8_t* p = mArray->data() + mTop;
-    p[0] = static_cast<uint8_t>(s >> 8);
-    p[1] = static_cast<uint8_t>(s);
-    mTop += 2;
-}
-
-void ByteBuffer::WriteChar(int c) { WriteShort(c); }
-
-void ByteBuffer::WriteInt(int i) {
-    Reserve(4);
-    uint8_t* p = mArray->data() + mTop;
-    uint32_t v = static_cast<uint32_t>(i);
-    p[0] = static_cast<uint8_t>(v >> 24);
-    p[1] = static_cast<uint8_t>(v >> 16);
-    p[2] = static_cast<uint8_t>(v >> 8);
-    p[3] = static_cast<uint8_t>(v);
-    mTop += 4;
-}
-
-void ByteBuffer::WriteFloat(float f) { WriteInt(static_cast<int>(std::bit_cast<uint32_t>(f))); }
-
-void ByteBuffer::WriteLong(int64_t l) {
-    Reserve(8);
-    uint8_t* p = mArray->data() + mTop;
-    uint64_t v = static_cast<uint64_t>(l);
-    for (int k = 0; k < 8; ++k) p[k] = static_cast<uint8_t>(v >> (56 - 8 * k));
-    mTop += 8;
-}
-
-void ByteBuffer::WriteDouble(double d) { WriteLong(static_cast<int64_t>(std::bit_cast<uint64_t>(d))); }
-
-// ---- fixed-width reads --------------------------------------------------------------------------
-
-bool ByteBuffer::ReadBoolean() { return ReadByte() != 0; }
-
-uint8_t ByteBuffer::ReadByte() { return (*mArray)[static_cast<size_t>(Take(1))]; }
-
-int ByteBuffer::ReadUnsignedByte() { return ReadByte(); }
-
-int ByteBuffer::ReadUnsignedShort() {
-    const uint8_t* p = mArray->data() + Take(2);
-    return p[0] << 8 | p[1];
-}
-
-int16_t ByteBuffer::ReadShort() { return static_cast<int16_t>(static_cast<uint16_t>(ReadUnsignedShort())); }
-
-char16_t ByteBuffer::ReadChar() { return static_cast<char16_t>(ReadUnsignedShort()); }
-
-int ByteBuffer::ReadInt() {
-    const uint8_t* p = mArray->data() + Take(4);
-    uint32_t v = static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-                 static_cast<uint32_t>(p[2]) << 8 | p[3];
-    return static_cast<int32_t>(v);
-}
-
-float ByteBuffer::ReadFloat() { return std::bit_cast<float>(static_cast<uint32_t>(ReadInt())); }
-
-int64_t ByteBuffer::ReadLong() {
-    const uint8_t* p = mArray->data() + Take(8);
-    uint64_t v = 0;
-    for (int k = 0; k < 8; ++k) v = v << 8 | p[k];
-    return static_cast<int64_t>(v);
-}
-
-double ByteBuffer::ReadDouble() { return std::bit_cast<double>(static_cast<uint64_t>(ReadLong())); }
 
 // ---- length prefix, strings, blocks ---------------------------------------------------------------
 
@@ -269,18 +189,25 @@ int ByteBuffer::ReadLength() {
     Fail(" readLength, invalid number:", first);
 }
 
-ByteBuffer::OptString ByteBuffer::ReadPrefixed(const char* overflowLiteral, int& start, int& count) {
+bool ByteBuffer::ReadPrefixed(const char* overflowLiteral, int& start, int& count) {
     int v = ReadLength();
-    if (v == 0) return std::nullopt;
+    if (v == 0) return false;
     count = v - 1;
     if (count > maxDataLength) Fail(overflowLiteral, count);
-    start = Take(count);
-    return std::string();
+    start = TakeAt(count);
+    return true;
 }
 
-void ByteBuffer::WriteUtf(const OptString& str) {
+void ByteBuffer::WriteUtfGeneral(const OptString& str) {
     if (!str) { WriteByte(0x80); return; }
-    std::string s = BytesUtils::DecodeUtf8(reinterpret_cast<const uint8_t*>(str->data()), str->size());
+    const auto* in = reinterpret_cast<const uint8_t*>(str->data());
+    if (BytesUtils::ValidUtf8Prefix(in, str->size()) == str->size()) {   // valid text is written as it is
+        if (str->size() >= 0x1FFFFFFF) Fail(" writeLength, invalid len:", static_cast<long long>(str->size()) + 1);
+        WriteLength(static_cast<int>(str->size()) + 1);
+        AppendRaw(in, static_cast<int>(str->size()));
+        return;
+    }
+    std::string s = BytesUtils::DecodeUtf8(in, str->size());
     if (s.size() >= 0x1FFFFFFF) Fail(" writeLength, invalid len:", static_cast<long long>(s.size()) + 1);
     WriteLength(static_cast<int>(s.size()) + 1);
     AppendRaw(reinterpret_cast<const uint8_t*>(s.data()), static_cast<int>(s.size()));
@@ -288,10 +215,9 @@ void ByteBuffer::WriteUtf(const OptString& str) {
 
 void ByteBuffer::WriteUtf(const char* str) { WriteUtf(str ? OptString(str) : std::nullopt); }
 
-ByteBuffer::OptString ByteBuffer::ReadUtf() {
+ByteBuffer::OptString ByteBuffer::ReadUtfGeneral() {
     int start = 0, count = 0;
-    OptString s = ReadPrefixed(" readUTF, data overflow:", start, count);
-    if (!s) return s;
+    if (!ReadPrefixed(" readUTF, data overflow:", start, count)) return std::nullopt;
     return BytesUtils::DecodeUtf8(mArray->data() + start, static_cast<size_t>(count));
 }
 
@@ -314,8 +240,7 @@ void ByteBuffer::WriteString(const OptString& str, const std::string& charsetNam
 
 ByteBuffer::OptString ByteBuffer::ReadString() {
     int start = 0, count = 0;
-    OptString s = ReadPrefixed(" readString, data overflow:", start, count);
-    if (!s) return s;
+    if (!ReadPrefixed(" readString, data overflow:", start, count)) return std::nullopt;
     return BytesUtils::DecodeUtf8(mArray->data() + start, static_cast<size_t>(count));
 }
 
@@ -327,8 +252,7 @@ ByteBuffer::OptString ByteBuffer::ReadString(const std::string& charsetName) {
     if (!Convert(IconvName(charsetName), "UTF-8", nullptr, 0, probe, cause))
         FailText(" readString, invalid charsetName:", charsetName + " " + cause);
     int start = 0, count = 0;
-    OptString s = ReadPrefixed(" readString, data overflow:", start, count);
-    if (!s) return s;
+    if (!ReadPrefixed(" readString, data overflow:", start, count)) return std::nullopt;
     std::string out;
     if (!Convert(IconvName(charsetName), "UTF-8", mArray->data() + start, static_cast<size_t>(count), out, cause))
         FailText(" readString, invalid charsetName:", charsetName + " " + cause);
@@ -366,7 +290,7 @@ ByteBuffer::OptString ByteBuffer::ReadUTFBytes(int len) {
     if (len < 0) return std::nullopt;
     if (len == 0) return std::string();
     if (len > maxDataLength) Fail(" readUTF, data overflow:", len);
-    int start = Take(len);
+    int start = TakeAt(len);
     return BytesUtils::DecodeUtf8(mArray->data() + start, static_cast<size_t>(len));
 }
 
@@ -396,7 +320,7 @@ void ByteBuffer::Read(Bytes& data, int pos, int len) { ReadBytes(data, pos, len)
 
 void ByteBuffer::ReadBytes(Bytes& data, int pos, int len) {
     CheckArrayRange(data.size(), pos, len);
-    int start = Take(len);
+    int start = TakeAt(len);
     std::memcpy(data.data() + pos, mArray->data() + start, static_cast<size_t>(len));
 }
 
@@ -408,11 +332,11 @@ void ByteBuffer::ReadBytes(ByteBuffer& target, int pos, int len) {
     if (pos > len) target.Fail(" setOffset, invalid offset:", pos);
     if (&target == this) {
         Bytes copy(mArray->data() + mPosition, mArray->data() + mPosition + std::min(len, Length()));
-        int start = Take(len);
+        int start = TakeAt(len);
         (void)start;
         std::memcpy(target.mArray->data() + pos, copy.data(), static_cast<size_t>(len));
     } else {
-        int start = Take(len);
+        int start = TakeAt(len);
         std::memcpy(target.mArray->data() + pos, mArray->data() + start, static_cast<size_t>(len));
     }
     target.mPosition = 0;
@@ -430,7 +354,7 @@ ByteBuffer* ByteBuffer::BytesRead(ByteBuffer& source) {
     if (v == 0) return nullptr;
     int n = v - 1;
     if (n > maxDataLength) Fail(" bytesRead, data overflow:", n);
-    int start = source.Take(n);
+    int start = source.TakeAt(n);
     if (&source == this) {
         Bytes copy(mArray->data() + start, mArray->data() + start + n);
         if (n > Capacity()) mArray = std::make_shared<Bytes>(static_cast<size_t>(n));

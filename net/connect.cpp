@@ -9,11 +9,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include "core/failures.h"
-#include "net/connect_manager.h"
 #include "net/erl_packet_codec.h"
 #include "net/net_log.h"
 
@@ -145,9 +146,11 @@ void Connect::open(const std::string& address, int port, int /*delay*/) {
 
     mIsDispose = false;
     mConnecting = true;
+    mCertificationRefused = false;
     {
         std::lock_guard lock(mStateLock);
         mSession = session;
+        mCloseReason.clear();
     }
     auto finished = std::make_shared<std::atomic<bool>>(false);
     std::jthread reader([this, session, finished](std::stop_token st) {
@@ -214,7 +217,7 @@ void Connect::ReadLoop(std::stop_token stop, std::shared_ptr<Session> session) {
     }
     ::fcntl(fd, F_SETFL, flags);
     // A connect that fails stays without a reader and is not active; the registry prunes it.
-    if (!connected || session->stopped.load() || ConnectManager::TestDisconnect.load() > 1) {
+    if (!connected || session->stopped.load() || TestDisconnect.load() > 1) {
         mConnecting = false;
         return;
     }
@@ -226,16 +229,19 @@ void Connect::ReadLoop(std::stop_token stop, std::shared_ptr<Session> session) {
     std::vector<uint8_t> chunk(64 * 1024);
     const std::string& host = session->host;
     const std::string port = PortText(session->port);
+    std::string reason;
     for (;;) {
         const ssize_t n = ::recv(fd, chunk.data(), chunk.size(), 0);
         if (session->stopped.load() || stop.stop_requested()) return;
         if (n == 0) {
-            NetLog::Write(NetLog::Warning, {"connection closed by the server", "address", host, "port", port});
+            reason = "connection closed by the server";
+            NetLog::Write(NetLog::Warning, {reason, "address", host, "port", port});
             break;
         }
         if (n < 0) {
             if (errno == EINTR) continue;
-            NetLog::Write(NetLog::Error, {ErrnoText(errno), "接收报文头报错", "address", host, "port", port,
+            reason = ErrnoText(errno);
+            NetLog::Write(NetLog::Error, {reason, "接收报文头报错", "address", host, "port", port,
                                           "length", std::to_string(chunk.size()), "连接是否活动", "false"});
             break;
         }
@@ -249,6 +255,7 @@ void Connect::ReadLoop(std::stop_token stop, std::shared_ptr<Session> session) {
                 }
             });
         } catch (const ErlPacketError& e) {
+            reason = e.what();
             if (e.kind == ErlPacketError::Malformed) {
                 NetLog::Write(NetLog::Warning, {e.what(), "接收报文头回调报错", "address", host, "port", port,
                                                 "mRecivedHeadLength", std::to_string(frames.HeadReceived()),
@@ -258,6 +265,7 @@ void Connect::ReadLoop(std::stop_token stop, std::shared_ptr<Session> session) {
             }
             break;
         } catch (const std::exception& e) {
+            reason = e.what();
             NetLog::Write(NetLog::Warning, {e.what(), "接收报文头回调报错", "address", host, "port", port,
                                             "mRecivedHeadLength", std::to_string(frames.HeadReceived()),
                                             "mHead.Length", "4"});
@@ -265,8 +273,27 @@ void Connect::ReadLoop(std::stop_token stop, std::shared_ptr<Session> session) {
         }
         if (session->stopped.load()) return;
     }
-    // The reader is the one that ends this session: dispose unless someone already did.
-    EndSession(session.get());
+    // The reader is the one that ends this session: dispose unless someone already did. Whatever
+    // ended it before the first body certified the connection is the server refusing it.
+    const bool refused = !IsCertify();
+    if (refused)
+        NetLog::Write(NetLog::Error, {"the server refused the certification:", reason, "address", host, "port", port});
+    EndOnFailure(session.get(), reason, refused);
+}
+
+void Connect::EndOnFailure(const Session* session, std::string reason, bool certification) {
+    {
+        std::lock_guard lock(mStateLock);
+        if (mSession.get() != session || mIsDispose.load()) return;
+        mCloseReason = std::move(reason);
+    }
+    mCertificationRefused = certification;
+    EndSession(session);
+}
+
+std::string Connect::CloseReason() const {
+    std::lock_guard lock(mStateLock);
+    return mCloseReason;
 }
 
 void Connect::Certify(std::span<uint8_t> /*body*/) {
@@ -279,8 +306,23 @@ void Connect::Certify(std::span<uint8_t> /*body*/) {
 bool Connect::RawSend(const uint8_t* data, size_t size) {
     auto s = CurrentSession();
     if (!s || !_active.load() || !s->connected.load() || mIsDispose.load()) return false;
+    // A server that stops reading fills the socket's buffers: wait for room at most the time
+    // limit in all, then close the connection rather than block the caller for ever.
+    const int limitMs = SendTimeLimitMs();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     while (size > 0) {
-        const ssize_t n = ::send(s->fd, data, size, MSG_NOSIGNAL);
+        const ssize_t n = ::send(s->fd, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            pollfd p{s->fd, POLLOUT, 0};
+            const int wait = limitMs <= 0 ? -1 : static_cast<int>(std::max<int64_t>(0, left.count()));
+            const int rc = wait != 0 ? ::poll(&p, 1, wait) : 0;
+            if (rc > 0 || (rc < 0 && errno == EINTR)) continue;
+            const std::string reason = "the server took no data for " + std::to_string(limitMs) + " ms";
+            NetLog::Write(NetLog::Error, {"TcpConnect.Send: ", reason, "address", s->host, "port", PortText(s->port)});
+            EndOnFailure(s.get(), reason, false);
+            return false;
+        }
         if (n < 0) {
             if (errno == EINTR) continue;
             NetLog::Write(NetLog::Error, {"TcpConnect.Send: ", ErrnoText(errno)});

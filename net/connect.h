@@ -32,6 +32,11 @@ public:
     static constexpr int defaultPingTime = 30;
     static constexpr int SEND_BUFFER_SIZE = 0x100000;
     static constexpr int DEFAULT_MAX_BODY = 16 * 1024 * 1024;
+    static constexpr int DEFAULT_SEND_TIME_LIMIT_MS = 5000;
+
+    // Test-disconnect mode (ConnectManager::TestDisconnect names it too): 1 drops what arrives,
+    // 2 holds back sends and connects, 3 both, 4 and above like 2. Read by the socket threads.
+    static inline std::atomic<int> TestDisconnect{0};
 
     Connect();
     Connect(std::string ip, int port);
@@ -73,6 +78,14 @@ public:
     void SetPortHandler(std::shared_ptr<PortHandler> handler);
     // Longest body accepted on reading (16 MiB by default); a longer one ends the connection.
     virtual int MaxBodyLength() const { return DEFAULT_MAX_BODY; }
+    // Longest time one send may wait for the server to take its bytes (5 s by default; 0 or less:
+    // no limit); past it the connection closes with that reason, as on any other transport failure.
+    virtual int SendTimeLimitMs() const { return DEFAULT_SEND_TIME_LIMIT_MS; }
+    // Why the last session ended on its own (the server closed, a read or send failed, the
+    // certification was refused); empty while it lives and after a plain Dispose.
+    std::string CloseReason() const;
+    // Whether the last session ended because the server's first body could not certify it.
+    bool CertificationRefused() const { return mCertificationRefused.load(); }
     virtual const char* TypeName() const { return "Connect"; }
 
     // Heartbeat settings kept for the scripts; the connection itself never reads them.
@@ -99,6 +112,7 @@ private:
     std::shared_ptr<Session> CurrentSession() const;
     void EndSession(const Session* only);   // only: end it only while it is the current session
     void ReapFinishedReaders();
+    void EndOnFailure(const Session* session, std::string reason, bool certification);
 
     std::string _localAddress;
     int _localPort = 0;
@@ -107,8 +121,10 @@ private:
     std::atomic<bool> mIsCertify{false};
     std::atomic<bool> mIsDispose{false};
     std::atomic<bool> mConnecting{false};
+    std::atomic<bool> mCertificationRefused{false};
 
-    mutable std::mutex mStateLock;            // guards mSession and _portHandler
+    mutable std::mutex mStateLock;            // guards mSession, _portHandler and mCloseReason
+    std::string mCloseReason;
     std::shared_ptr<Session> mSession;        // null before open and after disposal
     std::shared_ptr<PortHandler> _portHandler;
     struct Reader {

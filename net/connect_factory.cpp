@@ -4,7 +4,6 @@
 
 #include "net/erl_connect.h"
 #include "net/net_log.h"
-#include "net/port_handler.h"
 
 namespace {
 
@@ -105,7 +104,7 @@ std::shared_ptr<Connect> ErlConnectFactory::openConnect(const std::string& local
     closeConnect(localAddress, localPort);
     auto c = std::make_shared<ErlConnect>(localAddress, localPort);
     c->SetSettings(settings);
-    c->SetPortHandler(DataAccess::getInstance());
+    c->SetPortHandler(port);
     connectArray.push_back(c);
     return c;
 }

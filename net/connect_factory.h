@@ -12,6 +12,8 @@
 #include "net/connect.h"
 #include "net/erl_packet_codec.h"
 
+class PortHandler;
+
 class ConnectFactory {
 public:
     virtual ~ConnectFactory() = default;
@@ -45,9 +47,12 @@ public:
     static std::shared_ptr<ErlConnectFactory> GetInstance();
 
     // Closes any live connection to that address and port, then makes and lists an ErlConnect
-    // wired to the message port. It is not opened: the caller gives it its sign and opens it.
+    // wired to `port`. It is not opened: the caller gives it its sign and opens it.
     std::shared_ptr<Connect> openConnect(const std::string& localAddress, int localPort) override;
 
     // Settings given to the connections it makes (key profile, body limit).
     ErlConnectSettings settings;
+    // The message port its connections hand received messages to: DataAccess, which registers
+    // itself here at start-up (net/net_hooks.cpp).
+    std::shared_ptr<PortHandler> port;
 };

@@ -3,9 +3,8 @@
 #include <exception>
 #include <string>
 
+#include "core/root_services.h"
 #include "net/net_log.h"
-
-std::atomic<int> ConnectManager::TestDisconnect{0};
 
 ConnectManager* ConnectManager::manager() {
     static ConnectManager* const instance = new ConnectManager();  // lives for the whole process
@@ -26,6 +25,13 @@ void ConnectManager::Update(float time) {
     } catch (...) {
         NetLog::Write(NetLog::Error, {"unknown error"});
     }
+}
+
+void ConnectManager::RegisterWithRoot() {
+    FrameWork::RootService service;
+    service.create = [] { manager()->init(); };
+    service.frame = [](float realTime) { manager()->Update(realTime); };
+    FrameWork::RootServices::Register("connections", FrameWork::RootStage::Connections, std::move(service));
 }
 
 void ConnectManager::RegisterFight(StartFight callback, int msign) {

@@ -19,6 +19,11 @@ public:
     // Takes the game-server factory as the factory when none is set; later calls change nothing.
     void init();
 
+    // Registers the manager with the application root (RootServices): init at the root's creation
+    // (at once when a root is up), Update each frame after the timers with the real time since
+    // start-up. net/net_hooks.cpp does it at start-up; registering again changes nothing.
+    static void RegisterWithRoot();
+
     // Stores `time` (real seconds since start-up) in RealtimeSinceStartup, then lets the factory
     // deliver its connections' received messages. An error raised by the delivery is logged and
     // does not leave the tick.
@@ -29,8 +34,8 @@ public:
     void CancellFight();
 
     // Test-disconnect mode: 1 drops what arrives, 2 holds back sends and connects, 3 both, 4 and
-    // above like 2. Read by the socket threads.
-    static std::atomic<int> TestDisconnect;
+    // above like 2. Read by the socket threads; the connections hold it (Connect::TestDisconnect).
+    static inline std::atomic<int>& TestDisconnect = Connect::TestDisconnect;
 
     // The factory whose connections are ticked; none until init.
     std::shared_ptr<ErlConnectFactory> factory;

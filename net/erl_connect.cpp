@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "net/net_log.h"
-#include "net/port_handler.h"
+#include "net/message_port.h"
 
 using QuarnCore::ByteBuffer;
 
@@ -75,11 +75,13 @@ void ErlConnect::Enqueue(int cmd, int number, ByteBuffer::Array bytes) {
     // body unpacked during a close is either dropped here or emptied by it.
     if (ReadStopped()) return;
     mWaitBcQueue.push_back(Waiting{WaitBcStruct(cmd, number), std::move(bytes)});
+    mWaitBcCount.store(mWaitBcQueue.size(), std::memory_order_release);
 }
 
 void ErlConnect::AddWaitBcQueue(int cmd, int number, ByteBuffer::Array bytes) {
     std::lock_guard lock(mWaitBcQueueLock);
     mWaitBcQueue.push_back(Waiting{WaitBcStruct(cmd, number), std::move(bytes)});
+    mWaitBcCount.store(mWaitBcQueue.size(), std::memory_order_release);
 }
 
 size_t ErlConnect::QueuedCount() const {
@@ -88,11 +90,13 @@ size_t ErlConnect::QueuedCount() const {
 }
 
 void ErlConnect::Deliver(int limit, bool traceAtInfo) {
+    if (mWaitBcCount.load(std::memory_order_acquire) == 0) return;   // nothing queued: no lock
     std::lock_guard lock(mWaitBcQueueLock);
     int taken = 0;
     while (!mWaitBcQueue.empty() && (limit < 0 || taken < limit)) {
         Waiting w = std::move(mWaitBcQueue.front());
         mWaitBcQueue.pop_front();
+        mWaitBcCount.store(mWaitBcQueue.size(), std::memory_order_release);
         ++taken;
         auto handler = portHandler();
         if (!handler) continue;
@@ -117,6 +121,7 @@ void ErlConnect::close() {
     {
         std::lock_guard lock(mWaitBcQueueLock);
         mWaitBcQueue.clear();
+        mWaitBcCount.store(0, std::memory_order_release);
     }
     {
         std::lock_guard lock(mCompressLock);

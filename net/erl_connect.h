@@ -10,6 +10,7 @@
 // decompressor lock and then the compressor lock, both released before the notice is queued.
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 
@@ -65,6 +66,7 @@ public:
     void AddWaitBcQueue(int cmd, int number, QuarnCore::ByteBuffer::Array bytes);
 
     int MaxBodyLength() const override { return mCodec.Settings().maxBodyLength; }
+    int SendTimeLimitMs() const override { return mCodec.Settings().sendTimeLimitMs; }
     const char* TypeName() const override { return "ErlConnect"; }
 
     bool mDefCode = true;
@@ -91,4 +93,7 @@ private:
     QuarnCore::ByteBuffer mSendBuffer;
     mutable std::recursive_mutex mWaitBcQueueLock;
     std::deque<Waiting> mWaitBcQueue;   // payload and header of each message, kept together
+    // The queue's length, written under the queue lock: a tick that finds it 0 returns without
+    // taking the lock, so polling an empty queue never holds up the reader thread's Enqueue.
+    std::atomic<size_t> mWaitBcCount{0};
 };

@@ -35,6 +35,7 @@
 struct ErlConnectSettings {
     QuarnCore::PkCodeSettings pkCode;          // generator constants: key material, never logged
     int maxBodyLength = 16 * 1024 * 1024;      // longest body, and longest inflated payload, accepted
+    int sendTimeLimitMs = 5000;                // longest wait of one send for the server to take its bytes (<= 0: none)
 };
 
 // Why an inbound body was refused. The connection that meets one is closed.

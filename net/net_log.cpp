@@ -44,7 +44,13 @@ void NetLog::SetSink(Sink sink) {
 void NetLog::Write(int level, std::initializer_list<std::string_view> parts) {
     if ((GetLevel() & level) == 0) return;
     std::string line = Prefix(level);
-    for (std::string_view p : parts) line.append(p);
+    const size_t start = line.size();
+    for (std::string_view p : parts) {
+        if (p.empty()) continue;
+        // One space between fields, unless one side brings its own.
+        if (line.size() > start && line.back() != ' ' && p.front() != ' ') line.push_back(' ');
+        line.append(p);
+    }
     std::lock_guard lock(SinkLock());
     try {
         if (CurrentSink()) {

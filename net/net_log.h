@@ -1,6 +1,6 @@
 // NetLog: the log lines of the game-server connection, written through the core log.
 //
-// The parts are joined without separator and go to QuarnCore::Log at their level (which adds its
+// The parts are joined with one space (none is added where a part brings its own) and go to QuarnCore::Log at their level (which adds its
 // prefix and applies its own level mask). A sink installed instead (tests) receives each line with
 // the prefix "Debug:", "Info:", "Waining:" or "Error:". The level mask follows the core log's
 // until SetLevel overrides it. Safe on any thread: the socket threads log through it. Payload bytes

@@ -1,4 +1,4 @@
-// PortHandler and DataAccess: the message port between the connections and the game.
+// DataAccess: the message port between the connections and the game (PortHandler, message_port.h).
 //
 // DataAccess receives every delivered message and hands it to the battle callback registered with
 // ConnectManager (for the connection of its sign) and to the handler the script host installs; in
@@ -9,16 +9,7 @@
 
 #include "core/delegate.h"
 #include "net/byte_buffer.h"
-
-class Connect;
-
-class PortHandler {
-public:
-    virtual ~PortHandler() = default;
-    // `messag` is null for the certification notice, otherwise the payload (possibly empty).
-    virtual void PBReceive(Connect* /*connect*/, int /*cmd*/, int /*number*/,
-                           const QuarnCore::ByteBuffer::Array& /*messag*/) {}
-};
+#include "net/message_port.h"
 
 class DataAccess : public PortHandler {
 public:

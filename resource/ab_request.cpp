@@ -1,8 +1,8 @@
 #include "resource/ab_request.h"
 
 #include "platform/engine/console.h"
-#include "remote_package/package_manager.h"
 #include "resource/path_manager.h"
+#include "resource/remote_bundles.h"
 #include "resource/resource_manager.h"
 
 namespace ResourceLoad {
@@ -62,14 +62,13 @@ void ABRequest::LoadAB(const std::shared_ptr<HAssetBundle>& ab) {
     if (rec->mAB) return;
     std::string path = PathManager::HotFixURL(ab->ABName);
     if (path.empty()) {
-        PackageManager* pm = PackageManager::Instance();
-        switch (pm->ABRemoteState(ab->ABName)) {
-            case 1: path = pm->PathToDiskPath(ab->ABName); break;
+        switch (RemoteBundles::ABRemoteState(ab->ABName)) {
+            case 1: path = RemoteBundles::PathToDiskPath(ab->ABName); break;
             case 2: {
                 rec->mIsDownloading = true;
                 std::string name = ab->ABName;
                 if (!DownloadPlayHandler.IsNone()) DownloadPlayHandler(1, name);
-                pm->TryLoadAssetBundle(name, QuarnCore::CallBack<engine::AssetBundle*>([ab, rec, name](engine::AssetBundle* bundle) {
+                RemoteBundles::TryLoadAssetBundle(name, QuarnCore::CallBack<engine::AssetBundle*>([ab, rec, name](engine::AssetBundle* bundle) {
                     if (!DownloadPlayHandler.IsNone()) DownloadPlayHandler(2, name);
                     rec->mDelivered = bundle;
                     ResourceManager::Instance().StartRoutine(CoLoadDownloadAB(ab, rec));
@@ -90,7 +89,7 @@ engine::Routine ABRequest::CoLoadDownloadAB(std::shared_ptr<HAssetBundle> ab, st
         ab->AB = b;
         co_return;
     }
-    std::string path = PackageManager::Instance()->PathToDiskPath(ab->ABName);
+    std::string path = RemoteBundles::PathToDiskPath(ab->ABName);
     if (!abData->mRequest) abData->mRequest = engine::AssetBundle::LoadFromFileAsync(path);
     while (!abData->mRequest->IsDone()) co_await engine::NextFrame{};
     abData->mAB = abData->mRequest->assetBundle();

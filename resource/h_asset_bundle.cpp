@@ -1,8 +1,9 @@
 // HAssetBundle: bundle handles, their dependency counting, and the two manifests.
 #include <filesystem>
+#include <optional>
 
-#include "launch/hotfix_build/asset_build_md5_manifest.h"
-#include "launch/launcher.h"
+#include "core/launch_flags.h"
+#include "hotfix_build/asset_build_md5_manifest.h"
 #include "platform/engine/console.h"
 #include "resource/ab_request.h"
 #include "resource/h_res.h"
@@ -97,11 +98,13 @@ void HAssetBundle::ReleaseReal() {
 // ---- manifests ----
 
 void HAssetBundle::InitAbmd5MainFest() {
-    if (mAbmd5MainFest || !Launcher::Inst || !Launcher::Inst->UsedAssetBundle) return;
+    if (mAbmd5MainFest) return;
+    const std::optional<FrameWork::LaunchFlags> launcher = FrameWork::LaunchFlags::Current();
+    if (!launcher || !launcher->UsedAssetBundle) return;
     HotfixBuild::AssetBuildMd5Manifest::Register();
     const ResourceLoadConfig& cfg = Settings();
     std::string file = HotfixBuild::AssetBuildMd5Manifest::AB_NAME;
-    if (!Launcher::Inst->SdkUpdateVersion.empty()) file += "_" + Launcher::Inst->SdkUpdateVersion;
+    if (!launcher->SdkUpdateVersion.empty()) file += "_" + launcher->SdkUpdateVersion;
     file += cfg.ASSETBUNDLE_SUFFIX_NAME;
     std::string candidate = PathManager::RES_SDK_UPDATE_ROOT_PATH();
     if (!cfg.RES_STREAM_RELATIVE_PATH.empty()) candidate += cfg.RES_STREAM_RELATIVE_PATH;

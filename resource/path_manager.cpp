@@ -7,11 +7,11 @@
 #include "core/log.h"
 #include "core/md5_utils.h"
 #include "core/string_utils.h"
-#include "launch/hotfix_build/asset_build_md5_manifest.h"
+#include "hotfix_build/asset_build_md5_manifest.h"
 #include "platform/engine/application.h"
 #include "platform/engine/console.h"
-#include "remote_package/package_manager.h"
 #include "resource/h_res.h"
+#include "resource/remote_bundles.h"
 #include "resource/resource_manager.h"
 #include "resource/string_utils.h"
 
@@ -172,8 +172,7 @@ std::string PathManager::URL(const std::string& assetPath, HRes*) {
     if (Refused(assetPath)) return "";
     std::string hot = HotFixURL(assetPath);
     if (!QuarnCore::StringUtils::IsNullOrEmpty(hot)) return hot;
-    PackageManager* pm = PackageManager::Instance();
-    if (pm->IsABDownloaed(assetPath)) return pm->PathToDiskPath(assetPath);
+    if (RemoteBundles::IsABDownloaed(assetPath)) return RemoteBundles::PathToDiskPath(assetPath);
     ResourceLoadConfig* cfg = ResourceManager::Config();
     std::string root, rel;
     switch (PlatformGroup()) {

@@ -1,6 +1,10 @@
 #include "resource/resource_manager.h"
 
-#include "launch/hotfix_build/asset_build_md5_manifest.h"
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "hotfix_build/asset_build_md5_manifest.h"
 #include "platform/engine/console.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/time.h"
@@ -99,6 +103,37 @@ std::string ResourceManager::GetAssetName(const std::string& assetPath) {
 std::string ResourceManager::GetResName(const std::string& assetPath, const std::string& assetName, AssetType assetType, bool) {
     if (assetName.empty()) return assetPath;
     return StringUtils::Join(assetPath, "/", assetName, "(", AssetTypeName(assetType), ")");
+}
+
+const std::string& ResourceManager::ResNameLow(const std::string& assetPath, const std::string& assetName,
+                                               AssetType assetType) {
+    std::string& key = mResNameBuffer;
+    const std::string_view type = assetName.empty() ? std::string_view() : AssetTypeName(assetType);
+    key.resize(assetPath.size() + (assetName.empty() ? 0 : assetName.size() + type.size() + 3));
+    char* out = key.data();
+    auto lower = [&out](const std::string& s) {
+        const char* in = s.data();
+        size_t n = s.size();
+        for (; n >= 8; n -= 8, in += 8, out += 8) {   // eight bytes at a time: 'A'..'Z' get bit 0x20
+            uint64_t x;
+            std::memcpy(&x, in, 8);
+            const uint64_t low7 = x & 0x7F7F7F7F7F7F7F7Full;
+            const uint64_t aboveZ = low7 + 0x2525252525252525ull;   // bit 7 set where the byte > 'Z'
+            const uint64_t fromA = low7 + 0x3F3F3F3F3F3F3F3Full;    // bit 7 set where the byte >= 'A'
+            const uint64_t upper = (fromA ^ aboveZ) & ~x & 0x8080808080808080ull;
+            x |= upper >> 2;
+            std::memcpy(out, &x, 8);
+        }
+        for (; n > 0; --n) *out++ = core::AsciiToLower(*in++);
+    };
+    lower(assetPath);
+    if (assetName.empty()) return key;
+    *out++ = '/';
+    lower(assetName);
+    *out++ = '(';
+    out = std::copy(type.begin(), type.end(), out);
+    *out = ')';
+    return key;
 }
 
 namespace {
@@ -280,8 +315,18 @@ void ResourceManager::Update() {
         mRecycleBinRemoveList.clear();
     }
     // 3. Drain the release queue; releases queued meanwhile on this thread join the same pass.
+    // The handles lie anywhere in the heap: each is fetched a few requests ahead, so that a long
+    // queue costs the same per request as a short one.
+    constexpr std::size_t kAhead = 32;
     std::lock_guard lock(mLocker);
     for (std::size_t i = 0; i < mReleaseRequestList.size(); ++i) {
+        if (i + kAhead < mReleaseRequestList.size()) {
+            const HRes* ahead = mReleaseRequestList[i + kAhead].get();
+            __builtin_prefetch(reinterpret_cast<const char*>(ahead) - 16, 1);   // the counts stored beside it
+            __builtin_prefetch(ahead);   // its class pointer: Release is virtual
+            __builtin_prefetch(&ahead->RefCount, 1);
+            __builtin_prefetch(&ahead->ABDep());
+        }
         std::shared_ptr<HRes> h = mReleaseRequestList[i];
         h->Release(false);
     }

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -165,6 +166,9 @@ private:
     friend class ResRef;
     ResourceManager() = default;
     static void EnsureUpdater();
+    // GetResName of the lowercased path and name, built in a buffer the manager reuses (valid until
+    // the next call).
+    const std::string& ResNameLow(const std::string& assetPath, const std::string& assetName, AssetType assetType);
     // The name of a load is filed under a handle of another class: logs it and gives back the
     // reference that Get took on that handle.
     void RefusedKind(const std::string& assetPath, const std::string& assetName, AssetType assetType, bool isAll);
@@ -185,6 +189,7 @@ private:
     std::vector<std::shared_ptr<HRes>> mReleaseRequestList;
     std::recursive_mutex mLocker;  // guards mReleaseRequestList; the drain re-enters it on the main thread
     int mLoadingCount = 0;
+    std::string mResNameBuffer;
 };
 
 // ---- templates ----
@@ -192,20 +197,22 @@ private:
 template <class T>
 std::shared_ptr<T> ResourceManager::Get(const std::string& assetPath, const std::string& assetName, AssetType assetType,
                                         bool isAll, bool /*isDep*/) {
-    const std::string pathLow = core::AsciiToLower(assetPath), nameLow = core::AsciiToLower(assetName);
-    std::string resName = GetResName(pathLow, nameLow, assetType, isAll);
     std::shared_ptr<HRes> handle;
-    auto it = mResMap.find(resName);
+    auto it = mResMap.find(ResNameLow(assetPath, assetName, assetType));
     if (it != mResMap.end()) {
         handle = it->second;
     } else {
+        const std::string pathLow = core::AsciiToLower(assetPath), nameLow = core::AsciiToLower(assetName);
+        std::string resName = GetResName(pathLow, nameLow, assetType, isAll);
         handle = std::make_shared<T>();
         mResMap.emplace(resName, handle);
         handle->Init(assetPath, pathLow, nameLow, resName, assetType, isAll);
     }
     handle->RefCount += 1;
     RemoveRecycleBin(*handle);
-    return std::dynamic_pointer_cast<T>(handle);
+    const HRes& exact = *handle;
+    if (typeid(exact) == typeid(T)) return std::static_pointer_cast<T>(std::move(handle));
+    return std::dynamic_pointer_cast<T>(std::move(handle));
 }
 
 template <class T1, class T2>

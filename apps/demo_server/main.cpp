@@ -7,9 +7,11 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/random.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -17,7 +19,7 @@
 #include <cstring>
 #include <iostream>
 #include <mutex>
-#include <random>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,8 +64,13 @@ public:
     ~Session() { ::close(fd_); }
 
     void Run() {
-        std::random_device rd;
-        const int32_t clientSend = static_cast<int32_t>(rd()), clientReceive = static_cast<int32_t>(rd());
+        // Seeds from getrandom: it needs no descriptor, so a session still starts when they run short.
+        uint32_t seeds[2] = {0, 0};
+        if (::getrandom(seeds, sizeof seeds, 0) != static_cast<ssize_t>(sizeof seeds)) {
+            seeds[0] = static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+            seeds[1] = seeds[0] * 2654435761u + static_cast<uint32_t>(id_);
+        }
+        const int32_t clientSend = static_cast<int32_t>(seeds[0]), clientReceive = static_cast<int32_t>(seeds[1]);
         codec_.SeedAsServer(clientSend, clientReceive);
         const auto cert = ErlPacketCodec::CertificationFrame(clientSend, clientReceive);
         if (!WriteAll(fd_, cert.data(), cert.size())) return;
@@ -201,13 +208,33 @@ int main(int argc, char** argv) {
     ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
     std::cout << "demo_server listening on 127.0.0.1:" << ntohs(addr.sin_port) << std::endl;
 
+    // Out of descriptors, the waiting peer stays queued: wait (5 ms, doubling to half a second)
+    // instead of retrying at once. Said once: a server at its limit runs out again at every
+    // accept, so it speaks again only after a minute without running out.
+    constexpr auto kFirstPause = std::chrono::milliseconds(5), kLongestPause = std::chrono::milliseconds(500);
+    constexpr auto kQuiet = std::chrono::minutes(1);
+    auto pause = kFirstPause;
+    std::optional<std::chrono::steady_clock::time_point> lastShortage;
     for (;;) {
         const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) {
-            if (errno == EINTR || errno == ECONNABORTED || errno == EMFILE || errno == ENFILE) continue;
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                const auto now = std::chrono::steady_clock::now();
+                if (!lastShortage || now - *lastShortage > kQuiet) {
+                    std::lock_guard lock(gPrintLock);
+                    std::cerr << "demo_server: accept failed: " << std::strerror(errno)
+                              << "; waiting for connections to close\n";
+                }
+                lastShortage = now;
+                std::this_thread::sleep_for(pause);
+                pause = std::min(pause * 2, std::chrono::duration_cast<std::chrono::milliseconds>(kLongestPause));
+                continue;
+            }
             std::cerr << "demo_server: accept failed: " << std::strerror(errno) << '\n';
             return 1;
         }
+        pause = kFirstPause;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         const int id = gNextClient++;
         std::thread([fd, id] {

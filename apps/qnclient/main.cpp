@@ -2,13 +2,16 @@
 // at the target frame rate, through the client's start-up sequence (client_boot.h), and quits when
 // that is through, when it fails, at the frame limit or on a signal.
 //
-//   qnclient [--game DIR] [--data DIR] [--frames N] [--fps N] [--server HOST:PORT]
+//   qnclient [--game DIR] [--data DIR] [--frames N] [--fps N] [--server HOST:PORT] [--screen WxH]
 //
 // --game: the game folder (data folder; its "StreamingAssets" is the streaming-assets folder, whose
 // "ClientRes/Android/" holds the packed bundles); --data: the writable (persistent) folder, made when
 // missing; --frames: stop after N frames (default: no limit); --fps: the target frame rate until the
 // game sets its own; --server: the game server of the start-up's last step, which certifies, sends
-// a login and an echo and prints the messages exchanged (without it that step is skipped).
+// a login and an echo and prints the messages exchanged (without it that step is skipped); --screen:
+// the screen's size in pixels (default 1280x720).
+// The launch scene is the game folder's "Scenes/Launcher.json"; the native SDK stand-in follows the
+// game folder's "native_sdk.json" (see platform/native_sdk/native_sdk.h).
 // Exit codes: 0 start-up complete, 1 a step failed or did not finish, 2 bad argument, 3 missing or
 // unusable folder.
 #include <atomic>
@@ -22,6 +25,11 @@
 #include <thread>
 
 #include "apps/qnclient/client_boot.h"
+#include "graphics/camera/graphics_quality_manager.h"
+#include "launch/launcher.h"
+#include "platform/engine/screen.h"
+#include "platform/native_sdk/native_sdk.h"
+#include "sdk/adapters/launcher_sdk_services.h"
 #include "core/engine_logger_utility.h"
 #include "core/log.h"
 #include "platform/engine/application.h"
@@ -45,13 +53,16 @@ struct Options {
     long fps = 30;
     std::string serverHost;  // empty: the start-up skips the server step
     int serverPort = 0;
+    int screenWidth = engine::Screen::kDefaultWidth;
+    int screenHeight = engine::Screen::kDefaultHeight;
 };
 
 std::atomic<bool> g_stop{false};
 
 void OnSignal(int) { g_stop = true; }
 
-const char* kUsage = "usage: qnclient [--game DIR] [--data DIR] [--frames N] [--fps N] [--server HOST:PORT]\n";
+const char* kUsage =
+    "usage: qnclient [--game DIR] [--data DIR] [--frames N] [--fps N] [--server HOST:PORT] [--screen WxH]\n";
 
 int Usage(const std::string& why) {
     std::fprintf(stderr, "qnclient: %s\n%s", why.c_str(), kUsage);
@@ -75,7 +86,7 @@ int Parse(int argc, char** argv, Options& opt) {
             std::fputs(kUsage, stdout);
             return 0;
         }
-        if (a != "--game" && a != "--data" && a != "--frames" && a != "--fps" && a != "--server")
+        if (a != "--game" && a != "--data" && a != "--frames" && a != "--fps" && a != "--server" && a != "--screen")
             return Usage("unknown argument " + std::string(a));
         if (i + 1 >= argc) return Usage("missing value for " + std::string(a));
         const char* v = argv[++i];
@@ -89,6 +100,16 @@ int Parse(int argc, char** argv, Options& opt) {
                 return Usage("--server takes HOST:PORT");
             opt.serverHost = hp.substr(0, colon);
             opt.serverPort = static_cast<int>(port);
+        }
+        else if (a == "--screen") {
+            const std::string wh = v;
+            const auto x = wh.find('x');
+            long w = 0, h = 0;
+            if (x == std::string::npos || !ParsePositive(wh.substr(0, x).c_str(), 100000, w) ||
+                !ParsePositive(wh.c_str() + x + 1, 100000, h))
+                return Usage("--screen takes WIDTHxHEIGHT");
+            opt.screenWidth = static_cast<int>(w);
+            opt.screenHeight = static_cast<int>(h);
         }
         else if (a == "--frames") {
             if (!ParsePositive(v, 1L << 30, opt.frames)) return Usage("--frames takes a positive number");
@@ -127,6 +148,7 @@ int main(int argc, char** argv) {
     if (!fs::is_directory(engine::Application::PersistentDataPath(), ec))
         return FolderError("data folder can't be made: " + opt.data);
     engine::Time::SetTargetFrameRate(static_cast<int>(opt.fps));
+    engine::Screen::SetResolution(opt.screenWidth, opt.screenHeight);
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
@@ -136,6 +158,15 @@ int main(int argc, char** argv) {
     // The framework's own warnings and errors go to the console.
     QuarnCore::Log::Init(std::make_shared<FrameWork::EngineLoggerUtility>(""));
     QuarnCore::Log::Level = QuarnCore::Log::LogLevel::Warning;
+    // The launch scene's launcher reaches the SDK layer and the quality manager through these.
+    Launcher::RegisterTemplateComponent();
+    InstallLauncherSdkServices();
+    GraphicsQualityManager::InstallLauncherService();
+    native_sdk::NativeSdk::Reset();
+    if (std::string error; !native_sdk::NativeSdk::LoadScriptFile((game / native_sdk::NativeSdk::kScriptFile).string(), error))
+        engine::Console::LogError("qnclient: the native SDK script is unusable, its defaults are used: " + error);
+    if (!fs::is_regular_file(engine::SceneFilePath("Launcher"), ec))
+        engine::Console::LogWarning("qnclient: the game folder has no launch scene " + engine::SceneFilePath("Launcher"));
     engine::LoadScene("Launcher");
     engine::GameObject* bootObject = engine::GameObject::Create("ClientBoot");
     engine::DontDestroyOnLoad(bootObject);

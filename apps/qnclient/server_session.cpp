@@ -35,7 +35,9 @@ void ServerSession::Update() {
     if (FrameWork::QNApplication::Instance() == nullptr) ConnectManager::manager()->Update(engine::Time::RealtimeSinceStartup());
     if (done_) return;
     if (connect_ && !connect_->Active() && !connect_->IsConnecting()) {
-        Finish(false, certified_ ? "the server connection ended" : "could not connect");
+        if (certified_) Finish(false, "the server connection ended");
+        else if (connect_->CertificationRefused()) Finish(false, "the server refused the certification: " + connect_->CloseReason());
+        else Finish(false, "could not connect");
     } else if (engine::Time::RealtimeSinceStartup() - started_ > 10.0f) {
         Finish(false, "the exchange did not finish within 10 seconds");
     }

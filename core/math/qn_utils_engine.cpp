@@ -39,4 +39,14 @@ TransformFade TransformFadeTo(engine::Transform* src, engine::Transform* dst, fl
   return TransformFade(TransformFade::Space::Local, src, dst, speed, std::move(callBack));
 }
 
+void SetLayer(engine::Transform* tran, int layer, const core::Delegate<bool(engine::Transform*)>& filter,
+              const core::Delegate<void(engine::Transform*)>& doSomething) {
+    if (tran == nullptr) return;
+    if (filter.IsNone() || filter(tran)) {
+        if (engine::GameObject* go = tran->GetGameObject()) go->SetLayer(layer);
+        if (doSomething) doSomething(tran);
+    }
+    for (int i = 0; i < tran->ChildCount(); ++i) SetLayer(tran->GetChild(i), layer, filter, doSomething);
+}
+
 }  // namespace QuarnCore::QNUtils

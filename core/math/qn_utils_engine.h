@@ -1,10 +1,12 @@
 // QNUtils, engine side: conversions between the engine's float vectors and the framework's own,
-// an epsilon comparison of engine vectors, the playing animation state, object paths and the transform fades.
+// an epsilon comparison of engine vectors, the playing animation state, object paths, subtree
+// layers and the transform fades.
 #pragma once
 
 #include <functional>
 #include <string>
 
+#include "core/delegate.h"
 #include "core/math/qn_vector2d.h"
 #include "core/math/qn_vector2f.h"
 #include "core/math/qn_vector3d.h"
@@ -43,6 +45,13 @@ engine::AnimationState* GetCurrentState(engine::Animation* anim);
 
 // "/Root/Child/Leaf": "/" and the name of each object from the root down; "" for a missing object.
 std::string getFullPath(const engine::GameObject* go);
+
+// Walks `tran` and its descendants depth first, each node before its children (children in index
+// order, counted afresh at every step, so `doSomething` may add or remove children). Every node that
+// `filter` accepts (every node when `filter` is none) gets its object set to `layer`, and then
+// `doSomething` is called with it when given. A missing `tran`: nothing happens.
+void SetLayer(engine::Transform* tran, int layer, const core::Delegate<bool(engine::Transform*)>& filter = nullptr,
+              const core::Delegate<void(engine::Transform*)>& doSomething = nullptr);
 
 // A fade of `src` onto `dst` in world space, unstarted; run it with Behaviour::StartRoutine.
 TransformFade WorldTransformFadeTo(engine::Transform* src, engine::Transform* dst, float speed = 1,

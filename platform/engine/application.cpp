@@ -17,9 +17,10 @@ struct State {
     bool platform_known = false;
     RuntimePlatform platform = RuntimePlatform::Android;
     std::string data, streaming, persistent;
-    std::string version = "1.0";
     bool persistent_made = false;
     bool quit = false;
+    bool run_in_background = false;
+    std::string version = "1.0.0";
 };
 
 State& S() {
@@ -65,9 +66,6 @@ bool Application::IsMobilePlatform() {
     return p == RuntimePlatform::Android || p == RuntimePlatform::IPhonePlayer;
 }
 
-const std::string& Application::Version() { return S().version; }
-void Application::SetVersion(std::string version) { S().version = std::move(version); }
-
 const std::string& Application::DataPath() { return S().data; }
 void Application::SetDataPath(std::string path) { S().data = std::move(path); }
 const std::string& Application::StreamingAssetsPath() { return S().streaming; }
@@ -93,6 +91,10 @@ void Application::SetPersistentDataPath(std::string path) {
 
 void Application::Quit() { S().quit = true; }
 bool Application::IsQuitRequested() { return S().quit; }
+const std::string& Application::Version() { return S().version; }
+void Application::SetVersion(std::string version) { S().version = std::move(version); }
+bool Application::RunInBackground() { return S().run_in_background; }
+void Application::SetRunInBackground(bool on) { S().run_in_background = on; }
 
 void Application::Reset() { S() = State{}; }
 

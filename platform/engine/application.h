@@ -42,9 +42,13 @@ public:
     static const std::string& PersistentDataPath();
     static void SetPersistentDataPath(std::string path);
 
-    // The application's own version string ("1.0" until set).
+    // The application's version ("1.0.0" unless set).
     static const std::string& Version();
     static void SetVersion(std::string version);
+
+    // Whether the game keeps running while the application is in the background (off at start).
+    static bool RunInBackground();
+    static void SetRunInBackground(bool on);
 
     static void Quit();  // asks the client to stop after the current frame
     static bool IsQuitRequested();

@@ -8,6 +8,7 @@
 #include "platform/engine/console.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
+#include "platform/engine/ui.h"
 #include "platform/engine/world.h"
 
 namespace engine {
@@ -146,6 +147,8 @@ void RegisterTemplateComponent(const std::string& typeName, ComponentReader read
 }
 
 std::shared_ptr<GameObject> BuildTemplate(std::string_view text, std::string_view what) {
+    static std::once_flag engine_types;
+    std::call_once(engine_types, detail::RegisterEngineTemplateComponents);
     json j = json::parse(text, nullptr, false);
     std::string error;
     std::shared_ptr<GameObject> root;

@@ -46,12 +46,14 @@ const AssetClass& ClassOf() {
 
 class TextAsset final : public Object {
 public:
-    explicit TextAsset(std::string bytes) : bytes_(std::move(bytes)) {}
-    const std::string& Text() const { return bytes_; }  // the bytes read as UTF-8
-    const std::string& Bytes() const { return bytes_; }
+    explicit TextAsset(std::string bytes) : bytes_(std::make_shared<const std::string>(std::move(bytes))) {}
+    // Text assets of a bundle that name the same entry share its bytes.
+    explicit TextAsset(std::shared_ptr<const std::string> bytes) : bytes_(std::move(bytes)) {}
+    const std::string& Text() const { return *bytes_; }  // the bytes read as UTF-8
+    const std::string& Bytes() const { return *bytes_; }
 
 private:
-    std::string bytes_;
+    std::shared_ptr<const std::string> bytes_;
 };
 
 class Texture2D final : public Object {
@@ -209,6 +211,11 @@ public:
     // Destroys every asset that was kept when its bundle was unloaded without its assets and that
     // nothing outside the engine holds any more. Returns how many went.
     static int UnloadUnusedAssets();
+    static int UnloadUnusedAssetsCalls();  // since the engine's reset
+    // Drops the loaded data of one asset (it reloads on its next use); the ids of the assets given
+    // here since the engine's reset, oldest first.
+    static void UnloadAsset(Object* asset);
+    static const std::vector<int>& UnloadedAssets();
 
     // Built-in resources, packaged with the application (see resources.h).
     static std::shared_ptr<Object> Load(std::string_view path, const AssetClass& cls);

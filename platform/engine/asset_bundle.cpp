@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/bundle_format.h"
@@ -26,13 +27,19 @@ struct BundleArchive {
     std::string bundleName;
     std::vector<std::string> dependencies;
     std::vector<Item> items;
+    // The bound on inflated bytes, what has been inflated, and the bytes of entries still held by
+    // an asset (so that assets naming one entry share it and it is counted once).
+    unsigned long long maxInflated = bundle_format::kDefaultMaxInflatedBytes;
+    unsigned long long inflated = 0;
+    std::map<zip_int64_t, bool> counted;
+    std::map<zip_int64_t, std::weak_ptr<const std::string>> held;
 
     ~BundleArchive() {
         if (zip) zip_discard(zip);
     }
 
     // Reads the entry whole; false with `error` set when it is missing, too large or damaged.
-    bool Read(zip_int64_t index, std::string& out, std::string& error) const {
+    bool Read(zip_int64_t index, std::string& out, std::string& error) {
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(zip, static_cast<zip_uint64_t>(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
@@ -41,6 +48,11 @@ struct BundleArchive {
         }
         if (st.size > bundle_format::kMaxEntryBytes) {
             error = "an entry is too large";
+            return false;
+        }
+        const bool first = !counted.count(index);
+        if (first && st.size > maxInflated - std::min(inflated, maxInflated)) {
+            error = "the bundle would inflate more than " + std::to_string(maxInflated) + " bytes";
             return false;
         }
         zip_file_t* f = zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0);
@@ -54,7 +66,22 @@ struct BundleArchive {
         bool ok = got == static_cast<zip_int64_t>(st.size) && zip_fread(f, &probe, 1) == 0;
         if (!ok) error = std::string("an entry is damaged (") + zip_file_strerror(f) + ")";
         zip_fclose(f);
+        if (ok && first) {
+            counted[index] = true;
+            inflated += st.size;
+        }
         return ok;
+    }
+
+    // The entry's bytes, shared with every asset that holds them already.
+    std::shared_ptr<const std::string> ReadShared(zip_int64_t index, std::string& error) {
+        if (auto it = held.find(index); it != held.end())
+            if (auto bytes = it->second.lock()) return bytes;
+        std::string out;
+        if (!Read(index, out, error)) return nullptr;
+        auto bytes = std::make_shared<const std::string>(std::move(out));
+        held[index] = bytes;
+        return bytes;
     }
 
     // Reads and checks the index; false with `error` set.
@@ -107,6 +134,11 @@ BundleState& State() {
     return s;
 }
 
+unsigned long long& MaxInflatedSetting() {
+    static unsigned long long bytes = bundle_format::kDefaultMaxInflatedBytes;
+    return bytes;
+}
+
 bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -157,9 +189,11 @@ std::vector<T> List(const json& j, const char* key) {
 }
 
 // Makes the asset of an index entry from its bytes; null when the bytes don't describe one.
-std::shared_ptr<Object> Decode(const detail::BundleArchive::Item& it, const std::string& bytes, std::string& error) {
+std::shared_ptr<Object> Decode(const detail::BundleArchive::Item& it, const std::shared_ptr<const std::string>& shared,
+                               std::string& error) {
     const std::string& t = it.type;
-    if (t == "TextAsset") return std::make_shared<TextAsset>(bytes);
+    if (t == "TextAsset") return std::make_shared<TextAsset>(shared);
+    const std::string& bytes = *shared;
     if (t == "Texture2D") {
         auto tex = std::make_shared<Texture2D>();
         ReadImageSize(bytes, tex->width, tex->height);
@@ -288,6 +322,7 @@ void ResetAssetBundles() {
     for (auto& k : s.kept) DestroyImmediate(k.get());
     s.kept.clear();
     s.openCount = 0;
+    MaxInflatedSetting() = bundle_format::kDefaultMaxInflatedBytes;
 }
 
 }  // namespace detail
@@ -298,6 +333,7 @@ AssetBundle::AssetBundle() = default;
 AssetBundle::~AssetBundle() = default;
 
 AssetBundle* AssetBundle::Open(std::unique_ptr<detail::BundleArchive> archive, const std::string& what) {
+    archive->maxInflated = MaxInflatedSetting();
     std::string error;
     if (!archive->ReadIndex(error)) {
         Console::LogError("The asset bundle " + what + " can't be opened: " + error);
@@ -376,9 +412,9 @@ std::shared_ptr<Object> AssetBundle::LoadEntry(std::size_t index) {
     std::shared_ptr<Object>& slot = loaded_[index];
     if (slot && !slot->IsDestroyed()) return slot;
     const auto& it = archive_->items[index];
-    std::string bytes, error;
+    std::string error;
     std::shared_ptr<Object> obj;
-    if (archive_->Read(it.entry, bytes, error)) obj = Decode(it, bytes, error);
+    if (auto bytes = archive_->ReadShared(it.entry, error)) obj = Decode(it, bytes, error);
     if (!obj) {
         Console::LogError("The asset \"" + it.name + "\" of the asset bundle \"" + Name() + "\" can't be loaded: " + error);
         return nullptr;
@@ -463,6 +499,9 @@ void AssetBundle::UnloadAllAssetBundles(bool unloadAllObjects) {
 
 int AssetBundle::OpenCount() { return State().openCount; }
 
+void AssetBundle::SetMaxInflatedBytes(unsigned long long bytes) { MaxInflatedSetting() = bytes; }
+unsigned long long AssetBundle::MaxInflatedBytes() { return MaxInflatedSetting(); }
+
 // ---- requests ----
 
 AssetBundleCreateRequest::AssetBundleCreateRequest(std::string path) : path_(std::move(path)), frame_(Time::FrameCount()) {}
@@ -529,7 +568,29 @@ Shader* Shader::Find(std::string_view name) {
     return nullptr;
 }
 
+namespace {
+struct UnloadCounts {
+    int unusedCalls = 0;
+    std::vector<int> unloaded;
+};
+UnloadCounts& Unloads() {
+    static UnloadCounts u;
+    return u;
+}
+}  // namespace
+
+int Resources::UnloadUnusedAssetsCalls() { return Unloads().unusedCalls; }
+
+void Resources::UnloadAsset(Object* asset) {
+    if (asset) Unloads().unloaded.push_back(asset->GetInstanceID());
+}
+
+const std::vector<int>& Resources::UnloadedAssets() { return Unloads().unloaded; }
+
+void detail::ResetUnloadCounts() { Unloads() = UnloadCounts{}; }
+
 int Resources::UnloadUnusedAssets() {
+    ++Unloads().unusedCalls;
     BundleState& s = State();
     int n = 0;
     std::vector<std::shared_ptr<Object>> still;

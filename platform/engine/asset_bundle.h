@@ -68,6 +68,11 @@ public:
     static void UnloadAllAssetBundles(bool unloadAllObjects);
     // Bundle files opened successfully since the engine was reset (for tests and statistics).
     static int OpenCount();
+    // The setting that bounds what one bundle may inflate, its index and every entry read counted
+    // once however many assets name it; a read past it is refused with the bundle's name. It
+    // applies to bundles opened after the change; the engine's reset restores the default.
+    static void SetMaxInflatedBytes(unsigned long long bytes);
+    static unsigned long long MaxInflatedBytes();
 
     AssetBundle();  // made by the openers only
     ~AssetBundle() override;
@@ -127,6 +132,7 @@ private:
 namespace detail {
 // Unloads every bundle with its assets and forgets kept assets and the open count (Engine::Reset).
 void ResetAssetBundles();
+void ResetUnloadCounts();  // the counts of Resources::UnloadAsset and UnloadUnusedAssets
 // The kind named `name` in an index ("Texture2D", "GameObject", ...); null when unknown.
 const AssetClass* AssetClassByName(std::string_view name);
 }  // namespace detail

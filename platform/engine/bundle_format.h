@@ -16,5 +16,8 @@ inline constexpr const char* kIndexEntry = "bundle_index.json";
 inline constexpr int kFormatVersion = 1;
 // An entry larger than this is refused as damage rather than read.
 inline constexpr unsigned long long kMaxEntryBytes = 256ull << 20;
+// The most bytes one open bundle may inflate in all (each entry counted once), unless the
+// engine's setting says otherwise (AssetBundle::SetMaxInflatedBytes).
+inline constexpr unsigned long long kDefaultMaxInflatedBytes = 1ull << 30;
 
 }  // namespace engine::bundle_format

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -106,11 +107,21 @@ bool BundlePacker::AssetFromFile(const std::string& path, bool asSprites, PackAs
     return true;
 }
 
-bool BundlePacker::AddFolder(PackBundle& bundle, const std::string& folder, bool asSprites, std::string& error) {
+namespace {
+
+// The files of `folder` (with `recursive`, of its sub-folders too), sorted by path; each becomes an
+// asset, named by `name` when given.
+bool AddFiles(PackBundle& bundle, const std::string& folder, bool recursive, bool asSprites,
+              const std::function<std::string(const fs::path&)>& name, std::string& error) {
     std::error_code ec;
     std::vector<fs::path> files;
-    for (const auto& e : fs::directory_iterator(folder, ec))
-        if (e.is_regular_file()) files.push_back(e.path());
+    if (recursive) {
+        for (const auto& e : fs::recursive_directory_iterator(folder, ec))
+            if (e.is_regular_file()) files.push_back(e.path());
+    } else {
+        for (const auto& e : fs::directory_iterator(folder, ec))
+            if (e.is_regular_file()) files.push_back(e.path());
+    }
     if (ec) {
         error = "can't list \"" + folder + "\": " + ec.message();
         return false;
@@ -118,10 +129,28 @@ bool BundlePacker::AddFolder(PackBundle& bundle, const std::string& folder, bool
     std::sort(files.begin(), files.end());
     for (const auto& f : files) {
         PackAsset a;
-        if (!AssetFromFile(f.string(), asSprites, a, error)) return false;
+        if (!BundlePacker::AssetFromFile(f.string(), asSprites, a, error)) return false;
+        if (name) a.name = name(f);
         bundle.assets.push_back(std::move(a));
     }
     return true;
+}
+
+}  // namespace
+
+bool BundlePacker::AddFolder(PackBundle& bundle, const std::string& folder, bool asSprites, std::string& error) {
+    return AddFiles(bundle, folder, false, asSprites, nullptr, error);
+}
+
+bool BundlePacker::PackResources(const std::string& folder, const std::string& outDir, std::string& error) {
+    PackBundle bundle;
+    bundle.name = "resources";
+    auto byPath = [&folder](const fs::path& f) {
+        std::error_code ec;
+        return fs::relative(f, folder, ec).replace_extension().generic_string();
+    };
+    if (!AddFiles(bundle, folder, true, false, byPath, error)) return false;
+    return WriteBundle(bundle, outDir, error);
 }
 
 bool BundlePacker::WriteBundle(const PackBundle& bundle, const std::string& outDir, std::string& error) {

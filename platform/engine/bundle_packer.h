@@ -55,6 +55,10 @@ public:
     static bool WriteAll(const std::vector<PackBundle>& bundles, const std::string& manifestName,
                          const std::string& outDir, std::string& error);
 
+    // Packs the built-in resources: every file below `folder` (sub-folders included) into the bundle
+    // "resources" in `outDir`, each asset named by its path below `folder` without extension
+    // ("Launcher/Loading" for Launcher/Loading.prefab).
+    static bool PackResources(const std::string& folder, const std::string& outDir, std::string& error);
     // Packs by a layout file (JSON):
     //   {"manifest": "Assetbundle",
     //    "bundles": [{"name": "ui/icons", "folder": "UI/Icons", "sprites": true,

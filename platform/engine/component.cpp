@@ -41,7 +41,10 @@ void Component::DestroyNow() {
     owner_ = nullptr;
 }
 
-Behaviour::~Behaviour() = default;
+Behaviour::~Behaviour() {
+    // A behaviour of a template kept outside the scene is listed too: it must not stay listed once freed.
+    if (slot_ >= 0 || start_queued_) World::Get().Unregister(this);
+}
 
 void Behaviour::SetEnabled(bool on) {
     if (enabled_ == on) return;

@@ -7,8 +7,14 @@
 #include "platform/engine/application.h"
 #include "platform/engine/asset_bundle.h"
 #include "platform/engine/console.h"
+#include "platform/engine/local_clock.h"
 #include "platform/engine/player_prefs.h"
+#include "platform/engine/screen.h"
 #include "platform/engine/world.h"
+
+namespace engine::detail {
+void LoadSceneFile(const std::string& name);  // scene_file.cpp
+}
 
 namespace engine {
 
@@ -109,6 +115,7 @@ void World::DoLoadScene(const std::string& name) {
         if (!r->kept_) drop.push_back(r.get());
     for (GameObject* go : drop) DestroyImmediate(go);
     scene_name = name;
+    detail::LoadSceneFile(name);
 }
 
 void World::Clear() {
@@ -237,6 +244,11 @@ void Engine::Reset(std::shared_ptr<Clock> clock) {
     w.Clear();
     Application::Reset();
     PlayerPrefs::Reload();
+    Screen::Reset();
+    Input::Reset();
+    Caching::Reset();
+    detail::ResetUnloadCounts();
+    LocalTime::Reset();
     w.clock = clock ? std::move(clock) : std::make_shared<ManualClock>();
     w.start_real = w.clock->Now();
     w.frame_real = 0;

@@ -30,9 +30,18 @@ public:
     static Clock& GetClock();
 };
 
-// Destroys every root object not marked with DontDestroyOnLoad and makes `name` the active scene.
-// Inside a frame the load happens at the end of that frame.
+// Destroys every root object not marked with DontDestroyOnLoad and makes `name` the active scene;
+// when the data folder holds a scene file "Scenes/<name>.json", its objects are then made (see
+// LoadSceneObjects). Inside a frame the load happens at the end of that frame.
 void LoadScene(std::string name);
+// Makes the objects of a scene file in the current scene:
+//   {"objects": [<object>, ...]}
+// each <object> described as a template is (asset.h: name, active, layer, tag, pose, components
+// with their fields, children). Every object exists before any of them wakes: Awake and OnEnable
+// run once all are made, top-level objects in file order. False with a console error naming
+// `what` when the text is not a scene (nothing is made then).
+bool LoadSceneObjects(std::string_view json, std::string_view what);
+std::string SceneFilePath(std::string_view name);  // <data folder>/Scenes/<name>.json
 const std::string& ActiveSceneName();
 
 }  // namespace engine

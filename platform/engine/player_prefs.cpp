@@ -67,6 +67,64 @@ int IntFrom(const nlohmann::json& j) {
     throw std::invalid_argument("not an int");
 }
 
+// Length of the well-formed UTF-8 sequence at `p` (at most `n` bytes), 0 when it is not one.
+std::size_t Utf8SequenceLength(const unsigned char* p, std::size_t n) {
+    const unsigned char c = p[0];
+    if (c < 0x80) return 1;
+    std::size_t len;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) len = 2;
+    else if (c >= 0xE0 && c <= 0xEF) {
+        len = 3;
+        if (c == 0xE0) lo = 0xA0;
+        if (c == 0xED) hi = 0x9F;  // no UTF-16 surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        len = 4;
+        if (c == 0xF0) lo = 0x90;
+        if (c == 0xF4) hi = 0x8F;
+    } else return 0;
+    if (n < len || p[1] < lo || p[1] > hi) return 0;
+    for (std::size_t i = 2; i < len; ++i)
+        if (p[i] < 0x80 || p[i] > 0xBF) return 0;
+    return len;
+}
+
+// The text with every byte that starts no well-formed UTF-8 sequence replaced by U+FFFD, so
+// that it can always be written to the file and reads back as stored.
+std::string ValidUtf8(const std::string& text, bool* replaced = nullptr) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    std::string out;
+    bool any = false;
+    for (std::size_t i = 0; i < n;) {
+        const std::size_t len = Utf8SequenceLength(p + i, n - i);
+        if (len == 0) {
+            if (!any) out.assign(text, 0, i);
+            any = true;
+            out += "\xEF\xBF\xBD";
+            ++i;
+            continue;
+        }
+        if (any) out.append(text, i, len);
+        i += len;
+    }
+    if (replaced) *replaced = any;
+    return any ? out : text;
+}
+
+// Keys are stored, looked up and deleted in the same well-formed form.
+std::string KeyOf(const std::string& key) { return ValidUtf8(key); }
+
+// Keeps the damaged file as "<file>.damaged" (one generation: an older copy is replaced), so that
+// the next save does not destroy the only copy of what it held.
+void KeepDamaged(const std::string& path) {
+    const std::string copy = path + ".damaged";
+    std::error_code ec;
+    std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec) Console::LogError("Can't keep a copy of the damaged player preferences as \"" + copy + "\": " + ec.message());
+    else Console::LogError("The damaged player preferences were kept as \"" + copy + "\"");
+}
+
 // File layout: {"version": 1, "values": {"key": {"int": 5} | {"float": 0.5} | {"string": "x"}}}
 void Load(Store& s) {
     s.loaded = true;
@@ -91,11 +149,14 @@ void Load(Store& s) {
                 ++skipped;
             }
         }
-        if (skipped > 0)
+        if (skipped > 0) {
             Console::LogError("Dropped " + std::to_string(skipped) + " unreadable player preferences in \"" + path + "\"");
+            KeepDamaged(path);
+        }
     } catch (const std::exception& e) {
         s.values.clear();
         Console::LogError("The player preferences in \"" + path + "\" are damaged and were dropped: " + e.what());
+        KeepDamaged(path);
     }
 }
 
@@ -105,8 +166,9 @@ Store& Loaded() {
     return s;
 }
 
-void Put(const std::string& key, Value v) {
+void Put(const std::string& rawKey, Value v) {
     Store& s = Loaded();
+    const std::string key = KeyOf(rawKey);
     auto it = s.values.find(key);
     if (it != s.values.end() && it->second.index() == v.index() && !std::holds_alternative<float>(v) && it->second == v)
         return;
@@ -139,31 +201,38 @@ std::string PlayerPrefs::FilePath() {
 
 void PlayerPrefs::SetInt(const std::string& key, int value) { Put(key, value); }
 void PlayerPrefs::SetFloat(const std::string& key, float value) { Put(key, value); }
-void PlayerPrefs::SetString(const std::string& key, const std::string& value) { Put(key, value); }
+void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
+    bool replaced = false;
+    std::string stored = ValidUtf8(value, &replaced);
+    if (replaced)
+        Console::LogWarning("The player preference \"" + KeyOf(key) +
+                            "\" is not valid UTF-8 text: its invalid bytes were stored as U+FFFD");
+    Put(key, std::move(stored));
+}
 
 int PlayerPrefs::GetInt(const std::string& key, int fallback) {
     auto& v = Loaded().values;
-    auto it = v.find(key);
+    auto it = v.find(KeyOf(key));
     return it != v.end() && std::holds_alternative<int>(it->second) ? std::get<int>(it->second) : fallback;
 }
 
 float PlayerPrefs::GetFloat(const std::string& key, float fallback) {
     auto& v = Loaded().values;
-    auto it = v.find(key);
+    auto it = v.find(KeyOf(key));
     return it != v.end() && std::holds_alternative<float>(it->second) ? std::get<float>(it->second) : fallback;
 }
 
 std::string PlayerPrefs::GetString(const std::string& key, const std::string& fallback) {
     auto& v = Loaded().values;
-    auto it = v.find(key);
+    auto it = v.find(KeyOf(key));
     return it != v.end() && std::holds_alternative<std::string>(it->second) ? std::get<std::string>(it->second)
                                                                             : fallback;
 }
 
-bool PlayerPrefs::HasKey(const std::string& key) { return Loaded().values.count(key) != 0; }
+bool PlayerPrefs::HasKey(const std::string& key) { return Loaded().values.count(KeyOf(key)) != 0; }
 
 void PlayerPrefs::DeleteKey(const std::string& key) {
-    if (Loaded().values.erase(key)) S().dirty = true;
+    if (Loaded().values.erase(KeyOf(key))) S().dirty = true;
 }
 
 void PlayerPrefs::DeleteAll() {
@@ -186,7 +255,8 @@ bool PlayerPrefs::Save() {
         else if (auto* f = std::get_if<float>(&v)) values[key] = {{"float", FloatTo(*f)}};
         else values[key] = {{"string", std::get<std::string>(v)}};
     }
-    std::string text = nlohmann::json{{"version", 1}, {"values", values}}.dump(1);
+    // Every stored text is well-formed already; the replacing dump only guards the file's write.
+    std::string text = nlohmann::json{{"version", 1}, {"values", values}}.dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
     std::string tmp = path + ".tmp";
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     bool ok = fd >= 0 && WriteAll(fd, text) && ::fsync(fd) == 0;

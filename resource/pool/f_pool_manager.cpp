@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "core/log.h"
+#include "core/math/qn_utils_engine.h"
 #include "platform/engine/instantiate.h"
 #include "resource/resource_manager.h"
-#include "script_helpers/transform_extends.h"
 
 namespace FrameWork {
 
@@ -41,7 +41,7 @@ void RemoveAll(std::string& text, std::string_view what) {
 }
 
 void SetLayerFrom(Transform* node, Transform* parent) {
-    if (parent && parent->GetGameObject()) TransformExtends::SetLayer(node, parent->GetGameObject()->Layer());
+    if (parent && parent->GetGameObject()) QuarnCore::QNUtils::SetLayer(node, parent->GetGameObject()->Layer());
 }
 
 }  // namespace

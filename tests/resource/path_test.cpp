@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/md5_utils.h"
-#include "launch/hotfix_build/asset_build_md5_manifest.h"
+#include "hotfix_build/asset_build_md5_manifest.h"
 #include "remote_package/package_manager.h"
 #include "resource/path_manager.h"
 #include "resource_fixture.h"

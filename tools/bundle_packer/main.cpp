@@ -6,6 +6,7 @@
 // (sources relative to SOURCE_ROOT, "out" relative to OUT_DIR; a source left out is not packed).
 // bundle_packer --startup GAME_FOLDER OUT_DIR: the start-up bundles of a game folder laid out as
 // hotversion.txt, Config/, Lua/ and Proto/.
+// bundle_packer --resources FOLDER OUT_DIR: packs FOLDER as the built-in resources OUT_DIR/resources.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -61,8 +62,17 @@ bool StartupOfLayout(const std::string& layoutPath, const std::string& sourceRoo
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--startup") return PackStartup(StartupBundles::FromGameFolder(argv[2]), argv[3]);
+    if (argc == 4 && std::string(argv[1]) == "--resources") {
+        std::string error;
+        if (!engine::BundlePacker::PackResources(argv[2], argv[3], error)) {
+            std::fprintf(stderr, "bundle_packer: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
     if (argc != 4) {
-        std::fprintf(stderr, "usage: bundle_packer LAYOUT SOURCE_ROOT OUT_DIR\n       bundle_packer --startup GAME_FOLDER OUT_DIR\n");
+        std::fprintf(stderr,
+                     "usage: bundle_packer LAYOUT SOURCE_ROOT OUT_DIR | --startup GAME_FOLDER OUT_DIR | --resources FOLDER OUT_DIR\n");
         return 2;
     }
     std::string error;

@@ -161,6 +161,7 @@ TEST_F(ThreadLoggerTest, WorkerLinesArriveNextFrameInOrderWithTheirStack) {
     auto logger = EngineThreadLogger::NewInstacne(true);
     Log::Init(logger);
     engine::Console::Clear();
+    const int lastLine = __LINE__ + 3;
     std::thread worker([] {
         for (int i = 0; i < 50; ++i) Log::Warning("worker", i);
         Log::Error("last");
@@ -181,6 +182,10 @@ TEST_F(ThreadLoggerTest, WorkerLinesArriveNextFrameInOrderWithTheirStack) {
                                                : std::string("<color=#E53D3D>Error:last</color>"));
         for (size_t k = 1; k < lines.size(); ++k) EXPECT_TRUE(std::regex_match(lines[k], traceLine)) << lines[k];
     }
+    // The worker's stack names this file at the line of its call.
+    EXPECT_NE(entries[50].text.find("( in " + std::string(__FILE__) + ":" + std::to_string(lastLine) + ")\n"),
+              std::string::npos)
+        << entries[50].text;
     // the file holds the raw texts in the same order, without stacks
     const auto fileLines = SplitLines(ReadFile(EngineThreadLogger::logWriter()->savePath()));
     ASSERT_EQ(fileLines.size(), 52u);  // creation line + 51

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <regex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -229,13 +230,22 @@ TEST_F(LogTest, ExceptionTextsFollowTheNestedChain) {
 
 TEST_F(LogTest, TraceAddsALineBreakAndOnlyFramesWithLines) {
     Log::IS_TRACE = true;
+    const int callLine = __LINE__ + 1;
     Log::Info("a", "b");
     ASSERT_EQ(recorder->lines.size(), 1u);
     const std::string& text = recorder->lines[0].text;
     ASSERT_EQ(text.rfind("Info:a,b\n", 0), 0u);
-    // Every trace line names a frame with a line number; this build has none, so none appear.
-    std::string rest = text.substr(9);
-    EXPECT_EQ(rest, "");
+    // The facade's own frames drop out: the first trace line is this test at the line of the call,
+    // and every line names a frame with a line number.
+    const std::string rest = text.substr(9);
+    EXPECT_EQ(rest.rfind("at LogTest_TraceAddsALineBreakAndOnlyFramesWithLines_Test.TestBody( in " + std::string(__FILE__) +
+                             ":" + std::to_string(callLine) + ")\n",
+                         0),
+              0u)
+        << rest;
+    const std::regex frameLine(R"((at .+\..+)?\( in .+:[1-9]\d*\))");
+    for (size_t at = 0, end; (end = rest.find('\n', at)) != std::string::npos; at = end + 1)
+        EXPECT_TRUE(std::regex_match(rest.substr(at, end - at), frameLine)) << rest.substr(at, end - at);
     // The exception form never takes the caller's stack.
     recorder->lines.clear();
     Log::Error(std::runtime_error("x"));

@@ -80,22 +80,40 @@ TEST(AsyncCombiner, CompletionAddedAfterAllFinishedWaitsForRefresh) {
   EXPECT_EQ(runs, 2);
 }
 
-TEST(AsyncCombiner, ThrowingOrEmptyCompletionStopsThePassAndKeepsTheList) {
+TEST(AsyncCombiner, ThrowingCompletionRunsOnceAndEarlierOnesNeverAgain) {
   auto c = std::make_shared<AsyncCombiner>();
-  int good = 0;
-  bool fail = true;
+  std::vector<std::string> log;
+  c->AddCompletionCall([&] { log.push_back("first"); });
   c->AddCompletionCall([&] {
-    if (fail) throw std::runtime_error("step broke");
+    log.push_back("broken");
+    throw std::runtime_error("step broke");
   });
-  c->AddCompletionCall([&] { ++good; });
+  c->AddCompletionCall([&] { log.push_back("third"); });
   EXPECT_THROW(c->RefreshAsyncHandles(), std::runtime_error);
-  EXPECT_EQ(good, 0);
-  EXPECT_EQ(c->completionCallBacks.size(), 2u);
-  fail = false;
+  EXPECT_EQ(log, (std::vector<std::string>{"first", "broken"}));
+  EXPECT_EQ(c->completionCallBacks.size(), 1u);  // only the call after the failure waits
   c->RefreshAsyncHandles();
-  EXPECT_EQ(good, 1);
+  EXPECT_EQ(log, (std::vector<std::string>{"first", "broken", "third"}));
+  c->RefreshAsyncHandles();
+  EXPECT_EQ(log.size(), 3u);
+  // An empty entry fails the same way and is gone afterwards.
   c->AddCompletionCall(QuarnCore::CallBack<>());
+  c->AddCompletionCall([&] { log.push_back("after empty"); });
   EXPECT_THROW(c->RefreshAsyncHandles(), core::NullReferenceException);
+  c->RefreshAsyncHandles();
+  EXPECT_EQ(log.back(), "after empty");
+  EXPECT_TRUE(c->completionCallBacks.empty());
+}
+
+TEST(AsyncCombiner, CompletionThatRefreshesAgainDoesNotRunTwice) {
+  auto c = std::make_shared<AsyncCombiner>();
+  int runs = 0;
+  c->AddCompletionCall([&] {
+    ++runs;
+    c->RefreshAsyncHandles();
+  });
+  c->RefreshAsyncHandles();
+  EXPECT_EQ(runs, 1);
 }
 
 struct Target {

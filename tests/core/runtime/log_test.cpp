@@ -81,15 +81,43 @@ TEST_F(CoreLog, LevelMaskGatesEachOperation) {
   EXPECT_EQ(static_cast<std::uint32_t>(Log::LogLevel::Debug), 15u);
 }
 
-TEST_F(CoreLog, DebugJoinsPartsAndAppendsTheCallerFrame) {
+// The trace walks the whole call stack: the caller, then its caller (this test), and on outward.
+TEST_F(CoreLog, DebugJoinsPartsAndAppendsTheCallersStack) {
   Log::Init(capture);
   Log::Level = Log::LogLevel::Debug;
   Reporter r;
+  const int callLine = __LINE__ + 1;
   r.Report();
   ASSERT_EQ(capture->lines.size(), 1u);
-  const std::string expected = "D|Debug:ab\nat Reporter.Report( in " + std::string(__FILE__) +
-                               ":" + std::to_string(r.line) + ")\n";
-  EXPECT_EQ(capture->lines[0], expected);
+  const std::string file = __FILE__;
+  const std::string expected = "D|Debug:ab\nat Reporter.Report( in " + file + ":" + std::to_string(r.line) +
+                               ")\nat CoreLog_DebugJoinsPartsAndAppendsTheCallersStack_Test.TestBody( in " + file +
+                               ":" + std::to_string(callLine) + ")\n";
+  EXPECT_EQ(capture->lines[0].rfind(expected, 0), 0u) << capture->lines[0];
+  // Every further line is a frame with its line.
+  std::string rest = capture->lines[0].substr(expected.size());
+  for (size_t at = 0; at < rest.size();) {
+    const size_t end = rest.find('\n', at);
+    ASSERT_NE(end, std::string::npos) << rest;
+    const std::string frame = rest.substr(at, end - at);
+    EXPECT_EQ(frame.rfind("at ", 0), 0u) << frame;
+    EXPECT_NE(frame.find("( in "), std::string::npos) << frame;
+    EXPECT_EQ(frame.find(":0)"), std::string::npos) << frame;
+    at = end + 1;
+  }
+}
+
+TEST_F(CoreLog, ALoggedErrorNamesThisFileAndTheLineOfTheCall) {
+  Log::Init(capture);
+  Log::Level = Log::LogLevel::Error;
+  const int callLine = __LINE__ + 1;
+  Log::Error("failed: ", 42);
+  const std::string& line = capture->lines.at(0);
+  EXPECT_EQ(line.rfind("E|Error:failed: 42\nat CoreLog_ALoggedErrorNamesThisFileAndTheLineOfTheCall_Test.TestBody( in " +
+                           std::string(__FILE__) + ":" + std::to_string(callLine) + ")\n",
+                       0),
+            0u)
+      << line;
 }
 
 TEST_F(CoreLog, CallersNamedLikeTheFacadeAreSkipped) {
@@ -98,8 +126,13 @@ TEST_F(CoreLog, CallersNamedLikeTheFacadeAreSkipped) {
   struct Local {
     static void Error(const std::string& t) { Log::Error(t); }  // "Error" is in the skip list
   };
+  const int callLine = __LINE__ + 1;
   Local::Error("x");
-  EXPECT_EQ(capture->lines.at(0), "E|Error:x\n");
+  EXPECT_EQ(capture->lines.at(0).rfind("E|Error:x\nat CoreLog_CallersNamedLikeTheFacadeAreSkipped_Test.TestBody( in " +
+                                           std::string(__FILE__) + ":" + std::to_string(callLine) + ")\n",
+                                       0),
+            0u)
+      << capture->lines.at(0);
 }
 
 TEST_F(CoreLog, InfoTurnsPartsOfAnyKindIntoText) {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -299,4 +300,112 @@ TEST(SystemGetTime, CountsWallClockSecondsSinceCreation) {
     EXPECT_GE(t, 0.015f);
     EXPECT_LT(t, 5.0f);
     EXPECT_NEAR(src.GetUnscaledTime(), t, 0.05f);
+}
+
+// ---- against a plain reference list: random adds, removals, clock moves and scale changes; after
+// every tick the firing order and the list's size must be the reference's.
+
+namespace {
+
+// Each tick walks from the last entry to the first: an empty entry is removed, a due one fires,
+// then empties itself (once) or is re-armed from the time now.
+struct ReferenceList {
+    struct Entry {
+        int id;
+        float delay, end;
+        bool once, ignoreScale, live;
+        int param;
+    };
+    std::vector<Entry> list;
+    void Add(int id, float delay, bool once, bool ignoreScale, int param, const FakeTime& c) {
+        list.push_back({id, delay, (ignoreScale ? c.unscaled : c.scaled) + delay, once, ignoreScale, true, param});
+    }
+    void RemoveAll(int param) {
+        for (auto& e : list)
+            if (e.live && e.param == param) e.live = false;
+    }
+    void Tick(const FakeTime& c, std::vector<int>& fired) {
+        for (int i = static_cast<int>(list.size()) - 1; i >= 0; --i) {
+            Entry& e = list[static_cast<size_t>(i)];
+            if (!e.live) {
+                list.erase(list.begin() + i);
+                continue;
+            }
+            const float now = e.ignoreScale ? c.unscaled : c.scaled;
+            if (now < e.end) continue;
+            fired.push_back(e.id);
+            if (e.once) e.live = false;
+            else e.end = now + e.delay;
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(TimerManagerTest, ReferenceRandomScheduleFiresAsThePlainListDoes) {
+    std::mt19937 rng(1102);
+    for (int round = 0; round < 40; ++round) {
+        TimerManager::Dispose();
+        clock = FakeTime{};
+        ReferenceList ref;
+        std::vector<int> firedIds, expected;
+        int next = 0;
+        for (int step = 0; step < 300; ++step) {
+            const unsigned what = rng() % 10;
+            if (what < 4) {
+                const int id = next++;
+                const float delay = static_cast<float>(rng() % 40) * 0.05f;   // 0 included: due at once
+                const bool once = rng() % 2 == 0, ignoreScale = rng() % 3 == 0;
+                const int param = static_cast<int>(rng() % 5);
+                TimerManager::AddTimer(delay, [&firedIds, id] { firedIds.push_back(id); }, once, ignoreScale, param);
+                ref.Add(id, delay, once, ignoreScale, param, clock);
+            } else if (what == 4) {
+                const int param = static_cast<int>(rng() % 5);
+                TimerManager::RemoveAllTimer(param);
+                ref.RemoveAll(param);
+            } else {
+                const float dt = static_cast<float>(rng() % 6) * 0.02f;   // 0 included: a tick without time
+                clock.unscaled += dt;
+                clock.scaled += what == 9 ? 0.0f : dt * 1.5f;              // sometimes paused game time
+                TimerManager::Update();
+                ref.Tick(clock, expected);
+            }
+            ASSERT_EQ(firedIds, expected) << "round " << round << " step " << step;
+            ASSERT_EQ(TimerManager::Count(), static_cast<int>(ref.list.size())) << "round " << round << " step " << step;
+        }
+    }
+}
+
+TEST_F(TimerManagerTest, ReferenceTimersAddedOrRearmedByACallbackAreSeenByTheNextTick) {
+    TimerManager::AddTimer(100.0f, [&] { fired.push_back("far"); });
+    TimerManager::AddTimer(0.5f, [&] {
+        fired.push_back("adder");
+        TimerManager::AddTimer(0.0f, [&] { fired.push_back("added"); });
+    });
+    clock.scaled = clock.unscaled = 0.5f;
+    TimerManager::Update();
+    EXPECT_EQ(fired, (std::vector<std::string>{"adder"}));   // appended past the walk: not this tick
+    TimerManager::Update();                                   // no time passed: the new one is due
+    EXPECT_EQ(fired, (std::vector<std::string>{"adder", "added"}));
+    TimerManager::Update();
+    EXPECT_EQ(fired.size(), 2u);
+    EXPECT_EQ(TimerManager::Count(), 1);
+}
+
+TEST_F(TimerManagerTest, ReferenceACallbackThatTicksAgainSeesTheTimersReArmedBeforeIt) {
+    // The newest timer fires first and re-arms at once (delay 0); the older one's callback ticks
+    // again inside the tick, which finds the newest due again, and the older one too (it is
+    // re-armed only when its callback returns).
+    bool nested = false;
+    TimerManager::AddTimer(1.0f, [&] {
+        fired.push_back("older");
+        if (!nested) {
+            nested = true;
+            TimerManager::Update();
+        }
+    }, false);
+    TimerManager::AddTimer(0.0f, [&] { fired.push_back("newest"); }, false);
+    clock.scaled = clock.unscaled = 1.0f;
+    TimerManager::Update();
+    EXPECT_EQ(fired, (std::vector<std::string>{"newest", "older", "newest", "older"}));
 }

@@ -216,3 +216,76 @@ TEST_F(VelIOTest, ScriptPathsActOnlyInsideThePersistentFolder) {
     engine::Application::Reset();
     EXPECT_THROW(VelIO::Script::DelFile("x"), core::InvalidOperationException);
 }
+
+TEST_F(VelIOTest, PathsWithControlCharactersAreRefusedFirst) {
+    engine::Application::SetPersistentDataPath(P("persist"));
+    Put(P("persist/cache/a.txt"), "a");
+    Put(P("keep.txt"), "k");
+    const std::string nulParent("..\0", 3);
+    EXPECT_EQ(VelIO::ResolveInside(P("persist"), nulParent), std::nullopt);
+    for (const std::string& bad : {nulParent, std::string("cache\0/x", 8), std::string("a\nb"),
+                                   std::string("a\tb"), std::string("a\x1f"), std::string("a\x7f")}) {
+        EXPECT_EQ(VelIO::ResolveInside(P("persist"), bad), std::nullopt);
+        EXPECT_THROW(VelIO::Script::DelDirectory(bad), core::ArgumentException);
+        EXPECT_THROW(VelIO::Script::ClearDir(bad), core::ArgumentException);
+        EXPECT_THROW(VelIO::Script::CopyDirectory("cache", bad), core::ArgumentException);
+    }
+    // The plain forms refuse a NUL byte too: the system would see the path cut before it.
+    const std::string persistThenParent = P("persist") + "/" + nulParent;
+    EXPECT_THROW(VelIO::DelDirectory(persistThenParent), core::ArgumentException);
+    EXPECT_THROW(VelIO::ClearDir(persistThenParent), core::ArgumentException);
+    EXPECT_THROW(VelIO::DelFile(P("keep.txt") + std::string("\0x", 2)), core::ArgumentException);
+    EXPECT_THROW(VelIO::ReadAllBytes(P("keep.txt") + std::string("\0x", 2)), core::ArgumentException);
+    EXPECT_THROW(VelIO::WriteAllText(P("keep.txt") + std::string("\0x", 2), "x"), core::ArgumentException);
+    EXPECT_EQ(Slurp(P("keep.txt")), "k");
+    EXPECT_EQ(Slurp(P("persist/cache/a.txt")), "a");
+    engine::Application::Reset();
+}
+
+TEST_F(VelIOTest, SymbolicLinksCannotLeadOutOfThePersistentFolder) {
+    engine::Application::SetPersistentDataPath(P("persist"));
+    Put(P("outside/keep.txt"), "k");
+    Put(P("persist/cache/a.txt"), "a");
+    fs::create_directory_symlink(P("outside"), P("persist/out"));
+    fs::create_symlink(P("outside/keep.txt"), P("persist/cache/keep-link.txt"));
+    EXPECT_THROW(VelIO::Script::ClearDir("out"), core::ArgumentException);
+    EXPECT_THROW(VelIO::Script::DelDirectory("out"), core::ArgumentException);
+    EXPECT_THROW(VelIO::Script::DelFile("out/keep.txt"), core::ArgumentException);
+    EXPECT_THROW(VelIO::Script::DelOldestFile("out"), core::ArgumentException);
+    EXPECT_THROW(VelIO::Script::CopyToFile("cache/keep-link.txt", "copy.txt"), core::ArgumentException);
+    EXPECT_THROW(VelIO::Script::CopyDirectory("out", "mine"), core::ArgumentException);
+    EXPECT_THROW(VelIO::Script::CopyToFile("cache/a.txt", "out/planted.txt"), core::ArgumentException);
+    EXPECT_FALSE(fs::exists(P("outside/planted.txt")));
+    // A copy carries links as links and never reads through them.
+    VelIO::Script::CopyDirectory("cache", "cache2");
+    EXPECT_TRUE(fs::is_symlink(P("persist/cache2/keep-link.txt")));
+    // Clearing a folder that holds links removes the links, not what they name.
+    VelIO::Script::ClearDir(".");
+    EXPECT_TRUE(fs::is_empty(P("persist")));
+    EXPECT_EQ(Slurp(P("outside/keep.txt")), "k");
+    engine::Application::Reset();
+}
+
+TEST_F(VelIOTest, CopyDirectoryIntoItselfIsRefused) {
+    Put(P("src/a.txt"), "a");
+    Put(P("src/sub/b.txt"), "b");
+    const std::vector<std::string> none;
+    for (const std::string& into : {P("src/sub"), P("src/new"), P("src"), P("src/sub/../new/"), P("src") + "/"}) {
+        EXPECT_THROW(VelIO::CopyDirectory(P("src"), into), core::IOException) << into;
+        EXPECT_THROW(VelIO::CopyDirectory(P("src"), into, none, true), core::IOException) << into;
+    }
+    EXPECT_FALSE(fs::exists(P("src/new")));
+    EXPECT_FALSE(fs::exists(P("src/sub/sub")));
+    EXPECT_EQ(Slurp(P("src/a.txt")), "a");  // a copy onto itself would have deleted it first
+    // A sibling whose name starts like the source is not inside it.
+    VelIO::CopyDirectory(P("src"), P("src2"));
+    EXPECT_EQ(Slurp(P("src2/sub/b.txt")), "b");
+    // A link that leads back to the source's parent is copied as a link, not walked for ever.
+    fs::create_directory_symlink(root, P("src/loop"));
+    VelIO::CopyDirectory(P("src"), P("dst"));
+    EXPECT_TRUE(fs::is_symlink(P("dst/loop")));
+    engine::Application::SetPersistentDataPath(P("persist"));
+    Put(P("persist/cache/a.txt"), "a");
+    EXPECT_THROW(VelIO::Script::CopyDirectory("cache", "cache/inner"), core::IOException);
+    engine::Application::Reset();
+}

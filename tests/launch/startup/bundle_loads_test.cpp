@@ -6,7 +6,7 @@
 #include "config/config_level_var.h"
 #include "core/md5_utils.h"
 #include "launch/global_config.h"
-#include "launch/hotfix_build/asset_build_md5_manifest.h"
+#include "hotfix_build/asset_build_md5_manifest.h"
 #include "resource/h_res.h"
 #include "startup_fixture.h"
 

@@ -313,3 +313,18 @@ TEST(NetLogTest, WritesThroughTheCoreLog) {
     ASSERT_EQ(out->lines.size(), 1u);
     EXPECT_EQ(out->lines[0].rfind("Waining:CheckInstance >>> LocalAddress: 127.0.0.1\n", 0), 0u) << out->lines[0];
 }
+
+TEST(NetLogTest, FieldsAreSeparated) {
+    std::vector<std::string> lines;
+    NetLog::SetLevel(NetLog::Warning | NetLog::Error);
+    NetLog::SetSink([&](int, const std::string& line) { lines.push_back(line); });
+    NetLog::Write(NetLog::Warning, {"connection closed by the server", "address", "127.0.0.1", "port", "9"});
+    NetLog::Write(NetLog::Error, {"TcpConnect.Send: ", "Broken pipe"});
+    NetLog::Write(NetLog::Error, {"CreateConnect >>> ", "host", "   ", "80"});
+    NetLog::Write(NetLog::Error, {"", "alone", ""});
+    NetLog::SetSink(nullptr);
+    NetLog::SetLevel(-1);
+    EXPECT_EQ(lines, (std::vector<std::string>{"Waining:connection closed by the server address 127.0.0.1 port 9",
+                                               "Error:TcpConnect.Send: Broken pipe",
+                                               "Error:CreateConnect >>> host   80", "Error:alone"}));
+}

@@ -140,6 +140,8 @@ TEST_F(DemoServerTest, PeerFaultsDisposeTheConnectionAndAreReported) {
         EXPECT_FALSE(c->IsCertify());
         EXPECT_FALSE(c->IsConnecting());
         EXPECT_TRUE(PumpUntil([&] { return log.Has(k.logged); })) << k.logged;
+        EXPECT_FALSE(c->CertificationRefused());
+        EXPECT_FALSE(c->CloseReason().empty());
         c->Receive();
         EXPECT_EQ(port->seen.size(), 2u);   // nothing damaged was delivered
         c->Send(Text("x"), kEcho, -4);      // a send after the end is skipped quietly

@@ -2,11 +2,15 @@
 // suite, and helpers that drive connections against it.
 #pragma once
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -120,4 +124,38 @@ public:
 private:
     mutable std::mutex m_;
     std::vector<std::string> lines_;
+};
+
+// Accepts one connection on 127.0.0.1, runs `script` on it, then holds it open until destroyed.
+class ScriptedServer {
+public:
+    explicit ScriptedServer(std::function<void(int fd)> script, int receiveBuffer = 0) {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (receiveBuffer > 0) ::setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listener_, 4) != 0)
+            throw std::runtime_error("cannot listen on 127.0.0.1");
+        socklen_t len = sizeof addr;
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        thread_ = std::thread([this, script = std::move(script)] {
+            peer_ = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (peer_ >= 0) script(peer_);
+        });
+    }
+    ~ScriptedServer() {
+        ::shutdown(listener_, SHUT_RDWR);
+        thread_.join();
+        if (peer_ >= 0) ::close(peer_);
+        ::close(listener_);
+    }
+    int Port() const { return port_; }
+
+private:
+    int listener_ = -1;
+    std::atomic<int> peer_{-1};
+    int port_ = 0;
+    std::thread thread_;
 };

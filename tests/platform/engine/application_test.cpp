@@ -137,6 +137,59 @@ TEST_F(PrefsTest, ADamagedFileIsReportedAndTheStoreStartsEmpty) {
     EXPECT_EQ(PlayerPrefs::GetInt("x"), 1);
 }
 
+TEST_F(PrefsTest, TextThatIsNotUtf8IsStoredSafelyAndTheSaveCompletes) {
+    PlayerPrefs::SetInt("level", 7);
+    const struct { const char* name; std::string value; std::string stored; } rows[] = {
+        {"lone continuation", "a\x80z", "a\xEF\xBF\xBDz"},
+        {"cut sequence", "ok\xE4\xB8", "ok\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"overlong slash", "\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"surrogate", "\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"good", "玩家 🎮", "玩家 🎮"},
+    };
+    for (const auto& r : rows) PlayerPrefs::SetString(r.name, r.value);
+    PlayerPrefs::SetInt(std::string("key\xFF"), 3);  // a key is kept in the same safe form
+    EXPECT_TRUE(Console::Contains(LogType::Warning, "The player preference \"lone continuation\" is not valid UTF-8 text: "
+                                                    "its invalid bytes were stored as U+FFFD"));
+    ASSERT_TRUE(PlayerPrefs::Save());
+    Reopen();
+    EXPECT_EQ(PlayerPrefs::GetInt("level"), 7);
+    for (const auto& r : rows) EXPECT_EQ(PlayerPrefs::GetString(r.name), r.stored) << r.name;
+    EXPECT_EQ(PlayerPrefs::GetInt(std::string("key\xFF")), 3);
+    EXPECT_EQ(PlayerPrefs::GetInt("key\xEF\xBF\xBD"), 3);
+}
+
+TEST_F(PrefsTest, ACutFileIsKeptBesideAsDamagedAndTheStoreStartsEmpty) {
+    PlayerPrefs::SetInt("level", 12);
+    PlayerPrefs::SetString("name", "player one");
+    ASSERT_TRUE(PlayerPrefs::Save());
+    const std::string path = PlayerPrefs::FilePath();
+    std::string whole;
+    {
+        std::ifstream in(path, std::ios::binary);
+        whole.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_GT(whole.size(), 20u);
+    const std::string cut = whole.substr(0, whole.size() / 2);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << cut;
+    Reopen();
+    EXPECT_FALSE(PlayerPrefs::HasKey("level"));
+    EXPECT_TRUE(Console::Contains(LogType::Error, "The damaged player preferences were kept as \"" + path + ".damaged\""));
+    auto read = [](const std::string& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(read(path + ".damaged"), cut);
+    PlayerPrefs::SetInt("fresh", 1);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    EXPECT_EQ(read(path + ".damaged"), cut);  // the save overwrote the file, not the copy
+    // One generation: a later damaged file replaces the copy.
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << "{\"version\":";
+    Reopen();
+    EXPECT_FALSE(PlayerPrefs::HasKey("fresh"));
+    EXPECT_EQ(read(path + ".damaged"), "{\"version\":");
+}
+
 TEST_F(PrefsTest, SavingWithoutAFolderFailsLoudly) {
     Application::SetPersistentDataPath("");
     PlayerPrefs::Reload();

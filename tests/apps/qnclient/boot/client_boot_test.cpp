@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/bundle_packer.h"
 #include "tests/net/transport/demo_server_process.h"
 
@@ -74,6 +77,44 @@ void ExpectInOrder(const std::string& output, const std::vector<std::string>& te
 
 }  // namespace
 
+// The game folder's launch scene: its launcher starts the scripted SDK, applies the notch and adds
+// the loading window, which runs the scripted hot update to its end, printing the debug lines when
+// the scene switches them on.
+TEST_F(ClientBootTest, LaunchSceneRunsTheLauncherToTheLoadingWindow) {
+    const fs::path game = CopyOfDemo();
+    const fs::path scene = game / "Scenes" / "Launcher.json";
+    std::ifstream in(scene);
+    nlohmann::json j = nlohmann::json::parse(in);
+    in.close();
+    auto& launcher = j["objects"][0]["components"][0];
+    ASSERT_EQ(launcher["type"], "Launcher");
+    launcher["AppSetting_DEBUG"] = true;
+    launcher["LogLevel"] = "Debug";
+    std::ofstream(scene) << j.dump();
+    const ClientRun r = Client(game, "--screen 2400x1080");
+    EXPECT_EQ(r.code, 0) << r.output;
+    ExpectInOrder(r.output, {
+        "sdk获取刘海信息前>>>>>>>>>Screen.width2400Screen.height1080",
+        "当前小时数>>>",
+        "添加准时推送>>>>>>>>>>>>>>>",
+        "hasNotchScreen width 60 notchLocation left",
+        "sdk获取刘海信息后>>>>>>>>>Screen.width2400Screen.height1080",
+        "当前刘海占比值>>>>>>>>>",
+        "LauncherLoading Awake end",
+        "启用热更",
+        "LauncherLoading.OnResult,code=1001,json=",
+        "请求热更信息成功  totalSize:1048576   patch path:hotupdate/1.0.1   hotVer:1.0.1",
+        "LauncherLoading.OnResult,code=1102,json=",
+        "downloadSize:1048576 totalSize:1048576 speed:262144",
+        "LauncherLoading.OnResult,code=1101,json=",
+        "热更全部下载成功:",
+        "LauncherLoading.OnComplete",
+        "LauncherLoading.LaunchGame",
+        "LauncherLoading: no game bootstrap is installed; the launch ends here",
+    });
+    EXPECT_EQ(r.output.find("Error"), std::string::npos) << r.output;
+}
+
 TEST_F(ClientBootTest, EveryStepRunsInOrderAndTheExchangeGoesThroughTheRoot) {
     DemoServerProcess server;
     const std::string where = "127.0.0.1:" + std::to_string(server.Port());
@@ -81,7 +122,7 @@ TEST_F(ClientBootTest, EveryStepRunsInOrderAndTheExchangeGoesThroughTheRoot) {
     EXPECT_EQ(r.code, 0) << r.output;
     ExpectInOrder(r.output, {
         "qnclient: step 1 root: \"Main\" carries the application root (timers and connections ticked each frame)\n",
-        "qnclient: step 2 resources: bundle mode; manifest of 3 bundles; shaders from \"allshader\": Demo/Unlit\n",
+        "qnclient: step 2 resources: bundle mode; manifest of 4 bundles; shaders from \"allshader\": Demo/Unlit\n",
         "qnclient: step 3 config: tables skill (2 rows), item (2 rows) from bundle \"config\"; "
         "item 1001 \"Iron Sword\", price 120, skill \"Slash\"\n",
         "qnclient: step 3 config: start-up loads: version v1.0.r.3; global settings (3 rows, binary), 3 forbidden words, "

@@ -64,3 +64,16 @@ TEST(QnclientServerTest, MalformedServerArgumentIsAUsageError) {
         EXPECT_EQ(Client(arg).code, 2) << arg;
     }
 }
+
+TEST(QnclientServerTest, ARefusedCertificationIsReportedAsSuch) {
+    ScriptedServer server([](int fd) {
+        const char fourBytes[8] = {0, 0, 0, 4, 1, 2, 3, 4};
+        ::send(fd, fourBytes, sizeof fourBytes, MSG_NOSIGNAL);
+    });
+    const ClientRun r = Client("--server 127.0.0.1:" + std::to_string(server.Port()));
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_NE(r.output.find("qnclient: the server refused the certification: certification body too short: 4 bytes"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("could not connect"), std::string::npos) << r.output;
+}

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <zip.h>
 
 #include "platform/engine/asset_bundle.h"
 #include "platform/engine/bundle_packer.h"
@@ -289,6 +290,72 @@ TEST_F(BundleTest, ADamagedEntryFailsItsLoadOnly) {
     auto small = b->LoadAsset<TextAsset>("small");
     ASSERT_TRUE(small);
     EXPECT_EQ(small->Text(), "ok");
+}
+
+// A hand-made bundle: forty index assets naming one entry of zeros, and two more such entries.
+std::string ZerosBundle(std::size_t entryBytes) {
+    nlohmann::json index = {{"format", 1}, {"name", "zeros"}, {"assets", nlohmann::json::array()}};
+    for (int i = 0; i < 40; ++i)
+        index["assets"].push_back({{"name", "z" + std::to_string(i)}, {"type", "TextAsset"}, {"entry", "assets/0"}});
+    index["assets"].push_back({{"name", "one"}, {"type", "TextAsset"}, {"entry", "assets/1"}});
+    index["assets"].push_back({{"name", "two"}, {"type", "TextAsset"}, {"entry", "assets/2"}});
+    const std::string indexText = index.dump();
+    const std::string zeros(entryBytes, '\0');
+    zip_error_t ze;
+    zip_error_init(&ze);
+    zip_source_t* out = zip_source_buffer_create(nullptr, 0, 0, &ze);
+    zip_source_keep(out);
+    zip_t* z = zip_open_from_source(out, ZIP_TRUNCATE, &ze);
+    auto add = [&](const char* name, const std::string& bytes) {
+        zip_source_t* src = zip_source_buffer(z, bytes.data(), bytes.size(), 0);
+        zip_file_add(z, name, src, ZIP_FL_OVERWRITE);
+    };
+    add("bundle_index.json", indexText);
+    for (const char* name : {"assets/0", "assets/1", "assets/2"}) add(name, zeros);
+    zip_close(z);
+    zip_source_open(out);
+    zip_source_seek(out, 0, SEEK_END);
+    std::string bytes(static_cast<std::size_t>(zip_source_tell(out)), '\0');
+    zip_source_seek(out, 0, SEEK_SET);
+    zip_source_read(out, bytes.data(), bytes.size());
+    zip_source_close(out);
+    zip_source_free(out);
+    zip_error_fini(&ze);
+    return bytes;
+}
+
+TEST_F(BundleTest, WhatABundleMayInflateIsBoundedAndSharedEntriesCountOnce) {
+    EXPECT_EQ(AssetBundle::MaxInflatedBytes(), 1ull << 30);
+    constexpr std::size_t kEntry = 4u << 20;
+    const std::string bytes = ZerosBundle(kEntry);
+    ASSERT_LT(bytes.size(), 100u * 1024);  // zeros pack small: the danger is what they inflate to
+    AssetBundle::SetMaxInflatedBytes(2 * kEntry + 64 * 1024);
+    AssetBundle* b = AssetBundle::LoadFromMemory(bytes);
+    ASSERT_NE(b, nullptr);
+    auto all = b->LoadAllAssets(ClassOf<TextAsset>());
+    ASSERT_EQ(all.size(), 41u);  // the forty sharing one entry and "one"; "two" is past the bound
+    const auto* first = dynamic_cast<TextAsset*>(all[0].get());
+    for (int i = 1; i < 40; ++i) {
+        const auto* t = dynamic_cast<TextAsset*>(all[static_cast<std::size_t>(i)].get());
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->Bytes().data(), first->Bytes().data());  // one copy of the bytes in memory
+    }
+    EXPECT_EQ(first->Bytes().size(), kEntry);
+    EXPECT_EQ(b->LoadAsset<TextAsset>("two"), nullptr);
+    EXPECT_TRUE(Console::Contains(LogType::Error, "The asset \"two\" of the asset bundle \"zeros\" can't be loaded: "
+                                                  "the bundle would inflate more than " +
+                                                      std::to_string(2 * kEntry + 64 * 1024) + " bytes"));
+    b->Unload(true);
+    // A bound that even the index passes only just: every entry is refused, the bundle still opens.
+    AssetBundle::SetMaxInflatedBytes(4096);
+    b = AssetBundle::LoadFromMemory(bytes);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->LoadAsset<TextAsset>("z0"), nullptr);
+    AssetBundle::SetMaxInflatedBytes(16);
+    b->Unload(true);
+    EXPECT_EQ(AssetBundle::LoadFromMemory(bytes), nullptr);  // now the index itself is too much
+    EXPECT_TRUE(Console::Contains(LogType::Error, "The asset bundle in memory can't be opened: "
+                                                  "the bundle would inflate more than 16 bytes"));
 }
 
 TEST_F(BundleTest, ManifestListsDependenciesAndVariants) {

@@ -1,0 +1,170 @@
+// FBytes (little-endian) and ByteData (big-endian) scalar writes and reads against a hand-written
+// loop of memcpy stores and loads of the same width into a raw array. The hand loops are kept
+// scalar (one value a step, as the stream calls are), so that the pair compares per-value costs.
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "bench/pair_ratio.h"
+#include "config/byte_data.h"
+#include "config/fbytes.h"
+
+namespace {
+
+constexpr int kCount = 4096;
+
+#define QN_SCALAR __attribute__((noinline, optimize("no-tree-vectorize")))
+
+template <class T>
+QN_SCALAR void HandWrite(uint8_t* p, int n) {
+    for (int i = 0; i < n; ++i) {
+        T v = static_cast<T>(i);
+        std::memcpy(p + sizeof(T) * static_cast<size_t>(i), &v, sizeof(T));
+    }
+}
+
+template <class T>
+QN_SCALAR int64_t HandRead(const uint8_t* p, int n) {
+    int64_t sum = 0;
+    for (int i = 0; i < n; ++i) {
+        T v;
+        std::memcpy(&v, p + sizeof(T) * static_cast<size_t>(i), sizeof(T));
+        sum += static_cast<int64_t>(v);
+    }
+    return sum;
+}
+
+template <class T>
+void BM_HandWrite(benchmark::State& state) {
+    std::vector<uint8_t> buf(kCount * sizeof(T));
+    for (auto _ : state) {
+        HandWrite<T>(buf.data(), kCount);
+        benchmark::DoNotOptimize(buf.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+
+template <class T>
+void BM_HandRead(benchmark::State& state) {
+    std::vector<uint8_t> buf(kCount * sizeof(T));
+    HandWrite<T>(buf.data(), kCount);
+    for (auto _ : state) benchmark::DoNotOptimize(HandRead<T>(buf.data(), kCount));
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+
+template <class T>
+QN_SCALAR void FBytesWrite(FrameWork::FBytes& b, int n) {
+    for (int i = 0; i < n; ++i) b.Write(static_cast<T>(i));
+}
+
+template <class T>
+QN_SCALAR int64_t FBytesRead(FrameWork::FBytes& b, int n) {
+    int64_t sum = 0;
+    for (int i = 0; i < n; ++i) {
+        if constexpr (sizeof(T) == 2) sum += b.ReadShort();
+        else if constexpr (sizeof(T) == 4) sum += b.ReadInt();
+        else sum += b.ReadLong();
+    }
+    return sum;
+}
+
+template <class T>
+void BM_FBytesWrite(benchmark::State& state) {
+    FrameWork::FBytes b(kCount * sizeof(T));
+    for (auto _ : state) {
+        b.Position = 0;
+        b.Length = 0;
+        FBytesWrite<T>(b, kCount);
+        benchmark::DoNotOptimize(b.Data());
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+
+template <class T>
+void BM_FBytesRead(benchmark::State& state) {
+    FrameWork::FBytes b(kCount * sizeof(T));
+    FBytesWrite<T>(b, kCount);
+    for (auto _ : state) {
+        b.Position = 0;
+        benchmark::DoNotOptimize(FBytesRead<T>(b, kCount));
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+
+template <class T>
+QN_SCALAR void ByteDataWrite(FrameWork::ByteData& b, int n) {
+    for (int i = 0; i < n; ++i) {
+        if constexpr (sizeof(T) == 2) b.writeShort(i);
+        else if constexpr (sizeof(T) == 4) b.writeInt(i);
+        else b.writeLong(i);
+    }
+}
+
+template <class T>
+QN_SCALAR int64_t ByteDataRead(FrameWork::ByteData& b, int n) {
+    int64_t sum = 0;
+    for (int i = 0; i < n; ++i) {
+        if constexpr (sizeof(T) == 2) sum += b.readShort();
+        else if constexpr (sizeof(T) == 4) sum += b.readInt();
+        else sum += b.readLong();
+    }
+    return sum;
+}
+
+template <class T>
+void BM_ByteDataWrite(benchmark::State& state) {
+    FrameWork::ByteData b(kCount * sizeof(T) + 64);
+    for (auto _ : state) {
+        b.clear();
+        ByteDataWrite<T>(b, kCount);
+        benchmark::DoNotOptimize(b.getArray().data());
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+
+template <class T>
+void BM_ByteDataRead(benchmark::State& state) {
+    FrameWork::ByteData b(kCount * sizeof(T) + 64);
+    ByteDataWrite<T>(b, kCount);
+    for (auto _ : state) {
+        b.set_position(0);
+        benchmark::DoNotOptimize(ByteDataRead<T>(b, kCount));
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+
+BENCHMARK_TEMPLATE(BM_HandWrite, int16_t);
+BENCHMARK_TEMPLATE(BM_HandWrite, int32_t);
+BENCHMARK_TEMPLATE(BM_HandWrite, int64_t);
+BENCHMARK_TEMPLATE(BM_HandRead, int16_t);
+BENCHMARK_TEMPLATE(BM_HandRead, int32_t);
+BENCHMARK_TEMPLATE(BM_HandRead, int64_t);
+BENCHMARK_TEMPLATE(BM_FBytesWrite, int16_t);
+BENCHMARK_TEMPLATE(BM_FBytesWrite, int32_t);
+BENCHMARK_TEMPLATE(BM_FBytesWrite, int64_t);
+BENCHMARK_TEMPLATE(BM_FBytesRead, int16_t);
+BENCHMARK_TEMPLATE(BM_FBytesRead, int32_t);
+BENCHMARK_TEMPLATE(BM_FBytesRead, int64_t);
+BENCHMARK_TEMPLATE(BM_ByteDataWrite, int16_t);
+BENCHMARK_TEMPLATE(BM_ByteDataWrite, int32_t);
+BENCHMARK_TEMPLATE(BM_ByteDataWrite, int64_t);
+BENCHMARK_TEMPLATE(BM_ByteDataRead, int16_t);
+BENCHMARK_TEMPLATE(BM_ByteDataRead, int32_t);
+BENCHMARK_TEMPLATE(BM_ByteDataRead, int64_t);
+
+}  // namespace
+
+QN_PAIR("FBytes int16 write", "BM_HandWrite<int16_t>", "BM_FBytesWrite<int16_t>", 0.8);
+QN_PAIR("FBytes int32 write", "BM_HandWrite<int32_t>", "BM_FBytesWrite<int32_t>", 0.8);
+QN_PAIR("FBytes int64 write", "BM_HandWrite<int64_t>", "BM_FBytesWrite<int64_t>", 0.8);
+QN_PAIR("FBytes int16 read", "BM_HandRead<int16_t>", "BM_FBytesRead<int16_t>", 0.8);
+QN_PAIR("FBytes int32 read", "BM_HandRead<int32_t>", "BM_FBytesRead<int32_t>", 0.8);
+QN_PAIR("FBytes int64 read", "BM_HandRead<int64_t>", "BM_FBytesRead<int64_t>", 0.8);
+QN_PAIR("ByteData int16 write", "BM_HandWrite<int16_t>", "BM_ByteDataWrite<int16_t>", 0.8);
+QN_PAIR("ByteData int32 write", "BM_HandWrite<int32_t>", "BM_ByteDataWrite<int32_t>", 0.8);
+QN_PAIR("ByteData int64 write", "BM_HandWrite<int64_t>", "BM_ByteDataWrite<int64_t>", 0.8);
+QN_PAIR("ByteData int16 read", "BM_HandRead<int16_t>", "BM_ByteDataRead<int16_t>", 0.8);
+QN_PAIR("ByteData int32 read", "BM_HandRead<int32_t>", "BM_ByteDataRead<int32_t>", 0.8);
+QN_PAIR("ByteData int64 read", "BM_HandRead<int64_t>", "BM_ByteDataRead<int64_t>", 0.8);
+QN_PAIR_MAIN()

@@ -1,0 +1,74 @@
+// UI controls of the engine: text, sliders, buttons whose clicks tests press, and the event system
+// object with its input modules (state only).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/asset.h"
+#include "platform/engine/ui.h"
+
+namespace engine {
+
+class Text final : public Graphic {
+public:
+    const std::string& GetText() const { return text_; }
+    void SetText(std::string t) { text_ = std::move(t); }
+    std::shared_ptr<Font> font;  // the font asset drawn with; none: the default
+
+private:
+    std::string text_;
+};
+
+// A bar whose value lies in [MinValue, MaxValue] (0 and 1 by default); a value outside is clamped.
+class Slider final : public Behaviour {
+public:
+    float Value() const { return value_; }
+    void SetValue(float v);
+    float MinValue() const { return min_; }
+    float MaxValue() const { return max_; }
+    void SetRange(float min, float max);  // min ≤ max, else refused with a console error
+
+private:
+    float value_ = 0, min_ = 0, max_ = 1;
+};
+
+// A button: its click listeners run, in the order added, when it is pressed while interactable and
+// active in the hierarchy. A listener may remove listeners or destroy the button.
+class Button final : public Behaviour {
+public:
+    using Listener = std::function<void()>;
+    // Returns an id for RemoveListener.
+    int AddListener(Listener l);
+    void RemoveListener(int id);
+    void RemoveAllListeners();
+    int ListenerCount() const { return static_cast<int>(listeners_.size()); }
+    bool Interactable() const { return interactable_; }
+    void SetInteractable(bool on) { interactable_ = on; }
+    // A click (as a test or the input would make it); false when the button took none.
+    bool Press();
+
+private:
+    std::vector<std::pair<int, Listener>> listeners_;
+    int next_id_ = 1;
+    bool interactable_ = true;
+};
+
+// The UI event system and its input modules (state only: nothing is delivered yet).
+class EventSystem final : public Behaviour {
+public:
+    static EventSystem* Current();  // the last enabled one, or none
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+};
+class StandaloneInputModule final : public Behaviour {};
+class TouchInputModule final : public Behaviour {};
+
+namespace detail {
+void RegisterControlTemplateComponents();  // "Text", "Slider", "Button", "EventSystem"
+}
+
+}  // namespace engine

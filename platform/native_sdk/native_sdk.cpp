@@ -1,0 +1,319 @@
+#include "platform/native_sdk/native_sdk.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <system_error>
+#include <filesystem>
+
+#include <optional>
+
+#include "platform/engine/application.h"
+#include "platform/engine/console.h"
+#include "platform/engine/time.h"
+
+namespace native_sdk {
+namespace {
+
+using json = nlohmann::json;
+
+struct Queued {
+    int due;
+    long long order;
+    Result result;
+};
+
+struct State {
+    std::map<std::string, std::vector<std::vector<Answer>>, std::less<>> answers;
+    std::vector<std::string> forceHosts;
+    std::string lastForceReply;  // the data of the last 1111 row delivered
+    std::vector<std::string> opened, installed;
+    int cacheClears = 0;
+    std::map<std::string, int, std::less<>> callsMade;  // per method, for the turn to take
+    std::vector<Call> calls;
+    std::vector<Queued> queue;
+    long long order = 0;
+};
+
+void SetDefaults(State& s, const std::string& extraData, const std::string* extraDataError, const std::string& notch);
+
+State& S() {
+    static State s = [] {
+        State t;
+        SetDefaults(t, "{}", nullptr, "-1");
+        return t;
+    }();
+    return s;
+}
+
+void SetDefaults(State& s, const std::string& extraData, const std::string* extraDataError, const std::string& notch) {
+    s.answers.clear();
+    s.answers[NativeSdk::kInit] = {{Answer{NativeSdk::kInitSuccess, "", 1}}};
+    if (extraDataError) s.answers[NativeSdk::kGetInitExtraData] = {{Answer{NativeSdk::kInitExtraDataFailure, *extraDataError, 1}}};
+    else s.answers[NativeSdk::kGetInitExtraData] = {{Answer{NativeSdk::kInitExtraDataSuccess, extraData, 1}}};
+    s.answers[NativeSdk::kGetNotchScreen] = {{Answer{NativeSdk::kNotchSuccess, notch, 1}}};
+}
+
+std::string TextOf(const json& v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
+
+bool ReadRow(const json& r, Answer& out, std::string& error) {
+    if (!r.is_object() || !r.contains("code") || !r["code"].is_number_integer()) {
+        error = "an answer row has no integer \"code\"";
+        return false;
+    }
+    auto code = r["code"].get<long long>();
+    if (code < INT32_MIN || code > INT32_MAX) {
+        error = "an answer code is out of range";
+        return false;
+    }
+    out.code = static_cast<int>(code);
+    out.data = r.contains("data") ? TextOf(r["data"]) : "";
+    out.delay = 1;
+    if (r.contains("delay")) {
+        if (!r["delay"].is_number_integer() || r["delay"].get<long long>() < 0 || r["delay"].get<long long>() > 1000000) {
+            error = "an answer \"delay\" is not a frame count from 0 to 1000000";
+            return false;
+        }
+        out.delay = r["delay"].get<int>();
+    }
+    return true;
+}
+
+bool ReadTurns(const json& v, std::vector<std::vector<Answer>>& out, std::string& error) {
+    if (!v.is_array()) {
+        error = "the answers of a method are not a list";
+        return false;
+    }
+    bool nested = !v.empty() && v[0].is_array();
+    auto readList = [&](const json& list, std::vector<Answer>& rows) {
+        if (!list.is_array()) {
+            error = "a turn of answers is not a list";
+            return false;
+        }
+        for (const json& r : list) {
+            Answer a;
+            if (!ReadRow(r, a, error)) return false;
+            rows.push_back(std::move(a));
+        }
+        return true;
+    };
+    if (!nested) {
+        if (v.empty()) return true;  // unanswered
+        std::vector<Answer> rows;
+        if (!readList(v, rows)) return false;
+        out.push_back(std::move(rows));
+        return true;
+    }
+    for (const json& turn : v) {
+        std::vector<Answer> rows;
+        if (!readList(turn, rows)) return false;
+        out.push_back(std::move(rows));
+    }
+    return true;
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+// The host of an https address; none for any other address (or one with user information).
+std::optional<std::string> HttpsHost(const std::string& url) {
+    const std::string scheme = "https://";
+    if (url.size() <= scheme.size() || Lower(url.substr(0, scheme.size())) != scheme) return std::nullopt;
+    const std::string rest = url.substr(scheme.size());
+    const std::size_t end = rest.find_first_of("/?#");
+    std::string authority = rest.substr(0, end);
+    if (authority.empty() || authority.find('@') != std::string::npos) return std::nullopt;
+    std::string host = authority;
+    if (host.front() == '[') {
+        const std::size_t close = host.find(']');
+        if (close == std::string::npos) return std::nullopt;
+        host = host.substr(0, close + 1);
+    } else if (const std::size_t colon = host.find(':'); colon != std::string::npos) {
+        host = host.substr(0, colon);
+    }
+    if (host.empty()) return std::nullopt;
+    return Lower(host);
+}
+
+void ForceUpdate(State& s) {
+    json reply = json::parse(s.lastForceReply, nullptr, false);
+    std::string url, type;
+    if (reply.is_object() && reply.contains("force_update_url") && reply["force_update_url"].is_string())
+        url = reply["force_update_url"].get<std::string>();
+    if (reply.is_object() && reply.contains("force_update_type") && reply["force_update_type"].is_string())
+        type = reply["force_update_type"].get<std::string>();
+    const std::optional<std::string> host = HttpsHost(url);
+    bool allowed = false;
+    if (host)
+        for (const std::string& h : s.forceHosts) allowed |= Lower(h) == *host;
+    if (!allowed) {
+        engine::Console::LogError("KestSDK: the forced update's address \"" + url +
+                                  "\" is not an https address of an allowed host; nothing was opened");
+        return;
+    }
+    if (type == "download") {
+        s.installed.push_back(url);
+        return;
+    }
+    s.opened.push_back(url);
+    engine::Application::Quit();
+}
+
+}  // namespace
+
+void NativeSdk::SetForceUpdateHosts(std::vector<std::string> hosts) { S().forceHosts = std::move(hosts); }
+const std::vector<std::string>& NativeSdk::OpenedUrls() { return S().opened; }
+const std::vector<std::string>& NativeSdk::InstalledPackages() { return S().installed; }
+int NativeSdk::CacheClears() { return S().cacheClears; }
+
+void NativeSdk::Reset() {
+    State& s = S();
+    s = State{};
+    SetDefaults(s, "{}", nullptr, "-1");
+}
+
+bool NativeSdk::LoadScript(std::string_view text, std::string& error) {
+    json j = json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        error = "the SDK script is not a JSON object";
+        return false;
+    }
+    std::string extra = "{}";
+    if (j.contains("extraData")) {
+        if (!j["extraData"].is_object()) {
+            error = "\"extraData\" is not an object";
+            return false;
+        }
+        extra = j["extraData"].dump();
+    }
+    std::string extraError;
+    bool failing = j.contains("extraDataError");
+    if (failing) extraError = TextOf(j["extraDataError"]);
+    std::string notch = j.contains("notch") ? TextOf(j["notch"]) : "-1";
+    State fresh;
+    SetDefaults(fresh, extra, failing ? &extraError : nullptr, notch);
+    if (j.contains("answers")) {
+        if (!j["answers"].is_object()) {
+            error = "\"answers\" is not an object";
+            return false;
+        }
+        for (const auto& [method, v] : j["answers"].items()) {
+            std::vector<std::vector<Answer>> turns;
+            if (!ReadTurns(v, turns, error)) {
+                error = "\"" + method + "\": " + error;
+                return false;
+            }
+            fresh.answers[method] = std::move(turns);
+        }
+    }
+    std::vector<std::string> hosts;
+    if (j.contains("forceUpdateHosts")) {
+        if (!j["forceUpdateHosts"].is_array()) {
+            error = "\"forceUpdateHosts\" is not a list";
+            return false;
+        }
+        for (const json& h : j["forceUpdateHosts"]) {
+            if (!h.is_string()) {
+                error = "a host of \"forceUpdateHosts\" is not a text";
+                return false;
+            }
+            hosts.push_back(h.get<std::string>());
+        }
+    }
+    S().answers = std::move(fresh.answers);
+    S().forceHosts = std::move(hosts);
+    return true;
+}
+
+bool NativeSdk::LoadScriptFile(const std::string& path, std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return true;
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    if (!in) {
+        error = "can't read " + path;
+        return false;
+    }
+    if (!LoadScript(ss.str(), error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+void NativeSdk::SetAnswers(const std::string& method, std::vector<std::vector<Answer>> turns) {
+    S().answers[method] = std::move(turns);
+}
+
+void NativeSdk::Invoke(const std::string& method, std::vector<std::string> args) {
+    State& s = S();
+    const int frame = engine::Time::FrameCount();
+    s.calls.push_back(Call{method, std::move(args), frame});
+    if (method == kForceUpdate) ForceUpdate(s);
+    if (method == kClearCache) ++s.cacheClears;
+    int n = s.callsMade[method]++;
+    auto it = s.answers.find(method);
+    if (it == s.answers.end() || it->second.empty()) return;
+    const auto& turns = it->second;
+    const auto& rows = turns[std::min<std::size_t>(static_cast<std::size_t>(n), turns.size() - 1)];
+    int due = frame;
+    for (const Answer& a : rows) {
+        due = std::max(due + a.delay, frame + 1);
+        s.queue.push_back(Queued{due, s.order++, Result{a.code, a.data}});
+    }
+}
+
+std::vector<Result> NativeSdk::TakeDue(int frame) {
+    State& s = S();
+    std::vector<Result> out;
+    if (s.queue.empty()) return out;
+    std::vector<Queued> due, rest;
+    for (auto& q : s.queue) (q.due <= frame ? due : rest).push_back(std::move(q));
+    s.queue = std::move(rest);
+    std::stable_sort(due.begin(), due.end(), [](const Queued& a, const Queued& b) {
+        return a.due != b.due ? a.due < b.due : a.order < b.order;
+    });
+    for (auto& q : due) {
+        if (q.result.code == NativeSdk::kForceUpdateFind) s.lastForceReply = q.result.data;
+        out.push_back(std::move(q.result));
+    }
+    return out;
+}
+
+std::size_t NativeSdk::PendingCount() { return S().queue.size(); }
+
+const std::vector<Call>& NativeSdk::Calls() { return S().calls; }
+
+std::vector<Call> NativeSdk::CallsOf(std::string_view method) {
+    std::vector<Call> out;
+    for (const Call& c : S().calls)
+        if (c.method == method) out.push_back(c);
+    return out;
+}
+
+int NativeSdk::CallCount(std::string_view method) {
+    int n = 0;
+    for (const Call& c : S().calls) n += c.method == method;
+    return n;
+}
+
+std::vector<Notification> NativeSdk::Notifications() {
+    std::vector<Notification> out;
+    for (const Call& c : S().calls) {
+        if (c.method != kAddNotify) continue;
+        Notification n;
+        if (c.args.size() > 0) n.content = c.args[0];
+        if (c.args.size() > 1) n.delay = c.args[1];
+        if (c.args.size() > 2) n.jobId = c.args[2];
+        out.push_back(std::move(n));
+    }
+    return out;
+}
+
+}  // namespace native_sdk

@@ -1,0 +1,115 @@
+// The publisher's native SDK as a scripted stand-in: the framework's SDK layer calls it by method
+// name with text arguments; it records every call and answers with result rows (code, data) queued
+// to later frames, which the SDK layer takes once per frame.
+//
+// The script says which rows answer which call:
+//   {"extraData": {...},          the init extra data (answer 2201 to "getInitExtraData"; default {})
+//    "extraDataError": "text",    when present, "getInitExtraData" answers 2202 with this text instead
+//    "notch": "-1" | {...},        the notch description of the 700 answer to "getNotchScreen" ("-1")
+//    "answers": {"<method>": [<row>, ...] | [[<row>, ...], [<row>, ...], ...]}}
+// A row is {"code": int, "data": text or any JSON (kept as its JSON text), "delay": frames}. A plain
+// list of rows answers every call of the method; a list of lists answers the n-th call with the
+// n-th list (the last one repeats). "answers" replaces the default rows of the methods it names; an
+// empty list makes a method go unanswered. A row is due `delay` frames (default 1, 0 allowed after
+// the first row) after the row before it, the first row after the call, and never in the frame of
+// the call.
+//
+// Default rows: "init" → 101; "getInitExtraData" → 2201 with the extra data (2202 with the error
+// text); "getNotchScreen" → 700 with the notch text. Every other method is recorded only; the hot
+// update ("getHotUpdateInfo2", "startHotUpdate2") answers only what the script gives.
+//
+// "forceUpdate" acts on the data of the last 1111 row delivered (the server's reply): it follows
+// "force_update_url" only when the address is https and its host is on the allow-list (the script's
+// "forceUpdateHosts", or SetForceUpdateHosts; empty by default), otherwise it logs an error and does
+// nothing. With "force_update_type" "download" the package is fetched and installed (recorded);
+// with any other type the address is opened (recorded) and the application asked to quit.
+//
+// Main thread only.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace native_sdk {
+
+struct Answer {
+    int code = 0;
+    std::string data;
+    int delay = 1;  // frames after the row before it (the first: after the call)
+};
+
+struct Call {
+    std::string method;
+    std::vector<std::string> args;
+    int frame = 0;  // the frame count when the call was made
+};
+
+struct Result {
+    int code = 0;
+    std::string data;
+};
+
+// One local notification scheduled through "addNotify" (content, delay in seconds as text, job id).
+struct Notification {
+    std::string content;
+    std::string delay;
+    std::string jobId;
+};
+
+class NativeSdk {
+public:
+    // The script's file in the game folder.
+    static constexpr const char* kScriptFile = "native_sdk.json";
+
+    // Method names of the calls the framework makes.
+    static constexpr const char* kInit = "init";
+    static constexpr const char* kGetInitExtraData = "getInitExtraData";
+    static constexpr const char* kGetAppInfo = "getAppInfo";
+    static constexpr const char* kSendBiStep = "sendBiStep";
+    static constexpr const char* kExit = "exit";
+    static constexpr const char* kAddNotify = "addNotify";
+    static constexpr const char* kOpenNotchScreen = "openNotchScreen";
+    static constexpr const char* kGetNotchScreen = "getNotchScreen";
+    static constexpr const char* kGetHotUpdateInfo2 = "getHotUpdateInfo2";
+    static constexpr const char* kStartHotUpdate2 = "startHotUpdate2";
+    static constexpr const char* kForceUpdate = "forceUpdate";
+    static constexpr const char* kClearCache = "clearCache";
+    static constexpr int kForceUpdateFind = 1111;
+
+    // Result codes of the default rows.
+    static constexpr int kInitSuccess = 101;
+    static constexpr int kInitExtraDataSuccess = 2201;
+    static constexpr int kInitExtraDataFailure = 2202;
+    static constexpr int kNotchSuccess = 700;
+
+    // The default script, nothing queued, no calls recorded.
+    static void Reset();
+    // Replaces the script (on top of the defaults). False with `error` set, and the script unchanged,
+    // for text of another form.
+    static bool LoadScript(std::string_view json, std::string& error);
+    // The same from a file; a missing file keeps the defaults and is no error.
+    static bool LoadScriptFile(const std::string& path, std::string& error);
+    // Sets the answers of one method: the n-th call takes turns[n] (the last repeats); no turns:
+    // unanswered.
+    static void SetAnswers(const std::string& method, std::vector<std::vector<Answer>> turns);
+
+    // A call from the SDK layer: recorded, and its scripted rows queued.
+    static void Invoke(const std::string& method, std::vector<std::string> args = {});
+    // The rows due by `frame`, in due order (rows due together in queue order), taken off the queue.
+    static std::vector<Result> TakeDue(int frame);
+    static std::size_t PendingCount();
+
+    static const std::vector<Call>& Calls();
+    static std::vector<Call> CallsOf(std::string_view method);
+    static int CallCount(std::string_view method);
+    static std::vector<Notification> Notifications();
+
+    // Hosts a forced update may reach (compared without case).
+    static void SetForceUpdateHosts(std::vector<std::string> hosts);
+    static const std::vector<std::string>& OpenedUrls();        // addresses opened by forced updates
+    static const std::vector<std::string>& InstalledPackages();  // packages fetched by forced updates
+    static int CacheClears();                                    // "clearCache" calls honoured
+};
+
+}  // namespace native_sdk

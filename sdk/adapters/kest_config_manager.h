@@ -1,0 +1,26 @@
+// KestConfigManager: the SDK settings manager and its settings asset, which the launcher fills from
+// the launch configuration at start.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/engine/asset.h"
+
+class KestConfigScriptable : public engine::ScriptableObject {
+public:
+    std::string domain;
+    std::string channelId;
+    bool isLandscape = false;
+    bool inHouse = false;
+};
+
+class KestConfigManager {
+public:
+    static KestConfigManager& Instance();  // made on first use
+
+    std::shared_ptr<KestConfigScriptable> ConfigScriptable = std::make_shared<KestConfigScriptable>();
+
+private:
+    KestConfigManager() = default;
+};

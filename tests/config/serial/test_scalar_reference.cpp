@@ -1,0 +1,129 @@
+// FBytes (little-endian) and ByteData (big-endian) scalar writes and reads against a plain
+// reference written here: random sequences, bytes compared, then read back.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "config/byte_data.h"
+#include "config/fbytes.h"
+
+using FrameWork::ByteData;
+using FrameWork::FBytes;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+void PutLE(Bytes& out, uint64_t v, int width) {
+    for (int k = 0; k < width; ++k) out.push_back(static_cast<uint8_t>(v >> (8 * k)));
+}
+void PutBE(Bytes& out, uint64_t v, int width) {
+    for (int k = width - 1; k >= 0; --k) out.push_back(static_cast<uint8_t>(v >> (8 * k)));
+}
+
+struct Op {
+    int width;   // 1, 2, 4, 8; 5 is a raw float, 9 a raw double
+    uint64_t bits;
+};
+
+std::vector<Op> RandomOps(std::mt19937_64& rng) {
+    static const int widths[] = {1, 2, 4, 8, 5, 9};
+    std::vector<Op> ops;
+    const int n = 1 + static_cast<int>(rng() % 80);
+    for (int i = 0; i < n; ++i) ops.push_back({widths[rng() % 6], rng()});
+    return ops;
+}
+
+Bytes Written(const FBytes& b) { return Bytes(b.Data(), b.Data() + b.Length); }
+
+}  // namespace
+
+TEST(ScalarReference, FBytesMatchesThePlainLittleEndianWriter) {
+    std::mt19937_64 rng(2120);
+    for (int round = 0; round < 300; ++round) {
+        const auto ops = RandomOps(rng);
+        FBytes b(1 + static_cast<int>(rng() % 40));
+        b.FloatPrecision = 0;   // raw IEEE bits
+        Bytes ref;
+        for (const Op& op : ops) {
+            switch (op.width) {
+                case 1: b.Write(static_cast<uint8_t>(op.bits)); PutLE(ref, op.bits, 1); break;
+                case 2: b.Write(static_cast<int16_t>(op.bits)); PutLE(ref, op.bits, 2); break;
+                case 4: b.Write(static_cast<int32_t>(op.bits)); PutLE(ref, op.bits, 4); break;
+                case 8: b.Write(static_cast<uint64_t>(op.bits)); PutLE(ref, op.bits, 8); break;
+                case 5: b.Write(std::bit_cast<float>(static_cast<uint32_t>(op.bits))); PutLE(ref, op.bits, 4); break;
+                case 9: b.Write(std::bit_cast<double>(op.bits)); PutLE(ref, op.bits, 8); break;
+            }
+        }
+        ASSERT_EQ(Written(b), ref) << "round " << round;
+        EXPECT_EQ(b.Position, b.Length);
+        b.Position = 0;
+        for (const Op& op : ops) {
+            switch (op.width) {
+                case 1: EXPECT_EQ(b.ReadByte(), static_cast<uint8_t>(op.bits)); break;
+                case 2: EXPECT_EQ(b.ReadShort(), static_cast<int16_t>(op.bits)); break;
+                case 4: EXPECT_EQ(b.ReadInt(), static_cast<int32_t>(op.bits)); break;
+                case 8: EXPECT_EQ(b.ReadULong(), op.bits); break;
+                case 5: EXPECT_EQ(std::bit_cast<uint32_t>(b.ReadFloat()), static_cast<uint32_t>(op.bits)); break;
+                case 9: EXPECT_EQ(std::bit_cast<uint64_t>(b.ReadDouble()), op.bits); break;
+            }
+        }
+    }
+}
+
+TEST(ScalarReference, FBytesWriteBeforeTheEndOverwritesAndStillAddsToLength) {
+    // A write at Position stores there and adds its width to Length, whatever the two are.
+    FBytes b;
+    b.Write(int32_t{0x01020304});
+    b.Write(int32_t{0x05060708});
+    b.Position = 2;
+    b.Write(int16_t{-1});
+    EXPECT_EQ(b.Length, 10);
+    EXPECT_EQ(b.Position, 4);
+    EXPECT_EQ(Bytes(b.Data(), b.Data() + 8), (Bytes{4, 3, 0xFF, 0xFF, 8, 7, 6, 5}));
+}
+
+TEST(ScalarReference, ByteDataMatchesThePlainBigEndianWriter) {
+    std::mt19937_64 rng(2121);
+    for (int round = 0; round < 300; ++round) {
+        const auto ops = RandomOps(rng);
+        ByteData b(1 + static_cast<int>(rng() % 40));
+        Bytes ref;
+        for (const Op& op : ops) {
+            switch (op.width) {
+                case 1: b.writeByte(static_cast<int>(op.bits)); PutBE(ref, op.bits, 1); break;
+                case 2: b.writeShort(static_cast<int>(op.bits)); PutBE(ref, op.bits, 2); break;
+                case 4: b.writeInt(static_cast<int>(op.bits)); PutBE(ref, op.bits, 4); break;
+                case 8: b.writeLong(static_cast<int64_t>(op.bits)); PutBE(ref, op.bits, 8); break;
+                case 5: b.writeFloat(std::bit_cast<float>(static_cast<uint32_t>(op.bits))); PutBE(ref, op.bits, 4); break;
+                case 9: b.writeDouble(std::bit_cast<double>(op.bits)); PutBE(ref, op.bits, 8); break;
+            }
+        }
+        ASSERT_EQ(b.toArray(), ref) << "round " << round;
+        EXPECT_EQ(b.bytesAvailable, ref.size());
+        for (const Op& op : ops) {
+            switch (op.width) {
+                case 1: EXPECT_EQ(b.readByte(), static_cast<int8_t>(op.bits)); break;
+                case 2: EXPECT_EQ(b.readShort(), static_cast<int16_t>(op.bits)); break;
+                case 4: EXPECT_EQ(b.readInt(), static_cast<int32_t>(op.bits)); break;
+                case 8: EXPECT_EQ(b.readLong(), static_cast<int64_t>(op.bits)); break;
+                case 5: EXPECT_EQ(std::bit_cast<uint32_t>(b.readFloat()), static_cast<uint32_t>(op.bits)); break;
+                case 9: EXPECT_EQ(std::bit_cast<uint64_t>(b.readDouble()), op.bits); break;
+            }
+        }
+        EXPECT_EQ(b.bytesAvailable, 0u);
+    }
+}
+
+TEST(ScalarReference, ByteDataWorkedValues) {
+    ByteData b;
+    b.writeShort(0x12345);
+    b.writeInt(-2);
+    b.writeLong(0x0102030405060708LL);
+    EXPECT_EQ(b.toArray(), (Bytes{0x23, 0x45, 0xFF, 0xFF, 0xFF, 0xFE, 1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(b.readUnsignedShort(), 0x2345);
+    EXPECT_EQ(b.readInt(), -2);
+    EXPECT_EQ(b.readLong(), 0x0102030405060708LL);
+}

@@ -1,0 +1,161 @@
+// The native SDK stand-in: scripted answers queued to later frames, the calls it records.
+#include <gtest/gtest.h>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/time.h"
+#include "platform/native_sdk/native_sdk.h"
+
+namespace {
+
+using native_sdk::Answer;
+using native_sdk::NativeSdk;
+
+class NativeSdkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Engine::Reset();
+        NativeSdk::Reset();
+    }
+    void TearDown() override { NativeSdk::Reset(); }
+    // Runs one frame and takes what is due in it.
+    static std::vector<native_sdk::Result> Frame() {
+        engine::Engine::RunFrame(1.0f / 30);
+        return NativeSdk::TakeDue(engine::Time::FrameCount());
+    }
+};
+
+TEST_F(NativeSdkTest, DefaultsAnswerInitExtraDataAndNotchOnTheNextFrame) {
+    NativeSdk::Invoke(NativeSdk::kInit, {"true"});
+    NativeSdk::Invoke(NativeSdk::kGetInitExtraData);
+    NativeSdk::Invoke(NativeSdk::kGetNotchScreen);
+    NativeSdk::Invoke(NativeSdk::kOpenNotchScreen);
+    EXPECT_TRUE(NativeSdk::TakeDue(engine::Time::FrameCount()).empty()) << "never in the frame of the call";
+    auto r = Frame();
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0].code, 101);
+    EXPECT_EQ(r[1].code, 2201);
+    EXPECT_EQ(r[1].data, "{}");
+    EXPECT_EQ(r[2].code, 700);
+    EXPECT_EQ(r[2].data, "-1");
+    EXPECT_EQ(NativeSdk::PendingCount(), 0u);
+    ASSERT_EQ(NativeSdk::Calls().size(), 4u);
+    EXPECT_EQ(NativeSdk::Calls()[0].args, std::vector<std::string>{"true"});
+    EXPECT_EQ(NativeSdk::CallCount(NativeSdk::kOpenNotchScreen), 1);
+}
+
+TEST_F(NativeSdkTest, ScriptFileFieldsSetTheDefaultAnswers) {
+    std::string error;
+    ASSERT_TRUE(NativeSdk::LoadScript(R"({"extraData": {"debugLevel": "off", "n": 3}, "notch": {"hasNotchScreen": "true"}})", error)) << error;
+    NativeSdk::Invoke(NativeSdk::kGetInitExtraData);
+    NativeSdk::Invoke(NativeSdk::kGetNotchScreen);
+    auto r = Frame();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].data, R"({"debugLevel":"off","n":3})");
+    EXPECT_EQ(r[1].data, R"({"hasNotchScreen":"true"})");
+
+    ASSERT_TRUE(NativeSdk::LoadScript(R"({"extraDataError": "timeout"})", error));
+    NativeSdk::Invoke(NativeSdk::kGetInitExtraData);
+    r = Frame();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].code, 2202);
+    EXPECT_EQ(r[0].data, "timeout");
+}
+
+TEST_F(NativeSdkTest, RowsAreDelayedOneAfterAnotherAndTurnsFollowTheCalls) {
+    std::string error;
+    ASSERT_TRUE(NativeSdk::LoadScript(R"({"answers": {"getHotUpdateInfo2": [
+        [{"code": 1002, "data": "down", "delay": 2}],
+        [{"code": 1001, "data": {"totalSize": 10}}, {"code": 1102, "delay": 0}, {"code": 1101, "delay": 3}]
+      ]}})", error)) << error;
+    NativeSdk::Invoke("getHotUpdateInfo2");
+    EXPECT_TRUE(Frame().empty());
+    auto r = Frame();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].code, 1002);
+    NativeSdk::Invoke("getHotUpdateInfo2");  // the second call takes the second turn
+    r = Frame();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].code, 1001);
+    EXPECT_EQ(r[0].data, R"({"totalSize":10})");
+    EXPECT_EQ(r[1].code, 1102);
+    EXPECT_TRUE(Frame().empty());
+    EXPECT_TRUE(Frame().empty());
+    r = Frame();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].code, 1101);
+    NativeSdk::Invoke("getHotUpdateInfo2");  // the last turn repeats
+    EXPECT_EQ(Frame().size(), 2u);
+}
+
+TEST_F(NativeSdkTest, UnansweredAndUnknownMethodsAreRecordedOnly) {
+    NativeSdk::SetAnswers(NativeSdk::kInit, {});
+    NativeSdk::Invoke(NativeSdk::kInit);
+    NativeSdk::Invoke("somethingElse", {"a", "b"});
+    NativeSdk::Invoke(NativeSdk::kAddNotify, {"text", "30", "1"});
+    EXPECT_TRUE(Frame().empty());
+    EXPECT_EQ(NativeSdk::CallsOf("somethingElse")[0].args.size(), 2u);
+    auto n = NativeSdk::Notifications();
+    ASSERT_EQ(n.size(), 1u);
+    EXPECT_EQ(n[0].content, "text");
+    EXPECT_EQ(n[0].delay, "30");
+    EXPECT_EQ(n[0].jobId, "1");
+}
+
+TEST_F(NativeSdkTest, MalformedScriptsAreRefusedAndChangeNothing) {
+    const char* bad[] = {
+        "not json",
+        "[]",
+        R"({"extraData": "x"})",
+        R"({"answers": []})",
+        R"({"answers": {"init": {"code": 1}}})",
+        R"({"answers": {"init": [{"data": "no code"}]}})",
+        R"({"answers": {"init": [{"code": 1, "delay": -1}]}})",
+        R"({"answers": {"init": [{"code": 1, "delay": 1.5}]}})",
+        R"({"answers": {"init": [{"code": 99999999999}]}})",
+        R"({"answers": {"init": [[{"code": 1}], {"code": 2}]}})",
+    };
+    for (const char* text : bad) {
+        SCOPED_TRACE(text);
+        std::string error;
+        EXPECT_FALSE(NativeSdk::LoadScript(text, error));
+        EXPECT_FALSE(error.empty());
+    }
+    NativeSdk::Invoke(NativeSdk::kInit);
+    auto r = Frame();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].code, 101);
+}
+
+TEST_F(NativeSdkTest, MissingScriptFileKeepsTheDefaults) {
+    std::string error;
+    EXPECT_TRUE(NativeSdk::LoadScriptFile("/nonexistent/native_sdk.json", error));
+    EXPECT_TRUE(error.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NativeSdkTest, ForcedUpdateFollowsTheLastReplyOnlyToAllowedHosts) {
+    std::string error;
+    ASSERT_TRUE(NativeSdk::LoadScript(R"({"forceUpdateHosts": ["Update.Example"], "answers": {"getHotUpdateInfo2": [[
+        {"code": 1111, "data": {"force_update_version": "2", "force_update_url": "https://update.example/a.apk", "force_update_type": "download"}}],
+        [{"code": 1111, "data": {"force_update_version": "2", "force_update_url": "https://other.example/a", "force_update_type": "open"}}]]}})",
+                                      error))
+        << error;
+    NativeSdk::Invoke(NativeSdk::kForceUpdate);  // no reply yet: nothing
+    EXPECT_TRUE(NativeSdk::InstalledPackages().empty());
+    NativeSdk::Invoke(NativeSdk::kGetHotUpdateInfo2);
+    Frame();
+    NativeSdk::Invoke(NativeSdk::kForceUpdate);
+    ASSERT_EQ(NativeSdk::InstalledPackages().size(), 1u);
+    EXPECT_EQ(NativeSdk::InstalledPackages()[0], "https://update.example/a.apk");
+    NativeSdk::Invoke(NativeSdk::kGetHotUpdateInfo2);
+    Frame();
+    NativeSdk::Invoke(NativeSdk::kForceUpdate);
+    EXPECT_TRUE(NativeSdk::OpenedUrls().empty());
+    EXPECT_FALSE(NativeSdk::LoadScript(R"({"forceUpdateHosts": "x"})", error));
+    EXPECT_FALSE(NativeSdk::LoadScript(R"({"forceUpdateHosts": [3]})", error));
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+// The name a loaded resource is found under: a Get with any spelling of the path and name finds the
+// handle filed under GetResName of their lowercase forms (a plain reference built here), for every
+// length around the eight-byte steps of the lowering and with bytes outside ASCII left alone.
+#include <random>
+#include <string>
+
+#include "resource_fixture.h"
+
+using ResourceLoad::AssetType;
+using ResourceLoad::HText;
+using ResourceLoad::ResourceManager;
+
+namespace {
+
+std::string PlainLower(const std::string& s) {
+    std::string out = s;
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::string RandomText(std::mt19937& rng, size_t n) {
+    static const std::string pool = "AZaz@[`{09/_.-Mm \x80\xC1\xDA\xFF";   // neighbours of the letter ranges too
+    std::string s;
+    for (size_t i = 0; i < n; ++i) s += pool[rng() % pool.size()];
+    return s;
+}
+
+}  // namespace
+
+TEST_F(ResourceTest, GetFindsTheHandleUnderTheLowercaseNameForAnySpelling) {
+    ResourceManager& m = ResourceManager::Instance();
+    std::mt19937 rng(3101);
+    for (int round = 0; round < 200; ++round) {
+        const std::string path = RandomText(rng, rng() % 40), name = RandomText(rng, rng() % 20);
+        const AssetType type = round % 3 == 0 ? AssetType::eText : AssetType::eTexture;
+        const std::string expected = ResourceManager::GetResName(PlainLower(path), PlainLower(name), type, false);
+        auto h = m.Get<HText>(path, name, type, false, false);
+        ASSERT_TRUE(h);
+        EXPECT_EQ(h->ResName, expected) << "round " << round;
+        auto again = m.Get<HText>(PlainLower(path), PlainLower(name), type, false, false);
+        EXPECT_EQ(again.get(), h.get()) << "round " << round;
+        ASSERT_EQ(m.mResMap.count(expected), 1u);
+    }
+}
+
+TEST_F(ResourceTest, GetOfAnotherClassUnderTheSameNameGivesNone) {
+    ResourceManager& m = ResourceManager::Instance();
+    auto text = m.Get<HText>("UI/Panel.txt", "Panel.txt", AssetType::eText, false, false);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(m.Get<ResourceLoad::HTexture>("ui/panel.TXT", "PANEL.txt", AssetType::eText, false, false), nullptr);
+    EXPECT_EQ(text->RefCount, 2);   // the refused Get took its reference too (RefusedKind gives it back)
+}
