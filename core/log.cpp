@@ -27,6 +27,11 @@ void Log::Init(std::shared_ptr<LoggerUtility> logger) {
   g_logger = std::move(logger);
 }
 
+std::shared_ptr<LoggerUtility> Log::Installed() {
+  std::lock_guard<std::mutex> lock(g_logger_mutex);
+  return g_logger;
+}
+
 void Log::AppendTrace(std::string& text, const core::SourceLocation& where) {
   static constexpr std::string_view kSkipped = "HandleMessage,Debug,Info,Warning,Error,";
   const std::vector<diag::CallFrame> frames = diag::CaptureCallStack();

@@ -99,6 +99,8 @@ class Log {
 
   // Installs the output, replacing any installed one (none uninstalls).
   static void Init(std::shared_ptr<LoggerUtility> logger);
+  // The installed output (none when there is none).
+  static std::shared_ptr<LoggerUtility> Installed();
 
   static bool IsDebug() { return Has(LEVEL_MASK_DEBUG); }
   static bool IsInfo() { return Has(LEVEL_MASK_INFO); }

@@ -10,6 +10,9 @@
 #include "config/config_manager.h"
 #include "core/qn_application.h"
 #include "core/timer_manager.h"
+#include "launch/deny_word_model.h"
+#include "launch/global_config.h"
+#include "launch/main.h"
 #include "platform/engine/application.h"
 #include "platform/engine/asset.h"
 #include "platform/engine/console.h"
@@ -90,7 +93,7 @@ engine::Routine ClientBoot::StepRoot() {
     Begin(1, "root");
     engine::GameObject* main = engine::GameObject::Create("Main");
     engine::DontDestroyOnLoad(main);
-    auto* app = main->AddComponent<FrameWork::QNApplication>();
+    auto* app = main->AddComponent<Main>();
     if (!app->IsRegistered()) {
         Fail("another application root is already registered");
         co_return;
@@ -194,6 +197,39 @@ engine::Routine ClientBoot::StepConfig() {
            std::to_string(items ? items->size() : 0) + " rows) from bundle \"" + kConfigBundle + "\"; item " +
            std::to_string(item->id) + " " + Quoted(item->name) + ", price " + std::to_string(item->price) + ", skill " +
            Quoted(item->skill->name));
+
+    // The game's four start-up loads over the start-up bundles, joined by one combiner.
+    Main* game = Main::Inst.Get();
+    if (!game) {
+        Fail("the application root is not the game's Main");
+        co_return;
+    }
+    auto loaded = std::make_shared<bool>(false);
+    auto combiner = std::make_shared<AsyncCombiner>();
+    game->InitVersion(combiner);
+    game->InitAllCfgs(combiner);
+    game->LoadLuaAB(combiner);
+    game->LoadProtoAB(combiner);
+    combiner->AddCompletionCall(QuarnCore::CallBack<>([loaded] { *loaded = true; }));
+    combiner->RefreshAsyncHandles();
+    const float until = Now() + kStepSeconds;
+    engine::WaitUntil wait{[loaded, until] { return *loaded || Now() > until; }};
+    co_await std::move(wait);
+    if (!*loaded) {
+        Fail("the start-up loads did not finish");
+        co_return;
+    }
+    const auto globals = store.GetConfigDic<GlobalConfig>();
+    const std::size_t chunks = game->LuaBytesCache ? game->LuaBytesCache->size() : 0;
+    const std::size_t descriptors = game->ProtoDataCache() ? game->ProtoDataCache()->size() : 0;
+    if (!globals || globals->empty() || chunks == 0 || descriptors == 0) {
+        Fail("the start-up bundles gave " + std::to_string(globals ? globals->size() : 0) + " global settings, " +
+             std::to_string(chunks) + " scripts and " + std::to_string(descriptors) + " descriptor sets");
+        co_return;
+    }
+    Report("start-up loads: version " + game->GetVersion() + "; global settings (" + std::to_string(globals->size()) +
+           " rows, binary), " + std::to_string(DenyWordModel::Instance().DenyWordList().size()) + " forbidden words, " +
+           std::to_string(chunks) + " scripts, " + std::to_string(descriptors) + " descriptor sets");
 }
 
 engine::Routine ClientBoot::StepPool() {

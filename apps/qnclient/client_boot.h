@@ -2,12 +2,14 @@
 // "ClientBoot" until the game's own bootstrap takes that part over.
 //
 // Steps, in order; each prints one console line "qnclient: step N NAME: what happened":
-//   1 root       the persistent object "Main" carrying the application root, which ticks the
+//   1 root       the persistent object "Main" carrying the application root (the game's Main), which ticks the
 //                timers and the connection manager every frame from then on;
 //   2 resources  the loader settings in bundle mode, then ResourceManager::Init, which reads the
 //                bundle manifest and the shader bundle from the packaged bundles;
 //   3 config     the "skill" and "item" tables of the "config" bundle imported into the
-//                configuration store, and one item looked up (with the skill it names);
+//                configuration store, and one item looked up (with the skill it names); then
+//                Main's four start-up loads over the start-up bundles (version, tables, scripts,
+//                descriptors), one more line;
 //   4 pool       the "World" pool: one instance of the template "World/Tree" taken out of it, put
 //                back, taken again (the same instance) and put back;
 //   5 timer      a one-shot timer on the root's clock fires, once;

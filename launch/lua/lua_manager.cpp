@@ -191,6 +191,7 @@ void LuaManager::DeleteDelegate() {
 }
 
 void LuaManager::Restart() {
+    if (!OnEnvironmentEnding.IsNone()) OnEnvironmentEnding();
     StopHotfix();
     StopGameMain();
     StopLuaEnv();
@@ -201,6 +202,7 @@ void LuaManager::Restart() {
 }
 
 void LuaManager::Dispose() {
+    if (!OnEnvironmentEnding.IsNone()) OnEnvironmentEnding();
     LuaReimport = nullptr;
     DeleteDelegate();
     if (LuaUpdater* updater = luaUpdater.Get()) updater->OnDispose();

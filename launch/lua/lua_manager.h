@@ -33,6 +33,8 @@ public:
     LuaChunkCache assetsLuaCaching;
     // Installed by the scripts: hears the name of a script whose chunk was replaced.
     static inline QuarnCore::CallBack<std::string> LuaReimport;
+    // Runs first in Restart and Dispose: holders of Lua functions drop them before the state goes.
+    static inline core::MulticastDelegate<void()> OnEnvironmentEnding;
     // Gates script text and the per-frame maintenance.
     bool isActive = true;
 

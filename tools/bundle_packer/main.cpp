@@ -1,12 +1,67 @@
 // bundle_packer LAYOUT SOURCE_ROOT OUT_DIR: builds the bundles a layout file lists, and their
-// manifest, from the folders and files below SOURCE_ROOT into OUT_DIR.
+// manifest, from the folders and files below SOURCE_ROOT into OUT_DIR; a layout with a "startup"
+// entry also builds the four start-up bundles:
+//   "startup": {"out": "Assetbundle", "hotversion": "Startup/hotversion.txt", "config": "Startup/Config",
+//               "lua": "Startup/Lua", "proto": "Startup/Proto", "suffix": ""}
+// (sources relative to SOURCE_ROOT, "out" relative to OUT_DIR; a source left out is not packed).
+// bundle_packer --startup GAME_FOLDER OUT_DIR: the start-up bundles of a game folder laid out as
+// hotversion.txt, Config/, Lua/ and Proto/.
 // bundle_packer --resources FOLDER OUT_DIR: packs FOLDER as the built-in resources OUT_DIR/resources.
 #include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
+// The framework's start-up row classes, so that their tables can be written in binary form.
+#include "config/config_level_var.h"
+#include "launch/global_config.h"
 #include "platform/engine/bundle_packer.h"
+#include "tools/bundle_packer/startup_bundles.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int PackStartup(const StartupBundles::Sources& sources, const std::string& outDir) {
+    std::string error;
+    std::vector<std::string> warnings;
+    const bool ok = StartupBundles::Pack(sources, outDir, error, &warnings);
+    for (const std::string& w : warnings) std::fprintf(stderr, "bundle_packer: warning: %s\n", w.c_str());
+    if (!ok) {
+        std::fprintf(stderr, "bundle_packer: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+// The "startup" entry of a layout; false when the layout has none.
+bool StartupOfLayout(const std::string& layoutPath, const std::string& sourceRoot, const std::string& outDir,
+                     StartupBundles::Sources& sources, std::string& out) {
+    std::ifstream in(layoutPath, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const nlohmann::json j = nlohmann::json::parse(text.str());
+    if (!j.contains("startup")) return false;
+    const nlohmann::json& s = j.at("startup");
+    auto source = [&](const char* key) {
+        return s.contains(key) ? (fs::path(sourceRoot) / s.at(key).get<std::string>()).string() : std::string();
+    };
+    sources.hotversion = source("hotversion");
+    sources.config = source("config");
+    sources.lua = source("lua");
+    sources.proto = source("proto");
+    sources.suffix = s.value("suffix", std::string());
+    out = (fs::path(outDir) / s.value("out", std::string())).string();
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--startup") return PackStartup(StartupBundles::FromGameFolder(argv[2]), argv[3]);
     if (argc == 4 && std::string(argv[1]) == "--resources") {
         std::string error;
         if (!engine::BundlePacker::PackResources(argv[2], argv[3], error)) {
@@ -16,7 +71,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc != 4) {
-        std::fprintf(stderr, "usage: bundle_packer LAYOUT SOURCE_ROOT OUT_DIR | --resources FOLDER OUT_DIR\n");
+        std::fprintf(stderr,
+                     "usage: bundle_packer LAYOUT SOURCE_ROOT OUT_DIR | --startup GAME_FOLDER OUT_DIR | --resources FOLDER OUT_DIR\n");
         return 2;
     }
     std::string error;
@@ -24,5 +80,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bundle_packer: %s\n", error.c_str());
         return 1;
     }
-    return 0;
+    StartupBundles::Sources sources;
+    std::string out;
+    try {
+        if (!StartupOfLayout(argv[1], argv[2], argv[3], sources, out)) return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bundle_packer: the layout \"%s\" is not valid: %s\n", argv[1], e.what());
+        return 1;
+    }
+    return PackStartup(sources, out);
 }

@@ -125,6 +125,8 @@ TEST_F(ClientBootTest, EveryStepRunsInOrderAndTheExchangeGoesThroughTheRoot) {
         "qnclient: step 2 resources: bundle mode; manifest of 4 bundles; shaders from \"allshader\": Demo/Unlit\n",
         "qnclient: step 3 config: tables skill (2 rows), item (2 rows) from bundle \"config\"; "
         "item 1001 \"Iron Sword\", price 120, skill \"Slash\"\n",
+        "qnclient: step 3 config: start-up loads: version v1.0.0.r1.0.1.3; global settings (3 rows, binary), 3 forbidden words, "
+        "2 scripts, 1 descriptor sets\n",
         "qnclient: step 4 pool: took \"Tree\" from pool \"World\", put it back, got the same one again (1 resting)\n",
         "qnclient: step 5 timer: one-shot timer of 0.25 s fired once, after ",
         "qnclient: step 6 server: to " + where + ", through the connections the root ticks\n",
