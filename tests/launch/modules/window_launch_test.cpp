@@ -12,6 +12,8 @@
 
 namespace {
 
+using launcher_test::LauncherFixture;
+
 template <class Registry>
 int InList(const core::CodeModule* m) {
     const auto list = Registry::AssemblyList();
