@@ -289,6 +289,10 @@ std::vector<CallFrame> CaptureCallStack() {
         }
         frames.insert(frames.end(), it->second.begin(), it->second.end());
     }
+    // Where backtrace is interposed (sanitizer builds), this function's own frame comes back too.
+    size_t own = 0;
+    while (own < frames.size() && frames[own].declaringClass == "diag" && frames[own].method == "CaptureCallStack") ++own;
+    frames.erase(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(own));
     return frames;
 }
 
