@@ -103,16 +103,17 @@ TEST_F(MainLangBindingTest, NumericKeysAreAnsweredByTheScriptsFunction) {
     EXPECT_EQ(RunText("return Lang.TryGetLanguageValue(12, 'before')"), "before");
     EXPECT_EQ(RunText("return Lang.TryGetLanguageValue(12)"), "");
     host->luaEnv->DoString(R"(
-        function TryGetLangValue(key, args) return "text" .. key .. ":" .. args.Length .. ":" .. tostring(args[0]) end
+        -- found by the host as a global: its arguments arrive as a sequence table
+        function TryGetLangValue(key, args) return "text" .. key .. ":" .. #args .. ":" .. tostring(args[1]) end
     )");
     EXPECT_EQ(RunText("return Lang.TryGetLanguageValue(12, 'before', {'x'})"), "text12:1:x");
     std::string value = "unchanged";
     Lang::TryGetLanguageValue(40, value, {core::Value(2)});
     EXPECT_EQ(value, "text40:1:2");
     // the hook itself is a writable field
-    host->luaEnv->DoString("Lang.GetFunc = function(key, args) return 'hooked' .. key end");
+    host->luaEnv->DoString("Lang.GetFunc = function(key, args) return 'hooked' .. key .. ':' .. args.Length end");
     Lang::TryGetLanguageValue(5, value);
-    EXPECT_EQ(value, "hooked5");
+    EXPECT_EQ(value, "hooked5:0");
     EXPECT_EQ(RunText("return tostring(Lang.GetFunc ~= nil)"), "true");
 }
 
