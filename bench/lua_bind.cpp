@@ -1,12 +1,17 @@
 // The object binding against the raw Lua C API doing the same work, in one run: each Bind_* case
-// has a Raw_* twin. Lua-side cases run a loop of kLoop calls inside one chunk call. Pushing a cached
-// engine object reports the Lua heap bytes it added ("lua_bytes", 0 when it allocates nothing; the
-// push path makes no C++ allocation).
+// has a Raw_* twin, and the ratios are printed after the table (goal: at least 0.5, the binding
+// taking at most twice the raw time). Lua-side cases run a loop of kLoop calls inside one chunk
+// call. Pushing a cached engine object reports the Lua heap bytes it added ("lua_bytes", 0 when it
+// allocates nothing; the push path makes no C++ allocation); the host's per-frame globals report
+// their time a frame against the 5 us budget ("us_per_frame", "within_budget" 1 or 0).
 #include <benchmark/benchmark.h>
 
 #include <lua.hpp>
 
+#include <chrono>
 #include <string>
+
+#include "bench/pair_ratio.h"
 
 #include "core/lua_conv.h"
 #include "launch/lua/lua_callbacks.h"
@@ -80,8 +85,13 @@ struct Fixture {
         lua_setfield(L, -2, "__index");
         lua_setmetatable(L, -2);
         lua_setglobal(L, "raw");
+        // the raw function under a namespaced name, as the bound one is reached: RawBench.Math.Add
+        lua_newtable(L);
+        lua_newtable(L);
         lua_pushcfunction(L, RawAdd);
-        lua_setglobal(L, "rawadd");
+        lua_setfield(L, -2, "Add");
+        lua_setfield(L, -2, "Math");
+        lua_setglobal(L, "RawBench");
         env.DoString("t = {x = 7} function add(a, b) return a + b end");
         fnAdd = *env.Global().Get("add").AsFunction();
         table = *env.Global().Get("t").AsTable();
@@ -125,13 +135,13 @@ void Bind_CallLuaThroughDelegate(benchmark::State& state) {
 }
 BENCHMARK(Bind_CallLuaThroughDelegate);
 
-void Legacy_LuaFunctionCall(benchmark::State& state) {
+void Bind_LuaFunctionCallTwoNumbers(benchmark::State& state) {
     auto& f = F();
     double s = 0;
     for (auto _ : state) s += *f.fnAdd.Call({lua::LuaValue(1.5), lua::LuaValue(2.5)})[0].AsNumber();
     benchmark::DoNotOptimize(s);
 }
-BENCHMARK(Legacy_LuaFunctionCall);
+BENCHMARK(Bind_LuaFunctionCallTwoNumbers);
 
 void Raw_PcallTwoNumbers(benchmark::State& state) {
     auto& f = F();
@@ -161,7 +171,7 @@ void RunLoop(benchmark::State& state, const std::string& body) {
 
 void Bind_StaticMethodTwoNumbers(benchmark::State& state) { RunLoop(state, "local r = Bench.Math.Add(i, 1)"); }
 BENCHMARK(Bind_StaticMethodTwoNumbers);
-void Raw_StaticFunctionTwoNumbers(benchmark::State& state) { RunLoop(state, "local r = rawadd(i, 1)"); }
+void Raw_StaticFunctionTwoNumbers(benchmark::State& state) { RunLoop(state, "local r = RawBench.Math.Add(i, 1)"); }
 BENCHMARK(Raw_StaticFunctionTwoNumbers);
 
 void Bind_EngineInstanceMethod(benchmark::State& state) { RunLoop(state, "local r = go:GetInstanceID()"); }
@@ -224,11 +234,27 @@ void Bind_PerFrameGlobals(benchmark::State& state) {
     f.env.DoString("frames = 0 function Update(dt, u) frames = frames + 1 end function LateUpdate() end");
     auto update = LuaCallbacks::ToDelegate<void(float, float)>(f.env.Global().Get("Update"));
     auto late = LuaCallbacks::ToDelegate<void()>(f.env.Global().Get("LateUpdate"));
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         update(0.016f, 0.016f);
         late();
     }
+    const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
+                      static_cast<double>(state.iterations());
+    state.counters["us_per_frame"] = us;
+    state.counters["within_budget"] = us < 5.0 ? 1 : 0;
 }
 BENCHMARK(Bind_PerFrameGlobals);
 
+QN_PAIR("C++ -> Lua, two numbers (CallLua)", "Raw_PcallTwoNumbers", "Bind_CallLuaTwoNumbers", 0.5);
+QN_PAIR("C++ -> Lua, two numbers (LuaFunction::Call)", "Raw_PcallTwoNumbers", "Bind_LuaFunctionCallTwoNumbers", 0.5);
+QN_PAIR("C++ -> Lua through a delegate", "Raw_PcallTwoNumbers", "Bind_CallLuaThroughDelegate", 0.5);
+QN_PAIR("Lua -> C++ static method, two numbers", "Raw_StaticFunctionTwoNumbers", "Bind_StaticMethodTwoNumbers", 0.5);
+QN_PAIR("Lua -> C++ instance method on an engine object", "Raw_EngineInstanceMethod", "Bind_EngineInstanceMethod",
+        0.5);
+QN_PAIR("Lua property read on an engine object", "Raw_PropertyRead", "Bind_PropertyRead", 0.5);
+QN_PAIR("table field read from C++ (LuaTable::Get)", "Raw_TableFieldRead", "Bind_TableFieldRead", 0.5);
+
 }  // namespace
+
+QN_PAIR_MAIN()

@@ -18,6 +18,8 @@ QN_LUA_DECLARE(SystemTime)
 QN_LUA_DECLARE(WorldMapUtils)
 QN_LUA_DECLARE(DenyWordModel)
 QN_LUA_DECLARE(PlayerPrefsManager)
+QN_LUA_DECLARE(Main)
+QN_LUA_DECLARE(Lang)
 
 void RegisterLaunchLua() {
     static std::once_flag once;
@@ -32,6 +34,8 @@ void RegisterLaunchLua() {
         QN_LUA_USE(WorldMapUtils);
         QN_LUA_USE(DenyWordModel);
         QN_LUA_USE(PlayerPrefsManager);
+        QN_LUA_USE(Main);
+        QN_LUA_USE(Lang);
     });
 }
 

@@ -43,8 +43,8 @@ public:
     }
 
     // The first result of a call, as R.
-    template <class R>
-    static R Result(const std::vector<lua::LuaValue>& results) {
+    template <class R, class Results>
+    static R Result(const Results& results) {
         static const lua::LuaValue nil;
         const lua::LuaValue& v = results.empty() ? nil : results.front();
         if constexpr (std::is_same_v<R, lua::LuaValue>) {

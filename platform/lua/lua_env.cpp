@@ -19,6 +19,10 @@ struct EnvState : std::enable_shared_from_this<EnvState> {
     std::vector<int> released;  // guarded by lock: references of dropped handles
     bool closed = false;        // guarded by lock: nothing is queued any more
 
+    // Set when the environment object goes away during a call into Lua: the state stays alive until
+    // that call has returned (CallScope), so a call may run without holding a reference of its own.
+    std::shared_ptr<EnvState> keepAlive;
+
     lua_State* Live() const { return closing ? nullptr : L; }
     void CloseNow() {
         if (L) lua_close(L);
@@ -40,7 +44,10 @@ constexpr const char* kDisposed = "The Lua environment has been disposed";
 struct CallScope {
     explicit CallScope(EnvState& s) : s_(s) { ++s_.depth; }
     ~CallScope() {
-        if (--s_.depth == 0 && s_.closing) s_.CloseNow();
+        if (--s_.depth == 0 && s_.closing) {
+            s_.CloseNow();
+            const std::shared_ptr<EnvState> last = std::move(s_.keepAlive);  // may end the state here
+        }
     }
     CallScope(const CallScope&) = delete;
     CallScope& operator=(const CallScope&) = delete;
@@ -164,6 +171,34 @@ struct Access {
         if (type == LUA_TFUNCTION) return LuaValue(LuaFunction(env, ref));
         return LuaValue(LuaRef(env, ref));
     }
+    // The same for a value at an absolute index whose type the caller already has; plain values
+    // (nil, booleans, numbers, strings) need no environment.
+    static LuaValue ReadTyped(lua_State* L, int idx, int type, EnvState* env) {
+        switch (type) {
+            case LUA_TNONE:
+            case LUA_TNIL: return LuaValue();
+            case LUA_TBOOLEAN: return LuaValue(lua_toboolean(L, idx) != 0);
+            case LUA_TNUMBER:
+                if (lua_isinteger(L, idx)) return LuaValue(static_cast<std::int64_t>(lua_tointeger(L, idx)));
+                return LuaValue(static_cast<double>(lua_tonumber(L, idx)));
+            case LUA_TSTRING: {
+                std::size_t len = 0;
+                const char* s = lua_tolstring(L, idx, &len);
+                return LuaValue(std::string(s, len));
+            }
+            default: return Read(L, idx, env ? env->shared_from_this() : std::shared_ptr<EnvState>());
+        }
+    }
+    // Pushes a plain value without the stack check (the caller made room); others through Push.
+    static void PushReserved(lua_State* L, const LuaValue& v) {
+        switch (v.GetType()) {
+            case LuaValue::Type::Nil: lua_pushnil(L); break;
+            case LuaValue::Type::Boolean: lua_pushboolean(L, *v.AsBool() ? 1 : 0); break;
+            case LuaValue::Type::Integer: lua_pushinteger(L, static_cast<lua_Integer>(*v.AsInteger())); break;
+            case LuaValue::Type::Number: lua_pushnumber(L, static_cast<lua_Number>(*v.AsNumber())); break;
+            default: Push(L, v); break;
+        }
+    }
     static LuaTable MakeTable(const std::shared_ptr<EnvState>& env, int ref) { return LuaTable(env, ref); }
     // Refuses a value that cannot be pushed into `env`, before anything is pushed.
     static void Check(const LuaValue& v, const EnvState* env) {
@@ -197,10 +232,14 @@ struct Access {
     }
     // Reads the values from `from` to the top and pops them.
     static std::vector<LuaValue> TakeResults(lua_State* L, int from, const std::shared_ptr<EnvState>& env) {
-        std::vector<LuaValue> out;
+        return TakeResults<std::vector<LuaValue>>(L, from, env.get());
+    }
+    template <class Out>
+    static Out TakeResults(lua_State* L, int from, EnvState* env) {
+        Out out;
         const int top = lua_gettop(L);
         out.reserve(static_cast<std::size_t>(top - from + 1 > 0 ? top - from + 1 : 0));
-        for (int i = from; i <= top; ++i) out.push_back(Read(L, i, env));
+        for (int i = from; i <= top; ++i) out.push_back(ReadTyped(L, i, lua_type(L, i), env));
         lua_settop(L, from - 1);
         return out;
     }
@@ -469,6 +508,23 @@ std::optional<std::string> LuaTable::GetString(std::int64_t key) const {
     return out;
 }
 
+LuaValue LuaTable::Get(const char* key) const {
+    if (ref_ == LUA_NOREF || ref_ == LUA_REFNIL || env_.expired() || !raw_) return {};
+    lua_State* L = raw_->Live();
+    if (!L) return {};
+    EnsureStack(L, 5);
+    const int base = lua_gettop(L);
+    if (lua_rawgeti(L, LUA_REGISTRYINDEX, ref_) == LUA_TTABLE && !lua_getmetatable(L, -1)) {
+        // without a metatable a table read is a raw read, which lua_getfield does with its key cache
+        const int t = lua_getfield(L, base + 1, key);
+        LuaValue out = Access::ReadTyped(L, base + 2, t, raw_);
+        lua_settop(L, base);
+        return out;
+    }
+    lua_settop(L, base);
+    return Get(std::string_view(key));
+}
+
 LuaValue LuaTable::Get(std::string_view key) const {
     if (ref_ == LUA_NOREF || ref_ == LUA_REFNIL) return {};
     // main thread, and no Lua code runs on the plain path: the state cannot go away meanwhile
@@ -476,21 +532,17 @@ LuaValue LuaTable::Get(std::string_view key) const {
     lua_State* L = raw_->Live();
     if (!L) return {};
     EnsureStack(L, 5);
-    lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
-    const bool plain = lua_type(L, -1) == LUA_TTABLE && !lua_getmetatable(L, -1);
+    const int base = lua_gettop(L);
+    const bool plain = lua_rawgeti(L, LUA_REGISTRYINDEX, ref_) == LUA_TTABLE && !lua_getmetatable(L, -1);
     if (plain) {  // no metamethod can run
         lua_pushlstring(L, key.data(), key.size());
-        lua_rawget(L, -2);
-        const int t = lua_type(L, -1);
-        LuaValue out = t == LUA_TTABLE || t == LUA_TFUNCTION || t == LUA_TUSERDATA || t == LUA_TTHREAD ||
-                               t == LUA_TLIGHTUSERDATA
-                           ? Access::Read(L, -1, raw_->shared_from_this())
-                           : Access::Read(L, -1, nullptr);
-        lua_pop(L, 2);
+        const int t = lua_rawget(L, base + 1);
+        LuaValue out = Access::ReadTyped(L, base + 2, t, raw_);
+        lua_settop(L, base);
         return out;
     }
     const std::shared_ptr<EnvState> env = env_.lock();
-    lua_pop(L, lua_type(L, -1) == LUA_TTABLE && lua_type(L, -2) == LUA_TTABLE ? 2 : 1);
+    lua_settop(L, base);
     CallScope scope(*env);
     lua_pushcfunction(L, GetFieldThunk);
     lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
@@ -517,20 +569,58 @@ void LuaTable::Set(std::string_view key, const LuaValue& value) {
 
 // ---- LuaFunction -------------------------------------------------------------------------------
 
-std::vector<LuaValue> LuaFunction::Call() const { return Call(std::vector<LuaValue>()); }
+LuaResults LuaFunction::Call() const { return CallWith(nullptr, 0); }
 
-std::vector<LuaValue> LuaFunction::Call(const std::vector<LuaValue>& args) const {
-    lua_State* L = State();
+LuaResults LuaFunction::Call(const std::vector<LuaValue>& args) const {
+    return CallWith(args.data(), args.size());
+}
+
+LuaResults LuaFunction::Call(std::initializer_list<LuaValue> args) const {
+    return CallWith(args.begin(), args.size());
+}
+
+LuaResults LuaFunction::CallWith(const LuaValue* args, std::size_t count) const {
+    // Main thread: the environment is alive now, and CallScope keeps it so for the whole call even
+    // when the environment object is destroyed meanwhile (keepAlive), so no reference is taken.
+    EnvState* env = ref_ == LUA_NOREF || ref_ == LUA_REFNIL || env_.expired() ? nullptr : raw_;
+    lua_State* L = env ? env->Live() : nullptr;
     if (!L) throw LuaException(kDisposed);
-    auto env = Env();
-    for (const LuaValue& a : args) Access::Check(a, env.get());
+    for (std::size_t i = 0; i < count; ++i) Access::Check(args[i], env);
     CallScope scope(*env);
-    EnsureStack(L, static_cast<int>(args.size()) + 4);
-    const int base = lua_gettop(L) + 1;
+    EnsureStack(L, static_cast<int>(count) + 4);
+    // the message handler goes first, so no value has to be moved below the function
+    const int handler = lua_gettop(L) + 1;
+    lua_pushcfunction(L, MessageHandler);
     lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
-    for (const LuaValue& a : args) Access::Push(L, a);
-    ProtectedCall(L, static_cast<int>(args.size()), LUA_MULTRET);
-    return Access::TakeResults(L, base, env);
+    for (std::size_t i = 0; i < count; ++i) Access::PushReserved(L, args[i]);
+    const int rc = lua_pcall(L, static_cast<int>(count), LUA_MULTRET, handler);
+    if (rc != LUA_OK) {
+        lua_remove(L, handler);
+        ThrowTop(L, rc);
+    }
+    LuaResults out = Access::TakeResults<LuaResults>(L, handler + 1, env);
+    lua_settop(L, handler - 1);
+    return out;
+}
+
+// ---- LuaResults --------------------------------------------------------------------------------
+
+void LuaResults::reserve(std::size_t n) {
+    if (n > kInline) more_.reserve(n);
+}
+
+void LuaResults::push_back(LuaValue v) {
+    if (more_.empty() && size_ < kInline) {
+        inline_[size_++] = std::move(v);
+        return;
+    }
+    if (more_.empty()) {
+        more_.reserve(size_ + 1 > 2 * kInline ? size_ + 1 : 2 * kInline);
+        for (std::size_t i = 0; i < size_; ++i) more_.push_back(std::move(inline_[i]));
+        for (LuaValue& slot : inline_) slot = LuaValue();
+    }
+    more_.push_back(std::move(v));
+    ++size_;
 }
 
 // ---- LuaValue ----------------------------------------------------------------------------------
@@ -651,7 +741,10 @@ LuaEnv::LuaEnv() : state_(std::make_shared<EnvState>()) {
 }
 
 // Inside a call into Lua the running call holds the state and closes it when it returns.
-LuaEnv::~LuaEnv() { Dispose(); }
+LuaEnv::~LuaEnv() {
+    if (state_ && state_->depth > 0) state_->keepAlive = state_;  // a call into Lua still runs
+    Dispose();
+}
 
 lua_State* LuaEnv::L() const { return state_ ? state_->Live() : nullptr; }
 

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -47,6 +48,7 @@ struct EnvState;
 }  // namespace detail
 
 class LuaValue;
+class LuaResults;
 class LuaRef;
 
 namespace detail {
@@ -143,6 +145,7 @@ public:
     // t[key] with metamethods (__index runs; a table without a metatable is read directly). Nil on
     // an invalid handle; LuaException when a metamethod raises an error.
     LuaValue Get(std::string_view key) const;
+    LuaValue Get(const char* key) const;  // the same for a NUL-terminated key
     // t[key] = value with metamethods (__newindex runs). LuaException when a metamethod raises an
     // error, when the handle is invalid, or when the value is a handle of another environment.
     void Set(std::string_view key, const LuaValue& value);
@@ -160,12 +163,14 @@ public:
     // Calls the function with `args` and gives back all of its results. A Lua error comes out as
     // LuaException with the message and the traceback; an invalid handle (empty, or of a disposed
     // environment) fails with LuaException "The Lua environment has been disposed".
-    std::vector<LuaValue> Call(const std::vector<LuaValue>& args) const;
-    std::vector<LuaValue> Call() const;  // without arguments
+    LuaResults Call(const std::vector<LuaValue>& args) const;
+    LuaResults Call(std::initializer_list<LuaValue> args) const;  // no argument vector made
+    LuaResults Call() const;                                      // without arguments
 
 private:
     friend struct Access;
     LuaFunction(const std::shared_ptr<detail::EnvState>& env, int ref) : LuaRef(env, ref) {}
+    LuaResults CallWith(const LuaValue* args, std::size_t count) const;
 };
 
 // A value that crosses between C++ and Lua: nil, boolean, integer (64-bit), number (double),
@@ -218,6 +223,45 @@ private:
     std::variant<std::monostate, bool, std::int64_t, double, std::string, LuaTable, LuaFunction, LuaRef,
                  std::shared_ptr<const Seq>>
         v_;
+};
+
+// The results of a call, in order: a read-only sequence like a vector of values (size, [], at,
+// front, back, iteration), converting to one; up to two results are kept without a heap block.
+class LuaResults {
+public:
+    LuaResults() = default;
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const LuaValue* data() const { return more_.empty() ? inline_ : more_.data(); }
+    LuaValue* data() { return more_.empty() ? inline_ : more_.data(); }
+    const LuaValue* begin() const { return data(); }
+    const LuaValue* end() const { return data() + size_; }
+    LuaValue* begin() { return data(); }
+    LuaValue* end() { return data() + size_; }
+    const LuaValue& operator[](std::size_t i) const { return data()[i]; }
+    LuaValue& operator[](std::size_t i) { return data()[i]; }
+    const LuaValue& at(std::size_t i) const {
+        if (i >= size_) throw std::out_of_range("LuaResults::at");
+        return data()[i];
+    }
+    const LuaValue& front() const { return data()[0]; }
+    const LuaValue& back() const { return data()[size_ - 1]; }
+    operator std::vector<LuaValue>() const& { return std::vector<LuaValue>(begin(), end()); }
+    operator std::vector<LuaValue>() && {
+        std::vector<LuaValue> out;
+        out.reserve(size_);
+        for (LuaValue& v : *this) out.push_back(std::move(v));
+        return out;
+    }
+
+    void reserve(std::size_t n);
+    void push_back(LuaValue v);
+
+private:
+    static constexpr std::size_t kInline = 2;
+    LuaValue inline_[kInline];
+    std::vector<LuaValue> more_;  // every value once there are more than kInline
+    std::size_t size_ = 0;
 };
 
 // One Lua state with the standard libraries open; `load`, `loadfile` and `dofile` take text chunks

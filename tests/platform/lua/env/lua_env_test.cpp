@@ -2,6 +2,8 @@
 
 #include <lua.hpp>
 
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,6 +13,7 @@
 using lua::LuaEnv;
 using lua::LuaException;
 using lua::LuaFunction;
+using lua::LuaResults;
 using lua::LuaTable;
 using lua::LuaValue;
 
@@ -218,6 +221,32 @@ TEST(LuaEnvTest, DisposingFromInsideACallClosesWhenTheCallReturns) {
     EXPECT_FALSE(later.Valid());
     EXPECT_THROW(later.Call(), LuaException);
     g_env = nullptr;
+}
+
+std::unique_ptr<LuaEnv>* g_owner = nullptr;
+
+// The environment object destroyed by a C function that the called Lua function runs: the call
+// still ends normally with its results, and the state is closed once it has returned.
+TEST(LuaEnvTest, DestroyingTheEnvironmentInsideACallEndsTheCallFirst) {
+    auto env = std::make_unique<LuaEnv>();
+    g_owner = &env;
+    lua_pushcfunction(env->L(), [](lua_State*) -> int {
+        g_owner->reset();
+        return 0;
+    });
+    lua_setglobal(env->L(), "destroy");
+    LuaFunction f = *env->DoStringResults("return function(a) destroy() return a, a + 1, 'three' end")[0].AsFunction();
+    LuaResults out = f.Call({LuaValue(1)});
+    EXPECT_EQ(env, nullptr);
+    ASSERT_EQ(out.size(), 3u);  // more results than are held inline
+    EXPECT_EQ(*out[0].AsInteger(), 1);
+    EXPECT_EQ(*out.at(1).AsInteger(), 2);
+    const std::vector<LuaValue> copy = out;
+    EXPECT_EQ(*copy.back().AsString(), "three");
+    EXPECT_THROW(out.at(3), std::out_of_range);
+    EXPECT_FALSE(f.Valid());
+    EXPECT_THROW(f.Call(), LuaException);
+    g_owner = nullptr;
 }
 
 TEST(LuaEnvTest, GlobalAndLoadedTables) {
