@@ -1,8 +1,11 @@
 #include "launch/lua_bindings.h"
 
 #include <mutex>
+#include <vector>
 
 #include "core/lua_bindings.h"
+#include "launch/lua/gm.h"
+#include "launch/lua/pb_utilities.h"
 #include "net/lua_bindings.h"
 #include "platform/lua/lua_bind.h"
 #include "resource/lua_bindings.h"
@@ -32,8 +35,19 @@ void RegisterLaunchLua() {
         QN_LUA_USE(WorldMapUtils);
         QN_LUA_USE(DenyWordModel);
         QN_LUA_USE(PlayerPrefsManager);
+        GMBridge::Register();
+        PBUtilitiesBridge::Register();
     });
 }
+
+namespace {
+std::vector<void (*)()>& HigherLists() {
+    static std::vector<void (*)()> lists;
+    return lists;
+}
+}  // namespace
+
+void AddFrameworkLuaList(void (*list)()) { HigherLists().push_back(list); }
 
 void RegisterFrameworkLua() {
     RegisterCoreLua();
@@ -41,4 +55,5 @@ void RegisterFrameworkLua() {
     RegisterNetLua();
     RegisterLaunchLua();
     RegisterScriptHelpersLua();
+    for (void (*list)() : HigherLists()) list();
 }
