@@ -19,6 +19,10 @@ namespace {
 std::atomic<long> g_allocs{0};
 }  // namespace
 
+// Every C++ allocation of the program is counted (malloc underneath, freed by free: GCC cannot see
+// that the pair matches once these are inlined).
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t n) {
     g_allocs.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(n ? n : 1)) return p;

@@ -197,7 +197,8 @@ public:
 
 class StoryDebugger {
 public:
-    using PlayMap = std::optional<std::unordered_map<std::shared_ptr<IStoryPlay>, bool, lua::HandleHash, lua::HandleEqual>>;
+    using PlayMap =
+        std::optional<std::unordered_map<std::shared_ptr<IStoryPlay>, bool, lua::HandleHash, lua::HandleEqual>>;
     virtual ~StoryDebugger() = default;
     virtual bool DebuggerSwitch() = 0;
     virtual void SetDebuggerSwitch(bool value) = 0;

@@ -10,61 +10,42 @@ void GMBridge::ChangeSyncPosSwitch(bool isenablesyncpos) {
     lua::bridge::Call<void>(*this, "ChangeSyncPosSwitch", isenablesyncpos);
 }
 
-void GMBridge::PrintAllLoadedScrits() {
-    lua::bridge::Call<void>(*this, "PrintAllLoadedScrits");
-}
+void GMBridge::PrintAllLoadedScrits() { lua::bridge::Call<void>(*this, "PrintAllLoadedScrits"); }
 
-int GMBridge::GetPlayerPositionUID() {
-    return lua::bridge::Call<int>(*this, "GetPlayerPositionUID");
-}
+int GMBridge::GetPlayerPositionUID() { return lua::bridge::Call<int>(*this, "GetPlayerPositionUID"); }
 
-int GMBridge::GetWorldItemSidWithUID(int uid) {
-    return lua::bridge::Call<int>(*this, "GetWorldItemSidWithUID", uid);
-}
+int GMBridge::GetWorldItemSidWithUID(int uid) { return lua::bridge::Call<int>(*this, "GetWorldItemSidWithUID", uid); }
 
-void GMBridge::CompleteCurrentMainTask() {
-    lua::bridge::Call<void>(*this, "CompleteCurrentMainTask");
-}
+void GMBridge::CompleteCurrentMainTask() { lua::bridge::Call<void>(*this, "CompleteCurrentMainTask"); }
 
 void GMBridge::CompleteSpecificTask(int tasktype, int taskid) {
     lua::bridge::Call<void>(*this, "CompleteSpecificTask", tasktype, taskid);
 }
 
-void GMBridge::OpenTaskBrowserWindow() {
-    lua::bridge::Call<void>(*this, "OpenTaskBrowserWindow");
+void GMBridge::OpenTaskBrowserWindow() { lua::bridge::Call<void>(*this, "OpenTaskBrowserWindow"); }
+
+void GMBridge::PrintAllTaskInfo() { lua::bridge::Call<void>(*this, "PrintAllTaskInfo"); }
+
+void GMBridge::ShowBubbleID(int bubbleid) { lua::bridge::Call<void>(*this, "ShowBubbleID", bubbleid); }
+
+void GMBridge::ShowBubbleWith3DPos(const core::NullableString& dialoguecontent, const engine::Vector3& worldpos,
+                                   engine::Transform* bindtransform, bool flowbindtarget, float duration) {
+    lua::bridge::Call<void>(*this, "ShowBubbleWith3DPos", dialoguecontent, worldpos, bindtransform, flowbindtarget,
+                            duration);
 }
 
-void GMBridge::PrintAllTaskInfo() {
-    lua::bridge::Call<void>(*this, "PrintAllTaskInfo");
-}
-
-void GMBridge::ShowBubbleID(int bubbleid) {
-    lua::bridge::Call<void>(*this, "ShowBubbleID", bubbleid);
-}
-
-void GMBridge::ShowBubbleWith3DPos(const core::NullableString& dialoguecontent, const engine::Vector3& worldpos, engine::Transform* bindtransform, bool flowbindtarget, float duration) {
-    lua::bridge::Call<void>(*this, "ShowBubbleWith3DPos", dialoguecontent, worldpos, bindtransform, flowbindtarget, duration);
-}
-
-void GMBridge::ShowBubbleWith2DPos(const core::NullableString& dialoguecontent, const engine::Vector3& uipos, int anchortype, float duration) {
+void GMBridge::ShowBubbleWith2DPos(const core::NullableString& dialoguecontent, const engine::Vector3& uipos,
+                                   int anchortype, float duration) {
     lua::bridge::Call<void>(*this, "ShowBubbleWith2DPos", dialoguecontent, uipos, anchortype, duration);
 }
 
-void GMBridge::PrintAllHUDInfo() {
-    lua::bridge::Call<void>(*this, "PrintAllHUDInfo");
-}
+void GMBridge::PrintAllHUDInfo() { lua::bridge::Call<void>(*this, "PrintAllHUDInfo"); }
 
-void GMBridge::ForceStopCurrentPlayStory() {
-    lua::bridge::Call<void>(*this, "ForceStopCurrentPlayStory");
-}
+void GMBridge::ForceStopCurrentPlayStory() { lua::bridge::Call<void>(*this, "ForceStopCurrentPlayStory"); }
 
-void GMBridge::PlayStoryByID(int storyid) {
-    lua::bridge::Call<void>(*this, "PlayStoryByID", storyid);
-}
+void GMBridge::PlayStoryByID(int storyid) { lua::bridge::Call<void>(*this, "PlayStoryByID", storyid); }
 
-void GMBridge::AutoPlayStoryByID(int storyid) {
-    lua::bridge::Call<void>(*this, "AutoPlayStoryByID", storyid);
-}
+void GMBridge::AutoPlayStoryByID(int storyid) { lua::bridge::Call<void>(*this, "AutoPlayStoryByID", storyid); }
 
 void GMBridge::PlayDialogueID(int dialogueid, float speed) {
     lua::bridge::Call<void>(*this, "PlayDialogueID", dialogueid, speed);
@@ -102,26 +83,20 @@ void GMBridge::PlaySoundEffect(const core::NullableString& soundeffectrespath) {
     lua::bridge::Call<void>(*this, "PlaySoundEffect", soundeffectrespath);
 }
 
-void GMBridge::ChangeVolume(float number) {
-    lua::bridge::Call<void>(*this, "ChangeVolume", number);
-}
+void GMBridge::ChangeVolume(float number) { lua::bridge::Call<void>(*this, "ChangeVolume", number); }
 
-void GMBridge::PrintAllAudioResRefCacheInfo() {
-    lua::bridge::Call<void>(*this, "PrintAllAudioResRefCacheInfo");
-}
+void GMBridge::PrintAllAudioResRefCacheInfo() { lua::bridge::Call<void>(*this, "PrintAllAudioResRefCacheInfo"); }
 
-void GMBridge::PrintAllPlayingAudioInfo() {
-    lua::bridge::Call<void>(*this, "PrintAllPlayingAudioInfo");
-}
+void GMBridge::PrintAllPlayingAudioInfo() { lua::bridge::Call<void>(*this, "PrintAllPlayingAudioInfo"); }
 
-void GMBridge::PlayTip(const core::NullableString& des, const core::NullableString& iconrespath, const core::NullableString& extrades) {
+void GMBridge::PlayTip(const core::NullableString& des, const core::NullableString& iconrespath,
+                       const core::NullableString& extrades) {
     lua::bridge::Call<void>(*this, "PlayTip", des, iconrespath, extrades);
 }
 
-void GMBridge::PlayTips(const core::NullableString& des, const core::NullableString& iconrespath, const core::NullableString& extrades, int totalnumber) {
+void GMBridge::PlayTips(const core::NullableString& des, const core::NullableString& iconrespath,
+                        const core::NullableString& extrades, int totalnumber) {
     lua::bridge::Call<void>(*this, "PlayTips", des, iconrespath, extrades, totalnumber);
 }
 
-void GMBridge::PrintAllSequenceDisplayInfo() {
-    lua::bridge::Call<void>(*this, "PrintAllSequenceDisplayInfo");
-}
+void GMBridge::PrintAllSequenceDisplayInfo() { lua::bridge::Call<void>(*this, "PrintAllSequenceDisplayInfo"); }

@@ -23,8 +23,10 @@ public:
     virtual void OpenTaskBrowserWindow() = 0;
     virtual void PrintAllTaskInfo() = 0;
     virtual void ShowBubbleID(int bubbleid) = 0;
-    virtual void ShowBubbleWith3DPos(const core::NullableString& dialoguecontent, const engine::Vector3& worldpos, engine::Transform* bindtransform, bool flowbindtarget, float duration) = 0;
-    virtual void ShowBubbleWith2DPos(const core::NullableString& dialoguecontent, const engine::Vector3& uipos, int anchortype, float duration) = 0;
+    virtual void ShowBubbleWith3DPos(const core::NullableString& dialoguecontent, const engine::Vector3& worldpos,
+                                     engine::Transform* bindtransform, bool flowbindtarget, float duration) = 0;
+    virtual void ShowBubbleWith2DPos(const core::NullableString& dialoguecontent, const engine::Vector3& uipos,
+                                     int anchortype, float duration) = 0;
     virtual void PrintAllHUDInfo() = 0;
     virtual void ForceStopCurrentPlayStory() = 0;
     virtual void PlayStoryByID(int storyid) = 0;
@@ -41,8 +43,10 @@ public:
     virtual void ChangeVolume(float number) = 0;
     virtual void PrintAllAudioResRefCacheInfo() = 0;
     virtual void PrintAllPlayingAudioInfo() = 0;
-    virtual void PlayTip(const core::NullableString& des, const core::NullableString& iconrespath, const core::NullableString& extrades) = 0;
-    virtual void PlayTips(const core::NullableString& des, const core::NullableString& iconrespath, const core::NullableString& extrades, int totalnumber) = 0;
+    virtual void PlayTip(const core::NullableString& des, const core::NullableString& iconrespath,
+                         const core::NullableString& extrades) = 0;
+    virtual void PlayTips(const core::NullableString& des, const core::NullableString& iconrespath,
+                          const core::NullableString& extrades, int totalnumber) = 0;
     virtual void PrintAllSequenceDisplayInfo() = 0;
 };
 
@@ -64,8 +68,10 @@ public:
     virtual void OpenTaskBrowserWindow() override;
     virtual void PrintAllTaskInfo() override;
     virtual void ShowBubbleID(int bubbleid) override;
-    virtual void ShowBubbleWith3DPos(const core::NullableString& dialoguecontent, const engine::Vector3& worldpos, engine::Transform* bindtransform, bool flowbindtarget, float duration) override;
-    virtual void ShowBubbleWith2DPos(const core::NullableString& dialoguecontent, const engine::Vector3& uipos, int anchortype, float duration) override;
+    virtual void ShowBubbleWith3DPos(const core::NullableString& dialoguecontent, const engine::Vector3& worldpos,
+                                     engine::Transform* bindtransform, bool flowbindtarget, float duration) override;
+    virtual void ShowBubbleWith2DPos(const core::NullableString& dialoguecontent, const engine::Vector3& uipos,
+                                     int anchortype, float duration) override;
     virtual void PrintAllHUDInfo() override;
     virtual void ForceStopCurrentPlayStory() override;
     virtual void PlayStoryByID(int storyid) override;
@@ -82,7 +88,9 @@ public:
     virtual void ChangeVolume(float number) override;
     virtual void PrintAllAudioResRefCacheInfo() override;
     virtual void PrintAllPlayingAudioInfo() override;
-    virtual void PlayTip(const core::NullableString& des, const core::NullableString& iconrespath, const core::NullableString& extrades) override;
-    virtual void PlayTips(const core::NullableString& des, const core::NullableString& iconrespath, const core::NullableString& extrades, int totalnumber) override;
+    virtual void PlayTip(const core::NullableString& des, const core::NullableString& iconrespath,
+                         const core::NullableString& extrades) override;
+    virtual void PlayTips(const core::NullableString& des, const core::NullableString& iconrespath,
+                          const core::NullableString& extrades, int totalnumber) override;
     virtual void PrintAllSequenceDisplayInfo() override;
 };

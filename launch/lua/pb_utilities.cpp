@@ -4,9 +4,7 @@ void PBUtilitiesBridge::Register() {
     lua::RegisterBridge(typeid(PBUtilities), "PBUtilities", 1, &lua::CreateBridge<PBUtilitiesBridge>);
 }
 
-void PBUtilitiesBridge::PrintAllTypeName() {
-    lua::bridge::Call<void>(*this, "PrintAllTypeName");
-}
+void PBUtilitiesBridge::PrintAllTypeName() { lua::bridge::Call<void>(*this, "PrintAllTypeName"); }
 
 core::NullableString PBUtilitiesBridge::GetTypeInfo(const core::NullableString& type) {
     return lua::bridge::Call<core::NullableString>(*this, "GetTypeInfo", type);
@@ -20,11 +18,13 @@ lua::LuaTable PBUtilitiesBridge::GetTypeFieldsInfo(const core::NullableString& t
     return lua::bridge::Call<lua::LuaTable>(*this, "GetTypeFieldsInfo", type);
 }
 
-core::NullableString PBUtilitiesBridge::GetFieldType(const core::NullableString& type, const core::NullableString& fieldname) {
+core::NullableString PBUtilitiesBridge::GetFieldType(const core::NullableString& type,
+                                                     const core::NullableString& fieldname) {
     return lua::bridge::Call<core::NullableString>(*this, "GetFieldType", type, fieldname);
 }
 
-core::NullableString PBUtilitiesBridge::GetFieldLable(const core::NullableString& type, const core::NullableString& fieldname) {
+core::NullableString PBUtilitiesBridge::GetFieldLable(const core::NullableString& type,
+                                                      const core::NullableString& fieldname) {
     return lua::bridge::Call<core::NullableString>(*this, "GetFieldLable", type, fieldname);
 }
 

@@ -15,8 +15,10 @@ public:
     virtual core::NullableString GetTypeInfo(const core::NullableString& type) = 0;
     virtual core::NullableString GetTypeBaseName(const core::NullableString& type) = 0;
     virtual lua::LuaTable GetTypeFieldsInfo(const core::NullableString& type) = 0;
-    virtual core::NullableString GetFieldType(const core::NullableString& type, const core::NullableString& fieldname) = 0;
-    virtual core::NullableString GetFieldLable(const core::NullableString& type, const core::NullableString& fieldname) = 0;
+    virtual core::NullableString GetFieldType(const core::NullableString& type,
+                                              const core::NullableString& fieldname) = 0;
+    virtual core::NullableString GetFieldLable(const core::NullableString& type,
+                                               const core::NullableString& fieldname) = 0;
     virtual lua::LuaTable GetPBDefaultTable(const core::NullableString& type) = 0;
     virtual lua::LuaTable GetTypeDefaultTable(const core::NullableString& type) = 0;
     virtual lua::LuaTable GetDeepCopyCorrectPBMessage(const lua::LuaTable& messagedata) = 0;
@@ -41,8 +43,10 @@ public:
     virtual core::NullableString GetTypeInfo(const core::NullableString& type) override;
     virtual core::NullableString GetTypeBaseName(const core::NullableString& type) override;
     virtual lua::LuaTable GetTypeFieldsInfo(const core::NullableString& type) override;
-    virtual core::NullableString GetFieldType(const core::NullableString& type, const core::NullableString& fieldname) override;
-    virtual core::NullableString GetFieldLable(const core::NullableString& type, const core::NullableString& fieldname) override;
+    virtual core::NullableString GetFieldType(const core::NullableString& type,
+                                              const core::NullableString& fieldname) override;
+    virtual core::NullableString GetFieldLable(const core::NullableString& type,
+                                               const core::NullableString& fieldname) override;
     virtual lua::LuaTable GetPBDefaultTable(const core::NullableString& type) override;
     virtual lua::LuaTable GetTypeDefaultTable(const core::NullableString& type) override;
     virtual lua::LuaTable GetDeepCopyCorrectPBMessage(const lua::LuaTable& messagedata) override;

@@ -384,8 +384,12 @@ TEST_F(BridgeTest, ReleaseGivesTheReferenceBackAtOnceOnTheMainThreadAndQueuedEls
     auto* ha = dynamic_cast<lua::LuaBase*>(a.get());
     auto* hb = dynamic_cast<lua::LuaBase*>(b.get());
     env.Tick();
+    const int ref = ha->Reference();
     ha->Dispose();
     EXPECT_EQ(env.PendingReleases(), 0u);
+    lua_rawgeti(env.L(), LUA_REGISTRYINDEX, ref);  // the slot no longer holds the table
+    EXPECT_FALSE(lua_istable(env.L(), -1));
+    lua_pop(env.L(), 1);
     EXPECT_TRUE(ha->Released());
     EXPECT_EQ(ha->ToString(), "");
     EXPECT_THROW(a->PrintAllTaskInfo(), lua::LuaException);
