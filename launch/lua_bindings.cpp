@@ -1,8 +1,11 @@
 #include "launch/lua_bindings.h"
 
 #include <mutex>
+#include <vector>
 
 #include "core/lua_bindings.h"
+#include "launch/lua/gm.h"
+#include "launch/lua/pb_utilities.h"
 #include "net/lua_bindings.h"
 #include "platform/lua/lua_bind.h"
 #include "resource/lua_bindings.h"
@@ -36,8 +39,19 @@ void RegisterLaunchLua() {
         QN_LUA_USE(PlayerPrefsManager);
         QN_LUA_USE(Main);
         QN_LUA_USE(Lang);
+        GMBridge::Register();
+        PBUtilitiesBridge::Register();
     });
 }
+
+namespace {
+std::vector<void (*)()>& HigherLists() {
+    static std::vector<void (*)()> lists;
+    return lists;
+}
+}  // namespace
+
+void AddFrameworkLuaList(void (*list)()) { HigherLists().push_back(list); }
 
 void RegisterFrameworkLua() {
     RegisterCoreLua();
@@ -45,4 +59,5 @@ void RegisterFrameworkLua() {
     RegisterNetLua();
     RegisterLaunchLua();
     RegisterScriptHelpersLua();
+    for (void (*list)() : HigherLists()) list();
 }

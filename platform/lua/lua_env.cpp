@@ -4,6 +4,7 @@
 
 #include <mutex>
 #include <new>
+#include <thread>
 
 namespace lua {
 
@@ -13,6 +14,7 @@ struct EnvState : std::enable_shared_from_this<EnvState> {
     lua_State* L = nullptr;
     bool closing = false;  // Dispose asked for; the state closes when no call into Lua runs
     int depth = 0;         // calls into Lua running now (nested through C++ callbacks)
+    std::thread::id thread = std::this_thread::get_id();  // the thread that made the state
     std::vector<LuaEnv::Loader> loaders;
 
     std::mutex lock;
@@ -56,7 +58,7 @@ struct CallScope {
 
 // Message handler of every protected call: turns the error object into a string, keeps the
 // traceback in the registry.
-int MessageHandler(lua_State* L) {
+int Handler(lua_State* L) {
     if (detail::ToException(L, 1)) {
         // kept as it is: the C++ caller gets the exception back
     } else if (lua_type(L, 1) == LUA_TNUMBER) {
@@ -89,7 +91,7 @@ std::string TopText(lua_State* L) {
 }
 
 // Pops the error object on top and throws it; `rc` is the status of the failed call.
-[[noreturn]] void ThrowTop(lua_State* L, int rc) {
+[[noreturn]] void Throw(lua_State* L, int rc) {
     if (const std::exception_ptr* held = detail::ToException(L, -1)) {
         std::exception_ptr error = *held;
         lua_pop(L, 1);
@@ -114,11 +116,11 @@ std::string TopText(lua_State* L) {
 // on an error (the function and arguments are gone in every case, the results stay).
 void ProtectedCall(lua_State* L, int nargs, int nresults) {
     const int base = lua_gettop(L) - nargs;
-    lua_pushcfunction(L, MessageHandler);
+    lua_pushcfunction(L, Handler);
     lua_insert(L, base);
     const int rc = lua_pcall(L, nargs, nresults, base);
     lua_remove(L, base);
-    if (rc != LUA_OK) ThrowTop(L, rc);
+    if (rc != LUA_OK) Throw(L, rc);
 }
 
 int GetFieldThunk(lua_State* L) {  // (t, k) -> t[k]
@@ -316,7 +318,7 @@ CallFrame::CallFrame(const LuaRef& fn) : env_(fn.Env()), L_(nullptr), base_(0) {
     EnsureStack(L_, LUA_MINSTACK);
     ++env_->depth;
     base_ = lua_gettop(L_) + 1;
-    lua_pushcfunction(L_, MessageHandler);
+    lua_pushcfunction(L_, Handler);
     lua_rawgeti(L_, LUA_REGISTRYINDEX, fn.ref_);
 }
 
@@ -327,7 +329,7 @@ CallFrame::~CallFrame() {
 
 void CallFrame::Call(int nargs, int nresults) {
     const int rc = lua_pcall(L_, nargs, nresults, base_);
-    if (rc != LUA_OK) ThrowTop(L_, rc);
+    if (rc != LUA_OK) Throw(L_, rc);
 }
 
 LuaValue ReadValue(lua_State* L, int idx) {
@@ -338,6 +340,35 @@ LuaValue ReadValue(lua_State* L, int idx) {
 void PushValue(lua_State* L, const LuaValue& value) {
     Access::Check(value, StateOf(L));
     Access::Push(L, value);
+}
+
+std::shared_ptr<EnvState> EnvOf(lua_State* L) {
+    EnvState* s = L ? StateOf(L) : nullptr;
+    return s ? s->shared_from_this() : nullptr;
+}
+
+lua_State* LiveState(const EnvState* env) { return env ? env->Live() : nullptr; }
+
+int MessageHandler(lua_State* L) { return Handler(L); }
+
+void ThrowTop(lua_State* L, int rc) { Throw(L, rc); }
+
+void GiveBack(const std::shared_ptr<EnvState>& env, int ref, bool atOnce) {
+    if (!env || ref == LUA_NOREF || ref == LUA_REFNIL) return;
+    if (atOnce && std::this_thread::get_id() == env->thread) {
+        if (lua_State* L = env->Live()) {
+            luaL_unref(L, LUA_REGISTRYINDEX, ref);
+            return;
+        }
+    }
+    std::lock_guard g(env->lock);
+    if (!env->closed) env->released.push_back(ref);
+}
+
+CallGuard::CallGuard(EnvState& env) : env_(env) { ++env_.depth; }
+
+CallGuard::~CallGuard() {
+    if (--env_.depth == 0 && env_.closing) env_.CloseNow();
 }
 
 }  // namespace detail
@@ -788,7 +819,7 @@ std::vector<LuaValue> LuaEnv::DoStringResults(std::string_view chunk, const std:
     EnsureStack(L, 4);
     const int base = lua_gettop(L) + 1;
     const int rc = luaL_loadbufferx(L, chunk.data(), chunk.size(), chunkName.c_str(), "t");
-    if (rc != LUA_OK) ThrowTop(L, rc);
+    if (rc != LUA_OK) Throw(L, rc);
     ProtectedCall(L, 0, LUA_MULTRET);
     return Access::TakeResults(L, base, state);
 }
@@ -799,7 +830,7 @@ void LuaEnv::DoString(std::string_view chunk, const std::string& chunkName) {
     CallScope scope(*state);
     EnsureStack(L, 4);
     const int rc = luaL_loadbufferx(L, chunk.data(), chunk.size(), chunkName.c_str(), "t");
-    if (rc != LUA_OK) ThrowTop(L, rc);
+    if (rc != LUA_OK) Throw(L, rc);
     ProtectedCall(L, 0, 0);
 }
 

@@ -83,6 +83,33 @@ private:
 
 // The value at `idx` as a handle of the environment that owns `L`; the stack is unchanged.
 LuaValue ReadValue(lua_State* L, int idx);
+
+// For handles kept outside this file (the interface bridges, lua_base.h), which work on the stack:
+// the environment that owns `L` (null for a state made elsewhere);
+std::shared_ptr<EnvState> EnvOf(lua_State* L);
+// its state, null once disposed (main thread);
+lua_State* LiveState(const EnvState* env);
+// the message handler of every protected call of the environment (the error object becomes its
+// text, an exception raised into Lua stays as it is; the traceback is kept for ThrowTop);
+int MessageHandler(lua_State* L);
+// pops the error object on top, left by a protected call that failed with status `rc`, and throws
+// it: an exception raised into Lua as itself, anything else as LuaException with the traceback;
+[[noreturn]] void ThrowTop(lua_State* L, int rc);
+// gives a registry reference back: at once when called on the thread that made the environment and
+// `atOnce` is set, otherwise through the release queue that Tick drains; nothing once disposed;
+void GiveBack(const std::shared_ptr<EnvState>& env, int ref, bool atOnce);
+// and keeps the state open while a call into Lua runs (a Dispose during the call closes the state
+// when the outermost call returns).
+class CallGuard {
+public:
+    explicit CallGuard(EnvState& env);
+    ~CallGuard();
+    CallGuard(const CallGuard&) = delete;
+    CallGuard& operator=(const CallGuard&) = delete;
+
+private:
+    EnvState& env_;
+};
 // Pushes `value` (LuaException, pushing nothing, when it belongs to another environment).
 void PushValue(lua_State* L, const LuaValue& value);
 }  // namespace detail

@@ -39,8 +39,8 @@ const std::vector<Entry> kOwnTypes = {
     {"UIParticleOrderChange", 34}, {"UIParticleScale", 34},
     // UI events, lists and containers
     {"VelButton", 35}, {"VelDrag", 35}, {"VelGraphicRaycaster", 32}, {"UIUtils", 32}, {"EventTriggerListener", 37},
-    {"EventTriggerCsListener", 37}, {"UIGoTable", 37}, {"ScrollLoopVertical", 38}, {"ScrollLoopHorizontal", 38},
-    {"GeneralModule.Cell.CellUtilities", 40}, {"GeneralModule.Cell.HorizontalContainer", 40},
+    {"EventTriggerCsListener", 37}, {"UIGoTable", 0}, {"ScrollLoopVertical", 38}, {"ScrollLoopHorizontal", 38},
+    {"GeneralModule.Cell.CellUtilities", 0}, {"GeneralModule.Cell.HorizontalContainer", 40},
     {"GeneralModule.Cell.HorizontalGridContainer", 40}, {"GeneralModule.Cell.VerticalContainer", 40},
     {"GeneralModule.Cell.VerticalGridContainer", 40},
     // platform SDK
@@ -120,6 +120,11 @@ TEST(BindingWalkTest, HookFieldsTakeLuaFunctions) {
         "luaComponent.luaOnTriggerExit",        "luaComponent.GetLuaTableById",
         "luaComponent.GetViewTable",            "LuaManager.LuaReimport",
         "FrameWork.AssetBundleManager.ConstLuaCallBack", "QuarnCore.QNEvent.CSDispatchEventHandler",
+        "GeneralModule.Cell.BaseCell.LuaInit",  "GeneralModule.Cell.BaseCell.LuaOnShow",
+        "GeneralModule.Cell.BaseCell.LuaOnHide", "GeneralModule.Cell.BaseCell.LuaOnDestroy",
+        "GeneralModule.Cell.BaseCell.LuaOnVisibleScroll", "GeneralModule.Cell.BaseContainer.LuaBindLuaCellCall",
+        "GeneralModule.Cell.BaseContainer.LuaUnbindLuaCellCall", "MyScrollList.luaOnRefresh",
+        "MyScrollList.InitItemEvent", "MyDepthScrollList.InitItemEvent", "UIGoTable.luaOnBtnClick",
     };
     for (const std::string& h : hooks) {
         auto r = env.DoStringResults(h + " = function() end local set = " + h + " ~= nil " + h + " = nil return set, " + h + " == nil");

@@ -1,0 +1,26 @@
+#include "ui/lists/lua_bindings.h"
+
+#include <mutex>
+
+#include "platform/lua/lua_bind.h"
+#include "ui/lists/base_cell.h"
+
+QN_LUA_DECLARE(BaseCell)
+QN_LUA_DECLARE(BaseContainer)
+QN_LUA_DECLARE(CellUtilities)
+QN_LUA_DECLARE(MyScrollList)
+QN_LUA_DECLARE(MyDepthScrollList)
+QN_LUA_DECLARE(UIGoTable)
+
+void RegisterUiListsLua() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        QN_LUA_USE(BaseCell);
+        QN_LUA_USE(BaseContainer);
+        QN_LUA_USE(CellUtilities);
+        QN_LUA_USE(MyScrollList);
+        QN_LUA_USE(MyDepthScrollList);
+        QN_LUA_USE(UIGoTable);
+        GeneralModuleCellBaseCellLuaBaseCellBridge::Register();
+    });
+}
