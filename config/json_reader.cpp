@@ -40,6 +40,7 @@ struct StructShape {
     std::vector<const FieldInfo*> fields;
     std::vector<uint8_t> readable;               // per member: a kind the reader takes
     std::vector<const StructShape*> nested;      // per member: its shape when it is a structure
+    std::shared_ptr<void> fresh;                 // a default value, that a structure starts from
     bool usable = false;   // at most 64 members, distinct names
 };
 
@@ -57,6 +58,7 @@ const StructShape& ShapeOf(const TypeInfo& t) {
             if (slot->fields[i]->Name() == slot->fields[j]->Name()) { distinct = false; break; }
     slot->usable = distinct && slot->fields.size() <= 64 && !IsSpecialStruct(t);
     StructShape& shape = *slot;   // stays in place while nested shapes are added
+    shape.fresh = t.NewSlot();
     for (const FieldInfo* f : shape.fields) {
         const TypeInfo& ft = f->FieldType();
         shape.readable.push_back(ReadableKind(ft) ? 1 : 0);
@@ -134,6 +136,7 @@ public:
         f.type = t.type;
         f.slot = t.slot;
         f.shape = t.shape ? t.shape : &ShapeOf(*t.type);
+        t.type->CopySlot(t.slot, f.shape->fresh.get());   // members not read keep the type's defaults
         return Push(f);
     }
     bool Key(const char* s, rapidjson::SizeType n, bool) {
@@ -168,7 +171,7 @@ public:
         if (f.kind == FrameKind::Skip) return true;
         const size_t nf = f.shape->fields.size();
         if (f.count == 0 || nf == 0) {
-            // An empty object, or a type without members: no value (the slot keeps its default).
+            // An empty object, or a type without members: no value (the slot was reset to the default).
             if (frames_.empty()) rootPresent_ = false;
             return true;
         }
@@ -250,19 +253,33 @@ private:
         Target t;
         if (!Next(t)) return false;
         if (frames_.empty()) return false;   // the root must be an object
-        if (!t.slot || kind == LeafKind::Null) return true;   // read over, or missing: the default stays
+        if (!t.slot) return true;   // read over
         const TypeInfo& type = *t.type;
         const TypeKind k = type.Kind();
-        if (k == TypeKind::Struct) return true;                   // not an object: missing
+        if (kind == LeafKind::Null || k == TypeKind::Struct) {   // missing (a structure needs an object)
+            Reset(t.slot, type);
+            return true;
+        }
         if (k == TypeKind::Array || k == TypeKind::List) return false;   // the tree's way fails
         if (kind == LeafKind::Number) {
-            if (k == TypeKind::Double || k == TypeKind::Float) return RealFromNumber(t.slot, k, text);
+            if (k == TypeKind::Double || k == TypeKind::Float) {
+                const int got = RealFromNumber(t.slot, k, text);
+                if (got < 0) return false;
+                if (got == 0) Reset(t.slot, type);
+                return true;
+            }
             char buf[40];
             std::string_view form;
             if (!NumberText(text, buf, form)) return false;
-            return LeafInto(t.slot, type, form);
+            text = form;
         }
-        return LeafInto(t.slot, type, text);
+        if (!LeafInto(t.slot, type, text)) Reset(t.slot, type);   // a missing result: the default
+        return true;
+    }
+
+    static void Reset(void* slot, const TypeInfo& type) {
+        auto fresh = type.NewSlot();
+        type.CopySlot(slot, fresh.get());
     }
 
     // The text form the tree gives a number: integers as they stand (-0 as 0), the rest as the
@@ -298,16 +315,17 @@ private:
         return true;
     }
 
-    // A number into a double or float slot, as the conversion of its text form would give it.
-    static bool RealFromNumber(void* slot, TypeKind k, std::string_view raw) {
+    // A number into a double or float slot, as the conversion of its text form would give it:
+    // 1 stored, 0 a missing result, -1 a number the tree refuses.
+    static int RealFromNumber(void* slot, TypeKind k, std::string_view raw) {
         double d;
         const auto r = std::from_chars(raw.data(), raw.data() + raw.size(), d);
-        if (r.ec != std::errc() || r.ptr != raw.data() + raw.size() || !std::isfinite(d)) return false;
+        if (r.ec != std::errc() || r.ptr != raw.data() + raw.size() || !std::isfinite(d)) return -1;
         const bool integer = raw.find_first_of(".eE") == std::string_view::npos;
         if (k == TypeKind::Double) {
             // The text form reads back to the same double (-0 as an integer is 0).
             *static_cast<double*>(slot) = integer && d == 0 ? 0.0 : d;
-            return true;
+            return 1;
         }
         // The text form lies within d's rounding interval; no float rounding boundary does, other
         // than d itself, so unless d is one the float is d's. Near the ends of the float range the
@@ -318,12 +336,12 @@ private:
         const bool midpoint = (bits & 0x1FFFFFFFull) == 0x10000000ull;
         if (!integer && !midpoint && ((a > 1e-37 && a < 1e38) || d == 0)) {
             *static_cast<float*>(slot) = static_cast<float>(d);
-            return true;
+            return 1;
         }
         char buf[40];
         std::string_view form;
-        if (!NumberText(raw, buf, form)) return false;
-        return BaseFromText(slot, core::TypeOf<float>(), form);
+        if (!NumberText(raw, buf, form)) return -1;
+        return BaseFromText(slot, core::TypeOf<float>(), form) ? 1 : 0;
     }
 
     static bool LeafInto(void* slot, const TypeInfo& type, std::string_view text) {

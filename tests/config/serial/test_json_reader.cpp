@@ -110,7 +110,7 @@ public:
 private:
     template <class F>
     std::string Maybe(F f) {
-        const int r = Pick(20);
+        const int r = Pick(60);
         if (r == 0) return Scalar();
         if (r == 1) return "null";
         return f();
@@ -119,15 +119,15 @@ private:
     std::string LeafObject() {
         static const char* const kNames[] = {"i", "u", "sb", "by", "s16", "u16", "l", "ul", "f", "d", "b", "ch", "s", "ns", "e"};
         std::vector<std::pair<std::string, std::string>> members;
-        for (const char* n : kNames) members.push_back({n, Scalar()});
+        for (const char* n : kNames) members.push_back({n, n[0] == 'e' && Pick(40) != 0 ? EnumText() : Scalar()});
         return Object(members);
     }
 
     // Members in order, now and then one left out, one repeated, an unknown one or the order turned.
     std::string Object(std::vector<std::pair<std::string, std::string>> members) {
         if (Pick(25) == 0) return "{}";
-        if (Pick(30) == 0 && !members.empty()) members.erase(members.begin() + Pick(static_cast<int>(members.size())));
-        if (Pick(30) == 0 && !members.empty()) members.push_back({members[Pick(static_cast<int>(members.size()))].first, Scalar()});
+        if (Pick(80) == 0 && !members.empty()) members.erase(members.begin() + Pick(static_cast<int>(members.size())));
+        if (Pick(80) == 0 && !members.empty()) members.push_back({members[Pick(static_cast<int>(members.size()))].first, Scalar()});
         if (Pick(10) == 0) members.insert(members.begin() + Pick(static_cast<int>(members.size()) + 1), {"extra", Any(2)});
         if (Pick(10) == 0) std::shuffle(members.begin(), members.end(), rng_);
         std::string out = "{";
@@ -156,13 +156,18 @@ private:
         static const char* const kFixed[] = {
             "0", "-0", "1", "-1", "7", "255", "256", "-129", "32767", "65536", "2147483647", "2147483648", "-2147483649",
             "4294967296", "9223372036854775807", "9223372036854775808", "-9223372036854775809", "18446744073709551616",
-            "123456789012345678901234567890", "1.5", "-0.0", "3.0", "1e2", "1E-7", "0.1", "2.5e-320", "1e400", "-1e400",
+            "123456789012345678901234567890", "1.5", "-0.0", "3.0", "1e2", "1E-7", "0.1", "2.5e-320",
             "3.4028235e38", "3.5e38", "0.30000000000000004", "1.00000005960464477539", "true", "false", "null",
             "\"\"", "\"12\"", "\" 12 \"", "\"+5\"", "\"1.25\"", "\"true\"", "\"TRUE\"", "\"1\"", "\"Red\"", "\"Blue\"",
-            "\"red\"", "\"Purple\"", "\"2\"", "\"x\"", "\"xy\"", "\"\\u00e9\"", "\"\\ud83d\\ude00\"", "\"\\udc00\"",
-            "\"\\ud800\"", "\"a\\nb\\t\\\"c\\\\\"", "\"\\u0000\"", "\"caf\xc3\xa9\"", "\"\xed\xa0\x80\"", "\"\xff\"",
-            "[]", "{}", "[1,2]", "{\"a\":1}", "01", "1.", "-", "tru", "\"open",
+            "\"red\"", "\"Purple\"", "\"2\"", "\"x\"", "\"xy\"", "\"\\u00e9\"", "\"\\ud83d\\ude00\"",
+            "\"a\\nb\\t\\\"c\\\\\"", "\"\\u0000\"", "\"caf\xc3\xa9\"",
         };
+        // Containers where a leaf belongs: the tree gives their text form.
+        static const char* const kContainers[] = {"[]", "{}", "[1,2]", "{\"a\":1}"};
+        if (Pick(150) == 0) return kContainers[Pick(static_cast<int>(std::size(kContainers)))];
+        static const char* const kBroken[] = {"01", "1.", "-", "tru", "\"open", "1e", "+1", "NaN", "'x'", "\"\\x\"",
+                                              "1e400", "-1e400", "\"\\udc00\"", "\"\\ud800\"", "\"\xed\xa0\x80\"", "\"\xff\""};
+        if (Pick(300) == 0) return kBroken[Pick(static_cast<int>(std::size(kBroken)))];
         const int r = Pick(4);
         if (r == 0) return std::to_string(static_cast<int64_t>(rng_()) - (int64_t{1} << 31));
         if (r == 1) {
@@ -172,6 +177,11 @@ private:
             return buf;
         }
         return kFixed[Pick(static_cast<int>(std::size(kFixed)))];
+    }
+
+    std::string EnumText() {
+        static const char* const kTexts[] = {"\"Red\"", "\"Blue\"", "\"Green\"", "1", "2", "\"\"", "true", "-0"};
+        return kTexts[Pick(static_cast<int>(std::size(kTexts)))];
     }
 
     int Pick(int n) { return static_cast<int>(rng_() % static_cast<uint32_t>(n)); }
@@ -223,7 +233,7 @@ TEST(JsonReader, WorkedCases) {
     EXPECT_TRUE(v.b);
     EXPECT_EQ(v.ch, u'x');
     EXPECT_EQ(v.s, "12.5");   // the text form of the number
-    EXPECT_EQ(v.e, Tint::Blue);
+    EXPECT_EQ(v.e, serial_test::Tint::Blue);
     const struct {
         const char* text;
         const char* outcome;   // prefix of Outcome
