@@ -335,7 +335,7 @@ void ResourceManager::Update() {
     }
     // 3. Drain the release queue; releases queued meanwhile on this thread join the same pass,
     // after those queued before them. The queue is taken over a batch at a time, so that the
-    // handles need no copy while they are released. The handles lie anywhere in the heap: each is
+    // handles need no copy while they are released; each is let go of right after its release. The handles lie anywhere in the heap: each is
     // fetched a few requests ahead, so that a long queue costs the same per request as a short one.
     constexpr std::size_t kAhead = 16;
     std::lock_guard lock(mLocker);
@@ -352,6 +352,7 @@ void ResourceManager::Update() {
                     __builtin_prefetch(ahead + 40, 1);   // the reference count and the bundle (h_res.h)
                 }
                 batch[i]->Release(false);
+                batch[i].reset();   // while its counts are at hand
             }
         } catch (...) {
             // What was not released stays queued, ahead of what came meanwhile.
