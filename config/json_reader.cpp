@@ -210,6 +210,7 @@ private:
         const StructShape* shape = nullptr;   // when known beforehand
     };
     struct Frame {
+        explicit Frame(FrameKind k) : kind(k) {}
         FrameKind kind;
         const TypeInfo* type = nullptr;
         void* slot = nullptr;
@@ -261,6 +262,7 @@ private:
             return true;
         }
         if (k == TypeKind::Array || k == TypeKind::List) return false;   // the tree's way fails
+        char buf[40];
         if (kind == LeafKind::Number) {
             if (k == TypeKind::Double || k == TypeKind::Float) {
                 const int got = RealFromNumber(t.slot, k, text);
@@ -268,10 +270,9 @@ private:
                 if (got == 0) Reset(t.slot, type);
                 return true;
             }
-            char buf[40];
             std::string_view form;
             if (!NumberText(text, buf, form)) return false;
-            text = form;
+            text = form;   // may point into buf
         }
         if (!LeafInto(t.slot, type, text)) Reset(t.slot, type);   // a missing result: the default
         return true;
@@ -365,8 +366,11 @@ core::Value JSONParser::ParseText(const core::TypeInfo& type, std::string_view j
         try {
             auto slot = type.NewSlot();
             // Texts decode in place, in a copy; a text of ASCII alone needs no check of its encoding.
+            // The vector scans read whole aligned 16-byte blocks: the end is padded with a block of
+            // zero bytes, so that none reads past the storage.
             thread_local std::string buffer;
             buffer.assign(json.data(), json.size());
+            buffer.append(16, '\0');
             const bool ascii = IsAscii(json);
             Reader reader(type, !ascii || json.find("\\u") != std::string_view::npos);
             reader.setRootSlot(slot.get());
