@@ -1,6 +1,6 @@
 // Reflective encoding of small objects (target: 2 million a second or more each way) and the
 // framework JSON's parse speed beside the platform JSON reader on the same text.
-#include <benchmark/benchmark.h>
+#include "bench/pair_ratio.h"
 
 #include "config/fbytes.h"
 #include "config/json_encoder.h"
@@ -64,7 +64,23 @@ std::string SampleJson() {
     return FrameWork::JSON::JSONEncoder::ToJSON(core::Box(d));
 }
 
+// Each parse out of line, so that an instruction count can be taken per call.
+[[gnu::noinline]] core::Value ProjectJsonPass(const std::string& text, const core::TypeInfo& t) {
+    return FrameWork::JSON::JSONParser::ParseText(t, text);
+}
+
+[[gnu::noinline]] nlohmann::json HandJsonPass(const std::string& text) { return nlohmann::json::parse(text); }
+
+// The text read straight into the typed value.
 void BM_FrameworkJsonParse(benchmark::State& state) {
+    const std::string text = SampleJson();
+    const core::TypeInfo& t = core::TypeOf<Doc>();
+    for (auto _ : state) benchmark::DoNotOptimize(ProjectJsonPass(text, t));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+
+// The value tree first, then the typed value from it.
+void BM_FrameworkJsonTreeParse(benchmark::State& state) {
     const std::string text = SampleJson();
     const core::TypeInfo& t = core::TypeOf<Doc>();
     for (auto _ : state) {
@@ -76,7 +92,7 @@ void BM_FrameworkJsonParse(benchmark::State& state) {
 
 void BM_PlatformJsonParse(benchmark::State& state) {
     const std::string text = SampleJson();
-    for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::parse(text));
+    for (auto _ : state) benchmark::DoNotOptimize(HandJsonPass(text));
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
 
@@ -93,5 +109,9 @@ void BM_FrameworkJsonWrite(benchmark::State& state) {
 BENCHMARK(BM_ReflectiveEncodeSmall);
 BENCHMARK(BM_ReflectiveDecodeSmall);
 BENCHMARK(BM_FrameworkJsonParse);
+BENCHMARK(BM_FrameworkJsonTreeParse);
 BENCHMARK(BM_PlatformJsonParse);
 BENCHMARK(BM_FrameworkJsonWrite);
+
+QN_PAIR("framework JSON parse into typed fields vs nlohmann/json", "BM_PlatformJsonParse", "BM_FrameworkJsonParse", 2.0);
+QN_PAIR_MAIN()

@@ -89,6 +89,11 @@ public:
     ConfigPtr GetConfigFromDic(ConfigType type, int64_t id, const VaryingExtensionPtr& ex = nullptr);
     template <class M>
     std::shared_ptr<M> GetConfigFromDic(int64_t id, const VaryingExtensionPtr& ex = nullptr) {
+        // A row already built under the same extension object: found here, without a call.
+        const VaryingExtensionPtr& key = ex ? ex : VaryingExtension::DefaultEx();
+        if (IdMap<ExMap>* ids = mParsed.Find(TypeOf<M>()))
+            if (ExMap* exs = ids->Find(id); exs && !exs->empty() && exs->front().ex == key)
+                if (const ConfigPtr& row = exs->front().row) return AsShared<M>(row);
         return As<M>(GetConfigFromDic(TypeOf<M>(), id, ex));
     }
     ConfigPtr GetConfigByteFromDic(ConfigType type, int64_t id, const VaryingExtensionPtr& ex = nullptr);
@@ -223,6 +228,12 @@ private:
     }
     template <class M>
     static std::shared_ptr<M> As(ConfigPtr row);
+    template <class M>
+    static std::shared_ptr<M> AsShared(const ConfigPtr& row) {   // row is not empty
+        const Config& exact = *row;
+        if (typeid(exact) == typeid(M)) return std::shared_ptr<M>(row, static_cast<M*>(row.get()));
+        return As<M>(row);
+    }
     template <class F>
     static void Guarded(ConfigType logged, F&& f);
 

@@ -6,6 +6,7 @@
 #include "core/codec_support.h"
 #include "config/j_scriptable_object_data_wraper.h"
 #include "config/json_encoder.h"
+#include "config/json_tree_walk.h"
 #include "config/serialize_field.h"
 #include "core/type_of.h"
 #include "core/value.h"
@@ -60,8 +61,32 @@ void Reset(void* slot, const TypeInfo& t) {
     t.CopySlot(slot, fresh.get());
 }
 
+}  // namespace
+
+bool IsSpecialStruct(const TypeInfo& t) {
+    return &t == &core::TypeOf<engine::Rect>() || &t == &core::TypeOf<engine::Color>() || &t == &core::TypeOf<engine::Color32>();
+}
+
+bool EnumFromText(void* slot, const TypeInfo& t, std::string_view text) {
+    if (text.empty()) {
+        const auto& members = t.EnumMembersByValue();
+        t.EnumSet(slot, members.empty() ? 0 : members.front().value);
+        return true;
+    }
+    if (auto n = t.EnumParse(text)) {
+        t.EnumSet(slot, *n);
+        return true;
+    }
+    int64_t number = 0;
+    if (ParseNumber(text, number)) {
+        t.EnumSet(slot, number);
+        return true;
+    }
+    codec::ThrowArgument("Requested value '" + std::string(text) + "' was not found.");
+}
+
 // Base data into a slot; false for a missing result.
-bool BaseInto(void* slot, const TypeInfo& t, const std::string& data) {
+bool BaseFromText(void* slot, const TypeInfo& t, std::string_view data) {
     if (data.empty()) {
         if (t.Kind() == TypeKind::Class) {
             Value def = t.CreateInstance();
@@ -97,13 +122,17 @@ bool BaseInto(void* slot, const TypeInfo& t, const std::string& data) {
         QN_JSON_NUMBER(Double, double)
 #undef QN_JSON_NUMBER
         case TypeKind::String:
-            if (t.IsNullable()) *static_cast<core::NullableString*>(slot) = data;
-            else *static_cast<std::string*>(slot) = data;
+            if (t.IsNullable()) *static_cast<core::NullableString*>(slot) = std::string(data);
+            else static_cast<std::string*>(slot)->assign(data);
             return true;
         default:
             return false;
     }
 }
+
+namespace {
+
+bool BaseInto(void* slot, const TypeInfo& t, const std::string& data) { return BaseFromText(slot, t, data); }
 
 const JsonValue* Member(const JsonValue& map, const std::string& name) {
     auto it = map.find(name);
@@ -153,7 +182,7 @@ bool ReferenceInto(void* slot, const TypeInfo& t, const JsonValue& map) {
 
 bool Parser::Members(void* slot, const TypeInfo& t, const JsonValue* v, int depth) {
     if (!v || !v->is_object()) return false;
-    if (&t == &core::TypeOf<engine::Rect>()) {
+    if (&t == &core::TypeOf<engine::Rect>()) {   // IsSpecialStruct: Rect, Color, Color32
         auto& r = *static_cast<engine::Rect*>(slot);
         r.x = FloatMember(*v, "x");
         r.y = FloatMember(*v, "y");
@@ -230,24 +259,7 @@ bool Parser::Into(void* slot, const TypeInfo& t, const JsonValue* v, int depth) 
     if (!v || v->is_null()) return false;
     const TypeKind k = t.Kind();
     if (t.IsValueType()) {
-        if (k == TypeKind::Enum) {
-            const std::string text = TextOf(*v);
-            if (text.empty()) {
-                const auto& members = t.EnumMembersByValue();
-                t.EnumSet(slot, members.empty() ? 0 : members.front().value);
-                return true;
-            }
-            if (auto n = t.EnumParse(text)) {
-                t.EnumSet(slot, *n);
-                return true;
-            }
-            int64_t number = 0;
-            if (ParseNumber(text, number)) {
-                t.EnumSet(slot, number);
-                return true;
-            }
-            codec::ThrowArgument("Requested value '" + text + "' was not found.");
-        }
+        if (k == TypeKind::Enum) return EnumFromText(slot, t, TextOf(*v));
         if (t.IsPrimitive()) return BaseInto(slot, t, TextOf(*v));
         return Members(slot, t, v, depth);
     }

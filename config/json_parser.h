@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -34,6 +35,9 @@ public:
     static std::optional<JsonValue> DecodeToDic(const std::optional<std::string>& json);
     // The value of `type` built from one value of the tree (nullptr or JSON null: missing).
     static core::Value ParseValue(const core::TypeInfo& type, const JsonValue* value);
+    // The value of `type` read from a JSON text: what DecodeToDic and then ParseValue give (none
+    // for unparsable text, the same failures), read straight into the value where it can be.
+    static core::Value ParseText(const core::TypeInfo& type, std::string_view json);
     // Parses `value` as `type` into `slot` (a slot of that type); a missing result leaves the slot
     // at its type's default.
     static void ParseInto(void* slot, const core::TypeInfo& type, const JsonValue* value);

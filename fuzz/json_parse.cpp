@@ -1,10 +1,12 @@
 // Parses arbitrary text with the framework JSON reader into a typed value, writes it, parses the
-// written text again and writes it again: the two written texts must agree.
+// written text again and writes it again: the two written texts must agree. The event reader
+// (ParseText) and the value tree's way must give the same value, none, or the same failure.
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <map>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "config/json_encoder.h"
@@ -42,6 +44,22 @@ QN_STRUCT(Doc, QN_FIELD(id), QN_FIELD(d), QN_FIELD(f), QN_FIELD(title), QN_FIELD
           QN_FIELD(items), QN_FIELD(numbers), QN_FIELD(counts), QN_FIELD(color), QN_FIELD(rect), QN_FIELD(ch),
           QN_FIELD(small))
 
+// The kinds that the event reader reads itself.
+struct Plain {
+    int64_t id = 0;
+    double d = 0;
+    float f = 0;
+    std::string title;
+    core::NullableString note;
+    Tone tone = Tone::Low;
+    std::vector<Inner> items;
+    core::List<int32_t> numbers;
+    char16_t ch = u'a';
+    uint8_t small = 0;
+};
+QN_STRUCT(Plain, QN_FIELD(id), QN_FIELD(d), QN_FIELD(f), QN_FIELD(title), QN_FIELD(note), QN_FIELD(tone),
+          QN_FIELD(items), QN_FIELD(numbers), QN_FIELD(ch), QN_FIELD(small))
+
 }  // namespace fuzz_json
 
 using namespace FrameWork::JSON;
@@ -54,10 +72,27 @@ std::string RoundOnce(const std::string& text) {
     if (v.IsNone()) throw std::runtime_error("an empty object gives no value");
     return JSONEncoder::ToJSON(v);
 }
+
+// The written value, "none", or the failure's class and message.
+std::string Outcome(const core::TypeInfo& t, const std::string& text, bool events) {
+    try {
+        core::Value v;
+        if (events) {
+            v = JSONParser::ParseText(t, text);
+        } else if (auto map = JSONParser::DecodeToDic(text)) {
+            v = JSONParser::ParseValue(t, &*map);
+        }
+        return v.IsNone() ? "none" : "value " + JSONEncoder::ToJSON(v);
+    } catch (const std::exception& e) {
+        return std::string("failure ") + typeid(e).name() + ": " + e.what();
+    }
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
+    for (const core::TypeInfo* t : {&core::TypeOf<fuzz_json::Doc>(), &core::TypeOf<fuzz_json::Plain>()})
+        if (Outcome(*t, text, true) != Outcome(*t, text, false)) __builtin_trap();
     std::string once;
     try {
         once = RoundOnce(JSONParser::SplitJsonHeadTag(text));

@@ -46,6 +46,18 @@ public:
 };
 
 class HRes : public std::enable_shared_from_this<HRes> {
+    // The fields a look-up and a release read come first, beside the class pointer and the counts
+    // that make_shared puts in front, so that a release touches one or two cache lines.
+public:
+    int RefCount = 0;
+
+private:
+    friend class RecycleBin;
+    int mBinSlot = -1;  // place in the recycle bin, -1 when not in it
+
+protected:
+    std::shared_ptr<HAssetBundle> mABDep;
+
 public:
     HRes();
     virtual ~HRes();
@@ -74,7 +86,6 @@ public:
     std::string AssetName;       // lower case, without its extension ("*" for all)
     std::string ResName;
     ResourceLoad::AssetType AssetType = ResourceLoad::AssetType::eNone;
-    int RefCount = 0;
     float RecycleBinPutInTime = -1;  // real seconds since start-up; -1 when not in the recycle bin
 
     // Sprite handles of one bundle share one asset request: bundle path to its users' requests.
@@ -89,11 +100,6 @@ protected:
 
     std::shared_ptr<ResourceLoad::ABRequest> mABRequest;
     std::shared_ptr<AssetRequest> mAssetRequest;
-    std::shared_ptr<HAssetBundle> mABDep;
-
-private:
-    friend class RecycleBin;
-    int mBinSlot = -1;  // place in the recycle bin, -1 when not in it
 };
 
 // A bundle loaded as a resource of its own (also the bundle of every asset handle).

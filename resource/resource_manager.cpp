@@ -111,20 +111,39 @@ const std::string& ResourceManager::ResNameLow(const std::string& assetPath, con
     const std::string_view type = assetName.empty() ? std::string_view() : AssetTypeName(assetType);
     key.resize(assetPath.size() + (assetName.empty() ? 0 : assetName.size() + type.size() + 3));
     char* out = key.data();
-    auto lower = [&out](const std::string& s) {
+    // Eight bytes at a time: 'A'..'Z' get bit 0x20. A text of eight bytes or more ends with the
+    // eight bytes up to its end (overlapping the step before); a shorter one goes through a word.
+    auto lower8 = [](uint64_t x) {
+        const uint64_t low7 = x & 0x7F7F7F7F7F7F7F7Full;
+        const uint64_t aboveZ = low7 + 0x2525252525252525ull;   // bit 7 set where the byte > 'Z'
+        const uint64_t fromA = low7 + 0x3F3F3F3F3F3F3F3Full;    // bit 7 set where the byte >= 'A'
+        const uint64_t upper = (fromA ^ aboveZ) & ~x & 0x8080808080808080ull;
+        return x | (upper >> 2);
+    };
+    auto lower = [&out, &lower8](const std::string& s) {
         const char* in = s.data();
-        size_t n = s.size();
-        for (; n >= 8; n -= 8, in += 8, out += 8) {   // eight bytes at a time: 'A'..'Z' get bit 0x20
-            uint64_t x;
-            std::memcpy(&x, in, 8);
-            const uint64_t low7 = x & 0x7F7F7F7F7F7F7F7Full;
-            const uint64_t aboveZ = low7 + 0x2525252525252525ull;   // bit 7 set where the byte > 'Z'
-            const uint64_t fromA = low7 + 0x3F3F3F3F3F3F3F3Full;    // bit 7 set where the byte >= 'A'
-            const uint64_t upper = (fromA ^ aboveZ) & ~x & 0x8080808080808080ull;
-            x |= upper >> 2;
-            std::memcpy(out, &x, 8);
+        const size_t n = s.size();
+        uint64_t x;
+        if (n < 8) {
+            x = 0;
+            std::memcpy(&x, in, n);
+            x = lower8(x);
+            std::memcpy(out, &x, n);
+            out += n;
+            return;
         }
-        for (; n > 0; --n) *out++ = core::AsciiToLower(*in++);
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::memcpy(&x, in + i, 8);
+            x = lower8(x);
+            std::memcpy(out + i, &x, 8);
+        }
+        if (i < n) {
+            std::memcpy(&x, in + n - 8, 8);
+            x = lower8(x);
+            std::memcpy(out + n - 8, &x, 8);
+        }
+        out += n;
     };
     lower(assetPath);
     if (assetName.empty()) return key;
@@ -314,23 +333,36 @@ void ResourceManager::Update() {
         for (const auto& h : mRecycleBinRemoveList) RemoveRecycleBin(*h);
         mRecycleBinRemoveList.clear();
     }
-    // 3. Drain the release queue; releases queued meanwhile on this thread join the same pass.
-    // The handles lie anywhere in the heap: each is fetched a few requests ahead, so that a long
-    // queue costs the same per request as a short one.
-    constexpr std::size_t kAhead = 32;
+    // 3. Drain the release queue; releases queued meanwhile on this thread join the same pass,
+    // after those queued before them. The queue is taken over a batch at a time, so that the
+    // handles need no copy while they are released; each is let go of right after its release. The handles lie anywhere in the heap: each is
+    // fetched a few requests ahead, so that a long queue costs the same per request as a short one.
+    constexpr std::size_t kAhead = 16;
     std::lock_guard lock(mLocker);
-    for (std::size_t i = 0; i < mReleaseRequestList.size(); ++i) {
-        if (i + kAhead < mReleaseRequestList.size()) {
-            const HRes* ahead = mReleaseRequestList[i + kAhead].get();
-            __builtin_prefetch(reinterpret_cast<const char*>(ahead) - 16, 1);   // the counts stored beside it
-            __builtin_prefetch(ahead);   // its class pointer: Release is virtual
-            __builtin_prefetch(&ahead->RefCount, 1);
-            __builtin_prefetch(&ahead->ABDep());
+    std::vector<std::shared_ptr<HRes>> batch;
+    while (!mReleaseRequestList.empty()) {
+        batch.swap(mReleaseRequestList);
+        const std::size_t n = batch.size();
+        std::size_t i = 0;
+        try {
+            for (; i < n; ++i) {
+                if (i + kAhead < n) {
+                    const char* ahead = reinterpret_cast<const char*>(batch[i + kAhead].get());
+                    __builtin_prefetch(ahead - 16, 1);   // the counts make_shared keeps in front, the class pointer
+                    __builtin_prefetch(ahead + 40, 1);   // the reference count and the bundle (h_res.h)
+                }
+                batch[i]->Release(false);
+                batch[i].reset();   // while its counts are at hand
+            }
+        } catch (...) {
+            // What was not released stays queued, ahead of what came meanwhile.
+            mReleaseRequestList.insert(mReleaseRequestList.begin(), std::make_move_iterator(batch.begin() + static_cast<std::ptrdiff_t>(i) + 1),
+                                       std::make_move_iterator(batch.end()));
+            throw;
         }
-        std::shared_ptr<HRes> h = mReleaseRequestList[i];
-        h->Release(false);
+        batch.clear();
     }
-    mReleaseRequestList.clear();
+    if (mReleaseRequestList.capacity() < batch.capacity()) mReleaseRequestList.swap(batch);   // keep the storage
 }
 
 void ResourceManager::ReleaseAll() {

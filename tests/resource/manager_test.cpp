@@ -113,6 +113,36 @@ TEST_F(ManagerTest, AReleaseQueuedFromAnotherThreadDuringTheDrainIsCarriedOutNex
     EXPECT_EQ(Handle("o/o(eText)"), nullptr);
 }
 
+// A handle whose release, run by the drain, queues more releases on the drain's own thread.
+struct ChainingRes : HRes {
+    std::vector<std::shared_ptr<HRes>> next;
+    std::vector<std::string>* order = nullptr;
+    void Release(bool isImmediately) override {
+        if (order) order->push_back(ResName);
+        HRes::Release(isImmediately);
+        for (auto& n : next) ResourceManager::Instance().AddReleaseRequest(std::move(n));
+        next.clear();
+    }
+};
+
+TEST_F(ManagerTest, ReleasesQueuedOnTheDrainingThreadJoinThePassAfterThoseBefore) {
+    config->mResourceLoadMode = ResourceLoadMode::eAssetDatabase;
+    std::vector<std::string> order;
+    std::vector<std::shared_ptr<ChainingRes>> h;
+    for (const char* n : {"a", "b", "c", "d"}) {
+        h.push_back(M().Get<ChainingRes>(n, "", AssetType::eText, false, false));
+        h.back()->order = &order;
+    }
+    h[0]->next = {h[2]};   // queued while a is released: after b, in the same pass
+    h[2]->next = {h[3]};
+    M().AddReleaseRequest(h[0]);
+    M().AddReleaseRequest(h[1]);
+    Frame();
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c", "d"}));
+    EXPECT_EQ(M().PendingReleaseCount(), 0u);
+    for (const auto& x : h) EXPECT_EQ(x->RefCount, 0);
+}
+
 TEST_F(ManagerTest, AHandleTakenAgainWithinTheDelayComesBackFromTheBinWithoutReopening) {
     std::shared_ptr<ResRef> ref;
     M().LoadTexture("ui/bg/main.png", [&](auto, std::shared_ptr<ResRef> r) { ref = r; });
