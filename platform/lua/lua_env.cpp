@@ -621,13 +621,13 @@ LuaResults LuaFunction::CallWith(const LuaValue* args, std::size_t count) const 
     EnsureStack(L, static_cast<int>(count) + 4);
     // the message handler goes first, so no value has to be moved below the function
     const int handler = lua_gettop(L) + 1;
-    lua_pushcfunction(L, MessageHandler);
+    lua_pushcfunction(L, Handler);
     lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
     for (std::size_t i = 0; i < count; ++i) Access::PushReserved(L, args[i]);
     const int rc = lua_pcall(L, static_cast<int>(count), LUA_MULTRET, handler);
     if (rc != LUA_OK) {
         lua_remove(L, handler);
-        ThrowTop(L, rc);
+        Throw(L, rc);
     }
     LuaResults out = Access::TakeResults<LuaResults>(L, handler + 1, env);
     lua_settop(L, handler - 1);
