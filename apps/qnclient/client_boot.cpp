@@ -26,6 +26,12 @@
 
 namespace {
 
+// Main without its own first-frame bootstrap: this sequence runs the start-up steps itself.
+class BootMain : public Main {
+public:
+    void Init() override { FrameWork::QNApplication::Init(); }
+};
+
 // How long one step may take, in real seconds (the server exchange keeps its own limit).
 constexpr float kStepSeconds = 5.0f;
 constexpr float kTimerDelay = 0.25f;
@@ -93,7 +99,7 @@ engine::Routine ClientBoot::StepRoot() {
     Begin(1, "root");
     engine::GameObject* main = engine::GameObject::Create("Main");
     engine::DontDestroyOnLoad(main);
-    auto* app = main->AddComponent<Main>();
+    auto* app = main->AddComponent<BootMain>();
     if (!app->IsRegistered()) {
         Fail("another application root is already registered");
         co_return;
