@@ -1,6 +1,7 @@
 #include "launch/lua_bindings.h"
 
 #include <mutex>
+#include <vector>
 
 #include "core/lua_bindings.h"
 #include "net/lua_bindings.h"
@@ -18,6 +19,7 @@ QN_LUA_DECLARE(SystemTime)
 QN_LUA_DECLARE(WorldMapUtils)
 QN_LUA_DECLARE(DenyWordModel)
 QN_LUA_DECLARE(PlayerPrefsManager)
+QN_LUA_DECLARE(Main)
 
 void RegisterLaunchLua() {
     static std::once_flag once;
@@ -32,7 +34,13 @@ void RegisterLaunchLua() {
         QN_LUA_USE(WorldMapUtils);
         QN_LUA_USE(DenyWordModel);
         QN_LUA_USE(PlayerPrefsManager);
+        QN_LUA_USE(Main);
     });
+}
+
+std::vector<void (*)()>& HigherLuaBindings() {
+    static std::vector<void (*)()> list;
+    return list;
 }
 
 void RegisterFrameworkLua() {
@@ -41,4 +49,5 @@ void RegisterFrameworkLua() {
     RegisterNetLua();
     RegisterLaunchLua();
     RegisterScriptHelpersLua();
+    for (void (*add)() : HigherLuaBindings()) add();
 }

@@ -56,7 +56,7 @@ const std::vector<Entry> kOwnTypes = {
 };
 
 const std::vector<Entry> kAdditions = {
-    {"Main", 20},        {"Lang", 19},          {"TTemplate", 0},          {"MoneyUnit", 0},   {"SystemTime", 0},
+    {"Main", 0},         {"Lang", 19},          {"TTemplate", 0},          {"MoneyUnit", 0},   {"SystemTime", 0},
     {"WorldMapUtils", 0}, {"DenyWordModel", 0}, {"PlayerPrefsManager", 0}, {"CanvasUtils", 0},
     {"EngineObjectExtends", 26}, {"EngineObjectExtention", 26},
 };
