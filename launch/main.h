@@ -27,10 +27,13 @@
 #include "core/qn_application.h"
 #include "core/type_of.h"
 #include "core/value.h"
+#include "launch/main_services.h"
 #include "platform/engine/object.h"
 
 namespace engine {
 class AssetBundle;
+class GameObject;
+class Transform;
 }
 
 // The game's event names that Main dispatches on its global event hub.
@@ -51,6 +54,19 @@ public:
 
     // The one instance: set by the creation step, missing once it is destroyed.
     static inline engine::Ref<Main> Inst;
+
+    // ---- per-frame input relays, installed by the scripts (none by default) ----
+    using GlobalClick = QuarnCore::CallBack<float, float, float>;
+    // The first frame of a touch: its screen position, z = 0.
+    static inline GlobalClick GlobalClickHandler;
+    // The first frame without touches after a touch.
+    static inline QuarnCore::CallBack<> GlobalStandbyHandler;
+    // Every frame with a touch: the name of the UI element the event system has selected, or "".
+    static inline QuarnCore::CallBack<std::string> SelectSystemCurrent;
+    // For the scripts; no framework code calls it.
+    static inline QuarnCore::CallBack<std::string> AndroidBackInput;
+    // What Main needs of the floors above it (filled by their hooks files).
+    static MainServices& Services();
     // Stands for the animator controllers' own table load ("AnimationConfig" in the data-folder
     // mode) until they are built; installed by whoever provides it.
     static inline QuarnCore::CallBack<> RoleAnimatorControllerInit;
@@ -67,6 +83,12 @@ public:
     float EscDeltaTime = 0;
     float EscWaitTime = 0.5f;
     std::string DeviceName;
+    // Public for the scripts; no framework code reads or writes it.
+    engine::Ref<engine::GameObject> ShowMediaPrefab;
+    // A touch was seen in an earlier frame and has not ended yet.
+    bool isTouched = false;
+    // Cache of VideoShowRoot.
+    engine::Ref<engine::Transform> _VideoShowRoot;
 
     const std::optional<BytesCache>& ProtoDataCache() const { return protoDataCache; }
     // The engine's time scale; writing clamps it to [0.2, 5].
@@ -76,20 +98,41 @@ public:
     static void OpenUIMask();
     static void CloseUIMask();
     void InitNet() {}
+    // "UIRoot/VideoLayer"'s transform, found on first read and cached; none without it.
+    engine::Transform* VideoShowRoot();
+    // Has the Lua host run the test window's statement; only inside the engine's editor.
+    static void OpenTestView();
+    static constexpr const char* kTestViewStatement =
+        " UIManager:GetInstance():OpenWindow(_G.ConfigManager.ui_cfg.TaskBrowserView.Name)";
+
+    // ---- Init and the frame (main_init.cpp) ----
+    // The set-up of the first frame: frame rate, resource mode, update paths, md5 manifest, the
+    // type registries, the time scale clamped, the device facts, the audio manager, the loading
+    // hooks, the loading window at 0.5, the "World" pool, then the resource manager's Init whose
+    // completion runs OnGameStart.
+    void Init() override;
+    // The UI controls' loading hooks and the shader look-ups.
+    void AddFunc();
+    // Debug mode: one info line a device fact.
+    void PrintSystemInfo();
+    // Music and sound volumes from the player preferences.
+    void InitAudio();
+    // The loading window's target progress (a fraction); nothing without a window.
+    static void SetLoadingProgress(float progress);
+    static constexpr float kInitProgress = 0.5f;
+    static constexpr float kCompleteProgress = 0.8f;
 
     // ---- the bootstrap (main_bootstrap.cpp) ----
     // A new combiner, the four loads in order, then the completion added and the combiner
     // refreshed: the completion runs at once when every load has finished, else after the last
-    // handle, exactly once.
+    // handle, exactly once. The completion: InitModel, InitAudio, the video player template, the
+    // loading window at 0.8, the game audio model, the common effects, then OnStartOver.
     void OnGameStart();
     // Every class of Main's code module that derives from ModelBase, in the module's type order:
     // made (or found) in the registry and registered (Reg).
     void InitModel();
     // The chunk cache handed to the Lua host, which then starts the game; the cache becomes none.
     void OnStartOver();
-    // The completion's steps that belong to other subsystems (audio, video, effects, the loading
-    // window), installed by whoever provides them; called between InitModel and OnStartOver.
-    static inline QuarnCore::CallBack<> StartServices;
     // The application's own version string.
     static std::string GetFullVersion();
     uint32_t GetHotVersion() const { return HotVersion; }
@@ -140,6 +183,10 @@ public:
 protected:
     // Creation step: the root's, then Inst.
     void Awake() override;
+    // First frame: the root's (Init), then "Main start" in debug mode.
+    void Start() override;
+    // Per-frame step: the root's, then the Escape key, the touches and the editor tools.
+    void Update() override;
     void OnDestroy() override;
     // The engine's focus and pause changes, relayed to GameFocusAndPauseState.
     void OnApplicationFocus(bool hasFocus) override;

@@ -1,5 +1,5 @@
 // Main's bootstrap: the start-up combiner over the four loads and the completion that registers
-// the models and starts the Lua host.
+// the models, sets up audio, video and the common effects, and starts the Lua host.
 #include <algorithm>
 #include <exception>
 
@@ -38,8 +38,13 @@ void Main::OnGameStart() {
     combiner->AddCompletionCall(QuarnCore::CallBack<>([self] {
         Main* m = self.Get();
         if (!m) return;
+        const MainServices& services = Services();
         m->InitModel();
-        if (!StartServices.IsNone()) StartServices();
+        m->InitAudio();
+        if (services.createVideoPrefab) services.createVideoPrefab();
+        SetLoadingProgress(kCompleteProgress);
+        if (services.initGameAudio) services.initGameAudio();
+        if (services.initCommonEffect) services.initCommonEffect();
         m->OnStartOver();
     }));
     combiner->RefreshAsyncHandles();

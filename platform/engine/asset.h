@@ -76,6 +76,12 @@ public:
 
 class Material final : public Object {
 public:
+    Material() = default;
+    // A new material drawn with `shader` (its name is the shader's until renamed).
+    explicit Material(const Shader& shader) : shaderName(shader.Name()) { SetName(shader.Name()); }
+    // A copy of `source`'s shader, keywords and properties.
+    Material(const Material& source) = default;
+
     std::string shaderName;
     std::vector<std::string> keywords;
     std::string propertiesJson = "{}";  // property name to value, as the packer found them

@@ -9,7 +9,9 @@
 #include "platform/engine/console.h"
 #include "platform/engine/local_clock.h"
 #include "platform/engine/player_prefs.h"
+#include "platform/engine/renderer.h"
 #include "platform/engine/screen.h"
+#include "platform/engine/system_info.h"
 #include "platform/engine/world.h"
 
 namespace engine::detail {
@@ -184,6 +186,7 @@ void Engine::RunFrame(float delta) {
     w.unscaled_time += delta;
     w.clock->OnFrame(delta);
     w.frame_real = w.clock->Now() - w.start_real;
+    detail::AdvanceInput();
 
     RunStarts(w);
     // The fixed steps that the frame's scaled time covers (a little slack for rounding).
@@ -245,6 +248,8 @@ void Engine::Reset(std::shared_ptr<Clock> clock) {
     Application::Reset();
     PlayerPrefs::Reload();
     Screen::Reset();
+    SystemInfo::Reset();
+    ShaderKeywords::Reset();
     Input::Reset();
     Caching::Reset();
     detail::ResetUnloadCounts();

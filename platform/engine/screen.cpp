@@ -1,6 +1,8 @@
 #include "platform/engine/screen.h"
 
+#include <algorithm>
 #include <atomic>
+#include <deque>
 #include <string>
 
 #include "platform/engine/console.h"
@@ -14,6 +16,8 @@ struct DeviceState {
     int sleep = SleepTimeout::SystemSetting;
     bool multiTouch = true;
     int cacheClears = 0;
+    std::deque<InputFrame> script;
+    InputFrame current;
 };
 
 DeviceState& State() {
@@ -46,7 +50,46 @@ void Screen::Reset() {
 
 bool Input::MultiTouchEnabled() { return State().multiTouch; }
 void Input::SetMultiTouchEnabled(bool on) { State().multiTouch = on; }
-void Input::Reset() { State().multiTouch = true; }
+
+int Input::TouchCount() { return static_cast<int>(State().current.touches.size()); }
+
+Touch Input::GetTouch(int index) {
+    const auto& t = State().current.touches;
+    if (index < 0 || index >= static_cast<int>(t.size())) return Touch{};
+    return t[static_cast<std::size_t>(index)];
+}
+
+bool Input::GetKeyDown(KeyCode key) {
+    const auto& k = State().current.down;
+    return std::find(k.begin(), k.end(), key) != k.end();
+}
+
+bool Input::GetKeyUp(KeyCode key) {
+    const auto& k = State().current.up;
+    return std::find(k.begin(), k.end(), key) != k.end();
+}
+
+void Input::Play(std::vector<InputFrame> frames) {
+    for (auto& f : frames) State().script.push_back(std::move(f));
+}
+
+std::size_t Input::PendingFrames() { return State().script.size(); }
+
+void Input::Reset() {
+    State().multiTouch = true;
+    State().script.clear();
+    State().current = InputFrame{};
+}
+
+void detail::AdvanceInput() {
+    DeviceState& s = State();
+    if (s.script.empty()) {
+        if (!s.current.touches.empty() || !s.current.down.empty() || !s.current.up.empty()) s.current = InputFrame{};
+        return;
+    }
+    s.current = std::move(s.script.front());
+    s.script.pop_front();
+}
 
 bool Caching::ClearCache() {
     ++State().cacheClears;

@@ -2,6 +2,10 @@
 // multi-touch switch, and the engine's cache of downloaded bundles (whose clears tests count).
 #pragma once
 
+#include <vector>
+
+#include "platform/engine/value_types.h"
+
 namespace engine {
 
 class Screen {
@@ -26,12 +30,48 @@ struct SleepTimeout {
     static constexpr int SystemSetting = -2;
 };
 
+enum class TouchPhase { Began = 0, Moved = 1, Stationary = 2, Ended = 3, Canceled = 4 };
+
+struct Touch {
+    int fingerId = 0;
+    Vector2 position;  // screen pixels
+    TouchPhase phase = TouchPhase::Began;
+};
+
+// The keys the framework reads.
+enum class KeyCode { None = 0, Escape = 27, F1 = 282, F2 = 283, F3 = 284, F4 = 285, F5 = 286 };
+
+// The input of one frame: the touches on the screen and the keys pressed and released in it.
+struct InputFrame {
+    std::vector<Touch> touches;
+    std::vector<KeyCode> down;
+    std::vector<KeyCode> up;
+};
+
+// Scripted input: each frame that RunFrame begins takes the next queued InputFrame as its input
+// (none left: no touch, no key). Reads outside a frame see the last frame's input.
 class Input {
 public:
     static bool MultiTouchEnabled();  // on at start
     static void SetMultiTouchEnabled(bool on);
-    static void Reset();
+
+    static int TouchCount();
+    // The touch at `index` (0 to TouchCount() - 1); a default touch outside that range.
+    static Touch GetTouch(int index);
+    static bool GetKeyDown(KeyCode key);  // pressed in this frame
+    static bool GetKeyUp(KeyCode key);    // released in this frame
+
+    // Appends frames to the script (played one a frame, in order).
+    static void Play(std::vector<InputFrame> frames);
+    static void Play(InputFrame frame) { Play(std::vector<InputFrame>{std::move(frame)}); }
+    static std::size_t PendingFrames();
+
+    static void Reset();  // no script, no input, multi-touch on
 };
+
+namespace detail {
+void AdvanceInput();  // the frame loop: the next scripted frame becomes the input
+}
 
 // The cache of bundles downloaded from the network (nothing is downloaded here: the clears are
 // counted so that tests see them).

@@ -53,6 +53,8 @@ Ref<EventSystem>& CurrentSystem() {
 }  // namespace
 
 EventSystem* EventSystem::Current() { return CurrentSystem().Get(); }
+GameObject* EventSystem::currentSelectedGameObject() const { return selected_.Get(); }
+void EventSystem::SetSelectedGameObject(GameObject* go) { selected_ = Ref<GameObject>(go); }
 void EventSystem::OnEnable() { CurrentSystem() = Ref<EventSystem>(this); }
 void EventSystem::OnDisable() {
     if (CurrentSystem().Raw() == this) CurrentSystem().Reset();

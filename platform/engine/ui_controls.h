@@ -60,9 +60,16 @@ private:
 class EventSystem final : public Behaviour {
 public:
     static EventSystem* Current();  // the last enabled one, or none
+    // The selected UI element (none when nothing is selected or it was destroyed); tests set it.
+    GameObject* currentSelectedGameObject() const;
+    void SetSelectedGameObject(GameObject* go);
+
 protected:
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    Ref<GameObject> selected_;
 };
 class StandaloneInputModule final : public Behaviour {};
 class TouchInputModule final : public Behaviour {};

@@ -23,10 +23,11 @@ protected:
         StartupTest::SetUp();
         SingleManager::Instance()->Dispose();
         BsCountingModel::regs = 0;
+        saved = Main::Services();
     }
     void TearDown() override {
         SingleManager::Instance()->Dispose();
-        Main::StartServices = nullptr;
+        Main::Services() = saved;
         StartupTest::TearDown();
     }
     int64_t LuaStarted() {
@@ -35,6 +36,7 @@ protected:
         auto v = host->luaEnv->Global().Get("started");
         return v.AsInteger() ? *v.AsInteger() : 0;
     }
+    MainServices saved;
 };
 
 }  // namespace
@@ -68,11 +70,11 @@ TEST_F(BootstrapTest, CompletionInsideOnGameStartStartsTheLuaGame) {
     Write("Lua/GameMain.lua", kGameMain);
     PackGame();
     int services = 0;
-    Main::StartServices = QuarnCore::CallBack<>([&] {
+    Main::Services().initCommonEffect = [&] {
         ++services;
         EXPECT_EQ(BsCountingModel::regs, 1);  // after the models
         EXPECT_EQ(LuaStarted(), 0);           // before the Lua game
-    });
+    };
     main->OnGameStart();
     EXPECT_EQ(services, 1);
     EXPECT_EQ(BsCountingModel::regs, 1);
@@ -100,7 +102,7 @@ TEST_F(BootstrapTest, CompletionWaitsForTheLastHandle) {
     b.assets.push_back(engine::PackAsset::Text("DenyWordConfig", "w"));
     WriteBundle(b, Packaged());
     int services = 0;
-    Main::StartServices = QuarnCore::CallBack<>([&] { ++services; });
+    Main::Services().initCommonEffect = [&] { ++services; };
     main->OnGameStart();
     EXPECT_EQ(services, 0);
     Frames();

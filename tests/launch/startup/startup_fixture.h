@@ -92,6 +92,12 @@ QN_TYPE(SuDeepLeaf, SuDeep4, QN_FIELD(v).ReadOnly())
 
 namespace startup_test {
 
+// Main without its first-frame set-up: the load tests start the loads themselves.
+class LoadsOnlyMain : public Main {
+public:
+    void Init() override {}
+};
+
 // Every line of the core log, with its level.
 class LogLines : public LoggerUtility {
 public:
@@ -140,7 +146,7 @@ protected:
         LuaManager::mApplicationIsQuitting = false;
         Main::RoleAnimatorControllerInit = nullptr;
         DenyWordModel::Instance().Init(std::string());
-        main = engine::GameObject::Create("Main")->AddComponent<Main>();
+        main = engine::GameObject::Create("Main")->AddComponent<startup_test::LoadsOnlyMain>();
         main->SetUsedAssetBundle(true);
     }
     void TearDown() override {

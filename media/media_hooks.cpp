@@ -1,0 +1,31 @@
+// Audio and video's registration with Main: the audio manager, its volumes, the video player
+// template and the game audio model.
+#include "launch/main.h"
+#include "media/audio_manager.h"
+#include "media/game_audio_manager.h"
+#include "media/video_manager.h"
+
+namespace {
+
+[[maybe_unused]] const bool registered = [] {
+    MainServices& s = Main::Services();
+    s.createAudioManager = [] { AudioManager::Instance(); };
+    s.setAudioVolumes = [](float music, float sound) {
+        if (AudioManager* audio = AudioManager::Instance()) {
+            audio->SetMusicVolume(music);
+            audio->SetAudioVolume(sound);
+        }
+    };
+    s.createVideoPrefab = [] {
+        if (VideoManager* video = VideoManager::Instance()) video->CreatePrefab();
+    };
+    s.disposeVideo = [] {
+        if (VideoManager* video = VideoManager::Instance()) video->Dispose();
+    };
+    s.initGameAudio = [] {
+        if (auto model = GameAudioManager::Inst()) model->Init();
+    };
+    return true;
+}();
+
+}  // namespace

@@ -1,0 +1,37 @@
+// AudioSource: a component that plays one clip at a time. The stand-in plays nothing: it keeps the
+// clip, volume, pitch and loop flag, and a clip stops by itself once its length has passed in
+// unscaled time (checked on read; a looping clip plays until stopped).
+#pragma once
+
+#include <memory>
+
+#include "platform/engine/asset.h"
+#include "platform/engine/component.h"
+
+namespace engine {
+
+class AudioSource final : public Behaviour {
+public:
+    std::shared_ptr<AudioClip> clip;
+    bool loop = false;
+    bool mute = false;
+
+    float Volume() const { return volume_; }
+    void SetVolume(float v);  // clamped to [0, 1]
+    float Pitch() const { return pitch_; }
+    void SetPitch(float p) { pitch_ = p; }
+
+    void Play();  // from the start of `clip`; nothing without a clip
+    void Stop();
+    bool IsPlaying() const;
+    int PlayCount() const { return plays_; }  // Play calls that started a clip
+
+private:
+    float volume_ = 1;
+    float pitch_ = 1;
+    bool playing_ = false;
+    double started_ = 0;
+    int plays_ = 0;
+};
+
+}  // namespace engine

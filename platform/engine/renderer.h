@@ -1,0 +1,30 @@
+// Renderers (state only: nothing is drawn) and the global shader keywords. A skinned-mesh renderer
+// keeps the colour and float properties set on it by name.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "platform/engine/component.h"
+#include "platform/engine/value_types.h"
+
+namespace engine {
+
+class SkinnedMeshRenderer final : public Behaviour {
+public:
+    void SetColor(const std::string& name, Color c) { colors[name] = c; }
+    void SetFloat(const std::string& name, float v) { floats[name] = v; }
+    std::map<std::string, Color> colors;
+    std::map<std::string, float> floats;
+};
+
+class ShaderKeywords {
+public:
+    static void EnableKeyword(std::string_view keyword);
+    static void DisableKeyword(std::string_view keyword);
+    static bool IsKeywordEnabled(std::string_view keyword);
+    static void Reset();
+};
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+// SystemInfo: the device's facts as the engine reports them. The values are the stand-in's own
+// defaults until the client or a test sets them; Reset brings the defaults back.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+enum class DeviceType { Unknown = 0, Handheld = 1, Console = 2, Desktop = 3 };
+
+struct SystemInfoValues {
+    std::string deviceModel = "QN Headless Device";
+    std::string deviceName = "qnclient";
+    DeviceType deviceType = DeviceType::Handheld;
+    std::string graphicsDeviceName = "QN Null Renderer";
+    std::string graphicsDeviceVendor = "QN";
+    std::string graphicsDeviceVersion = "Null 1.0";
+    int graphicsMemorySize = 1024;  // MB
+    int graphicsShaderLevel = 50;
+    int maxTextureSize = 8192;
+    bool graphicsMultiThreaded = false;
+    std::string operatingSystem = "Linux (headless)";
+    int processorCount = 4;
+    std::string processorType = "generic";
+    int systemMemorySize = 4096;  // MB
+};
+
+class SystemInfo {
+public:
+    // The engine's marker text for a value the device does not report.
+    static constexpr const char* unsupportedIdentifier = "n/a";
+
+    static const std::string& deviceModel();
+    static const std::string& deviceName();
+    static DeviceType deviceType();
+    static const std::string& graphicsDeviceName();
+    static const std::string& graphicsDeviceVendor();
+    static const std::string& graphicsDeviceVersion();
+    static int graphicsMemorySize();
+    static int graphicsShaderLevel();
+    static int maxTextureSize();
+    static bool graphicsMultiThreaded();
+    static const std::string& operatingSystem();
+    static int processorCount();
+    static const std::string& processorType();
+    static int systemMemorySize();
+
+    static std::string_view DeviceTypeName(DeviceType t);  // "Unknown", "Handheld", "Console", "Desktop"
+
+    static void Set(SystemInfoValues values);
+    static const SystemInfoValues& Values();
+    static void Reset();
+};
+
+}  // namespace engine

@@ -1,0 +1,143 @@
+// Audio and video services against real bundles: volumes, sounds played and ended, the button's
+// click sound, the game audio model, the video player template from the pool, and the animator
+// controllers' once-a-run table load.
+#include <gtest/gtest.h>
+
+#include "launch/main.h"
+#include "launch/single_manager.h"
+#include "media/audio_manager.h"
+#include "media/game_audio_manager.h"
+#include "media/video_manager.h"
+#include "platform/engine/transform.h"
+#include "resource/pool/f_pool_manager.h"
+#include "story/role_animator_controller.h"
+#include "tests/resource/resource_fixture.h"
+#include "ui/controls/vel_button.h"
+#include "ui/controls/vel_load_funcs.h"
+
+namespace {
+
+class MediaTest : public ResourceTest {
+protected:
+    void SetUp() override {
+        ResourceTest::SetUp();
+        AudioManager::mApplicationIsQuitting = false;
+        VideoManager::mApplicationIsQuitting = false;
+        FrameWork::FPoolManager::mApplicationIsQuitting = false;
+        RoleAnimatorController::ResetForTests();
+        PackAll({Bundle("sound/click.ogg", {}, {engine::PackAsset::Json("AudioClip", "click", R"({"length":0.5})")}),
+                 Bundle("ui/common/video/videoctrl.prefab", {},
+                        {engine::PackAsset::Json("GameObject", "VideoCtrl", R"({"name":"VideoCtrl"})")}),
+                 Bundle("configbyte/configbyte_bundle", {}, {engine::PackAsset::Text("AnimationConfig", "rows")})});
+    }
+    void TearDown() override {
+        VelButton::OnSoundPlay = nullptr;
+        SingleManager::Instance()->Dispose();
+        RoleAnimatorController::ResetForTests();
+        ResourceTest::TearDown();
+    }
+    static int Refs(const std::string& path) {
+        for (const auto& [name, h] : M().mResMap)
+            if (h->AssetPathInit == path && !dynamic_cast<ResourceLoad::HAssetBundle*>(h.get())) return h->RefCount;
+        return -1;
+    }
+};
+
+}  // namespace
+
+// Volumes: the music source's and every sound source's (times its factor); a sound plays, holds its
+// clip's handle, and its callback runs once it has ended.
+TEST_F(MediaTest, VolumesAndSounds) {
+    AudioManager* audio = AudioManager::Instance();
+    ASSERT_NE(audio, nullptr);
+    audio->SetMusicVolume(0.3f);
+    EXPECT_FLOAT_EQ(audio->MusicSource()->Volume(), 0.3f);
+    int ended = 0;
+    audio->PlaySound("sound/click.ogg", QuarnCore::CallBack<>([&] { ++ended; }), 0.5f, nullptr, 2);
+    Settle();
+    ASSERT_EQ(audio->SoundSourceCount(), 1u);
+    engine::AudioSource* src = audio->SoundSource(0);
+    EXPECT_EQ(src->PlayCount(), 1);
+    EXPECT_FLOAT_EQ(src->Pitch(), 2);
+    EXPECT_FLOAT_EQ(src->Volume(), 0.5f);
+    EXPECT_EQ(Refs("sound/click.ogg"), 1);
+    audio->SetAudioVolume(0.4f);
+    EXPECT_FLOAT_EQ(src->Volume(), 0.2f);
+    EXPECT_FLOAT_EQ(audio->MusicSource()->Volume(), 0.3f);
+    Settle();  // 1.5 s: the clip (0.5 s at pitch 2) has ended
+    EXPECT_EQ(ended, 1);
+    // A missing clip plays nothing and calls nothing.
+    audio->PlaySound("sound/none.ogg", QuarnCore::CallBack<>([&] { ++ended; }));
+    Settle();
+    EXPECT_EQ(src->PlayCount(), 1);
+    EXPECT_EQ(ended, 1);
+}
+
+// A click of a button with its sound on plays the sound through the installed hook.
+TEST_F(MediaTest, ButtonClickSound) {
+    VelLoadFuncs::Install();
+    auto* button = engine::GameObject::Create("Btn")->AddComponent<VelButton>();
+    int clicks = 0;
+    button->onClick = QuarnCore::CallBack<>([&] { ++clicks; });
+    button->m_SoundPath = "sound/click.ogg";
+    button->Click();
+    Settle();
+    AudioManager* audio = AudioManager::Instance();
+    ASSERT_EQ(audio->SoundSourceCount(), 1u);
+    EXPECT_EQ(audio->SoundSource(0)->PlayCount(), 1);
+    button->m_IsClickSound = false;
+    button->Click();
+    Settle();
+    EXPECT_EQ(audio->SoundSource(0)->PlayCount(), 1);
+    EXPECT_EQ(clicks, 2);
+}
+
+// The game audio model is bound to the audio manager by Init and is new after the registry's Dispose.
+TEST_F(MediaTest, GameAudioModel) {
+    auto model = GameAudioManager::Inst();
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->Audio(), nullptr);
+    model->Init();
+    EXPECT_EQ(model->Audio(), AudioManager::Instance());
+    SingleManager::Instance()->Dispose();
+    EXPECT_EQ(model->Audio(), nullptr);
+    EXPECT_NE(GameAudioManager::Inst(), model);
+}
+
+// The video player template comes from the pool "Default" below the video layer; Dispose destroys it.
+TEST_F(MediaTest, VideoPlayerTemplate) {
+    VideoManager* video = VideoManager::Instance();
+    video->CreatePrefab();  // no layer: nothing is loaded
+    Settle();
+    EXPECT_TRUE(video->preloadTable);
+    EXPECT_FALSE(video->videoCtrl);
+    engine::GameObject* ui = engine::GameObject::Create("UIRoot");
+    engine::GameObject* layer = engine::GameObject::Create("VideoLayer");
+    layer->GetTransform()->SetParent(ui->GetTransform());
+    video->CreatePrefab();
+    Settle();
+    ASSERT_TRUE(video->videoCtrl);
+    EXPECT_EQ(video->videoCtrl->GetTransform()->Parent(), layer->GetTransform());
+    EXPECT_FALSE(video->videoCtrl->ActiveSelf());
+    engine::Ref<engine::GameObject> ctrl = video->videoCtrl;
+    video->Dispose();
+    Frame();
+    EXPECT_FALSE(video->videoCtrl);
+    EXPECT_FALSE(ctrl);  // destroyed
+}
+
+// The animator controllers load "AnimationConfig" once a run, from the configuration bundle.
+TEST_F(MediaTest, AnimationConfigOnceARun) {
+    auto* app = engine::GameObject::Create("Main")->AddComponent<FrameWork::QNApplication>();
+    app->SetUsedAssetBundle(true);
+    RoleAnimatorController::Init();
+    RoleAnimatorController::Init();
+    Settle();
+    EXPECT_TRUE(RoleAnimatorController::clipIndex);
+    ASSERT_TRUE(RoleAnimatorController::animationConfig);
+    EXPECT_EQ(*RoleAnimatorController::animationConfig, "rows");
+    RoleAnimatorController::animationConfig.reset();
+    RoleAnimatorController::Init();  // once a run: nothing is loaded again
+    Settle();
+    EXPECT_FALSE(RoleAnimatorController::animationConfig);
+}
