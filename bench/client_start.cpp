@@ -1,6 +1,6 @@
 // The real client's start: qnclient on the packed demo game against demo_server, from spawning the
-// process to the Lua game's "GameMain:Start()" (the client's line "qnclient: GameMain:Start() ran
-// after ..."), the whole road through the launcher, the SDK, the hot update, the code modules, Main
+// process to the Lua game's line "GameMain:Start() reached" (its GameMain:Start() has begun), the
+// whole road through the launcher, the SDK, the hot update, the code modules, Main
 // and its start-up loads. Target: under 1 s.
 #include <benchmark/benchmark.h>
 #include <poll.h>
@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr double kGoalSeconds = 1.0;
-const char* kStarted = "qnclient: GameMain:Start() ran after ";
+const char* kStarted = "GameMain:Start() reached";
 
 // Runs the client until it reports the game's start (or `limit` seconds pass); the seconds taken,
 // or a negative number when it never got there. The client is stopped afterwards.
@@ -54,10 +54,20 @@ double StartOnce(const fs::path& build, int port, std::string& report) {
             text.append(buf, static_cast<size_t>(n));
             if (const size_t at = text.find(kStarted); at != std::string::npos && text.find('\n', at) != std::string::npos) {
                 seconds = std::chrono::duration<double>(Clock::now() - start).count();
-                report = text.substr(at, text.find('\n', at) - at);
                 break;
             }
         }
+        // The client's own count of frames and seconds follows the game's line.
+        const auto more = Clock::now() + std::chrono::seconds(2);
+        while (seconds >= 0 && text.find("qnclient: GameMain:Start() ran after ") == std::string::npos &&
+               Clock::now() < more && ::poll(&p, 1, 2000) > 0) {
+            char buf[4096];
+            const ssize_t n = ::read(out[0], buf, sizeof buf);
+            if (n <= 0) break;
+            text.append(buf, static_cast<size_t>(n));
+        }
+        if (const size_t at = text.find("qnclient: GameMain:Start() ran after "); at != std::string::npos)
+            report = text.substr(at, text.find('\n', at) - at);
         ::kill(pid, SIGTERM);
         int status = 0;
         ::waitpid(pid, &status, 0);

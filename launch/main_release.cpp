@@ -26,7 +26,7 @@ void Main::ReleaseGame() {
 
 void Main::ReleaseData() {
     // 1. The pools lose their resting objects and stay registered.
-    FPoolManager* pools = FPoolManager::Instance();
+    FrameWork::FPoolManager* pools = FrameWork::FPoolManager::Instance();
     if (pools) {
         pools->CleanPool("UIPool");
         pools->CleanPool("World");

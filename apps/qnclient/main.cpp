@@ -35,6 +35,7 @@
 
 #include "graphics/camera/graphics_quality_manager.h"
 #include "launch/hot_dll_loader.h"
+#include "launch/global_config.h"  // the start-up tables' row classes register themselves
 #include "launch/launcher.h"
 #include "launch/launcher_loading.h"
 #include "launch/lua/lua_manager.h"
@@ -208,6 +209,7 @@ int main(int argc, char** argv) {
     QuarnCore::Log::Level = QuarnCore::Log::LogLevel::Warning;
     // The launch scene's launcher reaches the SDK layer and the quality manager through these.
     Launcher::RegisterTemplateComponent();
+    ResourceLoad::RegisterLoadConfigTemplate();
     InstallLauncherSdkServices();
     GraphicsQualityManager::InstallLauncherService();
     // The key that checks the manifest of the hot update's code modules: the game folder's own file,
@@ -272,10 +274,10 @@ int main(int argc, char** argv) {
     const bool quit = engine::Application::IsQuitRequested();
     const int code = quit ? engine::Application::ExitCode() : kExitFailure;
     engine::PlayerPrefs::Save();
-    const std::string last = "qnclient: " + std::string(why) + (quit ? " (" + std::to_string(code) + ")" : "") + " after " +
+    const std::string said = "qnclient: " + std::string(why) + (quit ? " (" + std::to_string(code) + ")" : "") + " after " +
                              std::to_string(ran) + " frames, " + std::to_string(engine::Time::RealtimeSinceStartup()) + " s";
-    if (code == 0) engine::Console::Log(last);
-    else engine::Console::LogError(last);
+    if (code == 0) engine::Console::Log(said);
+    else engine::Console::LogError(said);
     ResourceLoad::ResourceManager::Shutdown();
     engine::Engine::Reset();
     QuarnCore::Log::Init(nullptr);

@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "core/log.h"
+#include "graphics/scene/common_effect.h"
 #include "core/timer_manager.h"
 #include "launch/launcher.h"
 #include "launch/lua/lua_manager.h"
 #include "launch/main.h"
 #include "launch/single_manager.h"
+#include "media/game_audio_manager.h"
 #include "platform/engine/application.h"
 #include "platform/engine/console.h"
 #include "platform/engine/engine.h"
@@ -92,7 +94,7 @@ protected:
         main->GlobalEvent->AddEvent(eNameUI::OnUserLoginOut, QuarnCore::EventCallBack([](const QuarnCore::EventArgs& a) {
                                         Step("logout event " + std::to_string(a.size()));
                                     }));
-        pools = FPoolManager::Instance();
+        pools = FrameWork::FPoolManager::Instance();
         pools->CreatePool("UIPool");
         pools->CreatePool("World");
     }
@@ -137,7 +139,7 @@ protected:
     int timersAtVideo = -1;
     engine::GameObject* mainObj = nullptr;
     Main* main = nullptr;
-    FPoolManager* pools = nullptr;
+    FrameWork::FPoolManager* pools = nullptr;
 };
 
 }  // namespace
@@ -234,4 +236,22 @@ TEST_F(ReleaseTest, FocusAndPauseReachTheInstalledRelay) {
     EXPECT_EQ(seen, (std::vector<std::pair<int, bool>>{{1, false}, {2, true}, {2, false}}));
     engine::Application::SetFocus(true);
     EXPECT_EQ(seen.back(), std::make_pair(1, true));
+}
+
+// With the services the client links (audio, video, common effects): the game audio model and the
+// common effects are new objects after the release, set up again; the old model was disposed.
+TEST_F(ReleaseTest, TheGameAudioModelAndTheCommonEffectsAreNewAndSetUpAgain) {
+    Main::Services() = saved;
+    main->InitModel();
+    Main::Services().createAudioManager();
+    std::shared_ptr<GameAudioManager> before = GameAudioManager::Inst();
+    before->Init();
+    CommonEffect::Instance()->Init();
+    ASSERT_NE(before->Audio(), nullptr);
+    main->LoginOut();
+    std::shared_ptr<GameAudioManager> after = GameAudioManager::Inst();
+    EXPECT_NE(after, before);
+    EXPECT_EQ(before->Audio(), nullptr);  // disposed
+    EXPECT_NE(after->Audio(), nullptr);   // Init ran on the new model
+    EXPECT_EQ(CommonEffect::Instance()->initCount, 1);  // a new singleton, set up once
 }

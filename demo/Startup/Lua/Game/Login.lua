@@ -1,9 +1,11 @@
 -- The demo's login, required as "Game.Login": one connection to the game server that the SDK's
 -- init extra data names ("gameServer" = "HOST:PORT"), a login on its certification notice, a
--- logout (Main.LoginOut), a second login on the same connection, then quit with status 0.
+-- logout (Main.Inst:LoginOut()), a second login on the same connection, then quit with status 0.
 -- A step that fails, or that does not finish within its time limit (a timer on the root's clock),
 -- quits with status 1 and the reason.
 local Login = {}
+
+local pb = require("pb")
 
 local kSign = 1
 local kCmdLogin, kCmdLoginReply = 201, 202
@@ -57,6 +59,10 @@ end
 
 local function OnReply(serial, payload)
   local reply = pb.decode(kReply, payload or "")
+  -- Fields left at their defaults are not on the wire.
+  reply.code = reply.code or 0
+  reply.attempt = reply.attempt or 0
+  reply.message = reply.message or ""
   Log("demo: <- login reply " .. tostring(reply.attempt) .. " (serial " .. serial .. "): code " .. tostring(reply.code) ..
       ", " .. tostring(reply.message) .. ", role " .. tostring(reply.roleId) .. " " .. tostring(reply.roleName))
   if reply.code ~= 0 then return Quit(1, "the server refused login " .. state.logins .. ": " .. tostring(reply.message)) end
@@ -64,7 +70,7 @@ local function OnReply(serial, payload)
   Main.Inst.IsLoginSucceed = true
   if state.logins == 1 then
     Log("demo: logging out")
-    Main.LoginOut()
+    Main.Inst:LoginOut()
     Main.Inst.IsLoginSucceed = false
     SendLogin()
   else
