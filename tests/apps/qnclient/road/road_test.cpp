@@ -98,7 +98,7 @@ private:
     std::string output_;
 };
 
-struct Run {
+struct ClientRun {
     int code;
     std::string output;
     double seconds;
@@ -126,7 +126,7 @@ protected:
     }
     fs::path Data() const { return dir_ / "data"; }
 
-    Run Client(const fs::path& game, int port) {
+    ClientRun Client(const fs::path& game, int port) {
         ClientProcess p(game, Data(), {"--server", "127.0.0.1:" + std::to_string(port)});
         const int code = p.Wait();
         last_ = p.Output();
@@ -178,7 +178,7 @@ const std::vector<std::string> kToGameStart = {
 TEST_F(RoadTest, TheDemoRunsTheRoadLogsInTwiceAndExitsZero) {
     DemoServerProcess server;
     const std::string where = "127.0.0.1:" + std::to_string(server.Port());
-    const Run r = Client(PackedDemo(), server.Port());
+    const ClientRun r = Client(PackedDemo(), server.Port());
     EXPECT_EQ(r.code, 0);
     std::vector<std::string> lines = kToGameStart;
     lines.insert(lines.begin() + 8, "加载BattleSystem热更");
@@ -218,7 +218,7 @@ TEST_F(RoadTest, ATamperedModuleFallsBackAndTheGameStillLogsIn) {
         f.write(&c, 1);
     }
     DemoServerProcess server;
-    const Run r = Client(game, server.Port());
+    const ClientRun r = Client(game, server.Port());
     EXPECT_EQ(r.code, 0);
     ExpectInOrder(r.output, {"LauncherLoading.OnComplete", "编辑器必须使用本地程序集", "LauncherLoading.LaunchGame",
                              "Config error:BattleSkillCfg", "GameMain:Start() reached", "demo: <- login reply 1",
@@ -233,7 +233,7 @@ TEST_F(RoadTest, WithoutAServerTheGameQuitsWithTheReason) {
         DemoServerProcess gone;
         port = gone.Port();
     }
-    const Run r = Client(PackedDemo(), port);
+    const ClientRun r = Client(PackedDemo(), port);
     EXPECT_EQ(r.code, 1);
     ExpectInOrder(r.output, {"GameMain:Start() reached", "demo: the connection to 127.0.0.1:" + std::to_string(port) +
                                                      " ended during certification",
@@ -260,7 +260,7 @@ TEST_F(RoadTest, AStallingServerEndsTheGameAtTheStepsTimeLimit) {
             const auto frame = ErlPacketCodec::CertificationFrame(11, 22);
             ::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL);
         });
-        const Run r = Client(PackedDemo(), server.Port());
+        const ClientRun r = Client(PackedDemo(), server.Port());
         EXPECT_EQ(r.code, 1);
         ExpectInOrder(r.output, {"GameMain:Start() reached", c.reason, "qnclient: the game asked to quit (1) after "});
         EXPECT_LT(r.seconds, 20.0);
