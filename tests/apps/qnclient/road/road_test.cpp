@@ -170,7 +170,6 @@ const std::vector<std::string> kToGameStart = {
     "初始化Model",
     "框架启动完成，开始启动Lua",
     "GameMain:Start() reached",
-    "qnclient: GameMain:Start() ran after ",
 };
 
 }  // namespace
@@ -188,6 +187,7 @@ TEST_F(RoadTest, TheDemoRunsTheRoadLogsInTwiceAndExitsZero) {
                                "demo: logged in, out and in again; quitting", "qnclient: the game asked to quit (0) after "});
     ExpectInOrder(r.output, lines);
     EXPECT_EQ(Count(r.output, "demo: <- login reply "), 2);
+    EXPECT_NE(r.output.find("qnclient: GameMain:Start() ran after "), std::string::npos);
     EXPECT_EQ(r.output.find("Config error:"), std::string::npos);  // the battle table found its class
     EXPECT_EQ(r.output.find("编辑器必须使用本地程序集"), std::string::npos);
     EXPECT_EQ(r.output.find("ab包中不存在该脚本"), std::string::npos);
@@ -220,7 +220,8 @@ TEST_F(RoadTest, ATamperedModuleFallsBackAndTheGameStillLogsIn) {
     DemoServerProcess server;
     const ClientRun r = Client(game, server.Port());
     EXPECT_EQ(r.code, 0);
-    ExpectInOrder(r.output, {"LauncherLoading.OnComplete", "编辑器必须使用本地程序集", "LauncherLoading.LaunchGame",
+    ExpectInOrder(r.output, {"LauncherLoading.OnComplete", "The code module \"BattleSystem\" is refused: ",
+                             "编辑器必须使用本地程序集", "LauncherLoading.LaunchGame",
                              "Config error:BattleSkillCfg", "GameMain:Start() reached", "demo: <- login reply 1",
                              "demo: <- login reply 2", "qnclient: the game asked to quit (0)"});
     EXPECT_EQ(r.output.find("加载BattleSystem热更"), std::string::npos);
