@@ -1,7 +1,7 @@
 # Helpers that turn folders into targets, so that a new source or test file needs no CMake edit.
 
-# qn_add_module(NAME DIRS d... [EXCLUDE d...] [LIBS l...]): a static library of every .cpp below DIRS
-# (the *_hooks.cpp files apart, see below).
+# qn_add_module(NAME DIRS d... [EXCLUDE d...] [LIBS l...]): a library of every .cpp below DIRS (the
+# *_hooks.cpp files apart, see below); static, or shared with QN_SHARED_MODULES.
 function(qn_add_module name)
   cmake_parse_arguments(M "" "" "DIRS;EXCLUDE;LIBS" ${ARGN})
   set(srcs)
@@ -20,7 +20,13 @@ function(qn_add_module name)
     file(WRITE ${stub} "// ${name} has no sources yet.\nnamespace { [[maybe_unused]] int qn_empty_module = 0; }\n")
     set(srcs ${stub})
   endif()
-  add_library(${name} STATIC ${srcs})
+  if(QN_SHARED_MODULES)
+    # A shared module runs the static objects of its hooks files when it is loaded.
+    add_library(${name} SHARED ${srcs} ${hooks})
+    set(hooks)
+  else()
+    add_library(${name} STATIC ${srcs})
+  endif()
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${M_LIBS})
   # A *_hooks.cpp file holds the module's registrations with the floors below it: static objects

@@ -120,6 +120,13 @@ void World::DoLoadScene(const std::string& name) {
     detail::LoadSceneFile(name);
 }
 
+World::~World() {
+    graveyard.clear();
+    end_of_frame.clear();
+    routines.clear();
+    roots.clear();
+}
+
 void World::Clear() {
     // Destroy every object the normal way, so that OnDisable and OnDestroy run; hooks that make new
     // objects get a few more rounds.

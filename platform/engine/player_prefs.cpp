@@ -1,4 +1,5 @@
 #include "platform/engine/player_prefs.h"
+#include "platform/io/write_all.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -176,21 +177,6 @@ void Put(const std::string& rawKey, Value v) {
     s.dirty = true;
 }
 
-bool WriteAll(int fd, const std::string& data) {
-    const char* p = data.data();
-    std::size_t left = data.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string PlayerPrefs::FilePath() {
@@ -259,7 +245,7 @@ bool PlayerPrefs::Save() {
     std::string text = nlohmann::json{{"version", 1}, {"values", values}}.dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
     std::string tmp = path + ".tmp";
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    bool ok = fd >= 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
+    bool ok = fd >= 0 && fileio::WriteAll(fd, text) && ::fsync(fd) == 0;
     int err = errno;
     if (fd >= 0 && ::close(fd) != 0 && ok) {
         ok = false;

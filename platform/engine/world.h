@@ -16,6 +16,8 @@ namespace engine {
 class World {
 public:
     static World& Get();
+    // At exit: the scene goes first, while the lists its behaviours leave on destruction still exist.
+    ~World();
 
     // ---- scene graph ----
     std::vector<std::shared_ptr<GameObject>> roots;  // root objects in sibling order; they own the scene

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/io/write_all.h"
 #include "platform/modules/module_manifest.h"
 
 namespace modules {
@@ -27,21 +28,6 @@ LoaderState& State() {
 }
 
 std::string ErrnoText(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
-
-bool WriteAll(int fd, std::string_view bytes) {
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 // A 64-bit ELF image of this machine's byte order.
 bool IsElf64(std::string_view bytes) {
@@ -130,7 +116,7 @@ LoadedModule* CodeModuleLoader::LoadFromBytes(const std::string& name, std::stri
             if (!keep) ::close(fd);
         }
     } guard{fd};
-    if (!WriteAll(fd, bytes)) {
+    if (!fileio::WriteAll(fd, bytes)) {
         error = ErrnoText("write to the module's memory file");
         return nullptr;
     }
