@@ -68,7 +68,9 @@ void AudioManager::PlaySound(const std::string& path, QuarnCore::CallBack<> call
 
 engine::Routine AudioManager::WaitEnd(engine::Ref<engine::AudioSource> source, std::shared_ptr<engine::AudioClip> clip,
                                       QuarnCore::CallBack<> callBack) {
-    co_await engine::WaitUntil{[source, clip] { return !source || source->clip != clip || !source->IsPlaying(); }};
+    // A named awaitable: g++ 12 destroys a temporary one holding a lambda twice.
+    engine::WaitUntil ended{[source, clip] { return !source || source->clip != clip || !source->IsPlaying(); }};
+    co_await std::move(ended);
     callBack();
 }
 

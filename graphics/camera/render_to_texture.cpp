@@ -6,16 +6,13 @@ namespace FrameWork::Graphic {
 
 void RenderToTexture::OnEnable() {
     released_ = false;
-    RenderToTextureManager::Instance().Register(this);
+    if (auto manager = RenderToTextureManager::Inst()) manager->Register(this);
 }
 
-RenderToTextureManager& RenderToTextureManager::Instance() {
-    static RenderToTextureManager m;
-    return m;
-}
+}  // namespace FrameWork::Graphic
 
-void RenderToTextureManager::Register(RenderToTexture* r) {
-    engine::Ref<RenderToTexture> ref(r);
+void RenderToTextureManager::Register(FrameWork::Graphic::RenderToTexture* r) {
+    engine::Ref<FrameWork::Graphic::RenderToTexture> ref(r);
     if (std::find(textures_.begin(), textures_.end(), ref) == textures_.end()) textures_.push_back(ref);
 }
 
@@ -28,5 +25,3 @@ void RenderToTextureManager::Dispose() {
         if (r) r->Release();
     textures_.clear();
 }
-
-}  // namespace FrameWork::Graphic

@@ -1,10 +1,15 @@
 // RenderToTexture: a component that renders its subject into a texture of its own; and
-// RenderToTextureManager, which keeps the render textures made and releases them on Dispose.
+// RenderToTextureManager, the model (in the registry) that keeps the render textures made and
+// releases them on Dispose.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include <memory>
+
+#include "launch/model_base.h"
+#include "launch/single_manager.h"
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
 
@@ -23,17 +28,21 @@ private:
     bool released_ = false;
 };
 
-class RenderToTextureManager {
-public:
-    static RenderToTextureManager& Instance();
+}  // namespace FrameWork::Graphic
 
-    void Register(RenderToTexture* r);
+// A model: declared outside any namespace, so that its simple name finds it in the type registry.
+class RenderToTextureManager : public ModelBase {
+public:
+    // The registry's instance (a new one after the registry's Dispose).
+    static std::shared_ptr<RenderToTextureManager> Inst() { return SingleManager::Instance()->GetInstance<RenderToTextureManager>(); }
+
+    void Register(FrameWork::Graphic::RenderToTexture* r);
     int Count() const;  // registered components still alive
     // Releases every registered render texture and forgets them.
-    void Dispose();
+    void Dispose() override;
 
 private:
-    std::vector<engine::Ref<RenderToTexture>> textures_;
+    std::vector<engine::Ref<FrameWork::Graphic::RenderToTexture>> textures_;
 };
 
-}  // namespace FrameWork::Graphic
+QN_TYPE(RenderToTextureManager, ModelBase)

@@ -26,7 +26,7 @@ protected:
         FrameWork::FPoolManager::mApplicationIsQuitting = false;
         RoleAnimatorController::ResetForTests();
         PackAll({Bundle("sound/click.ogg", {}, {engine::PackAsset::Json("AudioClip", "click", R"({"length":0.5})")}),
-                 Bundle("ui/common/video/videoctrl.prefab", {},
+                 Bundle("ui/common/video/videoctrl", {},
                         {engine::PackAsset::Json("GameObject", "VideoCtrl", R"({"name":"VideoCtrl"})")}),
                  Bundle("configbyte/configbyte_bundle", {}, {engine::PackAsset::Text("AnimationConfig", "rows")})});
     }

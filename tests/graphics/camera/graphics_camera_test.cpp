@@ -55,7 +55,8 @@ TEST_F(GraphicsCameraTest, ObstructionWithoutManagerMakesNone) {
 }
 
 TEST_F(GraphicsCameraTest, DisposeReleasesTheRenderTextures) {
-    auto& mgr = RenderToTextureManager::Instance();
+    ASSERT_TRUE(RenderToTextureManager::Inst());
+    auto& mgr = *RenderToTextureManager::Inst();
     mgr.Dispose();
     auto* r1 = engine::GameObject::Create("r1")->AddComponent<RenderToTexture>();
     auto* r2 = engine::GameObject::Create("r2")->AddComponent<RenderToTexture>();
@@ -64,6 +65,11 @@ TEST_F(GraphicsCameraTest, DisposeReleasesTheRenderTextures) {
     EXPECT_TRUE(r1->Released());
     EXPECT_TRUE(r2->Released());
     EXPECT_EQ(mgr.Count(), 0);
+    // A model of the registry: new after the registry's Dispose.
+    auto before = RenderToTextureManager::Inst();
+    EXPECT_EQ(RenderToTextureManager::Inst(), before);
+    SingleManager::Instance()->Dispose();
+    EXPECT_NE(RenderToTextureManager::Inst(), before);
 }
 
 }  // namespace

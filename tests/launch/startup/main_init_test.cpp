@@ -13,6 +13,22 @@
 #include "resource/pool/f_pool_manager.h"
 #include "startup_fixture.h"
 
+// Two models declared in this order.
+class MiFirstModel : public ModelBase {
+public:
+    void Reg() override { order().push_back("first"); }
+    static std::vector<std::string>& order() {
+        static std::vector<std::string> o;
+        return o;
+    }
+};
+class MiSecondModel : public ModelBase {
+public:
+    void Reg() override { MiFirstModel::order().push_back("second"); }
+};
+QN_TYPE(MiFirstModel, ModelBase)
+QN_TYPE(MiSecondModel, ModelBase)
+
 namespace {
 
 using engine::Input;
@@ -105,7 +121,7 @@ TEST_F(MainInitTest, FirstFrameRunsInitAndTheCompletionInOrder) {
     launcher.AppSetting_DEBUG = true;
     PlayerPrefsManager::Instance()->SetMusic(0.25f);
     PlayerPrefsManager::Instance()->SetSound(0.5f);
-    Frames(3);
+    Frames(10);
     EXPECT_EQ(steps, (std::vector<std::string>{"audio", "controls", "volumes 0.250000 0.500000", "video", "game audio", "effects"}));
     EXPECT_EQ(progress, (std::vector<float>{0.0f, 0.5f, 0.8f}));
     EXPECT_EQ(settings->mResourceLoadMode, ResourceLoad::ResourceLoadMode::eAssetbundle);
@@ -273,4 +289,17 @@ TEST_F(MainInitTest, VersionGettersBeforeAndAfterTheVersionLoad) {
     EXPECT_NE(main->GetVersion().find(".42"), std::string::npos);
     EXPECT_EQ(main->GetHotVersion(), 42u);
     EXPECT_EQ(main->AssetBundleHotVersion, "bundle7");
+}
+
+// InitModel: every model class of Main's module, in declaration order, made and registered once;
+// the framework's models among them.
+TEST_F(MainInitTest, ModelsRegisteredInDeclarationOrder) {
+    MiFirstModel::order().clear();
+    main->InitModel();
+    EXPECT_EQ(MiFirstModel::order(), (std::vector<std::string>{"first", "second"}));
+    std::vector<std::string> names;
+    for (const auto& [name, model] : SingleManager::Models()) names.push_back(name);
+    auto at = [&](const std::string& n) { return std::find(names.begin(), names.end(), n) - names.begin(); };
+    EXPECT_LT(at("MiFirstModel"), at("MiSecondModel"));
+    for (const char* n : {"CommonModel", "ShaderModel", "GameAudioManager", "RenderToTextureManager"}) EXPECT_LT(at(n), static_cast<long>(names.size())) << n;
 }

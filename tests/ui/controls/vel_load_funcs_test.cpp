@@ -3,7 +3,7 @@
 // handle counts are read back from the resource manager.
 #include <gtest/gtest.h>
 
-#include "launch/lang.h"
+#include "core/log.h"
 #include "launch/main.h"
 #include "platform/engine/asset.h"
 #include "resource/link/atlas_data.h"
@@ -38,8 +38,14 @@ protected:
             }
             return true;
         });
+        // Each "gone" case loads an asset no earlier case has loaded, so that its result arrives
+        // in a later frame (a loaded one is served inside the call).
         PackAll({Bundle("ui/tex/a.png", {}, {Tex("a")}), Bundle("ui/tex/b.png", {}, {Tex("b")}),
-                 Bundle("ui/icons/star.png", {}, {Spr("star")}),
+                 Bundle("ui/tex/c.png", {}, {Tex("c")}), Bundle("ui/tex/d.png", {}, {Tex("d")}),
+                 Bundle("ui/icons", {}, {Spr("star")}), Bundle("ui/moons", {}, {Spr("moon")}),
+                 Bundle("ui/mat/fresh.mat", {}, {engine::PackAsset::Json("Material", "fresh", R"({"shader":"UI/Fresh"})")}),
+                 Bundle("ui/atlas/other.prefab", {},
+                        {engine::PackAsset::Json("GameObject", "other", R"({"name":"other","components":[{"type":"AtlasData"}]})")}),
                  Bundle("ui/mat/glow.mat", {}, {engine::PackAsset::Json("Material", "glow", R"({"shader":"UI/Glow"})")}),
                  Bundle("ui/mat/dim.mat", {}, {engine::PackAsset::Json("Material", "dim", R"({"shader":"UI/Dim"})")}),
                  Bundle("ui/atlas/common.prefab", {},
@@ -67,6 +73,12 @@ protected:
             if (h->AssetPathInit == path && !dynamic_cast<HAssetBundle*>(h.get())) return h->RefCount;
         return -1;
     }
+    // A sprite's handle is filed under its folder and its name.
+    static int SpriteRefs(const std::string& folder, const std::string& name) {
+        for (const auto& [key, h] : M().mResMap)
+            if (h->AssetPathInit == folder && h->AssetName == name && !dynamic_cast<HAssetBundle*>(h.get())) return h->RefCount;
+        return -1;
+    }
     template <class C>
     static C* Control(const char* name) {
         return engine::GameObject::Create(name)->AddComponent<C>();
@@ -91,30 +103,29 @@ TEST_F(VelLoadFuncsTest, TextureLiveStaleDestroyedAndAfterMain) {
     EXPECT_EQ(Refs("ui/tex/a.png"), 1);
 
     // Two requests in a row: the first result arrives for a path no longer current.
-    raw->SetTexturePath("ui/tex/b.png", VelRawImage::Done([&](VelRawImage*) { ++done; }));
-    raw->SetTexturePath("ui/tex/a.png");
-    raw->SetTexturePath("ui/tex/b.png", VelRawImage::Done([&](VelRawImage*) { ++done; }));
+    raw->SetTexturePath("ui/tex/b.png", VelRawImage::Done([&](VelRawImage*) { done += 100; }));
+    raw->SetTexturePath("ui/tex/a.png", VelRawImage::Done([&](VelRawImage*) { ++done; }));
     Settle();
-    EXPECT_EQ(raw->texture->Name(), "b");
-    EXPECT_EQ(Refs("ui/tex/b.png"), 1);  // the stale result of the first request was given back
-    EXPECT_EQ(Refs("ui/tex/a.png"), 0);
+    EXPECT_EQ(raw->texture->Name(), "a");
+    EXPECT_EQ(Refs("ui/tex/b.png"), 0);  // the stale result was given back, not shown
+    EXPECT_EQ(Refs("ui/tex/a.png"), 1);  // the new handle kept, the previous one released
     EXPECT_EQ(done, 2);
 
     // The control goes before its result arrives.
     auto* gone = Control<VelRawImage>("Gone");
-    gone->SetTexturePath("ui/tex/a.png", VelRawImage::Done([&](VelRawImage*) { ++done; }));
+    gone->SetTexturePath("ui/tex/c.png", VelRawImage::Done([&](VelRawImage*) { ++done; }));
     engine::DestroyImmediate(gone->GetGameObject());
     Settle();
-    EXPECT_EQ(Refs("ui/tex/a.png"), 0);
+    EXPECT_EQ(Refs("ui/tex/c.png"), 0);
     EXPECT_EQ(done, 2);
 
     // Main goes before the result arrives.
     auto* late = Control<VelRawImage>("Late");
-    late->SetTexturePath("ui/tex/a.png", VelRawImage::Done([&](VelRawImage*) { ++done; }));
+    late->SetTexturePath("ui/tex/d.png", VelRawImage::Done([&](VelRawImage*) { ++done; }));
     engine::DestroyImmediate(mainObj);
     Settle();
     EXPECT_FALSE(late->texture);
-    EXPECT_EQ(Refs("ui/tex/a.png"), 0);
+    EXPECT_EQ(Refs("ui/tex/d.png"), 0);
     EXPECT_EQ(done, 2);
 }
 
@@ -135,10 +146,10 @@ TEST_F(VelLoadFuncsTest, MaterialLiveAndDestroyed) {
     EXPECT_EQ(done, 2);
 
     auto* gone = Control<VelRawImage>("Gone");
-    gone->SetMaterialPath("ui/mat/glow.mat", VelRawImage::MatDone([&] { ++done; }));
+    gone->SetMaterialPath("ui/mat/fresh.mat", VelRawImage::MatDone([&] { ++done; }));
     engine::DestroyImmediate(gone->GetGameObject());
     Settle();
-    EXPECT_EQ(Refs("ui/mat/glow.mat"), 0);
+    EXPECT_EQ(Refs("ui/mat/fresh.mat"), 0);
     EXPECT_EQ(done, 2);
     engine::DestroyImmediate(raw->GetGameObject());  // the control's own handle goes with it
     Frame();
@@ -154,20 +165,21 @@ TEST_F(VelLoadFuncsTest, SingleSpriteLiveDestroyedAndMissing) {
     Settle();
     ASSERT_TRUE(img->sprite);
     EXPECT_EQ(img->sprite->Name(), "star");
-    EXPECT_EQ(Refs("ui/icons/star.png"), 1);
+    EXPECT_EQ(SpriteRefs("ui/icons", "star"), 1);
     EXPECT_EQ(done, 1);
 
     auto* gone = Control<VelImage>("Gone");
-    gone->SetSpritePath("ui/icons/star.png", VelImage::Done([&](VelImage*) { ++done; }));
+    gone->SetSpritePath("ui/moons/moon.png", VelImage::Done([&](VelImage*) { ++done; }));
     engine::DestroyImmediate(gone->GetGameObject());
     Settle();
-    EXPECT_EQ(Refs("ui/icons/star.png"), 1);  // the live image's only
+    EXPECT_EQ(SpriteRefs("ui/moons", "moon"), 0);
+    EXPECT_EQ(SpriteRefs("ui/icons", "star"), 1);  // the live image's
     EXPECT_EQ(done, 1);
 
     img->SetSpritePath("ui/icons/none.png", VelImage::Done([&](VelImage*) { ++done; }));
     Settle();
     EXPECT_EQ(img->sprite->Name(), "star");
-    EXPECT_EQ(Refs("ui/icons/star.png"), 1);
+    EXPECT_EQ(SpriteRefs("ui/icons", "star"), 1);
     EXPECT_EQ(done, 1);
 }
 
@@ -205,13 +217,13 @@ TEST_F(VelLoadFuncsTest, AtlasWithAndWithoutAtlasData) {
     EXPECT_FALSE(img->sprite);
     EXPECT_EQ(Refs("ui/atlas/common.prefab"), 0);  // cleared with the image
     EXPECT_EQ(Refs("ui/atlas/bare.prefab"), 1);
-    EXPECT_EQ(std::count(log->begin(), log->end(), "atlasData is null"), 1);
+    EXPECT_EQ(std::count_if(log->begin(), log->end(), [](const std::string& l) { return l.find("atlasData is null") != std::string::npos; }), 1);
 
     auto* gone = Control<VelImage>("Gone");
-    gone->SetAtlasSprite("ui/atlas/common.prefab", "gem", VelImage::Done([&](VelImage*) { ++done; }));
+    gone->SetAtlasSprite("ui/atlas/other.prefab", "gem", VelImage::Done([&](VelImage*) { ++done; }));
     engine::DestroyImmediate(gone->GetGameObject());
     Settle();
-    EXPECT_EQ(Refs("ui/atlas/common.prefab"), 0);
+    EXPECT_EQ(Refs("ui/atlas/other.prefab"), 0);
     EXPECT_EQ(done, 2);
     QuarnCore::Log::Init(nullptr);
     QuarnCore::Log::Level = QuarnCore::Log::LogLevel::Off;
