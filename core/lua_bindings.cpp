@@ -9,6 +9,7 @@ QN_LUA_DECLARE(TimeKit)
 QN_LUA_DECLARE(QNEvent)
 QN_LUA_DECLARE(Int2)
 QN_LUA_DECLARE(RoutineHostBase)
+QN_LUA_DECLARE(TimerManager)
 
 void RegisterCoreLua() {
     static std::once_flag once;
@@ -18,5 +19,6 @@ void RegisterCoreLua() {
         QN_LUA_USE(QNEvent);
         QN_LUA_USE(Int2);
         QN_LUA_USE(RoutineHostBase);
+        QN_LUA_USE(TimerManager);
     });
 }

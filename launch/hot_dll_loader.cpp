@@ -1,11 +1,14 @@
 #include "launch/hot_dll_loader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "core/log.h"
@@ -151,6 +154,11 @@ bool Trusted(const std::vector<Module>& mods) {
     return all;
 }
 
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
 // Unloads the bundle with its assets when the load is over, also when the completion throws.
 struct BundleUnload {
     engine::AssetBundle* bundle;
@@ -208,14 +216,25 @@ void HotDllLoader::LoadHotDll(QuarnCore::CallBack<> acton) {
     BundleUnload unload{bundle};
 
     std::vector<std::shared_ptr<engine::TextAsset>> assets;
+    std::set<std::string> delivered;
     for (const auto& object : bundle->LoadAllAssets(engine::ClassOf<engine::Object>())) {
+        if (!object) continue;
+        delivered.insert(Lower(object->Name()));
         auto text = std::dynamic_pointer_cast<engine::TextAsset>(object);
         if (text) assets.push_back(std::move(text));
-        else if (object) Refuse(object->Name(), "it is not a text asset");
+        else Refuse(object->Name(), "it is not a text asset");
+    }
+    // An entry of the bundle that could not be read (a damaged archive) is refused like a module
+    // whose digest differs: the modules the bundle brings are not the ones that were signed.
+    bool damaged = false;
+    for (const std::string& name : bundle->GetAllAssetNames()) {
+        if (delivered.count(Lower(name))) continue;
+        Refuse(name, "its bytes can't be read from the bundle");
+        damaged = true;
     }
     std::vector<Module> mods;
     for (const auto& a : assets) mods.push_back(Module{a->Name(), &a->Bytes(), modules::Sha256Hex(a->Bytes())});
-    if (!Trusted(mods)) {
+    if (damaged || !Trusted(mods)) {
         unload.Now();
         LoadLocalDll(std::move(acton));
         return;

@@ -2,6 +2,8 @@
 // bindings that the Lua host installs.
 #pragma once
 
+#include <vector>
+
 // Describes this folder's classes for the binding layer (once; repeating does nothing).
 void RegisterLaunchLua();
 // Describes every framework class that scripts reach (core, resource, net, launch, script helpers,

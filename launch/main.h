@@ -138,6 +138,21 @@ public:
     uint32_t GetHotVersion() const { return HotVersion; }
     const std::string& GetVersion() const { return FullVersion; }
 
+    // ---- release, logout, focus and pause (main_release.cpp) ----
+    // The focus and pause relay, installed by the scripts: (1, has focus) when the application
+    // gains or loses focus, (2, paused) when it is paused or resumed; nothing while none is installed.
+    static inline QuarnCore::CallBack<int, bool> GameFocusAndPauseState;
+    // For the scripts: ReleaseGame.
+    void LoginOut();
+    // Debug mode: "ReleaseGame" at info level; then the root's (nothing) and ReleaseData.
+    void ReleaseGame() override;
+    // Gives the game state back for the next login, in this order: the pools "UIPool" and "World"
+    // emptied (still registered), eNameUI::OnUserLoginOut on the global event, the model registry
+    // disposed, time scale 1, every timer removed, video and common effects disposed, then the
+    // models registered anew, the audio volumes, the game audio and the common effects set up again.
+    // The Lua host, the connections, the caches and the versions stay as they are.
+    void ReleaseData();
+
     // ---- the start-up loads (each given the start-up combiner; main_start_loads.cpp) ----
     // Bundle mode: one handle; "hotversion" read and parsed. Other mode: FullVersion becomes the
     // application's version, no handle.
@@ -173,6 +188,9 @@ protected:
     // Per-frame step: the root's, then the Escape key, the touches and the editor tools.
     void Update() override;
     void OnDestroy() override;
+    // The engine's focus and pause changes, relayed to GameFocusAndPauseState.
+    void OnApplicationFocus(bool hasFocus) override;
+    void OnApplicationPause(bool paused) override;
 
 private:
     // Opens a start-up bundle from PathManager::URL(path + suffix); none (one error logged) when

@@ -44,6 +44,10 @@ public:
     std::shared_ptr<ResourceLoadConfig> mConfig;
 };
 
+// Lets scene files carry the settings: the component "ResourceLoadConfig", its fields the settings'
+// (mResourceLoadMode by name, "eAssetbundle" or "eAssetDatabase"); resource_load_config_scene.cpp.
+void RegisterLoadConfigTemplate();
+
 class HRes;
 class HAssetBundle;
 

@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
-# Runs the demo: starts the demo game server on an ephemeral loopback port, runs the headless client on
-# the demo game that the build packed from demo/ into $build/demo-game (its start-up steps, the last
-# one the exchange with that server), stops the server, and exits with the client's status.
+# Runs the demo: starts the demo game server on an ephemeral loopback port, runs the headless client
+# on the demo game that the build packed from demo/ into $build/demo-game, telling it that port as
+# the SDK would (--server), stops the server, and exits with the client's status (the Lua game's).
 set -u
 build=${1:-build}
 if [ ! -f "$build/demo-game/StreamingAssets/ClientRes/Android/Assetbundle/Assetbundle" ]; then
   echo "run_demo: the packed demo game is missing in $build/demo-game: build first" >&2; exit 1
 fi
 out="$build/demo_server.out"
-"$build/apps/demo_server/demo_server" 0 >"$out" 2>&1 &
+"$build/apps/demo_server/demo_server" 0 --verbose >"$out" 2>&1 &
 server=$!
 trap 'kill $server 2>/dev/null; wait $server 2>/dev/null' EXIT
 for _ in $(seq 100); do grep -q listening "$out" && break; sleep 0.1; done
 port=$(sed -n 's/.*listening on .*:\([0-9]*\).*/\1/p' "$out")
 if [ -z "$port" ]; then echo "run_demo: the demo server did not start:" >&2; cat "$out" >&2; exit 1; fi
-"$build/apps/qnclient/qnclient" --game "$build/demo-game" --data "$build/demo-data" --frames 300 --server "127.0.0.1:$port"
+rm -rf "$build/demo-data"
+"$build/apps/qnclient/qnclient" --game "$build/demo-game" --data "$build/demo-data" --frames 900 --server "127.0.0.1:$port"
+status=$?
+echo "run_demo: the server's side:"
+sed 's/^/  /' "$out"
+exit $status

@@ -1,8 +1,11 @@
 // demo_server: a game server on 127.0.0.1 that speaks the client's protocol from the server's side.
 //
-//   demo_server [PORT] [--verbose]      PORT 0 (the default) picks a free port
+//   demo_server [PORT] [--verbose] [--proto FILE]      PORT 0 (the default) picks a free port
 // Prints "demo_server listening on 127.0.0.1:<port>" once it accepts connections, then serves every
 // connection on a thread of its own until it is killed.
+// --proto: the serialized descriptor set (FileDescriptorSet) of the demo's login messages; by default
+// the one the build made from demo/Startup/Proto/login.proto. Without a usable set the server still
+// runs, and the login command is answered with nothing.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -23,6 +26,15 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/descriptor.pb.h>
+#include <google/protobuf/dynamic_message.h>
+#include <google/protobuf/reflection.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
 
 #include "apps/demo_server/demo_protocol.h"
 #include "net/erl_packet_codec.h"
@@ -56,6 +68,79 @@ bool WriteAll(int fd, const uint8_t* p, size_t n) {
 }
 
 std::vector<uint8_t> Text(const std::string& s) { return {s.begin(), s.end()}; }
+
+// The login messages, read once at start from a descriptor set and shared read-only by the
+// sessions (each session makes its own messages).
+class LoginMessages {
+public:
+    // False with `error` set when the file can't be read or lacks the two messages.
+    bool Load(const std::string& path, std::string& error) {
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        google::protobuf::FileDescriptorSet set;
+        if (!in.good() && !in.eof()) {
+            error = "can't read " + path;
+            return false;
+        }
+        if (bytes.empty() || !set.ParseFromString(bytes)) {
+            error = path + " is no descriptor set";
+            return false;
+        }
+        for (const auto& file : set.file()) {
+            if (!pool_.BuildFile(file)) {
+                error = path + ": " + file.name() + " does not build";
+                return false;
+            }
+        }
+        request_ = pool_.FindMessageTypeByName(kLoginRequestType);
+        reply_ = pool_.FindMessageTypeByName(kLoginReplyType);
+        if (!request_ || !reply_) {
+            error = path + " lacks " + std::string(kLoginRequestType) + " or " + kLoginReplyType;
+            return false;
+        }
+        return true;
+    }
+    bool Ready() const { return request_ && reply_; }
+    // Held around Answer: the factory makes its prototypes lazily.
+    std::mutex& Lock() { return lock_; }
+
+    // The reply to one login body: code 0 with the role for a request with an account, code 1 with
+    // the reason otherwise. `said` gets a one-line account of the exchange.
+    std::vector<uint8_t> Answer(const std::vector<uint8_t>& body, int client, std::string& said) {
+        std::unique_ptr<google::protobuf::Message> req(factory_.GetPrototype(request_)->New());
+        std::unique_ptr<google::protobuf::Message> rep(factory_.GetPrototype(reply_)->New());
+        const auto* rr = req->GetReflection();
+        const auto* pr = rep->GetReflection();
+        auto field = [](const google::protobuf::Descriptor* d, const char* name) { return d->FindFieldByName(name); };
+        const bool parsed = req->ParseFromArray(body.data(), static_cast<int>(body.size()));
+        const std::string account = parsed ? rr->GetString(*req, field(request_, "account")) : std::string();
+        const int32_t attempt = parsed ? rr->GetInt32(*req, field(request_, "attempt")) : 0;
+        pr->SetInt32(rep.get(), field(reply_, "attempt"), attempt);
+        if (!parsed || account.empty()) {
+            pr->SetInt32(rep.get(), field(reply_, "code"), 1);
+            pr->SetString(rep.get(), field(reply_, "message"), parsed ? "no account given" : "the body is no LoginRequest");
+            said = "login refused (" + std::string(parsed ? "no account" : "unparsable body") + ")";
+        } else {
+            pr->SetInt32(rep.get(), field(reply_, "code"), 0);
+            pr->SetString(rep.get(), field(reply_, "message"), "welcome back, " + account);
+            pr->SetInt64(rep.get(), field(reply_, "roleId"), 10000 + client);
+            pr->SetString(rep.get(), field(reply_, "roleName"), "hero of " + account);
+            said = "login of " + account + ", attempt " + std::to_string(attempt);
+        }
+        std::string out;
+        rep->SerializeToString(&out);
+        return {out.begin(), out.end()};
+    }
+
+private:
+    google::protobuf::DescriptorPool pool_;
+    google::protobuf::DynamicMessageFactory factory_{&pool_};
+    const google::protobuf::Descriptor* request_ = nullptr;
+    const google::protobuf::Descriptor* reply_ = nullptr;
+    std::mutex lock_;
+};
+
+LoginMessages gLogin;
 std::string AsText(const ByteBuffer::Array& a) { return a ? std::string(a->begin(), a->end()) : std::string(); }
 
 class Session {
@@ -114,6 +199,17 @@ private:
                 return Reply(Text(kLoginReplyPrefix + AsText(m.payload)), kLoginReply, m.serial, flags);
             case kEcho:
                 return Reply(*m.payload, kEchoReply, m.serial, flags);
+            case kPbLogin: {
+                if (!gLogin.Ready()) return true;
+                std::string said;
+                std::vector<uint8_t> reply;
+                {
+                    std::lock_guard lock(gLogin.Lock());
+                    reply = gLogin.Answer(*m.payload, id_, said);
+                }
+                Say(id_, said);
+                return Reply(reply, kPbLoginReply, m.serial, flags);
+            }
             case kBurst: {
                 const int count = std::atoi(AsText(m.payload).c_str());
                 for (int i = 0; i < count; ++i) {
@@ -174,12 +270,15 @@ private:
 
 int main(int argc, char** argv) {
     int port = 0;
+    std::string proto = QN_DEMO_LOGIN_DESCRIPTORS;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--verbose") {
             gVerbose = true;
+        } else if (a == "--proto" && i + 1 < argc) {
+            proto = argv[++i];
         } else if (a == "--help" || a == "-h") {
-            std::cout << "usage: demo_server [PORT] [--verbose]   (PORT 0: a free port, printed)\n";
+            std::cout << "usage: demo_server [PORT] [--verbose] [--proto FILE]   (PORT 0: a free port, printed)\n";
             return 0;
         } else {
             char* end = nullptr;
@@ -192,6 +291,8 @@ int main(int argc, char** argv) {
         }
     }
     std::signal(SIGPIPE, SIG_IGN);
+    if (std::string error; !gLogin.Load(proto, error))
+        std::cerr << "demo_server: the login command is off: " << error << '\n';
     const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     int one = 1;
     ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);

@@ -1,33 +1,45 @@
 // qnclient: the headless game client. Runs a game folder on the engine's frame loop, in real time
-// at the target frame rate, through the client's start-up sequence (client_boot.h), and quits when
-// that is through, when it fails, at the frame limit or on a signal.
+// at the target frame rate: the launch scene's launcher starts the SDK, the loading window runs the
+// hot update and loads the code modules, the launch makes "Main", which runs its start-up loads and
+// starts the Lua game. The client stops when the game quits (Application.Quit(code)), at the frame
+// limit or on a signal.
 //
 //   qnclient [--game DIR] [--data DIR] [--frames N] [--fps N] [--server HOST:PORT] [--screen WxH]
 //
 // --game: the game folder (data folder; its "StreamingAssets" is the streaming-assets folder, whose
 // "ClientRes/Android/" holds the packed bundles); --data: the writable (persistent) folder, made when
 // missing; --frames: stop after N frames (default: no limit); --fps: the target frame rate until the
-// game sets its own; --server: the game server of the start-up's last step, which certifies, sends
-// a login and an echo and prints the messages exchanged (without it that step is skipped); --screen:
-// the screen's size in pixels (default 1280x720).
+// game sets its own; --server: the game server, given to the game as the SDK gives it: the entry
+// "gameServer" of the SDK's init extra data (the game folder's SDK script names one already);
+// --screen: the screen's size in pixels (default 1280x720).
 // The launch scene is the game folder's "Scenes/Launcher.json"; the native SDK stand-in follows the
 // game folder's "native_sdk.json" (see platform/native_sdk/native_sdk.h).
-// Exit codes: 0 start-up complete, 1 a step failed or did not finish, 2 bad argument, 3 missing or
-// unusable folder.
+// Signals: SIGUSR1 switches the application's focus (lost, then back), SIGUSR2 its pause (paused,
+// then resumed), between two frames; SIGINT and SIGTERM stop the client.
+// Lines of its own: "qnclient: GameMain:Start() ran after F frames, S s" once the Lua game started;
+// the last line says why it stopped.
+// Exit codes: the game's quit code; 1 the frame limit or a signal came first, or a frame failed;
+// 2 bad argument; 3 missing or unusable folder.
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
 
-#include "apps/qnclient/client_boot.h"
 #include "graphics/camera/graphics_quality_manager.h"
 #include "launch/hot_dll_loader.h"
+#include "launch/global_config.h"  // the start-up tables' row classes register themselves
 #include "launch/launcher.h"
+#include "launch/launcher_loading.h"
+#include "launch/lua/lua_manager.h"
+#include "launch/main.h"
 #include "platform/engine/screen.h"
 #include "platform/native_sdk/native_sdk.h"
 #include "sdk/adapters/launcher_sdk_services.h"
@@ -52,15 +64,18 @@ struct Options {
     std::string data = "qnclient-data";
     long frames = 0;  // 0: no limit
     long fps = 30;
-    std::string serverHost;  // empty: the start-up skips the server step
-    int serverPort = 0;
+    std::string server;  // HOST:PORT; empty: the SDK script's own entry
     int screenWidth = engine::Screen::kDefaultWidth;
     int screenHeight = engine::Screen::kDefaultHeight;
 };
 
 std::atomic<bool> g_stop{false};
+std::atomic<int> g_focusSwitches{0};
+std::atomic<int> g_pauseSwitches{0};
 
 void OnSignal(int) { g_stop = true; }
+void OnFocusSignal(int) { ++g_focusSwitches; }
+void OnPauseSignal(int) { ++g_pauseSwitches; }
 
 const char* kUsage =
     "usage: qnclient [--game DIR] [--data DIR] [--frames N] [--fps N] [--server HOST:PORT] [--screen WxH]\n";
@@ -99,8 +114,7 @@ int Parse(int argc, char** argv, Options& opt) {
             long port = 0;
             if (colon == std::string::npos || colon == 0 || !ParsePositive(hp.c_str() + colon + 1, 65535, port))
                 return Usage("--server takes HOST:PORT");
-            opt.serverHost = hp.substr(0, colon);
-            opt.serverPort = static_cast<int>(port);
+            opt.server = hp;
         }
         else if (a == "--screen") {
             const std::string wh = v;
@@ -128,6 +142,37 @@ int FolderError(const std::string& why) {
     return kExitFolder;
 }
 
+// The game folder's SDK script, with the game server's entry of the init extra data replaced when
+// `server` is given. False with `error` set when the script is unusable.
+bool LoadSdkScript(const std::filesystem::path& file, const std::string& server, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        if (server.empty()) return true;  // the stand-in's defaults
+        error = "no " + file.string() + " to give the server to";
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::ordered_json script = nlohmann::ordered_json::parse(text.str(), nullptr, false);
+    if (script.is_discarded() || !script.is_object()) {
+        error = file.string() + " is not a JSON object";
+        return false;
+    }
+    if (!server.empty()) script["extraData"]["gameServer"] = server;
+    return native_sdk::NativeSdk::LoadScript(script.dump(), error);
+}
+
+void SwitchFocusAndPause() {
+    for (int n = g_focusSwitches.exchange(0); n > 0; --n) {
+        engine::Console::Log(std::string("qnclient: focus ") + (engine::Application::IsFocused() ? "lost" : "back"));
+        engine::Application::SetFocus(!engine::Application::IsFocused());
+    }
+    for (int n = g_pauseSwitches.exchange(0); n > 0; --n) {
+        engine::Console::Log(std::string("qnclient: ") + (engine::Application::IsPaused() ? "resumed" : "paused"));
+        engine::Application::SetPause(!engine::Application::IsPaused());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,8 +196,11 @@ int main(int argc, char** argv) {
     engine::Time::SetTargetFrameRate(static_cast<int>(opt.fps));
     engine::Screen::SetResolution(opt.screenWidth, opt.screenHeight);
 
+    const auto started = std::chrono::steady_clock::now();
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
+    std::signal(SIGUSR1, OnFocusSignal);
+    std::signal(SIGUSR2, OnPauseSignal);
 
     engine::Console::Log("qnclient: game " + game.string() + ", data " + data.string() + ", platform " +
                          std::string(engine::Application::PlatformName(engine::Application::Platform())));
@@ -161,6 +209,7 @@ int main(int argc, char** argv) {
     QuarnCore::Log::Level = QuarnCore::Log::LogLevel::Warning;
     // The launch scene's launcher reaches the SDK layer and the quality manager through these.
     Launcher::RegisterTemplateComponent();
+    ResourceLoad::RegisterLoadConfigTemplate();
     InstallLauncherSdkServices();
     GraphicsQualityManager::InstallLauncherService();
     // The key that checks the manifest of the hot update's code modules: the game folder's own file,
@@ -169,32 +218,36 @@ int main(int argc, char** argv) {
         engine::Console::LogWarning("qnclient: the game folder has no usable module_key.pub; code modules of the hot "
                                     "update are refused");
     native_sdk::NativeSdk::Reset();
-    if (std::string error; !native_sdk::NativeSdk::LoadScriptFile((game / native_sdk::NativeSdk::kScriptFile).string(), error))
+    if (std::string error; !LoadSdkScript(game / native_sdk::NativeSdk::kScriptFile, opt.server, error)) {
+        if (!opt.server.empty()) return Usage("--server can't reach the game: " + error);
         engine::Console::LogError("qnclient: the native SDK script is unusable, its defaults are used: " + error);
+    }
+    // The launch makes the game's root on "Main".
+    LauncherLoading::AddMainComponent = [](engine::GameObject* mainObj) -> FrameWork::QNApplication* {
+        return mainObj->AddComponent<Main>();
+    };
     if (!fs::is_regular_file(engine::SceneFilePath("Launcher"), ec))
         engine::Console::LogWarning("qnclient: the game folder has no launch scene " + engine::SceneFilePath("Launcher"));
     engine::LoadScene("Launcher");
-    engine::GameObject* bootObject = engine::GameObject::Create("ClientBoot");
-    engine::DontDestroyOnLoad(bootObject);
-    engine::Ref<ClientBoot> boot(bootObject->AddComponent<ClientBoot>());
-    boot->Configure(opt.serverHost, opt.serverPort);
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     auto next = last;
     long ran = 0;
     const char* why = "frame limit reached";
+    bool gameStarted = false;
     try {
         for (;;) {
-            if (opt.frames > 0 && ran >= opt.frames) break;
             if (engine::Application::IsQuitRequested()) {
                 why = "the game asked to quit";
                 break;
             }
+            if (opt.frames > 0 && ran >= opt.frames) break;
             if (g_stop) {
                 why = "stopped by a signal";
                 break;
             }
+            SwitchFocusAndPause();
             int fps = engine::Time::TargetFrameRate();
             auto period = std::chrono::duration_cast<Clock::duration>(
                 std::chrono::duration<double>(1.0 / (fps > 0 ? fps : opt.fps)));
@@ -206,22 +259,27 @@ int main(int argc, char** argv) {
             last = now;
             engine::Engine::RunFrame(delta);
             ++ran;
+            if (!gameStarted && LuaManager::mInstance && LuaManager::mInstance->HasGameStart()) {
+                gameStarted = true;
+                const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+                engine::Console::Log("qnclient: GameMain:Start() ran after " + std::to_string(ran) + " frames, " +
+                                     std::to_string(s) + " s");
+            }
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "qnclient: frame %ld failed: %s\n", ran + 1, e.what());
         return kExitFailure;
     }
 
-    bool failed = !boot || boot->Failed();
-    if (boot && !boot->Done()) {
-        failed = true;
-        engine::Console::LogError("qnclient: the start-up did not finish (" + boot->Step() + " was under way)");
-    }
+    const bool quit = engine::Application::IsQuitRequested();
+    const int code = quit ? engine::Application::ExitCode() : kExitFailure;
     engine::PlayerPrefs::Save();
-    engine::Console::Log("qnclient: " + std::string(why) + " after " + std::to_string(ran) + " frames, " +
-                         std::to_string(engine::Time::RealtimeSinceStartup()) + " s");
+    const std::string said = "qnclient: " + std::string(why) + (quit ? " (" + std::to_string(code) + ")" : "") + " after " +
+                             std::to_string(ran) + " frames, " + std::to_string(engine::Time::RealtimeSinceStartup()) + " s";
+    if (code == 0) engine::Console::Log(said);
+    else engine::Console::LogError(said);
     ResourceLoad::ResourceManager::Shutdown();
     engine::Engine::Reset();
     QuarnCore::Log::Init(nullptr);
-    return failed ? kExitFailure : 0;
+    return code;
 }

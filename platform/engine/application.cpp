@@ -7,6 +7,12 @@
 #include "platform/engine/console.h"
 
 namespace engine {
+namespace detail {
+// focus.cpp: refuses a change inside a frame, then hands it to the behaviours.
+void RequireOutsideFrame(const char* what);
+void DeliverFocus(bool hasFocus);
+void DeliverPause(bool paused);
+}  // namespace detail
 namespace {
 
 constexpr std::string_view kNames[] = {"Android",       "IPhonePlayer", "WindowsPlayer",
@@ -19,6 +25,9 @@ struct State {
     std::string data, streaming, persistent;
     bool persistent_made = false;
     bool quit = false;
+    int exit_code = 0;
+    bool focused = true;
+    bool paused = false;
     bool run_in_background = false;
     std::string version = "1.0.0";
 };
@@ -89,8 +98,30 @@ void Application::SetPersistentDataPath(std::string path) {
     S().persistent_made = false;
 }
 
-void Application::Quit() { S().quit = true; }
+void Application::Quit(int exitCode) {
+    State& s = S();
+    if (s.quit) return;
+    s.quit = true;
+    s.exit_code = exitCode;
+}
 bool Application::IsQuitRequested() { return S().quit; }
+int Application::ExitCode() { return S().exit_code; }
+bool Application::IsFocused() { return S().focused; }
+bool Application::IsPaused() { return S().paused; }
+
+void Application::SetFocus(bool hasFocus) {
+    if (S().focused == hasFocus) return;
+    detail::RequireOutsideFrame("Application::SetFocus");
+    S().focused = hasFocus;
+    detail::DeliverFocus(hasFocus);
+}
+
+void Application::SetPause(bool paused) {
+    if (S().paused == paused) return;
+    detail::RequireOutsideFrame("Application::SetPause");
+    S().paused = paused;
+    detail::DeliverPause(paused);
+}
 const std::string& Application::Version() { return S().version; }
 void Application::SetVersion(std::string version) { S().version = std::move(version); }
 bool Application::RunInBackground() { return S().run_in_background; }

@@ -50,10 +50,23 @@ public:
     static bool RunInBackground();
     static void SetRunInBackground(bool on);
 
-    static void Quit();  // asks the client to stop after the current frame
+    // Asks the client to stop after the current frame; `exitCode` becomes its exit status (the
+    // first request's code stays).
+    static void Quit(int exitCode = 0);
     static bool IsQuitRequested();
+    static int ExitCode();  // the quit request's code; 0 without one
 
-    // Everything back to its start: platform from the setting, no folders, no quit request.
+    // Focus and pause of the application (focused and running at start). A change is delivered at
+    // once to every behaviour active and enabled, in attach order: OnApplicationFocus(hasFocus) or
+    // OnApplicationPause(paused); setting the state it already has delivers nothing. Outside a frame
+    // only (refused with std::logic_error inside one), as the device reports them between frames.
+    static bool IsFocused();
+    static void SetFocus(bool hasFocus);
+    static bool IsPaused();
+    static void SetPause(bool paused);
+
+    // Everything back to its start: platform from the setting, no folders, no quit request, focused
+    // and running.
     static void Reset();
 };
 

@@ -54,7 +54,9 @@ private:
 //             run after the Start phase and before Update);
 //   Update, LateUpdate  every frame while enabled and active, from the frame after Start ran;
 //   OnDisable whenever it stops being enabled and active (also before OnDestroy);
-//   OnDestroy when it is destroyed, if Awake ran.
+//   OnDestroy when it is destroyed, if Awake ran;
+//   OnApplicationFocus, OnApplicationPause  when the application's focus or pause state changes,
+//             while enabled and active (application.h).
 // An exception that escapes a hook is logged as an error on the console and the frame goes on.
 class Behaviour : public Component {
 public:
@@ -82,6 +84,8 @@ protected:
     virtual void LateUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    virtual void OnApplicationFocus(bool /*hasFocus*/) {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
 
 private:
     friend class World;

@@ -83,6 +83,12 @@ public:
     static void CallLateUpdate(Behaviour* b) { Guard(b, "LateUpdate", [b] { b->LateUpdate(); }); }
     static void CallOnDisable(Behaviour* b) { Guard(b, "OnDisable", [b] { b->OnDisable(); }); }
     static void CallOnDestroy(Behaviour* b) { Guard(b, "OnDestroy", [b] { b->OnDestroy(); }); }
+    static void CallOnApplicationFocus(Behaviour* b, bool on) {
+        Guard(b, "OnApplicationFocus", [b, on] { b->OnApplicationFocus(on); });
+    }
+    static void CallOnApplicationPause(Behaviour* b, bool on) {
+        Guard(b, "OnApplicationPause", [b, on] { b->OnApplicationPause(on); });
+    }
 
     // Object internals.
     static void SetDestroyed(Object* o) { o->destroyed_ = true; }

@@ -150,7 +150,9 @@ void DescribeServices() {
         .StaticProperty("dataPath", [] { return Application::DataPath(); })
         .StaticProperty("streamingAssetsPath", [] { return Application::StreamingAssetsPath(); })
         .StaticProperty("persistentDataPath", [] { return Application::PersistentDataPath(); })
-        .StaticMethod("Quit", &Application::Quit);
+        .StaticMethod("Quit", [] { Application::Quit(); })
+        .StaticMethod("Quit", [](int exitCode) { Application::Quit(exitCode); })
+        .StaticProperty("isFocused", &Application::IsFocused);
 }
 
 }  // namespace

@@ -7,17 +7,26 @@
 // bundle_packer --startup GAME_FOLDER OUT_DIR: the start-up bundles of a game folder laid out as
 // hotversion.txt, Config/, Lua/ and Proto/.
 // bundle_packer --resources FOLDER OUT_DIR: packs FOLDER as the built-in resources OUT_DIR/resources.
+// Before the arguments, any number of --module NAME=FILE: a code module (shared library) whose row
+// classes join the type registry, so that the tables of a hot-update module's classes are written
+// in binary form too (the module is the one the bundle "bytes/bytes_bundle" carries).
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 // The framework's start-up row classes, so that their tables can be written in binary form.
 #include "config/config_level_var.h"
+#include "core/runtime.h"
+#include "launch/code_module_entry.h"
 #include "launch/global_config.h"
+#include "platform/modules/code_module_loader.h"
 #include "platform/engine/bundle_packer.h"
 #include "tools/bundle_packer/startup_bundles.h"
 
@@ -58,9 +67,49 @@ bool StartupOfLayout(const std::string& layoutPath, const std::string& sourceRoo
     return true;
 }
 
+// Loads a code module for its row classes; false with `error` set when it can't be loaded.
+bool LoadModule(const std::string& spec, std::string& error) {
+    const auto eq = spec.find('=');
+    if (eq == std::string::npos || eq == 0) {
+        error = "--module takes NAME=FILE";
+        return false;
+    }
+    const std::string name = spec.substr(0, eq), file = spec.substr(eq + 1);
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        error = "can't read the module " + file;
+        return false;
+    }
+    // Kept for the process: the loaded code refers to it.
+    static std::vector<std::unique_ptr<core::CodeModule>> kept;
+    auto module = std::make_unique<core::CodeModule>(name);
+    modules::LoadedModule* library = nullptr;
+    {
+        core::CodeModule::LoadingScope scope(*module);
+        library = modules::CodeModuleLoader::LoadFromBytes(name, bytes, error);
+    }
+    if (!library || !FrameWork::RegisterCodeModuleTypes(*module, library->Symbol(FrameWork::kCodeModuleEntrySymbol), error)) {
+        error = "the module " + file + " can't be loaded: " + error;
+        return false;
+    }
+    FrameWork::Runtime::Add(*module);
+    kept.push_back(std::move(module));
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    while (argc >= 3 && std::string(argv[1]) == "--module") {
+        if (std::string error; !LoadModule(argv[2], error)) {
+            std::fprintf(stderr, "bundle_packer: %s\n", error.c_str());
+            return 2;
+        }
+        argv[2] = argv[0];
+        argv += 2;
+        argc -= 2;
+    }
     if (argc == 4 && std::string(argv[1]) == "--startup") return PackStartup(StartupBundles::FromGameFolder(argv[2]), argv[3]);
     if (argc == 4 && std::string(argv[1]) == "--resources") {
         std::string error;

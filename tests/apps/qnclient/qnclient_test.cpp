@@ -76,26 +76,33 @@ TEST_F(QnclientTest, AMissingGameFolderExitsWithThree) {
     EXPECT_NE(run.output.find("qnclient: data folder is not a folder"), std::string::npos) << run.output;
 }
 
-TEST_F(QnclientTest, AGameFolderWithoutBundlesMakesTheDataFolderAndFailsAtTheResourceStep) {
+TEST_F(QnclientTest, AGameFolderWithoutALaunchSceneRunsToTheFrameLimitAndFails) {
     fs::path data = dir_ / "deep" / "data";
-    Outcome run = Client("--game " + (dir_ / "game").string() + " --data " + data.string() + " --frames 100 --fps 100");
+    Outcome run = Client("--game " + (dir_ / "game").string() + " --data " + data.string() + " --frames 20 --fps 100");
     EXPECT_EQ(run.code, 1) << run.output;
     EXPECT_TRUE(fs::is_directory(data));
     EXPECT_NE(run.output.find("platform Android"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("qnclient: step 1 root: "), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("qnclient: step 2 resources failed: no bundle manifest at " + (dir_ / "game").string() +
-                              "/StreamingAssets/ClientRes/Android/"),
-              std::string::npos)
-        << run.output;
-    EXPECT_EQ(run.output.find("step 3"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("qnclient: the game asked to quit after "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("qnclient: the game folder has no launch scene "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("qnclient: frame limit reached after 20 frames"), std::string::npos) << run.output;
 }
 
-TEST_F(QnclientTest, AFrameLimitReachedBeforeTheStartUpIsThroughIsAFailure) {
+TEST_F(QnclientTest, AFrameLimitReachedBeforeTheGameQuitsIsAFailure) {
     Outcome run = Client("--game " + std::string(QN_BINARY_DIR) + "/demo-game --data " + (dir_ / "data").string() +
                          " --frames 1");
     EXPECT_EQ(run.code, 1) << run.output;
-    EXPECT_NE(run.output.find("qnclient: the start-up did not finish (step 1 root was under way)"), std::string::npos)
-        << run.output;
     EXPECT_NE(run.output.find("qnclient: frame limit reached after 1 frames"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("GameMain:Start() reached"), std::string::npos) << run.output;
+}
+
+TEST_F(QnclientTest, AMalformedServerIsAUsageError) {
+    for (const char* arg : {"--server localhost", "--server :80", "--server host:0", "--server host:70000"}) {
+        Outcome run = Client("--game " + (dir_ / "game").string() + " --data " + (dir_ / "data").string() + " " + arg);
+        EXPECT_EQ(run.code, 2) << arg;
+        EXPECT_NE(run.output.find("qnclient: --server takes HOST:PORT"), std::string::npos) << arg << ": " << run.output;
+    }
+    // A server for a game folder without an SDK script to carry it.
+    Outcome run = Client("--game " + (dir_ / "game").string() + " --data " + (dir_ / "data").string() +
+                         " --frames 1 --server 127.0.0.1:80");
+    EXPECT_EQ(run.code, 2) << run.output;
+    EXPECT_NE(run.output.find("qnclient: --server can't reach the game: no "), std::string::npos) << run.output;
 }

@@ -273,6 +273,14 @@ TEST_F(HotDllTest, UntrustedBundlesAreRefusedWithAnErrorNamingTheModuleAndTheLau
          "Error:The code module \"BattleSystem\" is refused: the module manifest \""},
         {"no public key", [&] { UsePacked(); HotDllLoader::Settings().publicKey.clear(); },
          "Error:The code module \"BattleSystem\" is refused: the module manifest \""},
+        {"a damaged archive entry",
+         [&] {
+             UsePacked();
+             std::string bytes = ReadFile(BundleFile());
+             bytes[bytes.size() / 2] ^= 0x5a;  // inside the stored module: its archive check fails
+             std::ofstream(BundleFile(), std::ios::binary | std::ios::trunc) << bytes;
+         },
+         "Error:The code module \"BattleSystem\" is refused: its bytes can't be read from the bundle"},
         {"no manifest", [&] { UsePacked(); fs::remove(ManifestFile()); },
          "Error:The code module \"BattleSystem\" is refused: the module manifest \""},
         {"a missing entry function",

@@ -1,9 +1,14 @@
 #include <arpa/inet.h>
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/descriptor.pb.h>
+#include <google/protobuf/dynamic_message.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,6 +97,58 @@ TEST_F(DemoServerTest, LoginReplyCarriesTheRequestSerial) {
     EXPECT_EQ(port->seen[2].cmd, kLoginReply);
     EXPECT_EQ(port->seen[2].number, serial);
     EXPECT_EQ(port->seen[2].payload, std::string(kLoginReplyPrefix) + "ada");
+}
+
+// The login command's bodies are the demo's protocol messages, over the descriptor set the build
+// made from the demo's .proto file (the one the Lua game loads).
+TEST_F(DemoServerTest, TheLoginCommandAnswersWithTheDemosProtocolMessages) {
+    namespace gp = google::protobuf;
+    std::ifstream in(std::string(QN_BINARY_DIR) + "/apps/demo_server/login.desc", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    gp::FileDescriptorSet set;
+    ASSERT_TRUE(set.ParseFromString(bytes));
+    gp::DescriptorPool pool;
+    for (const auto& f : set.file()) ASSERT_NE(pool.BuildFile(f), nullptr);
+    gp::DynamicMessageFactory factory(&pool);
+    const gp::Descriptor* request = pool.FindMessageTypeByName(kLoginRequestType);
+    const gp::Descriptor* reply = pool.FindMessageTypeByName(kLoginReplyType);
+    ASSERT_TRUE(request && reply);
+    auto body = [&](const std::string& account, int attempt) {
+        std::unique_ptr<gp::Message> m(factory.GetPrototype(request)->New());
+        m->GetReflection()->SetString(m.get(), request->FindFieldByName("account"), account);
+        m->GetReflection()->SetInt32(m.get(), request->FindFieldByName("attempt"), attempt);
+        return Text(m->SerializeAsString());
+    };
+    struct Case {
+        std::vector<uint8_t> body;
+        int code;
+        std::string message, roleName;
+        int attempt;
+    };
+    const std::vector<Case> cases = {
+        {body("ada", 2), 0, "welcome back, ada", "hero of ada", 2},
+        {body("", 1), 1, "no account given", "", 1},
+        {{0xff, 0xff, 0xff}, 1, "the body is no LoginRequest", "", 0},
+    };
+    auto port = std::make_shared<RecordingPort>();
+    auto c = Certified(port);
+    for (const Case& k : cases) {
+        const size_t before = port->seen.size();
+        const int serial = ErlConnect::SerialNumber();
+        c->Send(k.body, kPbLogin, serial);
+        ASSERT_TRUE(PumpUntil([&] { return port->seen.size() > before; }, [&] { c->Receive(); }));
+        const Seen& s = port->seen[before];
+        EXPECT_EQ(s.cmd, kPbLoginReply);
+        EXPECT_EQ(s.number, serial);
+        std::unique_ptr<gp::Message> r(factory.GetPrototype(reply)->New());
+        ASSERT_TRUE(r->ParseFromString(s.payload));
+        const gp::Reflection* rr = r->GetReflection();
+        EXPECT_EQ(rr->GetInt32(*r, reply->FindFieldByName("code")), k.code) << k.message;
+        EXPECT_EQ(rr->GetString(*r, reply->FindFieldByName("message")), k.message);
+        EXPECT_EQ(rr->GetString(*r, reply->FindFieldByName("roleName")), k.roleName);
+        EXPECT_EQ(rr->GetInt32(*r, reply->FindFieldByName("attempt")), k.attempt);
+    }
+    EXPECT_TRUE(c->isActive());
 }
 
 TEST_F(DemoServerTest, FrameArrivingOneByteAtATimeIsAssembled) {

@@ -1,0 +1,301 @@
+// The whole start-up road, run as processes: demo_server and qnclient on the packed demo game (and
+// on damaged copies of it), the Lua game logging in, out and in again, and its exit status.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "net/erl_packet_codec.h"
+#include "tests/net/transport/demo_server_process.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A qnclient process whose output (standard output and error together) is read as it comes.
+class ClientProcess {
+public:
+    ClientProcess(const fs::path& game, const fs::path& data, const std::vector<std::string>& extra) {
+        const std::string path = std::string(QN_BINARY_DIR) + "/apps/qnclient/qnclient";
+        std::vector<std::string> args = {path, "--game", game.string(), "--data", data.string(), "--frames", "600"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int out[2];
+        if (::pipe(out) != 0) throw std::runtime_error("pipe");
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+        posix_spawn_file_actions_adddup2(&fa, out[1], 2);
+        posix_spawn_file_actions_addclose(&fa, out[0]);
+        started_ = std::chrono::steady_clock::now();
+        if (posix_spawn(&pid_, path.c_str(), &fa, nullptr, argv.data(), environ) != 0) throw std::runtime_error("spawn " + path);
+        posix_spawn_file_actions_destroy(&fa);
+        ::close(out[1]);
+        reader_ = std::thread([this, fd = out[0]] {
+            char buf[4096];
+            ssize_t n;
+            while ((n = ::read(fd, buf, sizeof buf)) > 0) {
+                std::lock_guard lock(mutex_);
+                output_.append(buf, static_cast<size_t>(n));
+            }
+            ::close(fd);
+        });
+    }
+    ~ClientProcess() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            Wait();
+        }
+    }
+    // Whether `text` shows up within `seconds`.
+    bool WaitFor(const std::string& text, double seconds) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            if (Output().find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    void Signal(int sig) { ::kill(pid_, sig); }
+    // The exit status (-1 when killed by a signal); the output is complete afterwards.
+    int Wait() {
+        int status = 0;
+        if (pid_ > 0) {
+            ::waitpid(pid_, &status, 0);
+            seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+            pid_ = -1;
+            code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        if (reader_.joinable()) reader_.join();
+        return code_;
+    }
+    std::string Output() {
+        std::lock_guard lock(mutex_);
+        return output_;
+    }
+    double Seconds() const { return seconds_; }
+
+private:
+    pid_t pid_ = -1;
+    int code_ = -1;
+    double seconds_ = 0;
+    std::chrono::steady_clock::time_point started_;
+    std::thread reader_;
+    std::mutex mutex_;
+    std::string output_;
+};
+
+struct ClientRun {
+    int code;
+    std::string output;
+    double seconds;
+};
+
+class RoadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("qnclient-road-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        if (HasFailure()) std::printf("%s\n", last_.c_str());
+        fs::remove_all(dir_);
+    }
+
+    static fs::path PackedDemo() { return fs::path(QN_BINARY_DIR) / "demo-game"; }
+    static fs::path Packaged(const fs::path& game) { return game / "StreamingAssets/ClientRes/Android"; }
+    fs::path CopyOfDemo() {
+        const fs::path game = dir_ / "game";
+        fs::copy(PackedDemo(), game, fs::copy_options::recursive);
+        return game;
+    }
+    fs::path Data() const { return dir_ / "data"; }
+
+    ClientRun Client(const fs::path& game, int port) {
+        ClientProcess p(game, Data(), {"--server", "127.0.0.1:" + std::to_string(port)});
+        const int code = p.Wait();
+        last_ = p.Output();
+        return {code, last_, p.Seconds()};
+    }
+
+    fs::path dir_;
+    std::string last_;
+};
+
+// Every text appears, each after the one before it.
+void ExpectInOrder(const std::string& output, const std::vector<std::string>& texts) {
+    size_t at = 0;
+    for (const auto& t : texts) {
+        const size_t found = output.find(t, at);
+        ASSERT_NE(found, std::string::npos) << "missing, or out of order: " << t;
+        at = found + t.size();
+    }
+}
+
+int Count(const std::string& output, const std::string& text) {
+    int n = 0;
+    for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + text.size())) ++n;
+    return n;
+}
+
+// The lines of the road up to the Lua game's start.
+const std::vector<std::string> kToGameStart = {
+    "Launcher Awake end",
+    "SDKManager result 101",          // the SDK initialised
+    "SDKManager result 2201",         // its init extra data
+    "LauncherLoading Awake end",      // the loading window
+    "LauncherLoading.OnResult,code=1001,",
+    "LauncherLoading.OnResult,code=1101,",
+    "LauncherLoading.OnComplete",
+    "Assembly:BattleSystem",
+    "LauncherLoading.LaunchGame",
+    "LauncherLoading LaunchGame Over",
+    "APP启动完成",
+    "初始化配置",
+    "初始化Model",
+    "框架启动完成，开始启动Lua",
+    "GameMain:Start() reached",
+};
+
+}  // namespace
+
+TEST_F(RoadTest, TheDemoRunsTheRoadLogsInTwiceAndExitsZero) {
+    DemoServerProcess server;
+    const std::string where = "127.0.0.1:" + std::to_string(server.Port());
+    const ClientRun r = Client(PackedDemo(), server.Port());
+    EXPECT_EQ(r.code, 0);
+    std::vector<std::string> lines = kToGameStart;
+    lines.insert(lines.begin() + 8, "加载BattleSystem热更");
+    lines.insert(lines.end(), {"demo: connecting to " + where, "demo: certified by " + where, "demo: -> login 1",
+                               "demo: <- login reply 1", "code 0, welcome back, demo player", "hero of demo player",
+                               "demo: logging out", "ReleaseGame", "demo: -> login 2", "demo: <- login reply 2",
+                               "demo: logged in, out and in again; quitting", "qnclient: the game asked to quit (0) after "});
+    ExpectInOrder(r.output, lines);
+    EXPECT_EQ(Count(r.output, "demo: <- login reply "), 2);
+    EXPECT_NE(r.output.find("qnclient: GameMain:Start() ran after "), std::string::npos);
+    EXPECT_EQ(r.output.find("Config error:"), std::string::npos);  // the battle table found its class
+    EXPECT_EQ(r.output.find("编辑器必须使用本地程序集"), std::string::npos);
+    EXPECT_EQ(r.output.find("ab包中不存在该脚本"), std::string::npos);
+    // The release check stored the build's release date.
+    std::ifstream prefs(Data() / "playerprefs.json");
+    std::stringstream text;
+    text << prefs.rdbuf();
+    EXPECT_NE(text.str().find("\"releaseDate\""), std::string::npos) << text.str();
+}
+
+// A module byte changed after signing: refused, the linked module instead, and the game still logs
+// in, without the battle table (its row class came with the module).
+TEST_F(RoadTest, ATamperedModuleFallsBackAndTheGameStillLogsIn) {
+    const fs::path game = CopyOfDemo();
+    const fs::path bundle = Packaged(game) / "Assetbundle/bytes/bytes_bundle";
+    {
+        std::fstream f(bundle, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekg(0, std::ios::end);
+        const auto size = static_cast<long>(f.tellg());
+        ASSERT_GT(size, 4096);
+        // A byte inside the stored module (the archive keeps it uncompressed or not: either way
+        // its digest or the archive's check fails).
+        f.seekg(size / 2);
+        char c = 0;
+        f.read(&c, 1);
+        c = static_cast<char>(c ^ 0x5a);
+        f.seekp(size / 2);
+        f.write(&c, 1);
+    }
+    DemoServerProcess server;
+    const ClientRun r = Client(game, server.Port());
+    EXPECT_EQ(r.code, 0);
+    ExpectInOrder(r.output, {"LauncherLoading.OnComplete", "The code module \"BattleSystem\" is refused: ",
+                             "编辑器必须使用本地程序集", "LauncherLoading.LaunchGame",
+                             "Config error:BattleSkillCfg", "GameMain:Start() reached", "demo: <- login reply 1",
+                             "demo: <- login reply 2", "qnclient: the game asked to quit (0)"});
+    EXPECT_EQ(r.output.find("加载BattleSystem热更"), std::string::npos);
+}
+
+// No server on the port: the game quits with status 1 and the reason, well within its time limit.
+TEST_F(RoadTest, WithoutAServerTheGameQuitsWithTheReason) {
+    int port;
+    {
+        DemoServerProcess gone;
+        port = gone.Port();
+    }
+    const ClientRun r = Client(PackedDemo(), port);
+    EXPECT_EQ(r.code, 1);
+    ExpectInOrder(r.output, {"GameMain:Start() reached", "demo: the connection to 127.0.0.1:" + std::to_string(port) +
+                                                     " ended during certification",
+                             "qnclient: the game asked to quit (1) after "});
+    EXPECT_LT(r.seconds, 15.0);
+}
+
+// Servers that stall: one that never certifies, one that certifies and never answers the login.
+// Each step's time limit (5 s on the root's clock) ends the game with status 1.
+TEST_F(RoadTest, AStallingServerEndsTheGameAtTheStepsTimeLimit) {
+    struct Case {
+        const char* what;
+        bool certify;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"never certifies", false, "demo: certification did not finish within 5 s"},
+        {"never answers", true, "demo: login 1 did not finish within 5 s"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedServer server([certify = c.certify](int fd) {
+            if (!certify) return;
+            const auto frame = ErlPacketCodec::CertificationFrame(11, 22);
+            ::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL);
+        });
+        const ClientRun r = Client(PackedDemo(), server.Port());
+        EXPECT_EQ(r.code, 1);
+        ExpectInOrder(r.output, {"GameMain:Start() reached", c.reason, "qnclient: the game asked to quit (1) after "});
+        EXPECT_LT(r.seconds, 20.0);
+    }
+}
+
+// Focus and pause from the client's signals reach the Lua game through Main; the game is held by a
+// server that never certifies, so it is still running.
+TEST_F(RoadTest, SignalsSwitchFocusAndPauseForTheLuaGame) {
+    ScriptedServer server([](int) {});
+    ClientProcess p(PackedDemo(), Data(), {"--server", "127.0.0.1:" + std::to_string(server.Port())});
+    ASSERT_TRUE(p.WaitFor("demo: connecting to", 20.0)) << p.Output();
+    p.Signal(SIGUSR1);
+    ASSERT_TRUE(p.WaitFor("demo: focus and pause 1 false", 5.0)) << p.Output();
+    p.Signal(SIGUSR2);
+    ASSERT_TRUE(p.WaitFor("demo: focus and pause 2 true", 5.0)) << p.Output();
+    p.Signal(SIGUSR2);
+    ASSERT_TRUE(p.WaitFor("demo: focus and pause 2 false", 5.0)) << p.Output();
+    p.Signal(SIGTERM);
+    EXPECT_EQ(p.Wait(), 1);
+    last_ = p.Output();
+    ExpectInOrder(last_, {"qnclient: focus lost", "demo: focus and pause 1 false", "qnclient: paused",
+                          "demo: focus and pause 2 true", "qnclient: resumed", "demo: focus and pause 2 false",
+                          "qnclient: stopped by a signal after "});
+}
+
+// A damaged start-up: without the script bundle the Lua game can't start, and the client ends at
+// its frame limit with status 1.
+TEST_F(RoadTest, WithoutTheScriptBundleTheGameNeverStarts) {
+    const fs::path game = CopyOfDemo();
+    ASSERT_TRUE(fs::remove(Packaged(game) / "Assetbundle/luascriptsbyte/luascriptsbyte_bundle"));
+    ClientProcess p(game, Data(), {"--server", "127.0.0.1:9", "--frames", "90"});
+    EXPECT_EQ(p.Wait(), 1);
+    last_ = p.Output();
+    ExpectInOrder(last_, {"APP启动完成", "ab包中不存在该脚本：GameMain", "qnclient: frame limit reached after 90 frames"});
+    EXPECT_EQ(last_.find("GameMain:Start() reached"), std::string::npos);
+}
