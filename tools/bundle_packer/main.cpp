@@ -68,13 +68,13 @@ bool StartupOfLayout(const std::string& layoutPath, const std::string& sourceRoo
 }
 
 // Loads a code module for its row classes; false with `error` set when it can't be loaded.
-bool LoadModule(const std::string& spec, std::string& error) {
-    const auto eq = spec.find('=');
+bool LoadModule(const std::string& nameAndFile, std::string& error) {
+    const auto eq = nameAndFile.find('=');
     if (eq == std::string::npos || eq == 0) {
         error = "--module takes NAME=FILE";
         return false;
     }
-    const std::string name = spec.substr(0, eq), file = spec.substr(eq + 1);
+    const std::string name = nameAndFile.substr(0, eq), file = nameAndFile.substr(eq + 1);
     std::ifstream in(file, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof()) {
