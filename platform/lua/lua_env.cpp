@@ -152,26 +152,16 @@ struct Access {
     // A new handle on the value at `idx` of the stack (left in place).
     static LuaValue Read(lua_State* L, int idx, const std::shared_ptr<EnvState>& env) {
         idx = lua_absindex(L, idx);
-        switch (lua_type(L, idx)) {
-            case LUA_TNONE:
-            case LUA_TNIL: return LuaValue();
-            case LUA_TBOOLEAN: return LuaValue(lua_toboolean(L, idx) != 0);
-            case LUA_TNUMBER:
-                if (lua_isinteger(L, idx)) return LuaValue(static_cast<std::int64_t>(lua_tointeger(L, idx)));
-                return LuaValue(static_cast<double>(lua_tonumber(L, idx)));
-            case LUA_TSTRING: {
-                std::size_t len = 0;
-                const char* s = lua_tolstring(L, idx, &len);
-                return LuaValue(std::string(s, len));
-            }
-            default: break;
-        }
         const int type = lua_type(L, idx);
+        if (IsPlain(type)) return ReadTyped(L, idx, type, nullptr);
         lua_pushvalue(L, idx);
         const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
         if (type == LUA_TTABLE) return LuaValue(LuaTable(env, ref));
         if (type == LUA_TFUNCTION) return LuaValue(LuaFunction(env, ref));
         return LuaValue(LuaRef(env, ref));
+    }
+    static bool IsPlain(int type) {
+        return type == LUA_TNONE || type == LUA_TNIL || type == LUA_TBOOLEAN || type == LUA_TNUMBER || type == LUA_TSTRING;
     }
     // The same for a value at an absolute index whose type the caller already has; plain values
     // (nil, booleans, numbers, strings) need no environment.

@@ -19,10 +19,11 @@ void Drop(std::shared_ptr<ResourceLoad::ResRef>& ref) {
     ref.reset();
 }
 
-// A result for a control that has gone, or after Main has gone, only gives its handle back.
-template <class C>
-bool Gone(const engine::Ref<C>& control, std::shared_ptr<ResourceLoad::ResRef>& ref) {
-    if (control && Main::Inst) return false;
+// A missing asset, or a result for a control that has gone or after Main has gone, only gives its
+// handle back.
+template <class C, class A>
+bool Gone(const engine::Ref<C>& control, const std::shared_ptr<A>& asset, std::shared_ptr<ResourceLoad::ResRef>& ref) {
+    if (asset && control && Main::Inst) return false;
     Drop(ref);
     return true;
 }
@@ -36,11 +37,7 @@ std::shared_ptr<engine::Shader> ConstShader(const std::string& name) {
 
 void OnSingleSprite(const engine::Ref<VelImage>& image, const VelImage::Done& done, std::shared_ptr<engine::Sprite> sprite,
                     std::shared_ptr<ResourceLoad::ResRef> ref) {
-    if (!sprite) {
-        Drop(ref);
-        return;
-    }
-    if (Gone(image, ref)) return;
+    if (Gone(image, sprite, ref)) return;
     VelImage* img = image.Get();
     img->Clear(true);
     img->mCompleteRef = std::move(ref);
@@ -51,11 +48,7 @@ void OnSingleSprite(const engine::Ref<VelImage>& image, const VelImage::Done& do
 
 void OnAtlas(const engine::Ref<VelImage>& image, const std::string& spriteName, const VelImage::Done& done,
              std::shared_ptr<engine::GameObject> atlas, std::shared_ptr<ResourceLoad::ResRef> ref) {
-    if (!atlas) {
-        Drop(ref);
-        return;
-    }
-    if (Gone(image, ref)) return;
+    if (Gone(image, atlas, ref)) return;
     VelImage* img = image.Get();
     img->Clear(true);
     img->mCompleteRef = std::move(ref);
@@ -70,11 +63,7 @@ void OnAtlas(const engine::Ref<VelImage>& image, const std::string& spriteName, 
 
 void OnMaterial(const engine::Ref<VelRawImage>& image, const VelRawImage::MatDone& done,
                 std::shared_ptr<engine::Material> material, std::shared_ptr<ResourceLoad::ResRef> ref) {
-    if (!material) {
-        Drop(ref);
-        return;
-    }
-    if (Gone(image, ref)) return;
+    if (Gone(image, material, ref)) return;
     VelRawImage* img = image.Get();
     Drop(img->mShowMaterialRef);
     img->mShowMaterialRef = std::move(ref);
@@ -84,11 +73,7 @@ void OnMaterial(const engine::Ref<VelRawImage>& image, const VelRawImage::MatDon
 
 void OnTexture(const engine::Ref<VelRawImage>& image, const std::string& path, const VelRawImage::Done& done,
                std::shared_ptr<engine::Texture2D> texture, std::shared_ptr<ResourceLoad::ResRef> ref) {
-    if (!texture) {
-        Drop(ref);
-        return;
-    }
-    if (Gone(image, ref)) return;
+    if (Gone(image, texture, ref)) return;
     VelRawImage* img = image.Get();
     if (img->m_CurrentPath != path) {  // a newer request replaced this one
         Drop(ref);
