@@ -7,6 +7,14 @@
 QN_LUA_DECLARE(TransformExtends)
 QN_LUA_DECLARE(SceneObjectExtends)
 QN_LUA_DECLARE(CanvasUtils)
+QN_LUA_DECLARE(EngineCoroutine)
+QN_LUA_DECLARE(EngineFont)
+QN_LUA_DECLARE(EngineText)
+QN_LUA_DECLARE(EngineInputField)
+QN_LUA_DECLARE(EngineAnimator)
+QN_LUA_DECLARE(AnimatorExtends)
+QN_LUA_DECLARE(GameUtility)
+QN_LUA_DECLARE(TextUtils)
 
 void RegisterScriptHelpersLua() {
     static std::once_flag once;
@@ -14,5 +22,13 @@ void RegisterScriptHelpersLua() {
         QN_LUA_USE(TransformExtends);
         QN_LUA_USE(SceneObjectExtends);
         QN_LUA_USE(CanvasUtils);
+        QN_LUA_USE(EngineCoroutine);
+        QN_LUA_USE(EngineFont);
+        QN_LUA_USE(EngineText);
+        QN_LUA_USE(EngineInputField);
+        QN_LUA_USE(EngineAnimator);
+        QN_LUA_USE(AnimatorExtends);
+        QN_LUA_USE(GameUtility);
+        QN_LUA_USE(TextUtils);
     });
 }

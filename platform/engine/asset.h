@@ -148,6 +148,7 @@ class RuntimeAnimatorController final : public Object {
 public:
     std::vector<std::string> clipNames;
     std::vector<std::string> stateNames;
+    std::vector<std::shared_ptr<AnimationClip>> animationClips;  // the clips its states play; an entry may be missing
 };
 
 class Font final : public Object {

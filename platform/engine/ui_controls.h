@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine/asset.h"
+#include "platform/engine/text_generator.h"
 #include "platform/engine/ui.h"
 
 namespace engine {
@@ -17,6 +18,13 @@ public:
     const std::string& GetText() const { return text_; }
     void SetText(std::string t) { text_ = std::move(t); }
     std::shared_ptr<Font> font;  // the font asset drawn with; none: the default
+    // How the text is laid out (text_generator.h measures it).
+    int fontSize = 14;
+    FontStyle fontStyle = FontStyle::Normal;
+    float lineSpacing = 1;
+    bool supportRichText = true;
+    HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+    VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
 
 private:
     std::string text_;

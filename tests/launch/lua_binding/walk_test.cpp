@@ -31,8 +31,8 @@ const std::vector<Entry> kOwnTypes = {
     // start-up and script host
     {"LuaManager", 0}, {"LuaBehaviour", 0}, {"QNEventLuaHelper", 0}, {"RedPointManager", 20},
     // engine object facade
-    {"TransformExtends", 0}, {"SceneObjectExtends", 0}, {"GameUtility", 28}, {"AnimatorExtends", 28},
-    {"TextUtils", 28},
+    {"TransformExtends", 0}, {"SceneObjectExtends", 0}, {"GameUtility", 0}, {"AnimatorExtends", 0},
+    {"TextUtils", 0},
     // UI controls and rich text
     {"VelImage", 34}, {"VelRawImage", 34}, {"VelInputField", 34}, {"VelText", 34}, {"VelText2", 34},
     {"VelTextIncSprites", 34}, {"VelImageText", 34}, {"ExtendText", 34}, {"FrameWork.VelUI.effects.Gradient", 34},
