@@ -53,6 +53,12 @@ QN_LUA_CLASS(EngineAnimator, engine::Animator, "Engine.Animator") {
         });
 }
 
+QN_LUA_CLASS(EngineEventTrigger, engine::EventTrigger, "Engine.EventSystems.EventTrigger") {
+    b.Base<engine::Behaviour>().Property("triggerCount", [](engine::EventTrigger& t) {
+        return static_cast<int>(t.triggers ? t.triggers->size() : 0);
+    });
+}
+
 QN_LUA_CLASS(AnimatorExtends, AnimatorExtends, "AnimatorExtends") {
     b.Static().StaticMethod("GetAnimationClipLength", &AnimatorExtends::GetAnimationClipLength);
 }
@@ -95,8 +101,10 @@ QN_LUA_CLASS(GameUtility, GameUtility, "GameUtility") {
 
 QN_LUA_CLASS(TextUtils, TextUtils, "TextUtils") {
     b.Static()
-        .StaticMethod("GetTextStringPreferSize", &TextUtils::GetTextStringPreferSize)
-        .StaticMethod("GetTextStringRealSize", &TextUtils::GetTextStringRealSize)
+        .StaticMethod("GetTextStringPreferSize",
+                      [](const std::string& s, engine::Text* t) { return TextUtils::GetTextStringPreferSize(s, t); })
+        .StaticMethod("GetTextStringRealSize",
+                      [](const std::string& s, engine::Text* t) { return TextUtils::GetTextStringRealSize(s, t); })
         .StaticMethod("CheckedSimilarStr", &TextUtils::CheckedSimilarStr)
         .StaticMethod("FilterEmoji", [](const std::string& s) { return TextUtils::FilterEmoji(std::string_view(s)); });
 }

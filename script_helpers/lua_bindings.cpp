@@ -12,6 +12,7 @@ QN_LUA_DECLARE(EngineFont)
 QN_LUA_DECLARE(EngineText)
 QN_LUA_DECLARE(EngineInputField)
 QN_LUA_DECLARE(EngineAnimator)
+QN_LUA_DECLARE(EngineEventTrigger)
 QN_LUA_DECLARE(AnimatorExtends)
 QN_LUA_DECLARE(GameUtility)
 QN_LUA_DECLARE(TextUtils)
@@ -27,6 +28,7 @@ void RegisterScriptHelpersLua() {
         QN_LUA_USE(EngineText);
         QN_LUA_USE(EngineInputField);
         QN_LUA_USE(EngineAnimator);
+        QN_LUA_USE(EngineEventTrigger);
         QN_LUA_USE(AnimatorExtends);
         QN_LUA_USE(GameUtility);
         QN_LUA_USE(TextUtils);

@@ -260,10 +260,17 @@ void World::StopAllRoutines() {
 void World::RunRoutines() {
     const int frame = frame_count;
     for (std::size_t i = 0; i < routines.size(); ++i) {
-        std::shared_ptr<RoutineState> s = routines[i];  // the list may grow during the step
-        if (s->finished || s->running || s->last_step_frame >= frame) continue;
-        if (RoutineState::Ready(*s)) RoutineState::Step(s);
-        else if (s->stop_requested) RoutineState::Finish(s);
+        // A waiting routine is only looked at; the list may grow during a step, so a routine that
+        // steps is held by a copy of its pointer.
+        RoutineState& r = *routines[i];
+        if (r.finished || r.running || r.last_step_frame >= frame) continue;
+        if (RoutineState::Ready(r)) {
+            std::shared_ptr<RoutineState> s = routines[i];
+            RoutineState::Step(s);
+        } else if (r.stop_requested) {
+            std::shared_ptr<RoutineState> s = routines[i];
+            RoutineState::Finish(s);
+        }
     }
     std::erase_if(routines, [](const auto& s) { return s->finished; });
 }

@@ -1,6 +1,7 @@
 -- The demo's login, required as "Game.Login": one connection to the game server that the SDK's
 -- init extra data names ("gameServer" = "HOST:PORT"), a login on its certification notice, a
--- logout (Main.Inst:LoginOut()), a second login on the same connection, then quit with status 0.
+-- logout (Main.Inst:LoginOut()), a second login on the same connection one frame later
+-- (GameUtility.DelayFrameExcute), then quit with status 0.
 -- A step that fails, or that does not finish within its time limit (a timer on the root's clock),
 -- quits with status 1 and the reason.
 local Login = {}
@@ -72,7 +73,8 @@ local function OnReply(serial, payload)
     Log("demo: logging out")
     Main.Inst:LoginOut()
     Main.Inst.IsLoginSucceed = false
-    SendLogin()
+    -- the second login goes out on the next frame, through the framework's frame delay
+    if GameUtility.DelayFrameExcute(1, SendLogin) == nil then SendLogin() end  -- no launcher: now
   else
     Quit(0, "logged in, out and in again; quitting")
   end
