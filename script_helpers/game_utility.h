@@ -23,6 +23,7 @@
 #include "core/routine_host_base.h"
 #include "platform/engine/component.h"
 #include "platform/engine/routine.h"
+#include "platform/engine/transform.h"
 #include "platform/engine/value_types.h"
 
 namespace engine {
@@ -60,7 +61,8 @@ public:
     // On the launcher's behaviour; an empty handle when there is no launcher (console error).
     static engine::RoutineHandle DelayFrameExcute(int frame, CallBack callBack);
     static engine::RoutineHandle DelayTimeExcute(float time, CallBack callBack);
-    // On `env`; an empty handle, and nothing started, when env is missing or being destroyed.
+    // On `env`; an empty handle, and nothing started, when env is missing or destroyed (one only
+    // marked for destruction at the end of the frame still hosts it until then).
     static engine::RoutineHandle DelayRun(engine::Behaviour* env, float time, CallBack call);
     static engine::RoutineHandle DelayRealTimeRun(engine::Behaviour* env, float time, CallBack call);
     // Finds or adds a RoutineHostBase on `go` and, when go itself is active, starts DelayRun(time,
@@ -81,6 +83,13 @@ public:
 
     // ---- general helpers ----
 
+    // The names from the root down to the node, each parent's name and "/" put in front, also when
+    // a name is empty. A missing node throws core::NullReferenceException.
+    static std::string GetPath(engine::Transform* transform);
+    // The paths (GetPath) of the UI objects that the event system's raycast hits at the pointer's
+    // position, top first; empty without a pointer or a hit. Scripts get them as a table 1..n.
+    static std::vector<std::string> PointerEventPaths();
+
     // Copy of `_list` padded with default values up to needSize entries; never shortened.
     template <class T>
     static std::vector<T> SetListSize(const std::vector<T>& _list, int needSize) {
@@ -89,7 +98,8 @@ public:
         return out;
     }
     // `message` cut before the first UTF-16 unit whose advance takes the running width (whole
-    // pixels of `myFont` at curFontSize) above maxLen, with `subfix` appended when cut.
+    // pixels of `myFont` at curFontSize) above maxLen, with `subfix` appended when cut. A
+    // surrogate pair is measured and cut as one character.
     static std::string FilterTextByPixelWidth(const std::string& message, engine::Font* myFont, int curFontSize,
                                               float maxLen, const std::string& subfix);
     static std::string CutByteString(std::string_view str, int startIndex, int bytesLen);

@@ -30,7 +30,11 @@ engine::Behaviour* LauncherHost(const char* what) {
     return host;
 }
 
-bool Gone(const engine::Behaviour* b) { return b == nullptr || b->IsDestroyed() || b->IsDestroyPending(); }
+// Destroyed, or taken apart with its object. One that is only marked for destruction at the end
+// of the frame still exists and hosts the delay until then.
+bool Gone(const engine::Behaviour* b) {
+    return b == nullptr || b->IsDestroyed() || b->GetGameObject() == nullptr || b->GetGameObject()->IsDestroyed();
+}
 
 void Call(const GameUtility::CallBack& cb) {
     if (!cb.IsNone()) cb();

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/engine/game_object.h"
-#include "platform/engine/screen.h"
 #include "platform/engine/text_units.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/ui.h"
@@ -88,7 +87,7 @@ float TextGenerator::GetPreferredHeight(std::string_view text, const TextGenerat
 }
 
 Vector2 RectSizeOf(const RectTransform& rt) {
-    Vector2 parent{static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
+    Vector2 parent;  // a parent without a rectangle counts as size 0
     const GameObject* go = rt.GetGameObject();
     const Transform* up = go && go->GetTransform() ? go->GetTransform()->Parent() : nullptr;
     if (up && up->GetGameObject())

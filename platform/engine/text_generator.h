@@ -69,7 +69,7 @@ public:
 };
 
 // The size of a UI object's current rectangle: its size delta plus the span of its anchors over
-// the parent's rectangle (a parent without a rectangle: the screen).
+// the parent's rectangle (a parent without a rectangle counts as size 0).
 Vector2 RectSizeOf(const RectTransform& rt);
 
 // A text component's layout values: the settings for an extent, the layout generator, and its

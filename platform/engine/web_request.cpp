@@ -98,6 +98,8 @@ std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
     return std::shared_ptr<WebRequest>(new WebRequest(std::move(url)));
 }
 
+WebRequest::WebRequest(std::string url) : url_(std::move(url)), current_(url_) {}
+
 WebRequest::~WebRequest() = default;
 
 void WebRequest::SetRequestHeader(std::string name, std::string value) {

@@ -59,7 +59,7 @@ public:
     static std::string WithoutQuery(const std::string& url);
 
 private:
-    explicit WebRequest(std::string url) : url_(std::move(url)), current_(url_) {}
+    explicit WebRequest(std::string url);
     void StartHop();
     void Poll();
     void Fail(std::string error, bool network);

@@ -31,6 +31,7 @@ struct HttpRequest {
 struct HttpResponse {
     int status = 200;
     std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;  // sent after the standard ones
 };
 
 class LocalHttpServer {
@@ -78,6 +79,16 @@ public:
     }
 
 private:
+    static const char* Reason(int status) {
+        switch (status) {
+            case 200: return "OK";
+            case 201: return "Created";
+            case 302: return "Found";
+            case 404: return "Not Found";
+            case 500: return "Internal Server Error";
+            default: return "X";
+        }
+    }
     void Serve(int c) {
         std::string data;
         char buf[4096];
@@ -124,8 +135,11 @@ private:
         } else {
             it->second(r, res);
         }
-        const std::string out = "HTTP/1.1 " + std::to_string(res.status) + " X\r\nContent-Type: text/plain\r\nContent-Length: " +
-                                std::to_string(res.body.size()) + "\r\nConnection: close\r\n\r\n" + res.body;
+        std::string extra;
+        for (const auto& [name, value] : res.headers) extra += name + ": " + value + "\r\n";
+        const std::string out = "HTTP/1.1 " + std::to_string(res.status) + " " + Reason(res.status) +
+                                "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(res.body.size()) +
+                                "\r\nConnection: close\r\n" + extra + "\r\n" + res.body;
         ::send(c, out.data(), out.size(), MSG_NOSIGNAL);
         ::close(c);
     }

@@ -106,23 +106,27 @@ TEST_F(DelayTest, EachDelayFiresOnItsFrame) {
         if (r.frame < 0) EXPECT_TRUE(fired_.empty()) << r.name;
         else EXPECT_EQ(fired_, std::vector<int>{r.frame}) << r.name;
         engine::Destroy(env->GetGameObject());
+        launcher_->StopAllRoutines();
         engine::Engine::RunFrame(kDelta);
     }
 }
 
 TEST_F(DelayTest, DelaysEndWithTheirHost) {
+    // Destroyed at the end of the first frame, before the delays are due.
     auto* env = engine::GameObject::Create("Env")->AddComponent<RoutineHostBase>();
     GameUtility::DelayRun(env, 0.25f, Recorder());
-    GameUtility::DelayRealTimeRun(env, 0, Recorder());
-    GameUtility::DelayDo(env->GetGameObject(), 0.1f, Recorder());
+    GameUtility::DelayDo(env->GetGameObject(), 0.15f, Recorder());
     engine::Destroy(env->GetGameObject());
+    // Destroyed at once, before its next-frame delay is due.
+    auto* now = engine::GameObject::Create("Now")->AddComponent<RoutineHostBase>();
+    GameUtility::DelayRealTimeRun(now, 0, Recorder());
+    engine::DestroyImmediate(now->GetGameObject());
     RunFrames(kFrames);
     EXPECT_TRUE(fired_.empty());
 
     // A destroyed host starts nothing and gives no handle.
-    RunFrames(1);
     auto* gone = engine::GameObject::Create("Gone")->AddComponent<RoutineHostBase>();
-    engine::Destroy(gone->GetGameObject());
+    engine::DestroyImmediate(gone->GetGameObject());
     EXPECT_FALSE(GameUtility::DelayRun(gone, 0, Recorder()));
     EXPECT_FALSE(GameUtility::DelayRun(nullptr, 0, Recorder()));
     EXPECT_FALSE(GameUtility::DelayRealTimeRun(gone, 0, Recorder()));

@@ -1,6 +1,4 @@
 // GameUtility's HTTP routine against a local HTTP server that the test starts.
-#include <httplib.h>
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -16,6 +14,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "script_helpers/game_utility.h"
+#include "tests/net/web/local_http_server.h"
 
 namespace {
 
@@ -43,15 +42,14 @@ protected:
         engine::Engine::Reset();
         engine::Console::Reset();
         engine::Console::SetEcho(false);
-        server_.Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello 世界", "text/plain"); });
-        server_.Get("/empty", [](const httplib::Request&, httplib::Response& res) { res.status = 200; });
-        server_.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
+        server_.On("GET", "/hello", [](const HttpRequest&, HttpResponse& res) { res.body = "hello 世界"; });
+        server_.On("GET", "/empty", [](const HttpRequest&, HttpResponse&) {});
+        server_.On("GET", "/stall", [this](const HttpRequest&, HttpResponse& res) {
             while (!release_) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            res.set_content("late", "text/plain");
+            res.body = "late";
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        server_.wait_until_ready();
+        port_ = server_.Port();
+        server_.Start();
         host_ = engine::GameObject::Create("Launcher")->AddComponent<RoutineHostBase>();
         saved_ = GameUtility::Hooks().launcherHost;
         GameUtility::Hooks().launcherHost = [this]() -> engine::Behaviour* { return host_; };
@@ -62,8 +60,7 @@ protected:
     }
     void TearDown() override {
         release_ = true;
-        server_.stop();
-        thread_.join();
+        server_.Stop();
         GameUtility::Hooks().launcherHost = saved_;
         GameUtility::Settings() = GameUtilitySettings{};
         QuarnCore::Log::Init(nullptr);
@@ -86,8 +83,7 @@ protected:
         return results_.size() >= n;
     }
 
-    httplib::Server server_;
-    std::thread thread_;
+    LocalHttpServer server_;
     int port_ = 0;
     std::atomic<bool> release_{false};
     RoutineHostBase* host_ = nullptr;

@@ -1,7 +1,5 @@
 // Scripts schedule delays, fetch a page from a loopback server, and measure and check text
 // through GameUtility and TextUtils.
-#include <httplib.h>
-
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
@@ -16,6 +14,7 @@
 #include "platform/engine/ui_controls.h"
 #include "script_helpers/game_utility.h"
 #include "tests/launch/lua/lua_fixture.h"
+#include "tests/net/web/local_http_server.h"
 
 namespace {
 
@@ -63,19 +62,17 @@ TEST_F(GameUtilityLuaTest, DelaysRunFromScripts) {
 }
 
 TEST_F(GameUtilityLuaTest, APageFromALoopbackServer) {
-    httplib::Server server;
-    server.Get("/page", [](const httplib::Request&, httplib::Response& res) { res.set_content("<p>hi</p>", "text/html"); });
-    const int port = server.bind_to_any_port("127.0.0.1");
-    std::thread t([&] { server.listen_after_bind(); });
-    server.wait_until_ready();
+    LocalHttpServer server;
+    server.On("GET", "/page", [](const HttpRequest&, HttpResponse& res) { res.body = "<p>hi</p>"; });
+    const int port = server.Port();
+    server.Start();
     Run("got = nil; GameUtility.HttpRequest('http://127.0.0.1:" + std::to_string(port) +
         "/page', function(ok, data) got = tostring(ok) .. ':' .. data end)");
     for (int i = 0; i < 3000 && !Global("got").AsString(); ++i) {
         engine::Engine::RunFrame(0.001f);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    server.stop();
-    t.join();
+    server.Stop();
     EXPECT_TRUE(GlobalIs("got", "true:<p>hi</p>"));
 }
 

@@ -40,7 +40,7 @@ TEST_F(UtilitiesTest, PackedIntegersBothWays) {
     EXPECT_EQ(GameUtility::IntToBytes({255, 256, INT32_MIN}, 0), Bytes({1, 255, 4, 0, 1, 0, 0, 1, 0}));  // INT32_MIN < 256
     EXPECT_EQ(GameUtility::IntToBytes({INT32_MAX}, 0), Bytes({4, 255, 255, 255, 127}));
     EXPECT_EQ(GameUtility::BytesToInt(Bytes({4, 255, 255, 255, 255, 1, 7}), 0), (std::vector<int32_t>{-1, 7, 0}));
-    EXPECT_EQ(GameUtility::BytesToInt(Bytes({2, 9, 9, 3}), 0), (std::vector<int32_t>{9, 3}));   // tags below 4 are short
+    EXPECT_EQ(GameUtility::BytesToInt(Bytes({2, 9, 3, 7}), 0), (std::vector<int32_t>{9, 7}));   // tags below 4 are short
     EXPECT_EQ(GameUtility::BytesToInt(Bytes({0, 0, 1, 6}), 2), (std::vector<int32_t>{6, 0}));  // from the offset on
     EXPECT_TRUE(GameUtility::BytesToInt({}, 0).empty());
     EXPECT_THROW(GameUtility::BytesToInt(Bytes({4, 1, 2}), 0), core::ArgumentOutOfRangeException);  // cut short
@@ -167,6 +167,7 @@ TEST_F(UtilitiesTest, ObstructionTriggersAndBattleTexts) {
     EXPECT_EQ(old->size(), 1u);
 
     ASSERT_TRUE(GameUtility::Hooks().battleText);  // installed by the launch floor
+    EXPECT_EQ(GameUtility::GetLanguageString(123456), "");  // no such row
     auto saved = GameUtility::Hooks().battleText;
     GameUtility::Hooks().battleText = [](int id) -> std::optional<std::string> {
         if (id == 7) return std::string("暴击");

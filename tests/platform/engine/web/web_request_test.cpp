@@ -2,8 +2,6 @@
 // "Auth-Token" header may go.
 #include "platform/engine/web_request.h"
 
-#include <httplib.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,31 +9,30 @@
 #include <string>
 #include <thread>
 
+#include "tests/net/web/local_http_server.h"
+
 namespace {
 
 // A loopback server that echoes the token it got and redirects on request.
 struct Peer {
-    httplib::Server server;
-    std::thread thread;
-    int port = 0;
+    LocalHttpServer server;
+    std::string redirectTo;  // where "/go" sends the client (set before the request)
 
     Peer() {
-        server.Get("/token", [](const httplib::Request& req, httplib::Response& res) {
-            res.set_content(req.has_header("Auth-Token") ? req.get_header_value("Auth-Token") : "none", "text/plain");
+        server.On("GET", "/token", [](const HttpRequest& req, HttpResponse& res) {
+            res.body = req.Has("auth-token") ? req.Header("auth-token") : "none";
         });
-        server.Get("/go", [](const httplib::Request& req, httplib::Response& res) {
-            res.set_redirect(req.get_param_value("to"));
+        server.On("GET", "/go", [this](const HttpRequest&, HttpResponse& res) {
+            res.status = 302;
+            res.headers.emplace_back("Location", redirectTo);
         });
-        server.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        server.wait_until_ready();
+        server.On("GET", "/loop", [](const HttpRequest&, HttpResponse& res) {
+            res.status = 302;
+            res.headers.emplace_back("Location", "/loop");
+        });
+        server.Start();
     }
-    ~Peer() {
-        server.stop();
-        thread.join();
-    }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(server.Port()) + path; }
 };
 
 std::shared_ptr<engine::WebRequest> Fetch(const std::string& url, bool token = true) {
@@ -80,10 +77,12 @@ TEST(WebRequestTest, OutcomesAndTheirErrorTexts) {
 
 TEST(WebRequestTest, TheTokenFollowsARedirectOnlyWithinItsOrigin) {
     Peer a, b;
-    auto same = Fetch(a.Url("/go?to=") + httplib::detail::encode_url(a.Url("/token")));
+    a.redirectTo = a.Url("/token");
+    auto same = Fetch(a.Url("/go"));
     EXPECT_EQ(same->Text(), "tok");
     EXPECT_EQ(same->FinalUrl(), a.Url("/token"));
-    auto other = Fetch(a.Url("/go?to=") + httplib::detail::encode_url(b.Url("/token")));
+    a.redirectTo = b.Url("/token");
+    auto other = Fetch(a.Url("/go"));
     EXPECT_EQ(other->Error(), "");
     EXPECT_EQ(other->Text(), "none");  // plain http on another port: the token stays behind
     EXPECT_EQ(other->FinalUrl(), b.Url("/token"));
