@@ -9,6 +9,7 @@
 #include "net/net_log.h"
 #include "platform/engine/console.h"
 #include "platform/engine/time.h"
+#include "platform/engine/web_request.h"
 
 CommonWebRequest* CommonWebRequest::Inst = nullptr;
 CommonWebRequest::CallBack CommonWebRequest::CallLuaPost;
@@ -40,7 +41,9 @@ public:
         }
         headers_ = curl_slist_append(headers_, (std::string(CommonWebRequest::HeadContentType) + ": " +
                                                 CommonWebRequest::HeadValue).c_str());
-        if (token) headers_ = curl_slist_append(headers_, (std::string(CommonWebRequest::HeadAuthToken) + ": " + *token).c_str());
+        // The token goes only where it can't be read on the way: https, or a loopback host.
+        if (token && engine::WebRequest::MaySendSensitive(url, url))
+            headers_ = curl_slist_append(headers_, (std::string(CommonWebRequest::HeadAuthToken) + ": " + *token).c_str());
         curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers_);
         curl_multi_add_handle(multi_, easy_);
     }

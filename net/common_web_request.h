@@ -31,7 +31,7 @@ public:
     static CallBack CallLuaGet;
 
     // A missing jsonData is refused (core::ArgumentNullException) and starts nothing. A missing
-    // token sends no "Auth-Token" header.
+    // token sends no "Auth-Token" header; nor does an address that is neither https nor loopback.
     void CommonWebRequestPost(const std::string& url, const OptString& jsonData, const OptString& token);
     void CommonWebRequestGet(const std::string& url, const OptString& token);
 
