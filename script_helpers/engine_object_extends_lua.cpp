@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "core/failures.h"
+#include "core/lua_conv.h"
 #include "core/type_info.h"
+#include "core/value.h"
 #include "platform/engine/canvas.h"
 #include "platform/engine/canvas_group.h"
 #include "platform/engine/ui_controls.h"
@@ -228,10 +230,6 @@ void OfferPathsAndLayers() {
 
 void OfferLookUp(Offer& o) {
     o.M("InstantiatE", [](EngineTarget t, EngineTarget parent) { return X::InstantiatE(t, parent); })
-        .M("GetName", [](EngineTarget t) { return t.Missing() ? std::string() : t.Object()->Name(); })
-        .M("SetName", [](EngineTarget t, std::string name) {
-            if (!t.Missing()) t.Object()->SetName(std::move(name));
-        })
         .M("AddComponentE", [](EngineTarget t, ComponentType type) -> Component* {
             GameObject* go = t.Object();
             return go ? AddNew(go, type) : nullptr;
@@ -275,6 +273,12 @@ void OfferLookUp(Offer& o) {
         .Fn("FindObjectByRoot", &X::FindObjectByRoot)
         .Fn("FindSceneObjectByRoot", &X::FindSceneObjectByRoot)
         .Fn("FindObjectByParnet", &X::FindObjectByParnet);
+}
+
+// Names: of any engine object (assets too).
+void OfferNames(Offer& o) {
+    o.fx.StaticMethod("GetName", &X::GetName).StaticMethod("SetName", &X::SetName);
+    ClassBuilder<engine::Object>("Engine.Object").Method("GetName", &X::GetName).Method("SetName", &X::SetName);
 }
 
 void OfferValues(Offer& o) {
@@ -373,11 +377,15 @@ void OfferHierarchy(Offer& o) {
 
 QN_LUA_CLASS(EngineObjectExtends, EngineObjectExtends, "EngineObjectExtends") {
     b.Static();
-    b.StaticProperty("SortList", [] {
-        return X::SortList ? *X::SortList : std::vector<Transform*>();
-    });
+    b.StaticProperty(
+        "SortList", [] { return X::SortList ? *X::SortList : std::vector<Transform*>(); },
+        [](std::vector<Transform*> list) {
+            if (!X::SortList) X::SortList = new std::vector<Transform*>();  // lives as long as the program
+            *X::SortList = std::move(list);
+        });
     Offer o{b};
     OfferLookUp(o);
+    OfferNames(o);
     OfferValues(o);
     OfferHierarchy(o);
     OfferPathsAndLayers();

@@ -160,7 +160,8 @@ void BindSearches(B& b) {
 
 QN_LUA_CLASS(TransformExtends, TransformExtends, "TransformExtends") {
     b.Static()
-        .StaticMethod("SetLayer", &TransformExtends::SetLayer)
+        .StaticMethod("SetLayer", static_cast<void (*)(Transform*, int, const TransformExtends::Filter&,
+                                                       const TransformExtends::Action&)>(&TransformExtends::SetLayer))
         .StaticMethod("GetOrAddComponent", [](Transform* tran, const core::TypeInfo* type) -> Component* {
             if (!type) throw core::ArgumentNullException("type");
             return SceneObjectExtends::GetOrAddComponent(cs::TargetObject(tran), *type);

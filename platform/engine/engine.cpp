@@ -224,7 +224,8 @@ void Engine::RunFrame(float delta) {
             if (w.delayed[i].due <= w.game_time + 1e-9) {
                 if (std::shared_ptr<Object> obj = w.delayed[i].obj.lock()) Destroy(obj.get());
             } else {
-                w.delayed[kept++] = std::move(w.delayed[i]);
+                if (kept != i) w.delayed[kept] = std::move(w.delayed[i]);  // never a self-move
+                ++kept;
             }
         }
         w.delayed.resize(kept);

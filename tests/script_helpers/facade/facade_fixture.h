@@ -30,7 +30,7 @@ protected:
                 local out = {}
                 for i = 1, n do
                     local v = select(i, ...)
-                    if math.type(v) == 'float' then v = string.format('%.6g', v) end
+                    if math.type(v) == 'float' then v = string.format('%.6g', v == 0 and 0.0 or v) end
                     out[i] = tostring(v)
                 end
                 return table.concat(out, ',')

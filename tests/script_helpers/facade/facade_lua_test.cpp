@@ -253,7 +253,7 @@ TEST_F(FacadeFixture, DestructionForms) {
     engine::Engine::RunFrame(0.1f);
     EXPECT_FALSE(later->IsDestroyed());
     engine::Engine::RunFrame(0.1f);
-    EXPECT_TRUE(later->IsDestroyed());
+    EXPECT_TRUE(later->IsDestroyed()) << Lua("Engine.Time.time, later:IsNull()");
     auto* canvas = p->AddComponent<engine::Canvas>();
     SetGlobal("cv", canvas);
     env.DoString("cv:DestroyCompent()");

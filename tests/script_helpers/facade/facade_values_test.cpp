@@ -1,7 +1,9 @@
 // Transform and rectangle values, draw order and parents through the facade's C++ forms.
 #include <cmath>
 
+#include "core/failures.h"
 #include "platform/engine/canvas.h"
+#include "platform/engine/screen.h"
 #include "platform/engine/rect_transform_utility.h"
 #include "platform/engine/ui.h"
 #include "tests/script_helpers/facade/facade_fixture.h"
@@ -199,6 +201,23 @@ TEST_F(FacadeValues, ParentsSiblingsAndShowingByPosition) {
     X::ChangeSortingOrder(a, 12, true);
     ASSERT_NE(a->GetComponent<engine::Canvas>(), nullptr);
     EXPECT_EQ(a->GetComponent<engine::Canvas>()->SortingOrder(), 12);
+}
+
+}  // namespace
+
+namespace {
+
+// The members the facade replaces are not offered by the engine's bound classes (a class that is
+// not bound offers nothing).
+TEST_F(FacadeFixture, TheExclusionListsMembersTheBindingDoesNotOffer) {
+    ASSERT_FALSE(EngineObjectExtends::blackList.empty());
+    for (const auto& entry : EngineObjectExtends::blackList) {
+        ASSERT_GE(entry.size(), 2u);
+        const lua::bind::ClassInfo* cls = lua::bind::FindClass(entry[0]);
+        if (!cls) continue;
+        for (const lua::bind::ClassInfo* c = cls; c; c = c->base)
+            EXPECT_EQ(c->Find(entry[1]), nullptr) << entry[0] << "." << entry[1] << " found on " << c->fullName;
+    }
 }
 
 }  // namespace
