@@ -55,8 +55,14 @@ void EngineObjectExtends::SortChildByZ(EngineTarget t) {
         Transform* child = t.tran->GetChild(i);
         if (child->GetGameObject()->ActiveSelf()) list.push_back(child);
     }
-    // The z of each child is read once per comparison pair: a strict weak order on world z.
-    std::sort(list.begin(), list.end(), [](const Transform* a, const Transform* b) { return ComparZ(a, b) < 0; });
+    // Sorted as ComparZ orders (greater world z first), each child's world z read once: the keys sit
+    // in a scratch list kept between sorts, so a sort allocates nothing once the lists have grown.
+    static std::vector<std::pair<float, Transform*>> keyed;
+    keyed.clear();
+    for (Transform* child : list) keyed.emplace_back(child->Position().z, child);
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (std::size_t i = 0; i < keyed.size(); ++i) list[i] = keyed[i].second;
+    keyed.clear();
     for (std::size_t i = 0; i < list.size(); ++i) list[i]->SetSiblingIndex(static_cast<int>(i));
     list.clear();
 }
