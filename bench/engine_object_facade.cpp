@@ -75,6 +75,8 @@ void RunLoop(benchmark::State& state, const char* body) {
 
 void Facade_GetPositionFromLua(benchmark::State& state) { RunLoop(state, "x, y, z = t:GetPosition()"); }
 void Facade_DestroyedTargetFromLua(benchmark::State& state) { RunLoop(state, "x, y, z = d:GetPosition()"); }
+// The binding's own floor for comparison: the engine's null test, one result, no facade code.
+void Binding_IsNullFromLua(benchmark::State& state) { RunLoop(state, "x = d:IsNull()"); }
 
 void Facade_SortChildByZ100(benchmark::State& state) {
     engine::Engine::Reset();
@@ -106,5 +108,6 @@ void Facade_SortChildByZ100(benchmark::State& state) {
 
 BENCHMARK(Facade_GetPositionFromLua);
 BENCHMARK(Facade_DestroyedTargetFromLua);
+BENCHMARK(Binding_IsNullFromLua);
 BENCHMARK(Facade_SortChildByZ100);
 BENCHMARK_MAIN();
