@@ -220,6 +220,9 @@ void OfferPathsAndLayers() {
         .Method("SetLayerByDic", [](Transform* t, LuaLayerTable dic) { TransformExtends::SetLayerByDic(t, dic.L ? &dic : nullptr); })
         .Method("SetPos", &TransformExtends::SetPos)
         .Method("SetRot", &TransformExtends::SetRot);
+    ClassBuilder<Component>("Engine.Component").Method("DisposeChildren", [](Component* c) {
+        SceneObjectExtends::DisposeChildren(c);
+    });
     ClassBuilder<GameObject> go("Engine.GameObject");
     go.Method("Dispose", &SceneObjectExtends::Dispose)
         .Method("DisposeChildren", [](GameObject* g) { SceneObjectExtends::DisposeChildren(g); })

@@ -246,6 +246,12 @@ TEST_F(FacadeFixture, DestructionForms) {
     engine::Engine::RunFrame(0.1f);
     EXPECT_EQ(p->GetTransform()->ChildCount(), 0);
     env.DoString("p:DisposeChildren()");  // no children: nothing
+    Make("f", p);
+    SetGlobal("pc", p->AddComponent<engine::Canvas>());
+    env.DoString("pc:DisposeChildren()");  // the component form acts on its object's transform
+    engine::Engine::RunFrame(0.1f);
+    EXPECT_EQ(p->GetTransform()->ChildCount(), 0);
+    engine::DestroyImmediate(p->GetComponent<engine::Canvas>());
     GameObject* later = Make("Later");
     SetGlobal("later", later);
     env.DoString("later:DestroyObjectDelay(0.25)");
