@@ -7,6 +7,9 @@
 QN_LUA_DECLARE(TransformExtends)
 QN_LUA_DECLARE(SceneObjectExtends)
 QN_LUA_DECLARE(CanvasUtils)
+QN_LUA_DECLARE(EngineObjectExtends)
+QN_LUA_DECLARE(EngineObjectExtention)
+QN_LUA_DECLARE(GameUtilityPath)
 QN_LUA_DECLARE(EngineCoroutine)
 QN_LUA_DECLARE(EngineFont)
 QN_LUA_DECLARE(EngineText)
@@ -23,6 +26,9 @@ void RegisterScriptHelpersLua() {
         QN_LUA_USE(TransformExtends);
         QN_LUA_USE(SceneObjectExtends);
         QN_LUA_USE(CanvasUtils);
+        QN_LUA_USE(EngineObjectExtends);
+        QN_LUA_USE(EngineObjectExtention);
+        QN_LUA_USE(GameUtilityPath);
         QN_LUA_USE(EngineCoroutine);
         QN_LUA_USE(EngineFont);
         QN_LUA_USE(EngineText);
