@@ -105,7 +105,9 @@ const UnitPattern& Compiled(const std::string& source) {
 engine::Vector2 RectOf(const engine::Text& text) {
     const engine::GameObject* go = text.GetGameObject();
     const auto* rt = go ? go->GetComponent<engine::RectTransform>() : nullptr;
-    return rt ? engine::RectSizeOf(*rt) : engine::Vector2{};
+    if (rt == nullptr) return {};
+    const engine::Rect r = rt->GetRect();
+    return {r.width, r.height};
 }
 
 engine::Vector2 Preferred(std::string_view s, const engine::Text& text, engine::Vector2 extents) {

@@ -2,10 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/engine/game_object.h"
 #include "platform/engine/text_units.h"
-#include "platform/engine/transform.h"
-#include "platform/engine/ui.h"
 #include "platform/engine/ui_controls.h"
 
 namespace engine {
@@ -84,16 +81,6 @@ float TextGenerator::GetPreferredHeight(std::string_view text, const TextGenerat
         line += a;
     });
     return static_cast<float>(lines) * static_cast<float>(FontModel::LineHeight(s.fontSize)) * s.lineSpacing;
-}
-
-Vector2 RectSizeOf(const RectTransform& rt) {
-    Vector2 parent;  // a parent without a rectangle counts as size 0
-    const GameObject* go = rt.GetGameObject();
-    const Transform* up = go && go->GetTransform() ? go->GetTransform()->Parent() : nullptr;
-    if (up && up->GetGameObject())
-        if (const auto* prt = up->GetGameObject()->GetComponent<RectTransform>()) parent = RectSizeOf(*prt);
-    const Vector2 span{rt.AnchorMax().x - rt.AnchorMin().x, rt.AnchorMax().y - rt.AnchorMin().y};
-    return {rt.SizeDelta().x + parent.x * span.x, rt.SizeDelta().y + parent.y * span.y};
 }
 
 TextGenerationSettings GetGenerationSettings(const Text& text, Vector2 extents) {

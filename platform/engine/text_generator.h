@@ -25,7 +25,6 @@ namespace engine {
 
 class Font;
 class Text;
-class RectTransform;
 
 enum class FontStyle { Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3 };
 enum class HorizontalWrapMode { Wrap = 0, Overflow = 1 };
@@ -67,10 +66,6 @@ public:
     float GetPreferredWidth(std::string_view text, const TextGenerationSettings& settings) const;
     float GetPreferredHeight(std::string_view text, const TextGenerationSettings& settings) const;
 };
-
-// The size of a UI object's current rectangle: its size delta plus the span of its anchors over
-// the parent's rectangle (a parent without a rectangle counts as size 0).
-Vector2 RectSizeOf(const RectTransform& rt);
 
 // A text component's layout values: the settings for an extent, the layout generator, and its
 // own minimum layout sizes (0, as for every text).
