@@ -58,7 +58,7 @@ const std::vector<Entry> kOwnTypes = {
 const std::vector<Entry> kAdditions = {
     {"Main", 0},         {"Lang", 0},          {"TTemplate", 0},          {"MoneyUnit", 0},   {"SystemTime", 0},
     {"WorldMapUtils", 0}, {"DenyWordModel", 0}, {"PlayerPrefsManager", 0}, {"CanvasUtils", 0},
-    {"EngineObjectExtends", 26}, {"EngineObjectExtention", 26},
+    {"EngineObjectExtends", 0}, {"EngineObjectExtention", 0},
 };
 
 // The value at the dotted path from the global table; pushed.
