@@ -37,6 +37,7 @@ struct State {
     std::vector<Queued> queue;
     long long order = 0;
     bool connected = false;
+    std::map<std::string, std::string, std::less<>> params;
 };
 
 void SetDefaults(State& s, const std::string& extraData, const std::string* extraDataError, const std::string& notch);
@@ -247,8 +248,17 @@ bool NativeSdk::LoadScript(std::string_view text, std::string& error) {
             hosts.push_back(h.get<std::string>());
         }
     }
+    std::map<std::string, std::string, std::less<>> params;
+    if (j.contains("params")) {
+        if (!j["params"].is_object()) {
+            error = "\"params\" is not an object";
+            return false;
+        }
+        for (const auto& [k, v] : j["params"].items()) params[k] = TextOf(v);
+    }
     S().answers = std::move(fresh.answers);
     S().forceHosts = std::move(hosts);
+    S().params = std::move(params);
     return true;
 }
 
@@ -324,6 +334,11 @@ void NativeSdk::Connect() {
 }
 
 bool NativeSdk::Connected() { return S().connected; }
+
+std::string NativeSdk::GetParam(std::string_view name) {
+    auto it = S().params.find(name);
+    return it == S().params.end() ? std::string() : it->second;
+}
 
 void NativeSdk::PostFromThread(std::string message) {
     engine::Messages::Post(kCallbackObject, kCallbackMethod, std::move(message));

@@ -6,6 +6,8 @@
 //   {"extraData": {...},          the init extra data (answer 2201 to "getInitExtraData"; default {})
 //    "extraDataError": "text",    when present, "getInitExtraData" answers 2202 with this text instead
 //    "notch": "-1" | {...},        the notch description of the 700 answer to "getNotchScreen" ("-1")
+//    "params": {"<name>": "text"}, the channel's SDK parameters (e.g. the signing key "Kest_App_Key",
+//                                  which the build's SDK settings supply; never logged)
 //    "answers": {"<method>": [<row>, ...] | [[<row>, ...], [<row>, ...], ...]}}
 // A row is {"code": int, "data": text or any JSON (kept as its JSON text), "delay": frames}. A plain
 // list of rows answers every call of the method; a list of lists answers the n-th call with the
@@ -116,6 +118,8 @@ public:
     // The rows due by `frame`, in due order (rows due together in queue order), taken off the queue.
     static std::vector<Result> TakeDue(int frame);
     static std::size_t PendingCount();
+    // The channel's SDK parameter (empty when the script has none).
+    static std::string GetParam(std::string_view name);
     // Connects the channel: from now on due rows are sent as messages (see Delivery) until Reset.
     static void Connect();
     static bool Connected();

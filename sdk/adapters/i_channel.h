@@ -46,8 +46,6 @@ public:
     void NotifyNative(int code, const std::string& data) override;
     // The key of the JSON file "KestConfig.txt" in the persistent data folder; empty when absent.
     std::string GetDebugConfig(const std::string& key);
-    // The SDK parameters the native side reports (set by the build's SDK settings or a test).
-    static inline std::map<std::string, std::string> Params;
 };
 
 // The fallback channel without native code: it answers locally through KestSDKBridge.OnPCResult

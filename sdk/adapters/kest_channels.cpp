@@ -32,8 +32,7 @@ void KestSDKAndroid::Login() { NativeSdk::Invoke("login"); }
 
 std::string KestSDKAndroid::GetKestSDKParam(const std::string& name) {
     NativeSdk::Invoke("getKestSDKParam", {name});
-    auto it = Params.find(name);
-    return it == Params.end() ? "" : it->second;
+    return NativeSdk::GetParam(name);
 }
 
 void KestSDKAndroid::SetLoginExtension(const std::string& json) { NativeSdk::Invoke("setLoginExtension", {json}); }
@@ -84,10 +83,7 @@ void KestSDKDefault::Login() {
     KestSDKBridge::GetInstance()->OnFailPCResult(KestSDKCode::Login_Fail, Error(KestSDKCode::USABLE_MSG, "NOT_SUPPORTED"),
                                                  "NOT_SUPPORTED");
 }
-std::string KestSDKDefault::GetKestSDKParam(const std::string& name) {
-    auto it = KestSDKAndroid::Params.find(name);
-    return it == KestSDKAndroid::Params.end() ? "" : it->second;
-}
+std::string KestSDKDefault::GetKestSDKParam(const std::string& name) { return NativeSdk::GetParam(name); }
 void KestSDKDefault::DealProductList(const std::string& json) {
     KestSDKBridge::GetInstance()->OnPCResult(KestSDKInnerCode::Get_Product_List_Entity_Result, json);
 }

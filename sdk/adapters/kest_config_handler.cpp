@@ -81,7 +81,7 @@ void KestConfigHandler::DeleteAccount() {
 void KestConfigHandler::OnDeleteAccountReply(bool ok, const std::string& message) {
     auto& h = KestListenerHandler::Instance();
     if (ok) {
-        h.OnResult(KestSDKCode::Delete_Account_Suc, "DELETE_ACCOUNT_SUC");
+        h.OnResult(KestSDKCode::Delete_Account_Suc, std::string("DELETE_ACCOUNT_SUC"));
         KestSDKCache::ClearUserInfoCache();
         return;
     }

@@ -13,6 +13,7 @@
 #include "platform/engine/console.h"
 #include "platform/engine/device_facts.h"
 #include "sdk/adapters/kest_log.h"
+#include "sdk/adapters/kest_timmer.h"
 #include "sdk/core/kest_listener_handler.h"
 #include "sdk/core/kest_prefs_access.h"
 #include "sdk/core/kest_sdk_cache.h"
@@ -358,8 +359,6 @@ void KestUtils::DeleteRoleInfoCache() {
 void KestUtils::Exit() { engine::Application::Quit(); }
 
 }  // namespace KestSpace
-
-#include "sdk/adapters/kest_timmer.h"
 
 namespace KestSpace {
 namespace {

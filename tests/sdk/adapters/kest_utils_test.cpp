@@ -4,6 +4,7 @@
 #include "core/failures.h"
 #include "platform/engine/console.h"
 #include "platform/engine/engine.h"
+#include "sdk/adapters/kest_log.h"
 #include "sdk/adapters/kest_utils.h"
 
 namespace {

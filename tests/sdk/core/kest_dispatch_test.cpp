@@ -26,7 +26,6 @@ struct Got {
     std::string data;
     int errCode;
     std::string errMsg;
-    std::thread::id thread;
     bool operator==(const Got& o) const {
         return code == o.code && data == o.data && errCode == o.errCode && errMsg == o.errMsg;
     }
@@ -34,10 +33,12 @@ struct Got {
 
 struct Listener : KestSDKListener {
     std::vector<Got> got;
+    std::vector<std::thread::id> threads;
     bool fail = false;
     void OnResult(int, const std::string&) override {}
     void OnResult(const KestResult& r) override {
-        got.push_back(Got{r.code, r.DataText(), r.errRes.errCode, r.errRes.errMsg.value_or(""), std::this_thread::get_id()});
+        got.push_back(Got{r.code, r.DataText(), r.errRes.errCode, r.errRes.errMsg.value_or("")});
+        threads.push_back(std::this_thread::get_id());
         if (fail) throw std::runtime_error("listener fault");
     }
 };
@@ -150,8 +151,8 @@ TEST_F(KestDispatchTest, SecondDeliveryCarriesBothRewritesAndEachIsLocalised) {
     H().OnFailResult(1702, Error(5000, std::string("ERR")), std::string("KEY"));
     Frame();
     ASSERT_EQ(l.got.size(), 2u);
-    EXPECT_EQ(l.got[0], (Got{1702, "text", 5000, "error text", {}}));
-    EXPECT_EQ(l.got[1], (Got{1702, "localised twice", 5000, "error text", {}})) << "localised after every interceptor";
+    EXPECT_EQ(l.got[0], (Got{1702, "text", 5000, "error text"}));
+    EXPECT_EQ(l.got[1], (Got{1702, "localised twice", 5000, "error text"})) << "localised after every interceptor";
 }
 
 TEST_F(KestDispatchTest, ListenersOrderDuplicatesRemovalAndAThrowingOne) {
@@ -231,13 +232,13 @@ TEST_F(KestDispatchTest, NativeMessages) {
         {"error object", R"({"code": 122, "msg": "m", "newType": 1, "error": {"errCode": 42, "errMsg": "E"}})", true, {122, "m", 42, "E"}},
         {"error code not a number", R"({"code": 122, "msg": "m", "newType": 1, "error": {"errCode": "n/a", "errMsg": "E"}})", true, {122, "m", 0, "E"}},
         {"newType other than 1 ignores error", R"({"code": 122, "msg": "m", "newType": 2, "error": {"errCode": 1, "errMsg": "E"}})", true, {122, "m", 0, ""}},
-        {"no JSON", "code=101", false, {}},
-        {"no code", R"({"msg": "x"})", false, {}},
-        {"no msg", R"({"code": 101})", false, {}},
-        {"code not an integer", R"({"code": "1x", "msg": "x"})", false, {}},
-        {"code fraction", R"({"code": 101.5, "msg": "x"})", false, {}},
-        {"newType 1 without error", R"({"code": 122, "msg": "m", "newType": 1})", false, {}},
-        {"newType 1 error lacks errMsg", R"({"code": 122, "msg": "m", "newType": 1, "error": {"errCode": 1}})", false, {}},
+        {"no JSON", "code=101", false, {0, "", 0, ""}},
+        {"no code", R"({"msg": "x"})", false, {0, "", 0, ""}},
+        {"no msg", R"({"code": 101})", false, {0, "", 0, ""}},
+        {"code not an integer", R"({"code": "1x", "msg": "x"})", false, {0, "", 0, ""}},
+        {"code fraction", R"({"code": 101.5, "msg": "x"})", false, {0, "", 0, ""}},
+        {"newType 1 without error", R"({"code": 122, "msg": "m", "newType": 1})", false, {0, "", 0, ""}},
+        {"newType 1 error lacks errMsg", R"({"code": 122, "msg": "m", "newType": 1, "error": {"errCode": 1}})", false, {0, "", 0, ""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -306,7 +307,7 @@ TEST_F(KestDispatchTest, NativeResultFromAWorkerThreadArrivesOnTheMainThreadNext
     Frame();
     ASSERT_EQ(l.got.size(), 1u);
     EXPECT_EQ(l.got[0].code, 2201);
-    EXPECT_EQ(l.got[0].thread, std::this_thread::get_id());
+    EXPECT_EQ(l.threads[0], std::this_thread::get_id());
 }
 
 TEST_F(KestDispatchTest, ScriptedChannelReachesTheGameThroughTheChain) {
@@ -325,8 +326,8 @@ TEST_F(KestDispatchTest, ScriptedChannelReachesTheGameThroughTheChain) {
     KestSDK::GetHotUpdateInfo2();
     Frame();
     ASSERT_EQ(l.got.size(), 3u) << "50101 is inner: no interceptor of this build delivers it";
-    EXPECT_EQ(l.got[1], (Got{1001, R"({"n":1})", 0, "", {}}));
-    EXPECT_EQ(l.got[2], (Got{1103, "down", 7, "HOT_FAIL", {}}));
+    EXPECT_EQ(l.got[1], (Got{1001, R"({"n":1})", 0, ""}));
+    EXPECT_EQ(l.got[2], (Got{1103, "down", 7, "HOT_FAIL"}));
     Frame();
     EXPECT_EQ(l.got.size(), 3u) << "nothing twice";
 }
