@@ -2,7 +2,6 @@
 // callbacks run on the main thread once, failures count as network exceptions, Stop ends workers.
 #include <gtest/gtest.h>
 
-#include <httplib.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -13,6 +12,7 @@
 
 #include "platform/engine/console.h"
 #include "platform/engine/engine.h"
+#include "tests/net/web/local_http_server.h"
 #include "update/download_manager.h"
 
 namespace {
@@ -28,24 +28,21 @@ protected:
         dir = fs::temp_directory_path() / ("qn_dl_" + std::to_string(::getpid()) + "_" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
-        server.Get("/a.txt", [](const httplib::Request&, httplib::Response& r) { r.set_content("alpha", "text/plain"); });
-        server.Get("/sub/b.bin", [](const httplib::Request&, httplib::Response& r) { r.set_content(std::string(5000, 'b'), "application/octet-stream"); });
-        server.Get("/missing", [this](const httplib::Request&, httplib::Response& r) {
+        server.On("GET", "/a.txt", [](const HttpRequest&, HttpResponse& r) { r.body = "alpha"; });
+        server.On("GET", "/sub/b.bin", [](const HttpRequest&, HttpResponse& r) { r.body = std::string(5000, 'b'); });
+        server.On("GET", "/missing", [this](const HttpRequest&, HttpResponse& r) {
             ++missingHits;
             r.status = 404;
         });
-        server.Get("/slow", [](const httplib::Request&, httplib::Response& r) {
+        server.On("GET", "/slow", [](const HttpRequest&, HttpResponse& r) {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            r.set_content("late", "text/plain");
+            r.body = "late";
         });
-        port = server.bind_to_any_port("127.0.0.1");
-        ASSERT_GT(port, 0);
-        thread = std::thread([this] { server.listen_after_bind(); });
-        for (int i = 0; i < 500 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        server.Start();
+        port = server.Port();
     }
     void TearDown() override {
-        server.stop();
-        thread.join();
+        server.Stop();
         engine::Engine::Reset();
         engine::Console::Reset();
         fs::remove_all(dir);
@@ -65,8 +62,7 @@ protected:
         ss << in.rdbuf();
         return ss.str();
     }
-    httplib::Server server;
-    std::thread thread;
+    LocalHttpServer server;
     int port = 0;
     std::atomic<int> missingHits{0};
     fs::path dir;

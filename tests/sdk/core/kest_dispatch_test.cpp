@@ -196,7 +196,7 @@ TEST_F(KestDispatchTest, ReRegistrationKeepsItsPlaceAndEventListenersRunAtOnce) 
     EXPECT_EQ(a.seen, std::vector<int>{5});
     EXPECT_EQ(b.seen, std::vector<int>{5});
     EXPECT_EQ(ev.codes, std::vector<int>{7}) << "event listeners run inside the dispatch";
-    EXPECT_EQ(ev.pendingAtEvent, 1) << "the game listener's call was posted before";
+    EXPECT_EQ(ev.pendingAtEvent, 2) << "both game-listener calls were posted before";
     EXPECT_TRUE(H().RemoveInterceptor(b.Fn()));
     EXPECT_FALSE(H().RemoveInterceptor(b.Fn()));
     EXPECT_TRUE(engine::Console::Contains(engine::LogType::Log, "Remove Interceptor :False"));
