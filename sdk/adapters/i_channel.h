@@ -53,6 +53,7 @@ public:
 // 112 and 122.
 class KestSDKDefault : public IChannel, public KestListenerHandler::IEvent {
 public:
+    KestSDKDefault();  // dialogs as the SDK settings say (KestConfigScriptable::showSuggestionDialog)
     explicit KestSDKDefault(bool suggestionDialogs);
     ~KestSDKDefault() override;
     void InitSDK() override;

@@ -7,6 +7,7 @@
 #include "platform/engine/console.h"
 #include "platform/native_sdk/native_sdk.h"
 #include "sdk/adapters/i_channel.h"
+#include "sdk/adapters/kest_config_manager.h"
 #include "sdk/adapters/kest_log.h"
 #include "sdk/adapters/kest_views.h"
 #include "sdk/core/kest_pay_info.h"
@@ -67,6 +68,8 @@ std::string KestSDKAndroid::GetDebugConfig(const std::string& key) {
 }
 
 // ---- KestSDKDefault ----
+
+KestSDKDefault::KestSDKDefault() : KestSDKDefault(KestConfigManager::Instance().ConfigScriptable->showSuggestionDialog) {}
 
 KestSDKDefault::KestSDKDefault(bool suggestionDialogs) {
     if (!suggestionDialogs) return;

@@ -12,6 +12,8 @@
 #include "platform/engine/application.h"
 #include "platform/engine/console.h"
 #include "platform/engine/device_facts.h"
+#include "platform/engine/ui_controls.h"
+#include "sdk/adapters/kest_localization_manager.h"
 #include "sdk/adapters/kest_log.h"
 #include "sdk/adapters/kest_timmer.h"
 #include "sdk/core/kest_listener_handler.h"
@@ -357,6 +359,10 @@ void KestUtils::DeleteRoleInfoCache() {
 }
 
 void KestUtils::Exit() { engine::Application::Quit(); }
+
+void KestUtils::SetTextWithLocal(engine::Text* text, const std::string& key) {
+    if (text) text->SetText(KestLocalizationManager::GetInstance()->GetLocalText(key).value_or(""));
+}
 
 }  // namespace KestSpace
 

@@ -15,6 +15,10 @@
 
 #include "core/nullable_string.h"
 
+namespace engine {
+class Text;
+}
+
 namespace KestSpace {
 
 class KestUtils {
@@ -82,6 +86,8 @@ public:
     static void StartNetMonitor();
     static void StopNetMonitor();
     static void Exit();
+    // Main thread: the text's content becomes KestLocalizationManager.GetLocalText(key).
+    static void SetTextWithLocal(engine::Text* text, const std::string& key);
 
     static std::string TextOf(const Dict& v);  // a value's text form
 };
