@@ -3,11 +3,17 @@
 // network monitor and the recording web view.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/application.h"
 #include "platform/engine/console.h"
 #include "platform/engine/device_facts.h"
 #include "platform/engine/engine.h"
+#include "platform/native_sdk/native_sdk.h"
 #include "sdk/adapters/i_channel.h"
 #include "sdk/adapters/kest_config_handler.h"
 #include "sdk/adapters/kest_lang_code.h"
@@ -181,6 +187,39 @@ TEST_F(KestServicesTest, WebViewRecordsItsConfiguration) {
     EXPECT_EQ(WebViewManager::Opened()[0]["url"], "https://help.example/");
     EXPECT_EQ(WebViewManager::Opened()[0]["height"], 200);
     EXPECT_EQ(WebViewManager::Opened()[0]["title"], "Help");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KestServicesTest, AndroidChannelCallsTheNativeSideAndReadsItsParameters) {
+    using native_sdk::NativeSdk;
+    NativeSdk::Reset();
+    std::string error;
+    ASSERT_TRUE(NativeSdk::LoadScript(R"({"params": {"Kest_App_Key": "from-build-settings"}})", error)) << error;
+    KestSDKAndroid android;
+    EXPECT_TRUE(NativeSdk::Connected());
+    EXPECT_EQ(android.GetKestSDKParam("Kest_App_Key"), "from-build-settings");
+    EXPECT_EQ(android.GetKestSDKParam("other"), "");
+    android.InitSDK();
+    android.NotifyNative(101, "{}");
+    EXPECT_TRUE(android.Logout());
+    EXPECT_EQ(NativeSdk::CallCount("unityInitKest"), 1);
+    ASSERT_EQ(NativeSdk::CallsOf("notifyNative").size(), 1u);
+    EXPECT_EQ(NativeSdk::CallsOf("notifyNative")[0].args, (std::vector<std::string>{"101", "{}"}));
+    for (const auto& e : engine::Console::Entries()) EXPECT_EQ(e.text.find("from-build-settings"), std::string::npos);
+
+    const auto dir = std::filesystem::temp_directory_path() / ("qn_kestcfg_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    engine::Application::SetPersistentDataPath(dir.string());
+    EXPECT_EQ(android.GetDebugConfig("debug"), "") << "no file";
+    std::ofstream(dir / "KestConfig.txt") << R"({"debug": "on", "n": 2})";
+    EXPECT_EQ(android.GetDebugConfig("debug"), "on");
+    EXPECT_EQ(android.GetDebugConfig("n"), "2");
+    EXPECT_EQ(android.GetDebugConfig("missing"), "");
+    std::filesystem::remove_all(dir);
+    NativeSdk::Reset();
 }
 
 }  // namespace
