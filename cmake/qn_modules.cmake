@@ -62,8 +62,14 @@ function(qn_add_test_dirs)
       target_link_libraries(${tname} PRIVATE StartupPacker)
     endif()
     target_compile_definitions(${tname} PRIVATE QN_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QN_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    # The tests under tests/apps/ run whole client processes (2 GB each in a sanitizer build): one
+    # such test at a time, beside the others, keeps a parallel run within the machine's memory.
+    set(lock)
+    if(rel MATCHES "^apps(/|$)")
+      set(lock RESOURCE_LOCK client_process)
+    endif()
     gtest_discover_tests(${tname} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "QN_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+      PROPERTIES ENVIRONMENT "QN_SOURCE_DIR=${CMAKE_SOURCE_DIR}" ${lock})
   endforeach()
 endfunction()
 
@@ -75,6 +81,7 @@ function(qn_add_benchmarks)
     get_filename_component(n ${b} NAME_WE)
     add_executable(bench_${n} ${b})
     target_link_libraries(bench_${n} PRIVATE Root RemotePackage HalmLog HotfixBuild Nlp platform benchmark::benchmark benchmark::benchmark_main)
+    target_compile_definitions(bench_${n} PRIVATE QN_BINARY_DIR="${CMAKE_BINARY_DIR}")
     if(TARGET StartupPacker)
       target_link_libraries(bench_${n} PRIVATE StartupPacker)
     endif()

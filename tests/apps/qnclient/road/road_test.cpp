@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -40,7 +41,6 @@ public:
         posix_spawn_file_actions_adddup2(&fa, out[1], 1);
         posix_spawn_file_actions_adddup2(&fa, out[1], 2);
         posix_spawn_file_actions_addclose(&fa, out[0]);
-        started_ = std::chrono::steady_clock::now();
         if (posix_spawn(&pid_, path.c_str(), &fa, nullptr, argv.data(), environ) != 0) throw std::runtime_error("spawn " + path);
         posix_spawn_file_actions_destroy(&fa);
         ::close(out[1]);
@@ -50,6 +50,10 @@ public:
             while ((n = ::read(fd, buf, sizeof buf)) > 0) {
                 std::lock_guard lock(mutex_);
                 output_.append(buf, static_cast<size_t>(n));
+                if (!gameStarted_ && output_.find(kGameStarted) != std::string::npos) {
+                    gameStarted_ = true;
+                    startedGame_ = std::chrono::steady_clock::now();
+                }
             }
             ::close(fd);
         });
@@ -75,7 +79,7 @@ public:
         int status = 0;
         if (pid_ > 0) {
             ::waitpid(pid_, &status, 0);
-            seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+            ended_ = std::chrono::steady_clock::now();
             pid_ = -1;
             code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
@@ -86,13 +90,20 @@ public:
         std::lock_guard lock(mutex_);
         return output_;
     }
-    double Seconds() const { return seconds_; }
+    // From the Lua game's start (as the output showed it) to the exit; -1 when it never started.
+    // The start-up before it takes as long as the machine makes it (sanitizers, a loaded machine).
+    double SecondsInGame() const {
+        if (!gameStarted_) return -1;
+        return std::max(0.0, std::chrono::duration<double>(ended_ - startedGame_).count());
+    }
+
+    static constexpr const char* kGameStarted = "GameMain:Start() reached";
 
 private:
     pid_t pid_ = -1;
     int code_ = -1;
-    double seconds_ = 0;
-    std::chrono::steady_clock::time_point started_;
+    bool gameStarted_ = false;
+    std::chrono::steady_clock::time_point startedGame_, ended_;
     std::thread reader_;
     std::mutex mutex_;
     std::string output_;
@@ -101,7 +112,7 @@ private:
 struct ClientRun {
     int code;
     std::string output;
-    double seconds;
+    double secondsInGame;
 };
 
 class RoadTest : public ::testing::Test {
@@ -130,7 +141,7 @@ protected:
         ClientProcess p(game, Data(), {"--server", "127.0.0.1:" + std::to_string(port)});
         const int code = p.Wait();
         last_ = p.Output();
-        return {code, last_, p.Seconds()};
+        return {code, last_, p.SecondsInGame()};
     }
 
     fs::path dir_;
@@ -239,7 +250,8 @@ TEST_F(RoadTest, WithoutAServerTheGameQuitsWithTheReason) {
     ExpectInOrder(r.output, {"GameMain:Start() reached", "demo: the connection to 127.0.0.1:" + std::to_string(port) +
                                                      " ended during certification",
                              "qnclient: the game asked to quit (1) after "});
-    EXPECT_LT(r.seconds, 15.0);
+    EXPECT_GE(r.secondsInGame, 0.0);
+    EXPECT_LT(r.secondsInGame, 4.0);  // before the step's 5 s time limit
 }
 
 // Servers that stall: one that never certifies, one that certifies and never answers the login.
@@ -264,7 +276,8 @@ TEST_F(RoadTest, AStallingServerEndsTheGameAtTheStepsTimeLimit) {
         const ClientRun r = Client(PackedDemo(), server.Port());
         EXPECT_EQ(r.code, 1);
         ExpectInOrder(r.output, {"GameMain:Start() reached", c.reason, "qnclient: the game asked to quit (1) after "});
-        EXPECT_LT(r.seconds, 20.0);
+        EXPECT_GT(r.secondsInGame, 4.0);
+        EXPECT_LT(r.secondsInGame, 15.0);
     }
 }
 
