@@ -107,7 +107,14 @@ void KestSDKBridge::OnDestroy() {
 
 void KestSDKBridge::Dispatch(KestResult result) {
     result.code = Rewrite(result.code);
-    PostCallback([r = std::move(result)]() mutable { KestListenerHandler::Instance().OnResult(std::move(r), false); });
+    PostCallback([r = std::move(result)]() mutable {
+        // Nobody above the bridge can take a failure of the chain: it is logged, and the drain goes on.
+        try {
+            KestListenerHandler::Instance().OnResult(std::move(r), false);
+        } catch (const std::exception& e) {
+            engine::Console::LogError(std::string("KestSDKBridge: the dispatch of a result failed: ") + e.what());
+        }
+    });
 }
 
 bool KestSDKBridge::OnMessage(std::string_view method, const std::string& text) {

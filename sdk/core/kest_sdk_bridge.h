@@ -5,7 +5,8 @@
 // while draining run in the same frame).
 //
 // Every entry rewrites code 112 to 50101 and posts the dispatch itself to the queue, so that the
-// interceptors, the event listeners and the game listeners all run on the main thread.
+// interceptors, the event listeners and the game listeners all run on the main thread. A failure
+// thrown by an interceptor or event listener there is logged and ends that result's dispatch only.
 //
 // Destroying the bridge (only the engine's shutdown does) drops its queue and the dispatcher's tables.
 //

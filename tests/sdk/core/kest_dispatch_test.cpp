@@ -278,6 +278,26 @@ TEST_F(KestDispatchTest, EveryBridgeEntryRewrites112) {
     EXPECT_EQ(pass.seen, (std::vector<int>{50101, 50101, 50101, 50101, 111}));
 }
 
+struct Throwing {
+    KestListenerHandler::Interception Run(const KestResult& r) {
+        if (r.code == 1) throw std::runtime_error("interceptor fault");
+        return {true, r};
+    }
+};
+
+TEST_F(KestDispatchTest, AThrowingInterceptorEndsOnlyThatBridgeResult) {
+    Throwing t;
+    H().SetInterceptor(KestListenerHandler::Interceptor::Bind(&t, &Throwing::Run));
+    Listener l;
+    H().SetListener(&l);
+    KestSDKBridge::GetInstance()->OnPCResult(1, std::string("a"));
+    KestSDKBridge::GetInstance()->OnPCResult(2, std::string("b"));
+    Frame();
+    ASSERT_EQ(l.got.size(), 1u) << "the next result in the queue still runs in the same frame";
+    EXPECT_EQ(l.got[0].code, 2);
+    EXPECT_EQ(Count(engine::LogType::Error, "KestSDKBridge: the dispatch of a result failed: interceptor fault"), 1);
+}
+
 TEST_F(KestDispatchTest, BridgeIsOneObjectAndDrainsWhatItsActionsPost) {
     engine::Engine::Reset();
     KestSDKBridge* a = KestSDKBridge::GetInstance();
