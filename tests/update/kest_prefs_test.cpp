@@ -13,6 +13,7 @@
 #include "sdk/core/kest_sdk_cache.h"
 #include "sdk/core/kest_prefs_access.h"
 #include "update/assets_update_handler.h"
+#include "update/game_patch_utils.h"
 #include "update/kest_prefs.h"
 
 namespace {
@@ -99,6 +100,12 @@ TEST_F(KestPrefsTest, UpdateHandlerChecksThePackVersionOn101AndDeliversItsCodes)
     EXPECT_EQ(l.codes, (std::vector<int>{1112, 1001, 1003, 1102, 1111, 1803, 2104, 2703, 2801}))
         << "101 itself is not delivered; 1112 once, for the changed version";
     h.RemoveListener(&l);
+}
+
+TEST_F(KestPrefsTest, PatchCacheFolderIsMadeUnderThePersistentFolder) {
+    const std::string d = GamePatchUtils::GetCacheDir();
+    EXPECT_EQ(d, dir.string() + "/KestGamePatch");
+    EXPECT_TRUE(fs::is_directory(d));
 }
 
 }  // namespace
