@@ -19,7 +19,7 @@ std::string Lower(std::string_view s) {
 void RedactJson(nlohmann::ordered_json& j) {
     if (j.is_object()) {
         for (auto it = j.begin(); it != j.end(); ++it) {
-            if (Log::IsSecretKey(it.key()) && !it.value().is_structured()) it.value() = kMask;
+            if (Log::IsSecretKey(it.key())) it.value() = kMask;  // a whole subtree under a secret key too
             else RedactJson(it.value());
         }
     } else if (j.is_array()) {

@@ -19,8 +19,9 @@ public:
     static void e(std::string_view text);  // level 3
 
     // The text with the value of every key holding "token", "ticket", "sign", "password" or
-    // "card_id" (any case) replaced by "***": in a JSON text (objects at any depth) and in
-    // name=value pairs (separated by '&', '?', ',', ';' or white space).
+    // "card_id" (any case) replaced by "***": in a JSON text (objects at any depth, the whole value
+    // of such a key, JSON texts nested in string values too), in "key": value fragments of free
+    // text, and in name=value pairs (separated by '&', '?', ',', ';' or white space).
     static std::string Redact(std::string_view text);
     // Whether a key names a secret (see Redact).
     static bool IsSecretKey(std::string_view key);

@@ -354,13 +354,13 @@ TEST_F(KestDispatchTest, ScriptedChannelReachesTheGameThroughTheChain) {
 
 TEST_F(KestDispatchTest, LogsNeverCarrySecrets) {
     engine::Console::Clear();
-    Log::i(R"({"kest_token": "T0K", "user": {"password": "pw", "name": "n"}, "id_card_id": "110"})");
+    Log::i(R"({"kest_token": "T0K", "user": {"password": ["pw"], "name": "n", "extra": "{\"ticket\": \"nested\"}"}, "id_card_id": "110"})");
     Log::w("url?a=1&k_sign=abc&login_ticket=zz&b=2");
     Log::e(R"(reply: {"ticket": "tt", "ok": 1})");
     const auto entries = engine::Console::Entries();
     ASSERT_EQ(entries.size(), 3u);
     for (const auto& e : entries) {
-        for (const char* secret : {"T0K", "pw", "abc", "zz", "tt", "110"}) EXPECT_EQ(e.text.find(secret), std::string::npos) << e.text;
+        for (const char* secret : {"T0K", "pw", "abc", "zz", "tt", "110", "nested"}) EXPECT_EQ(e.text.find(secret), std::string::npos) << e.text;
     }
     EXPECT_NE(entries[0].text.find("\"name\":\"n\""), std::string::npos);
     EXPECT_EQ(entries[1].text, "url?a=1&k_sign=***&login_ticket=***&b=2");
