@@ -12,6 +12,7 @@ namespace KestSpace {
 
 // One constant of a code table: its value and whether it carries the failure marker.
 struct CodeEntry {
+    const char* name;
     int code;
     bool failCode;
 };
