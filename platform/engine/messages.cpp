@@ -16,10 +16,11 @@ struct Posted {
 };
 
 // `queue` holds messages in posting order; only the main thread takes them, swapping the whole
-// queue out under `lock` and delivering without it.
+// queue into `delivering` under `lock` and delivering without it (an idle frame allocates nothing).
 struct Mailbox {
     std::mutex lock;
     std::deque<Posted> queue;
+    std::deque<Posted> delivering;  // main thread only
     std::vector<Messages::FrameSource> sources;  // main thread only
 };
 
@@ -62,13 +63,13 @@ void Messages::AddFrameSource(FrameSource source) {
 void Messages::RunFrameStart(int frame) {
     Mailbox& m = Box();
     for (std::size_t i = 0; i < m.sources.size(); ++i) m.sources[i](frame);
-    std::deque<Posted> now;
     {
         std::lock_guard<std::mutex> g(m.lock);
         if (m.queue.empty()) return;
-        now.swap(m.queue);
+        m.delivering.swap(m.queue);
     }
-    for (const Posted& p : now) Send(p.object, p.method, p.text);
+    for (const Posted& p : m.delivering) Send(p.object, p.method, p.text);
+    m.delivering.clear();
 }
 
 void Messages::Reset() {
