@@ -111,8 +111,7 @@ void KestListenerHandler::OnResult(KestResult result, bool dontIntercept) {
 }
 
 void KestListenerHandler::Deliver(const KestResult& result) {
-    KestSDKBridge* bridge = KestSDKBridge::GetInstance();
-    (void)bridge;
+    KestSDKBridge::GetInstance();  // the pump of the queue exists from now on
     for (KestSDKListener* l : callbackList_) {
         KestSDKBridge::PostCallback([l, result] {
             // A listener removed meanwhile is gone: it is not called.
