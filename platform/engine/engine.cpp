@@ -7,7 +7,9 @@
 #include "platform/engine/application.h"
 #include "platform/engine/asset_bundle.h"
 #include "platform/engine/console.h"
+#include "platform/engine/device_facts.h"
 #include "platform/engine/layer_mask.h"
+#include "platform/engine/messages.h"
 #include "platform/engine/local_clock.h"
 #include "platform/engine/player_prefs.h"
 #include "platform/engine/rect_transform_utility.h"
@@ -197,6 +199,7 @@ void Engine::RunFrame(float delta) {
     w.clock->OnFrame(delta);
     w.frame_real = w.clock->Now() - w.start_real;
     detail::AdvanceInput();
+    Messages::RunFrameStart(w.frame_count);
 
     RunStarts(w);
     // The fixed steps that the frame's scaled time covers (a little slack for rounding).
@@ -271,6 +274,8 @@ void Engine::Reset(std::shared_ptr<Clock> clock) {
     PlayerPrefs::Reload();
     Screen::Reset();
     SystemInfo::Reset();
+    DeviceFacts::Reset();
+    Messages::Reset();
     ShaderKeywords::Reset();
     Input::Reset();
     Caching::Reset();

@@ -12,6 +12,7 @@
 
 #include "platform/engine/application.h"
 #include "platform/engine/console.h"
+#include "platform/engine/messages.h"
 #include "platform/engine/time.h"
 
 namespace native_sdk {
@@ -35,9 +36,18 @@ struct State {
     std::vector<Call> calls;
     std::vector<Queued> queue;
     long long order = 0;
+    bool connected = false;
+    std::map<std::string, std::string, std::less<>> params;
 };
 
 void SetDefaults(State& s, const std::string& extraData, const std::string* extraDataError, const std::string& notch);
+
+Answer MakeRow(int code, std::string data) {
+    Answer a;
+    a.code = code;
+    a.data = std::move(data);
+    return a;
+}
 
 State& S() {
     static State s = [] {
@@ -50,10 +60,10 @@ State& S() {
 
 void SetDefaults(State& s, const std::string& extraData, const std::string* extraDataError, const std::string& notch) {
     s.answers.clear();
-    s.answers[NativeSdk::kInit] = {{Answer{NativeSdk::kInitSuccess, "", 1}}};
-    if (extraDataError) s.answers[NativeSdk::kGetInitExtraData] = {{Answer{NativeSdk::kInitExtraDataFailure, *extraDataError, 1}}};
-    else s.answers[NativeSdk::kGetInitExtraData] = {{Answer{NativeSdk::kInitExtraDataSuccess, extraData, 1}}};
-    s.answers[NativeSdk::kGetNotchScreen] = {{Answer{NativeSdk::kNotchSuccess, notch, 1}}};
+    s.answers[NativeSdk::kInit] = {{MakeRow(NativeSdk::kInitSuccess, "")}};
+    if (extraDataError) s.answers[NativeSdk::kGetInitExtraData] = {{MakeRow(NativeSdk::kInitExtraDataFailure, *extraDataError)}};
+    else s.answers[NativeSdk::kGetInitExtraData] = {{MakeRow(NativeSdk::kInitExtraDataSuccess, extraData)}};
+    s.answers[NativeSdk::kGetNotchScreen] = {{MakeRow(NativeSdk::kNotchSuccess, notch)}};
 }
 
 std::string TextOf(const json& v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
@@ -78,8 +88,21 @@ bool ReadRow(const json& r, Answer& out, std::string& error) {
         }
         out.delay = r["delay"].get<int>();
     }
+    if (r.contains("error")) {
+        const json& e = r["error"];
+        if (!e.is_object()) {
+            error = "an answer \"error\" is not an object";
+            return false;
+        }
+        out.hasError = true;
+        out.errCode = e.contains("errCode") && e["errCode"].is_number_integer() ? e["errCode"].get<int>() : 0;
+        out.errMsg = e.contains("errMsg") ? TextOf(e["errMsg"]) : "";
+    }
+    if (r.contains("raw")) out.raw = TextOf(r["raw"]);
     return true;
 }
+
+void Pump(int frame);
 
 bool ReadTurns(const json& v, std::vector<std::vector<Answer>>& out, std::string& error) {
     if (!v.is_array()) {
@@ -225,8 +248,17 @@ bool NativeSdk::LoadScript(std::string_view text, std::string& error) {
             hosts.push_back(h.get<std::string>());
         }
     }
+    std::map<std::string, std::string, std::less<>> params;
+    if (j.contains("params")) {
+        if (!j["params"].is_object()) {
+            error = "\"params\" is not an object";
+            return false;
+        }
+        for (const auto& [k, v] : j["params"].items()) params[k] = TextOf(v);
+    }
     S().answers = std::move(fresh.answers);
     S().forceHosts = std::move(hosts);
+    S().params = std::move(params);
     return true;
 }
 
@@ -265,7 +297,7 @@ void NativeSdk::Invoke(const std::string& method, std::vector<std::string> args)
     int due = frame;
     for (const Answer& a : rows) {
         due = std::max(due + a.delay, frame + 1);
-        s.queue.push_back(Queued{due, s.order++, Result{a.code, a.data}});
+        s.queue.push_back(Queued{due, s.order++, Result{a.code, a.data, NativeSdk::MessageOf(a)}});
     }
 }
 
@@ -287,6 +319,42 @@ std::vector<Result> NativeSdk::TakeDue(int frame) {
 }
 
 std::size_t NativeSdk::PendingCount() { return S().queue.size(); }
+
+namespace {
+void Pump(int frame) {
+    if (!S().connected) return;
+    for (Result& r : NativeSdk::TakeDue(frame))
+        engine::Messages::Post(NativeSdk::kCallbackObject, NativeSdk::kCallbackMethod, std::move(r.message));
+}
+}  // namespace
+
+void NativeSdk::Connect() {
+    S().connected = true;
+    engine::Messages::AddFrameSource(&Pump);
+}
+
+bool NativeSdk::Connected() { return S().connected; }
+
+std::string NativeSdk::GetParam(std::string_view name) {
+    auto it = S().params.find(name);
+    return it == S().params.end() ? std::string() : it->second;
+}
+
+void NativeSdk::PostFromThread(std::string message) {
+    engine::Messages::Post(kCallbackObject, kCallbackMethod, std::move(message));
+}
+
+std::string NativeSdk::MessageOf(const Answer& row) {
+    if (row.raw) return *row.raw;
+    json m = json::object();
+    m["code"] = row.code;
+    m["msg"] = row.data;
+    if (row.hasError) {
+        m["newType"] = 1;
+        m["error"] = json{{"errCode", row.errCode}, {"errMsg", row.errMsg}};
+    }
+    return m.dump();
+}
 
 const std::vector<Call>& NativeSdk::Calls() { return S().calls; }
 

@@ -6,6 +6,8 @@
 //   {"extraData": {...},          the init extra data (answer 2201 to "getInitExtraData"; default {})
 //    "extraDataError": "text",    when present, "getInitExtraData" answers 2202 with this text instead
 //    "notch": "-1" | {...},        the notch description of the 700 answer to "getNotchScreen" ("-1")
+//    "params": {"<name>": "text"}, the channel's SDK parameters (e.g. the signing key "Kest_App_Key",
+//                                  which the build's SDK settings supply; never logged)
 //    "answers": {"<method>": [<row>, ...] | [[<row>, ...], [<row>, ...], ...]}}
 // A row is {"code": int, "data": text or any JSON (kept as its JSON text), "delay": frames}. A plain
 // list of rows answers every call of the method; a list of lists answers the n-th call with the
@@ -24,9 +26,17 @@
 // nothing. With "force_update_type" "download" the package is fetched and installed (recorded);
 // with any other type the address is opened (recorded) and the application asked to quit.
 //
-// Main thread only.
+// Delivery: with the channel connected (Connect), the rows due in a frame are sent at the start of
+// that frame as native result messages to the persistent object "(kestsdk_callback)", method
+// "OnAndroidResult", one JSON text each: {"code": <code>, "msg": <data>}, plus "newType": 1 and
+// "error": {"errCode", "errMsg"} for a row with an "error" object; a row with "raw" sends that
+// text as it is (for malformed messages). Unconnected, a caller takes the due rows with TakeDue.
+// PostFromThread sends a message text from any thread through the engine's message post.
+//
+// Main thread only, except PostFromThread.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +47,10 @@ struct Answer {
     int code = 0;
     std::string data;
     int delay = 1;  // frames after the row before it (the first: after the call)
+    bool hasError = false;  // the message carries "newType": 1 and this error
+    int errCode = 0;
+    std::string errMsg;
+    std::optional<std::string> raw;  // the message text itself, sent unchanged
 };
 
 struct Call {
@@ -48,6 +62,7 @@ struct Call {
 struct Result {
     int code = 0;
     std::string data;
+    std::string message;  // the native result message of the row (see Delivery)
 };
 
 // One local notification scheduled through "addNotify" (content, delay in seconds as text, job id).
@@ -83,6 +98,10 @@ public:
     static constexpr int kInitExtraDataFailure = 2202;
     static constexpr int kNotchSuccess = 700;
 
+    // Where native results go.
+    static constexpr const char* kCallbackObject = "(kestsdk_callback)";
+    static constexpr const char* kCallbackMethod = "OnAndroidResult";
+
     // The default script, nothing queued, no calls recorded.
     static void Reset();
     // Replaces the script (on top of the defaults). False with `error` set, and the script unchanged,
@@ -99,6 +118,16 @@ public:
     // The rows due by `frame`, in due order (rows due together in queue order), taken off the queue.
     static std::vector<Result> TakeDue(int frame);
     static std::size_t PendingCount();
+    // The channel's SDK parameter (empty when the script has none).
+    static std::string GetParam(std::string_view name);
+    // Connects the channel: from now on due rows are sent as messages (see Delivery) until Reset.
+    static void Connect();
+    static bool Connected();
+    // Posts one native result message to "(kestsdk_callback)" from any thread; it arrives at the
+    // start of the next frame.
+    static void PostFromThread(std::string message);
+    // The message text of a row (see Delivery).
+    static std::string MessageOf(const Answer& row);
 
     static const std::vector<Call>& Calls();
     static std::vector<Call> CallsOf(std::string_view method);

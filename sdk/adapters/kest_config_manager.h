@@ -13,6 +13,7 @@ public:
     std::string channelId;
     bool isLandscape = false;
     bool inHouse = false;
+    bool showSuggestionDialog = false;  // the fallback channel shows its dialog for 102, 112, 122
 };
 
 class KestConfigManager {

@@ -78,7 +78,7 @@ void InstallLauncherSdkServices() {
         auto it = Adapters().find(l);
         if (it == Adapters().end()) return false;
         bool found = false;
-        if (auto* h = KestSpace::KestListenerHandler::Existing()) found = h->RemoveListener(it->second.get());
+        found = KestSpace::KestListenerHandler::Instance().RemoveListener(it->second.get());
         Adapters().erase(it);
         return found;
     };

@@ -1,7 +1,10 @@
 #include "sdk/adapters/tool_sdk.h"
 
+#include "platform/engine/device_facts.h"
+#include "platform/engine/system_info.h"
 #include "platform/native_sdk/native_sdk.h"
-#include "sdk/core/kest_listener_handler.h"
+#include "sdk/adapters/shu_shu_sdk.h"
+#include "sdk/core/kest_sdk.h"
 
 using native_sdk::NativeSdk;
 
@@ -17,6 +20,49 @@ void ToolSDK::AddNotify(const std::string& content, int delay, const std::string
 void ToolSDK::OpenNotchScreen() { NativeSdk::Invoke(NativeSdk::kOpenNotchScreen); }
 
 void ToolSDK::GetNotchScreen() {
-    KestSpace::KestListenerHandler::Instance();  // the answer is delivered as an SDK result
+    KestSpace::KestSDK::PreInit();  // the answer is delivered as an SDK result
     NativeSdk::Invoke(NativeSdk::kGetNotchScreen);
 }
+
+void ToolSDK::GetDeviceInfo() {
+    KestSpace::KestSDK::PreInit();
+    NativeSdk::Invoke("getDeviceInfo");
+}
+
+std::string ToolSDK::GetOSVersion() const { return engine::SystemInfo::operatingSystem(); }
+std::string ToolSDK::GetCarrierType() const { return "unknown"; }
+
+std::string ToolSDK::GetNetworkType() const {
+    switch (engine::DeviceFacts::internetReachability()) {
+        case engine::NetworkReachability::NotReachable: return "none";
+        case engine::NetworkReachability::ReachableViaCarrierDataNetwork: return "mobile";
+        default: return "wifi";
+    }
+}
+
+void ToolSDK::SetShushuConfig(const std::string& appId, const std::string& serverUrl, bool enableLog,
+                              const std::vector<std::string>& autoTrack) {
+    KestSpace::ShuShuSDK::GetInstance().Configure(appId, serverUrl, enableLog, autoTrack);
+}
+
+void ToolSDK::ShushuData_track(const std::string& eventName, const nlohmann::ordered_json& properties) {
+    KestSpace::ShuShuSDK::GetInstance().Track(eventName, properties.is_null() ? nlohmann::ordered_json::object() : properties);
+}
+
+void ToolSDK::GameStepInfo(const std::string& step, const nlohmann::ordered_json& properties) {
+    ShushuData_track(step, properties);
+    NativeSdk::Invoke(NativeSdk::kSendBiStep, {step});
+}
+
+WebViewManager ToolSDK::ShowWebview(const nlohmann::ordered_json& config) { return WebViewManager(config); }
+
+namespace {
+std::vector<nlohmann::ordered_json>& OpenedViews() {
+    static std::vector<nlohmann::ordered_json> v;
+    return v;
+}
+}  // namespace
+
+void WebViewManager::Create() { OpenedViews().push_back(config_); }
+const std::vector<nlohmann::ordered_json>& WebViewManager::Opened() { return OpenedViews(); }
+void WebViewManager::ClearOpened() { OpenedViews().clear(); }

@@ -1,12 +1,44 @@
-// ToolSDK: the device tools of the SDK layer: local notifications and the screen notch. Answers come
-// back as SDK results (NOTCH_SUC for the notch description).
+// ToolSDK: the device tools of the SDK layer: local notifications, the screen notch, device queries,
+// the analytics configuration and events, and the web view. Answers come back as SDK results
+// (NOTCH_SUC for the notch description). The analytics and the web view are recording stand-ins:
+// they keep what they were asked and send nothing.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
+
+class WebViewManager;
 
 class ToolSDK {
 public:
+    static constexpr int PUSH_TOKEN = 600;
+    static constexpr int AUDIO_RECORD_SUC = 500;
+    static constexpr int AUDIO_RECORD_FAIL = 501;
+    static constexpr int AUDIO_RECORD_CANCEL = 502;
+    static constexpr int AUDIO_PLAY_START = 503;
+    static constexpr int AUDIO_PLAY_STOP = 504;
+    static constexpr int AUDIO_RECORD_START = 505;
+    static constexpr int AUDIO_PLAY_COMPLETE = 506;
     static constexpr int NOTCH_SUC = 700;
+    static constexpr int DEVICEINFO_SUC = 701;
+    static constexpr int OPEN_NOTCH_SUC = 702;
+    static constexpr int BATTERY_INFO_SUC = 800;
+    static constexpr int REQUEST_PERMISSION_RESULT_SUC = 801;
+    static constexpr int REQUEST_PERMISSION_RESULT_FAIL = 802;
+    static constexpr int CHECK_PERMISSION_SUC = 803;
+    static constexpr int CHECK_PERMISSION_FAIL = 804;
+    static constexpr int AD_LOAD_SUC = 901;
+    static constexpr int AD_LOAD_FAIL = 902;
+    static constexpr int AD_LOADING = 903;
+    static constexpr int AD_EXPIRED = 904;
+    static constexpr int AD_SHOWN = 911;
+    static constexpr int AD_CLICKED = 912;
+    static constexpr int AD_DISMISSED = 913;
+    static constexpr int AD_SHOW_FAILED = 914;
+    static constexpr int AD_COMPLETE = 915;
+    static constexpr int AD_EARNED = 916;
+    static constexpr int WEBVIEW_EXIT_CODE = 10001;
 
     static ToolSDK& GetInstance();  // made and initialised on first use
 
@@ -17,7 +49,64 @@ public:
     // Asks for the notch description; the answer is result 700 whose data is "-1" or empty (no
     // description) or a JSON object with "hasNotchScreen", "notchWight" and "notchLocation".
     void GetNotchScreen();
+    // Asks the native side for the device information (answer: 701).
+    void GetDeviceInfo();
+
+    std::string GetOSVersion() const;    // the engine's operating-system text
+    std::string GetCarrierType() const;  // "unknown" on the headless device
+    // "none", "mobile" or "wifi", from the engine's network reachability.
+    std::string GetNetworkType() const;
+
+    // Analytics (recorded by ShuShuSDK, nothing sent).
+    void SetShushuConfig(const std::string& appId, const std::string& serverUrl, bool enableLog,
+                         const std::vector<std::string>& autoTrack);
+    void ShushuData_track(const std::string& eventName, const nlohmann::ordered_json& properties = nullptr);
+    // A start-up step for the analytics and the SDK's step tracking.
+    void GameStepInfo(const std::string& step, const nlohmann::ordered_json& properties = nullptr);
+
+    // A web view for the configuration (its Create() records the page as opened).
+    WebViewManager ShowWebview(const nlohmann::ordered_json& config);
 
 private:
     ToolSDK() = default;
+};
+
+// The web view as a recording stand-in: it keeps the configurations it opened and loads nothing.
+class WebViewManager {
+public:
+    class Config {
+    public:
+        class Builder {
+        public:
+            Builder& SetUrl(const std::string& url) { return Set("url", url); }
+            Builder& IsModal(bool on) { return Set("isModal", on); }
+            Builder& SetOrientation(int o) { return Set("orientation", o); }
+            Builder& SetSize(int w, int h) { return Set("width", w).Set("height", h); }
+            Builder& SetPercentage(float p) { return Set("percentage", p); }
+            Builder& SetPresetSizeMode(int m) { return Set("presetSizeMode", m); }
+            Builder& ShowBar(bool on) { return Set("showBar", on); }
+            Builder& SetTittle(const std::string& t) { return Set("title", t); }
+            Builder& ShowBtnBack(bool on) { return Set("showBtnBack", on); }
+            Builder& ShowBtnForWard(bool on) { return Set("showBtnForward", on); }
+            Builder& ShoeBtnRefresh(bool on) { return Set("showBtnRefresh", on); }
+            Builder& ShowBtnCancel(bool on) { return Set("showBtnCancel", on); }
+            Builder& SetTransparent(bool on) { return Set("transparent", on); }
+            nlohmann::ordered_json config = nlohmann::ordered_json::object();
+
+        private:
+            template <class T>
+            Builder& Set(const char* key, const T& v) {
+                config[key] = v;
+                return *this;
+            }
+        };
+    };
+
+    explicit WebViewManager(nlohmann::ordered_json config) : config_(std::move(config)) {}
+    void Create();  // records the configuration as opened
+    static const std::vector<nlohmann::ordered_json>& Opened();
+    static void ClearOpened();
+
+private:
+    nlohmann::ordered_json config_;
 };

@@ -3,63 +3,139 @@
 #include <algorithm>
 #include <exception>
 
-#include "core/log.h"
-#include "platform/engine/game_object.h"
-#include "platform/engine/time.h"
-#include "platform/native_sdk/native_sdk.h"
+#include "platform/engine/console.h"
+#include "sdk/adapters/kest_localization_manager.h"
+#include "sdk/adapters/kest_log.h"
+#include "sdk/core/kest_sdk_bridge.h"
+#include "sdk/core/kest_sdk_code.h"
 
 namespace KestSpace {
 namespace {
-engine::Ref<KestListenerHandler>& Current() {
-    static engine::Ref<KestListenerHandler> r;
-    return r;
+
+bool Takes(const std::vector<int>& codes, int code) {
+    return codes.empty() || std::find(codes.begin(), codes.end(), code) != codes.end();
 }
+
+const char* TrueFalse(bool b) { return b ? "True" : "False"; }
+
 }  // namespace
 
-KestListenerHandler* KestListenerHandler::Instance() {
-    if (KestListenerHandler* h = Current().Get()) return h;
-    engine::GameObject* go = engine::GameObject::Create("KestListenerHandler");
-    engine::DontDestroyOnLoad(go);
-    Current() = engine::Ref<KestListenerHandler>(go->AddComponent<KestListenerHandler>());
-    return Current().Get();
+KestListenerHandler& KestListenerHandler::Instance() {
+    static KestListenerHandler handler;
+    return handler;
 }
 
-KestListenerHandler* KestListenerHandler::Existing() { return Current().Get(); }
-
-void KestListenerHandler::AddListener(KestSDKListener* listener) {
+void KestListenerHandler::SetListener(KestSDKListener* listener, bool toTop) {
     if (!listener || HasListener(listener)) return;
-    listeners_.push_back(listener);
+    if (toTop) callbackList_.insert(callbackList_.begin(), listener);
+    else callbackList_.push_back(listener);
 }
 
 bool KestListenerHandler::RemoveListener(KestSDKListener* listener) {
-    auto it = std::find(listeners_.begin(), listeners_.end(), listener);
-    const bool found = it != listeners_.end();
-    if (found) listeners_.erase(it);
-    QuarnCore::Log::Debug("Remove Listener :", found);
+    auto it = std::find(callbackList_.begin(), callbackList_.end(), listener);
+    const bool found = it != callbackList_.end();
+    if (found) callbackList_.erase(it);
+    Log::t(std::string("Remove Listener :") + TrueFalse(found));
     return found;
 }
 
 bool KestListenerHandler::HasListener(const KestSDKListener* listener) const {
-    return std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end();
+    return std::find(callbackList_.begin(), callbackList_.end(), listener) != callbackList_.end();
 }
 
-void KestListenerHandler::Dispatch(const KestResult& result) {
-    const std::vector<KestSDKListener*> now = listeners_;  // listeners may come and go meanwhile
-    for (KestSDKListener* l : now) {
-        if (!HasListener(l)) continue;
-        try {
-            l->OnResult(result);
-        } catch (const std::exception& e) {
-            QuarnCore::Log::Error("KestSDK: a listener failed on result ", result.code, ": ", std::string(e.what()));
-        } catch (...) {
-            QuarnCore::Log::Error("KestSDK: a listener failed on result ", result.code);
+void KestListenerHandler::SetInterceptor(const Interceptor& interceptor, std::vector<int> codes) {
+    for (InterceptorEntry& e : interceptors_)
+        if (e.interceptor == interceptor) {
+            e.codes = std::move(codes);
+            return;
         }
+    interceptors_.push_back(InterceptorEntry{interceptor, std::move(codes)});
+}
+
+bool KestListenerHandler::RemoveInterceptor(const Interceptor& interceptor) {
+    auto it = std::find_if(interceptors_.begin(), interceptors_.end(),
+                           [&](const InterceptorEntry& e) { return e.interceptor == interceptor; });
+    const bool found = it != interceptors_.end();
+    if (found) interceptors_.erase(it);
+    Log::t(std::string("Remove Interceptor :") + TrueFalse(found));
+    return found;
+}
+
+void KestListenerHandler::SetEventListener(IEvent* listener, std::vector<int> codes) {
+    if (!listener) return;
+    for (EventEntry& e : eventListeners_)
+        if (e.listener == listener) {
+            e.codes = std::move(codes);
+            return;
+        }
+    eventListeners_.push_back(EventEntry{listener, std::move(codes)});
+}
+
+bool KestListenerHandler::RemoveEventListener(IEvent* listener) {
+    auto it = std::find_if(eventListeners_.begin(), eventListeners_.end(),
+                           [&](const EventEntry& e) { return e.listener == listener; });
+    const bool found = it != eventListeners_.end();
+    if (found) eventListeners_.erase(it);
+    Log::t(std::string("Remove EventListener :") + TrueFalse(found));
+    return found;
+}
+
+void KestListenerHandler::OnResult(int code, core::NullableString data, bool dontIntercept) {
+    OnResult(KestResult(code, std::move(data)), dontIntercept);
+}
+
+void KestListenerHandler::OnFailResult(int failCode, Error error, core::NullableString data, bool dontIntercept) {
+    if (!KestSDKCode::IsFailCode(failCode))
+        engine::Console::LogWarning("Note! There is no fail code: " + std::to_string(failCode) + " in List, Please check");
+    OnResult(KestResult(failCode, std::move(data), std::move(error)), dontIntercept);
+}
+
+void KestListenerHandler::OnResult(KestResult result, bool dontIntercept) {
+    if (dontIntercept) {
+        Deliver(result);
+        return;
+    }
+    // A snapshot: an interceptor that registers or removes another changes later results only, and
+    // each entry of this pass answers once.
+    const std::vector<InterceptorEntry> chain = interceptors_;
+    KestResult c = std::move(result);
+    for (const InterceptorEntry& e : chain) {
+        if (!Takes(e.codes, c.code)) continue;
+        auto [deliver, rewritten] = e.interceptor(c);
+        c = std::move(rewritten);
+        KestLocalizationManager* loc = KestLocalizationManager::GetInstance();
+        c.data = loc->GetLocalText(c.data);
+        c.errRes.errMsg = loc->GetLocalText(c.errRes.errMsg);
+        if (deliver) Deliver(c);
     }
 }
 
-void KestListenerHandler::Update() {
-    for (const native_sdk::Result& r : native_sdk::NativeSdk::TakeDue(engine::Time::FrameCount()))
-        Dispatch(KestResult{r.code, r.data, ""});
+void KestListenerHandler::Deliver(const KestResult& result) {
+    KestSDKBridge::GetInstance();  // the pump of the queue exists from now on
+    for (KestSDKListener* l : callbackList_) {
+        KestSDKBridge::PostCallback([l, result] {
+            // A listener removed meanwhile is gone: it is not called.
+            if (!Instance().HasListener(l)) return;
+            try {
+                l->OnResult(result);
+            } catch (const std::exception& ex) {
+                engine::Console::LogError(Log::Redact("游戏处理回调异常，请检查回调处理代码 result=" + result.ToString()));
+                engine::Console::LogError(ex.what());
+            } catch (...) {
+                engine::Console::LogError(Log::Redact("游戏处理回调异常，请检查回调处理代码 result=" + result.ToString()));
+                engine::Console::LogError("unknown failure");
+            }
+        });
+    }
+    const std::vector<EventEntry> events = eventListeners_;
+    for (const EventEntry& e : events)
+        if (Takes(e.codes, result.code)) e.listener->OnEvent(result);
+}
+
+void KestListenerHandler::Clear() {
+    callbackList_.clear();
+    interceptors_.clear();
+    eventListeners_.clear();
 }
 
 }  // namespace KestSpace

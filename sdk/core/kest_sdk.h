@@ -1,41 +1,16 @@
-// The platform SDK's facade (KestSpace::KestSDK): its result type and listener interface, its result
-// codes, and the calls the framework makes, passed to the native SDK (platform/native_sdk/).
+// The platform SDK's facade (KestSpace::KestSDK): the calls the framework makes, passed to the
+// native SDK (platform/native_sdk/), whose answers come back through the bridge and the dispatcher.
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "sdk/adapters/kest_log.h"
+#include "sdk/core/kest_listener_handler.h"
+#include "sdk/core/kest_result.h"
+#include "sdk/core/kest_sdk_code.h"
 
 namespace KestSpace {
-
-// A result of the SDK: its code, its data (often JSON text) and an error text.
-struct KestResult {
-    int code = 0;
-    std::string data;
-    std::string error;
-};
-
-// A result listener; the SDK calls OnResult(KestResult) of every registered listener for every
-// result, on the main thread, once per frame.
-class KestSDKListener {
-public:
-    virtual ~KestSDKListener() = default;
-    virtual void OnResult(int code, const std::string& jsonData) = 0;
-    virtual void OnResult(const KestResult& result) { OnResult(result.code, result.data); }
-};
-
-// Result codes.
-struct KestSDKCode {
-    static constexpr int Init_Suc = 101;
-    static constexpr int Get_Init_Extra_Data_Suc = 2201;
-    static constexpr int Get_Init_Extra_Data_Fail = 2202;
-    static constexpr int Get_Hot_Update_Info_Suc = 1001;
-    static constexpr int Get_Hot_Update_Info_Fail = 1002;
-    static constexpr int Get_Hot_Update_Download_List_Fail = 1003;
-    static constexpr int Hot_Update_Suc = 1101;
-    static constexpr int Hot_Update_Ing = 1102;
-    static constexpr int Hot_Update_Fail = 1103;
-    static constexpr int Force_Update_Find = 1111;
-    static constexpr int Force_Update_End = 1112;
-};
 
 class KestSDK {
 public:
@@ -44,8 +19,14 @@ public:
     // Adds a listener at the end of the result listeners (once).
     static void SetListener(KestSDKListener* listener);
 
-    // Starts the SDK with its debug switch.
+    // Starts the SDK with its debug switch: on first use the failure list is collected and the
+    // interceptors are registered in their order (PreInit); the native channel is connected.
     static void Init(bool isDebug);
+    static void PreInit();
+
+    // Further interceptors of the floors beside this one (update/), registered by PreInit after
+    // the core's, in the order added (update/update_hooks.cpp adds AssetsUpdateHandler's).
+    static inline std::vector<void (*)()> HandlerMakers;
     static void InitAnalytics();
     static void GetInitExtraData();
     static void GetAppInfo();
@@ -58,12 +39,6 @@ public:
     // The forced application update of the last 1111 reply.
     static void ForceUpdate();
     static void ClearCache();
-};
-
-// The SDK layer's log output switch.
-class Log {
-public:
-    static inline bool enable = false;
 };
 
 }  // namespace KestSpace

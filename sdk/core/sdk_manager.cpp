@@ -60,12 +60,12 @@ void SDKManager::OnDestroy() {
 
 void SDKManager::Unlisten() {
     if (!listener_) return;
-    if (KestSpace::KestListenerHandler* h = KestSpace::KestListenerHandler::Existing())
-        if (h->HasListener(listener_.get())) h->RemoveListener(listener_.get());
+    auto& h = KestSpace::KestListenerHandler::Instance();
+    if (h.HasListener(listener_.get())) h.RemoveListener(listener_.get());
 }
 
 void SDKManager::Listener::OnResult(int code, const std::string& jsonData) {
-    OnResult(KestSpace::KestResult{code, jsonData, ""});
+    OnResult(KestSpace::KestResult(code, jsonData));
 }
 
 void SDKManager::Listener::OnResult(const KestSpace::KestResult& result) {
@@ -89,9 +89,9 @@ void SDKManager::Init(bool isDebug, std::function<void()> callback) {
 }
 
 void SDKManager::OnSdkResult(const KestSpace::KestResult& result) {
-    if (Debug()) QuarnCore::Log::Debug("SDKManager result ", result.code, " ", result.data);
+    if (Debug()) QuarnCore::Log::Debug("SDKManager result ", result.code, " ", KestSpace::Log::Redact(result.DataText()));
     if (auto it = responses_.find(result.code); it != responses_.end()) (this->*(it->second))(result);
-    if (LuaOnGetMessage) LuaOnGetMessage(result.code, result.data);
+    if (LuaOnGetMessage) LuaOnGetMessage(result.code, result.DataText());
 }
 
 void SDKManager::OnInitSuccess(const KestSpace::KestResult&) {
@@ -102,10 +102,10 @@ void SDKManager::OnInitSuccess(const KestSpace::KestResult&) {
 }
 
 void SDKManager::OnInitExtraData(const KestSpace::KestResult& r) {
-    json j = json::parse(r.data, nullptr, false);
+    json j = json::parse(r.DataText(), nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         // Unusable extra data counts as a failed request: the launch goes on without it.
-        QuarnCore::Log::Error("获取初始化扩展数据失败:", "the extra data is not a JSON object: ", r.data);
+        QuarnCore::Log::Error("获取初始化扩展数据失败:", "the extra data is not a JSON object: ", KestSpace::Log::Redact(r.DataText()));
         DispatchEvent(eSDKMngEvent::InitExtraDataFinish, core::MakeArgs(false, false));
         return;
     }
@@ -130,11 +130,11 @@ void SDKManager::OnInitExtraData(const KestSpace::KestResult& r) {
 
 void SDKManager::OnInitExtraDataFail(const KestSpace::KestResult& r) {
     DispatchEvent(eSDKMngEvent::InitExtraDataFinish, core::MakeArgs(false, false));
-    QuarnCore::Log::Error("获取初始化扩展数据失败:", r.data);
+    QuarnCore::Log::Error("获取初始化扩展数据失败:", KestSpace::Log::Redact(r.DataText()));
 }
 
 void SDKManager::OnNotch(const KestSpace::KestResult& r) {
-    DispatchEvent(eSDKMngEvent::GetNotchScreen, core::MakeArgs(r.data));
+    DispatchEvent(eSDKMngEvent::GetNotchScreen, core::MakeArgs(r.DataText()));
 }
 
 void SDKManager::SendBiStepMsg(int step) { KestSpace::KestSDK::SendEvent(std::to_string(step)); }

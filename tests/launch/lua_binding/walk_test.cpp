@@ -44,7 +44,7 @@ const std::vector<Entry> kOwnTypes = {
     {"GeneralModule.Cell.HorizontalGridContainer", 40}, {"GeneralModule.Cell.VerticalContainer", 40},
     {"GeneralModule.Cell.VerticalGridContainer", 40},
     // platform SDK
-    {"KestSpace.KestSDK", 30}, {"KestSpace.KestSDKCode", 30},
+    {"KestSpace.KestSDK", 0}, {"KestSpace.KestSDKCode", 0},
     // cameras and quality
     {"GraphicsQualityManager", 33}, {"RenderToTextureManager", 33}, {"RenderToTexture", 33},
     // scene environment and effects

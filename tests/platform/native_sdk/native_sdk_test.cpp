@@ -1,7 +1,12 @@
 // The native SDK stand-in: scripted answers queued to later frames, the calls it records.
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "platform/engine/console.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/messages.h"
 #include "platform/engine/time.h"
 #include "platform/native_sdk/native_sdk.h"
 
@@ -156,6 +161,46 @@ TEST_F(NativeSdkTest, ForcedUpdateFollowsTheLastReplyOnlyToAllowedHosts) {
     EXPECT_TRUE(NativeSdk::OpenedUrls().empty());
     EXPECT_FALSE(NativeSdk::LoadScript(R"({"forceUpdateHosts": "x"})", error));
     EXPECT_FALSE(NativeSdk::LoadScript(R"({"forceUpdateHosts": [3]})", error));
+}
+
+}  // namespace
+
+namespace {
+
+// A stand-in for the SDK's result object: keeps every message it takes.
+struct Inbox final : engine::Behaviour, engine::MessageReceiver {
+    std::vector<std::pair<std::string, std::string>> got;
+    bool OnMessage(std::string_view method, const std::string& text) override {
+        if (method != "OnAndroidResult") return false;
+        got.emplace_back(std::string(method), text);
+        return true;
+    }
+};
+
+TEST_F(NativeSdkTest, ConnectedChannelSendsDueRowsAsMessagesAtTheFrameStart) {
+    auto* inbox = engine::GameObject::Create(NativeSdk::kCallbackObject)->AddComponent<Inbox>();
+    std::string error;
+    ASSERT_TRUE(NativeSdk::LoadScript(R"({"answers": {"pay": [{"code": 122, "data": "m", "error": {"errCode": 3, "errMsg": "E"}},
+        {"code": 0, "raw": "not json", "delay": 0}]}})", error)) << error;
+    NativeSdk::Connect();
+    NativeSdk::Invoke(NativeSdk::kInit);
+    NativeSdk::Invoke("pay", {"order"});
+    engine::Engine::RunFrame(1.0f / 30);
+    ASSERT_EQ(inbox->got.size(), 3u);
+    EXPECT_EQ(inbox->got[0].second, R"({"code":101,"msg":""})");
+    EXPECT_EQ(inbox->got[1].second, R"({"code":122,"error":{"errCode":3,"errMsg":"E"},"msg":"m","newType":1})");
+    EXPECT_EQ(inbox->got[2].second, "not json");
+    EXPECT_EQ(NativeSdk::CallsOf("pay")[0].args, std::vector<std::string>{"order"});
+
+    std::thread t([] { NativeSdk::PostFromThread(R"({"code":700,"msg":"-1"})"); });
+    t.join();
+    engine::Engine::RunFrame(1.0f / 30);
+    ASSERT_EQ(inbox->got.size(), 4u);
+    EXPECT_EQ(inbox->got[3].second, R"({"code":700,"msg":"-1"})");
+
+    engine::Console::SetEcho(false);
+    EXPECT_FALSE(engine::Messages::Send("nobody", "OnAndroidResult", "{}"));
+    EXPECT_TRUE(engine::Console::Contains(engine::LogType::Warning, "SendMessage OnAndroidResult has no receiver"));
 }
 
 }  // namespace

@@ -25,10 +25,12 @@ protected:
         engine::Console::Reset();
         engine::Console::SetEcho(false);
         NativeSdk::Reset();
+        KestSpace::KestListenerHandler::Instance().Clear();
     }
     void TearDown() override {
         engine::Engine::Reset();
         NativeSdk::Reset();
+        KestSpace::KestListenerHandler::Instance().Clear();
         engine::Console::Reset();
     }
     static void Frames(int n) {
@@ -108,9 +110,9 @@ TEST_F(SdkCoreTest, ResultsReachEveryListenerOncePerFrame) {
     Frames(2);
     EXPECT_EQ(first.codes, std::vector<int>{101});
     EXPECT_EQ(second.codes, std::vector<int>{101}) << "a throwing listener does not stop the next";
-    auto* h = KestSpace::KestListenerHandler::Instance();
-    EXPECT_TRUE(h->RemoveListener(&first));
-    EXPECT_FALSE(h->RemoveListener(&first));
+    auto& h = KestSpace::KestListenerHandler::Instance();
+    EXPECT_TRUE(h.RemoveListener(&first));
+    EXPECT_FALSE(h.RemoveListener(&first));
     QuarnCore::Log::Init(nullptr);
 }
 
@@ -152,6 +154,7 @@ TEST_F(SdkCoreTest, ExtraDataFailureAndUnusableDataRaiseFinishWithFalse) {
         SCOPED_TRACE(script);
         engine::Engine::Reset();
         NativeSdk::Reset();
+        KestSpace::KestListenerHandler::Instance().Clear();
         std::string error;
         ASSERT_TRUE(NativeSdk::LoadScript(script, error)) << error;
         QuarnCore::Log::Level = QuarnCore::Log::LogLevel::All;

@@ -1,0 +1,93 @@
+#include "sdk/adapters/kest_config_handler.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/application.h"
+#include "platform/engine/device_facts.h"
+#include "platform/engine/system_info.h"
+#include "sdk/adapters/kest_localization_manager.h"
+#include "sdk/adapters/kest_log.h"
+#include "sdk/adapters/tool_sdk.h"
+#include "sdk/core/kest_prefs_access.h"
+#include "sdk/core/kest_sdk_cache.h"
+#include "sdk/core/kest_sdk_code.h"
+
+namespace KestSpace {
+
+KestConfigHandler& KestConfigHandler::Instance() {
+    static KestConfigHandler h;
+    return h;
+}
+
+void KestConfigHandler::RegisterInterceptor() {
+    KestListenerHandler::Instance().SetInterceptor(KestListenerHandler::Interceptor::Bind(this, &KestConfigHandler::Intercept));
+}
+
+KestListenerHandler::Interception KestConfigHandler::Intercept(const KestResult& r) {
+    switch (r.code) {
+        case KestSDKCode::Delete_Account_Suc:
+        case KestSDKCode::Delete_Account_Fail:
+        case KestSDKCode::Get_App_Info_Suc:
+        case KestSDKCode::Get_App_Info_Fail: return {true, r};
+        default: return {false, r};
+    }
+}
+
+std::map<std::string, std::string> KestConfigHandler::GetUserInfo() const {
+    return {{"kest_uid", KestSDKCache::kest_uid}, {"channel_uid", KestSDKCache::channel_uid}};
+}
+
+void KestConfigHandler::GetAppInfo() {
+    auto& h = KestListenerHandler::Instance();
+    try {
+        const ToolSDK& tools = ToolSDK::GetInstance();
+        nlohmann::ordered_json info{
+            {"device_id", engine::DeviceFacts::deviceUniqueIdentifier()},
+            {"device_name", engine::SystemInfo::deviceName()},
+            {"device_type", std::string(engine::SystemInfo::DeviceTypeName(engine::SystemInfo::deviceType()))},
+            {"device_model", engine::SystemInfo::deviceModel()},
+            {"package_name", "com.qn.client"},
+            {"app_name", "qnclient"},
+            {"app_version", engine::Application::Version()},
+            {"app_hot_update_version", KestPrefsAccess::Get(kHotVersionKey, "")},
+            {"channel_id", KestSDKCache::channel_id},
+            {"carrier_type", tools.GetCarrierType()},
+            {"network_type", tools.GetNetworkType()},
+            {"app_versionCode", "1"},
+            {"is_root", "0"},
+            {"is_jailbreak", "0"}};
+        h.OnResult(KestSDKCode::Get_App_Info_Suc, info.dump());
+    } catch (const std::exception& e) {
+        h.OnFailResult(KestSDKCode::Get_App_Info_Fail, Error(KestSDKCode::USABLE_MSG, "GET_DATA_ERROR"), e.what());
+    }
+}
+
+void KestConfigHandler::SetLanguage(const std::string& language) { KestLocalizationManager::GetInstance()->SetLanguage(language); }
+std::string KestConfigHandler::GetLanguage() const { return KestLocalizationManager::GetLanguage(); }
+
+void KestConfigHandler::DeleteAccount() {
+    if (!KestSDKCache::IsChannelLogin()) {
+        KestListenerHandler::Instance().OnFailResult(KestSDKCode::Delete_Account_Fail,
+                                                     Error(KestSDKCode::USABLE_MSG, "NEED_LOGIN"), "NEED_LOGIN");
+        return;
+    }
+    if (!DeleteAccountRequest) {
+        OnDeleteAccountReply(false, "no SDK transport");
+        return;
+    }
+    DeleteAccountRequest();
+}
+
+void KestConfigHandler::OnDeleteAccountReply(bool ok, const std::string& message) {
+    auto& h = KestListenerHandler::Instance();
+    if (ok) {
+        h.OnResult(KestSDKCode::Delete_Account_Suc, std::string("DELETE_ACCOUNT_SUC"));
+        KestSDKCache::ClearUserInfoCache();
+        return;
+    }
+    Log::w("delete account fail: " + message);
+    h.OnFailResult(KestSDKCode::Delete_Account_Fail, Error(KestSDKCode::USABLE_MSG, "DELETE_ACCOUNT_FAIL"),
+                   "DELETE_ACCOUNT_FAIL");
+}
+
+}  // namespace KestSpace

@@ -1,0 +1,124 @@
+#include "sdk/adapters/kest_log.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/console.h"
+
+namespace KestSpace {
+namespace {
+
+constexpr const char* kMask = "***";
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+void RedactJson(nlohmann::ordered_json& j) {
+    if (j.is_object()) {
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (Log::IsSecretKey(it.key())) it.value() = kMask;  // a whole subtree under a secret key too
+            else RedactJson(it.value());
+        }
+    } else if (j.is_array()) {
+        for (auto& v : j) RedactJson(v);
+    } else if (j.is_string()) {
+        // A JSON text nested as a string value (common in SDK payloads) is redacted too.
+        const std::string& s = j.get_ref<const std::string&>();
+        if (!s.empty() && (s.front() == '{' || s.front() == '[')) j = Log::Redact(s);
+    }
+}
+
+bool IsSeparator(char c) { return c == '&' || c == '?' || c == ',' || c == ';' || c == ' ' || c == '\n' || c == '\t'; }
+
+// name=value pairs: the value after '=' up to the next separator is masked when the name is secret.
+std::string RedactPairs(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t eq = text.find('=', i);
+        if (eq == std::string_view::npos) {
+            out.append(text.substr(i));
+            break;
+        }
+        std::size_t nameStart = eq;
+        while (nameStart > i && !IsSeparator(text[nameStart - 1])) --nameStart;
+        std::size_t valueEnd = eq + 1;
+        while (valueEnd < text.size() && !IsSeparator(text[valueEnd])) ++valueEnd;
+        out.append(text.substr(i, eq + 1 - i));
+        if (Log::IsSecretKey(text.substr(nameStart, eq - nameStart)) && valueEnd > eq + 1) out += kMask;
+        else out.append(text.substr(eq + 1, valueEnd - eq - 1));
+        i = valueEnd;
+    }
+    return out;
+}
+
+void Write(engine::LogType type, std::string_view text) {
+    if (!Log::enable.load(std::memory_order_relaxed)) return;
+    engine::Console::Write(type, Log::Redact(text));
+}
+
+}  // namespace
+
+bool Log::IsSecretKey(std::string_view key) {
+    const std::string k = Lower(key);
+    for (const char* word : {"token", "ticket", "sign", "password", "card_id"})
+        if (k.find(word) != std::string::npos) return true;
+    return false;
+}
+
+std::string Log::Redact(std::string_view text) {
+    std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first != std::string_view::npos && (text[first] == '{' || text[first] == '[')) {
+        nlohmann::ordered_json j = nlohmann::ordered_json::parse(text, nullptr, false);
+        if (!j.is_discarded()) {
+            RedactJson(j);
+            return j.dump();
+        }
+    }
+    // Free text: JSON fragments inside it keep their quotes, so mask "key": "value" pairs too.
+    std::string s = RedactPairs(text);
+    std::string out;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        std::size_t q = s.find('"', i);
+        if (q == std::string::npos) {
+            out.append(s, i, std::string::npos);
+            break;
+        }
+        std::size_t qe = s.find('"', q + 1);
+        if (qe == std::string::npos) {
+            out.append(s, i, std::string::npos);
+            break;
+        }
+        out.append(s, i, qe + 1 - i);
+        i = qe + 1;
+        std::size_t c = s.find_first_not_of(' ', i);
+        if (c == std::string::npos || s[c] != ':' || !IsSecretKey(std::string_view(s).substr(q + 1, qe - q - 1))) continue;
+        std::size_t v = s.find_first_not_of(' ', c + 1);
+        if (v == std::string::npos) continue;
+        out.append(s, i, v - i);
+        std::size_t ve;
+        if (s[v] == '"') {
+            ve = s.find('"', v + 1);
+            ve = ve == std::string::npos ? s.size() : ve + 1;
+            out += "\"***\"";
+        } else {
+            ve = s.find_first_of(",}] ", v);
+            if (ve == std::string::npos) ve = s.size();
+            out += kMask;
+        }
+        i = ve;
+    }
+    return out;
+}
+
+void Log::i(std::string_view text) { Write(engine::LogType::Log, text); }
+void Log::t(std::string_view text) { Write(engine::LogType::Log, text); }
+void Log::w(std::string_view text) { Write(engine::LogType::Warning, text); }
+void Log::e(std::string_view text) { Write(engine::LogType::Error, text); }
+
+}  // namespace KestSpace

@@ -1,0 +1,36 @@
+// KestTimmer: the SDK's timer service. Timers run on the main thread from the per-frame update of
+// the persistent object "(kestsdk_timer)" (StartTimmer makes it), against a real-time clock that
+// tests replace (Clock; default: the engine's clock). Adding and stopping are safe from any thread;
+// callbacks run outside the lock.
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <vector>
+
+#include "platform/engine/component.h"
+
+namespace KestSpace {
+
+class KestTimmer : public engine::Behaviour {
+public:
+    static void StartTimmer();
+    // Seconds of real time; replaceable for tests (null: the engine's clock).
+    static inline std::function<double()> Clock;
+    static double Now();
+
+    // A timer that fires `delay` seconds from now, then every `delay` seconds when `loop`. Its id
+    // (never 0).
+    static int AddTimer(double delay, bool loop, std::function<void()> callback);
+    static void StopTimer(int id);  // unknown or stopped ids are ignored
+    static bool IsRunning(int id);
+    // Runs the timers due at `now` (the per-frame update calls it with Now()).
+    static void Tick(double now);
+    static std::size_t Count();
+    static void StopAll();
+
+protected:
+    void Update() override { Tick(Now()); }
+};
+
+}  // namespace KestSpace

@@ -1,0 +1,402 @@
+#include "sdk/adapters/kest_utils.h"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+
+#include "core/failures.h"
+#include "core/md5_utils.h"
+#include "core/utf16.h"
+#include "platform/engine/application.h"
+#include "platform/engine/console.h"
+#include "platform/engine/device_facts.h"
+#include "platform/engine/ui_controls.h"
+#include "sdk/adapters/kest_localization_manager.h"
+#include "sdk/adapters/kest_log.h"
+#include "sdk/adapters/kest_timmer.h"
+#include "sdk/core/kest_listener_handler.h"
+#include "sdk/core/kest_prefs_access.h"
+#include "sdk/core/kest_sdk_cache.h"
+
+namespace KestSpace {
+namespace {
+
+// Inserts appKey before the UTF-16 unit at the timestamp's last digit.
+std::string InsertKey(const std::string& signText, const std::string& timestamp, const std::string& appKey) {
+    if (timestamp.empty() || timestamp.back() < '0' || timestamp.back() > '9')
+        throw core::ArgumentOutOfRangeException("the time stamp does not end in a decimal digit");
+    const int d = timestamp.back() - '0';
+    const std::u16string units = core::ToUtf16(signText);
+    if (static_cast<int>(units.size()) < d)
+        throw core::ArgumentOutOfRangeException("the sign text is shorter than the time stamp's last digit");
+    return core::ToUtf8(std::u16string_view(units).substr(0, static_cast<std::size_t>(d))) + appKey +
+           core::ToUtf8(std::u16string_view(units).substr(static_cast<std::size_t>(d)));
+}
+
+std::string Trim(const std::string& s) {
+    const char* ws = " \t\r\n\v\f";
+    const std::size_t b = s.find_first_not_of(ws);
+    if (b == std::string::npos) return "";
+    return s.substr(b, s.find_last_not_of(ws) - b + 1);
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+std::string KestUtils::TextOf(const Dict& v) {
+    if (v.is_string()) return v.get<std::string>();
+    if (v.is_boolean()) return v.get<bool>() ? "True" : "False";
+    if (v.is_null()) return "";
+    return v.dump();
+}
+
+std::string KestUtils::MD5(std::string_view text) { return QuarnCore::Misc::MD5Utils::GetMD5(text); }
+
+std::string KestUtils::UrlUnescape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            const int h = HexValue(text[i + 1]), l = HexValue(text[i + 2]);
+            if (h >= 0 && l >= 0) {
+                out.push_back(static_cast<char>(h * 16 + l));
+                i += 2;
+                continue;
+            }
+        }
+        out.push_back(text[i]);
+    }
+    return out;
+}
+
+std::string KestUtils::AddSignToGet(const std::string& url, const std::string& timestamp, const std::string& appKey) {
+    const std::size_t q = url.find('?');
+    if (q == std::string::npos) {
+        engine::Console::Log("No query string found in URL.");
+        return url;
+    }
+    std::map<std::string, std::string> pairs;
+    const std::string query = url.substr(q + 1);
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t amp = query.find('&', start);
+        const std::string piece = query.substr(start, amp == std::string::npos ? std::string::npos : amp - start);
+        const std::size_t eq = piece.find('=');
+        if (eq == std::string::npos || piece.find('=', eq + 1) != std::string::npos) {
+            engine::Console::LogWarning("Invalid URL parameter pair: " + piece);
+        } else {
+            pairs[UrlUnescape(piece.substr(0, eq))] = UrlUnescape(piece.substr(eq + 1));
+        }
+        if (amp == std::string::npos) break;
+        start = amp + 1;
+    }
+    std::string signText;
+    bool first = true;
+    for (const auto& [name, value] : pairs) {
+        if (value.empty()) continue;
+        if (!first) signText += '&';
+        signText += value;
+        first = false;
+    }
+    return url + "&k_sign=" + MD5(InsertKey(signText, timestamp, appKey));
+}
+
+KestUtils::Dict& KestUtils::AddSignToPost(Dict& params, const std::string& timestamp, const std::string& appKey) {
+    std::map<std::string, std::string> sorted;
+    for (auto it = params.begin(); it != params.end(); ++it) sorted[it.key()] = TextOf(it.value());
+    std::string signText;
+    bool first = true;
+    for (const auto& [name, value] : sorted) {
+        if (value.empty()) continue;
+        if (!first) signText += '&';
+        signText += value;
+        first = false;
+    }
+    const std::string sign = MD5(InsertKey(signText, timestamp, appKey));
+    if (params.contains("k_sign"))
+        engine::Console::LogError("The 'k_sign' field already exists in the parameters; the old value will be discarded.");
+    params["k_sign"] = sign;
+    return params;
+}
+
+core::NullableString KestUtils::GetSign(const Dict* param, const std::string& key) {
+    if (!param || !param->is_object() || param->empty()) return std::nullopt;
+    std::map<std::string, std::string> sorted;
+    for (auto it = param->begin(); it != param->end(); ++it)
+        if (it.key() != "sign") sorted[it.key()] = UrlUnescape(TextOf(it.value()));
+    std::string text;
+    for (const auto& [name, value] : sorted) text += name + "=" + value + "&";
+    if (!text.empty()) text.pop_back();
+    if (!key.empty()) text += key;
+    return MD5(text);
+}
+
+std::string KestUtils::GetRequestURL(const std::string& url, const Dict& param) {
+    if (!param.is_object() || param.empty()) return url;
+    std::string out = url + "?";
+    bool first = true;
+    for (auto it = param.begin(); it != param.end(); ++it) {
+        if (!first) out += '&';
+        out += it.key() + "=" + TextOf(it.value());
+        first = false;
+    }
+    return out;
+}
+
+std::string KestUtils::UrlEncode(std::string_view content) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : content) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' ||
+            c == '~') {
+            out.push_back(static_cast<char>(c));
+        } else if (c == ' ') {
+            out += "%20";  // the engine writes "+", which this helper turns into "%20"
+        } else {
+            out.push_back('%');
+            out.push_back(hex[c >> 4]);
+            out.push_back(hex[c & 15]);
+        }
+    }
+    return out;
+}
+
+KestUtils::Dict KestUtils::ParseUrls(Dict& data) {
+    Dict result = Dict::object();
+    auto add = [&](const std::string& name, Dict value) {
+        if (result.contains(name)) throw core::ArgumentException("An item with the same key has already been added. Key: " + name);
+        result[name] = std::move(value);
+    };
+    Dict& urls = data.at("urls");
+    if (!urls.is_array()) throw core::InvalidCastException("\"urls\" is not a list");
+    for (Dict& e : urls) {
+        if (!e.is_object()) throw core::InvalidCastException("an element of \"urls\" is not an object");
+        if (!e.contains("host")) continue;
+        const std::string host = TextOf(e["host"]);
+        e.erase("host");
+        for (auto it = e.begin(); it != e.end(); ++it) add(it.key(), host + TextOf(it.value()));
+    }
+    data.erase("urls");
+    for (auto it = data.begin(); it != data.end(); ++it) add(it.key(), it.value());
+    return result;
+}
+
+std::string KestUtils::Base64Encode(std::string_view bytes) {
+    std::string out(4 * ((bytes.size() + 2) / 3), '\0');
+    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                  reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+    out.resize(static_cast<std::size_t>(n));
+    return out;
+}
+
+std::string KestUtils::Base64Decode(std::string_view text) {
+    if (text.empty()) return "";
+    static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string s(text);
+    while (s.size() % 4 != 0) s.push_back('=');
+    std::string out;
+    uint32_t acc = 0;
+    int bits = 0;
+    std::size_t pad = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c == '=') {
+            // Padding only at the end, at most two.
+            if (s.size() - i > 2 || s.find_first_not_of('=', i) != std::string::npos) {
+                Log::e("Base64Decode: the input is not valid Base64");
+                return "";
+            }
+            ++pad;
+            continue;
+        }
+        const std::size_t v = alphabet.find(c);
+        if (v == std::string::npos || pad) {
+            Log::e("Base64Decode: the input is not valid Base64");
+            return "";
+        }
+        acc = (acc << 6) | static_cast<uint32_t>(v);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out.push_back(static_cast<char>((acc >> bits) & 0xFF));
+        }
+    }
+    if (pad == 3 || (bits >= 6)) {
+        Log::e("Base64Decode: the input is not valid Base64");
+        return "";
+    }
+    return out;
+}
+
+bool KestUtils::checkIdCard(std::string_view card) {
+    if (card.size() != 18) return false;
+    for (std::size_t i = 0; i < 17; ++i)
+        if (card[i] < '0' || card[i] > '9') return false;
+    return (card[17] >= '0' && card[17] <= '9') || card[17] == 'X';
+}
+
+void KestUtils::checkNotNullParameter(const void* value, const std::string& paramName) {
+    if (!value) throw core::ArgumentNullException("Value cannot be null. (Parameter '" + paramName + "')");
+}
+
+KestUtils::Dict KestUtils::DeleteEmpty(const Dict& map) {
+    Dict out = Dict::object();
+    for (auto it = map.begin(); it != map.end(); ++it)
+        if (!Trim(TextOf(it.value())).empty()) out[it.key()] = it.value();
+    return out;
+}
+
+KestUtils::Dict KestUtils::GetDataWithPrefix(const Dict* dic, const std::string& prefix) {
+    if (!dic) throw core::ArgumentNullException("Value cannot be null. (Parameter 'getSDKExtension 无效数据')");
+    Dict out = Dict::object();
+    for (auto it = dic->begin(); it != dic->end(); ++it)
+        if (it.key().rfind(prefix, 0) == 0) out[it.key()] = it.value();
+    return out;
+}
+
+KestUtils::Dict KestUtils::GetDataCreateOrder(const Dict* dic) {
+    if (!dic) throw core::ArgumentNullException("Value cannot be null. (Parameter 'getSDKExtension 无效数据')");
+    Dict out = Dict::object();
+    for (auto it = dic->begin(); it != dic->end(); ++it)
+        if (it.key().rfind("ls_", 0) != 0 && it.key().rfind("tgs_", 0) != 0) out[it.key()] = it.value();
+    return out;
+}
+
+std::string KestUtils::GetValueFromDic(const Dict& map, const std::string& key) {
+    auto it = map.find(key);
+    if (it == map.end()) {
+        Log::i(key + "不存在！请注意！");
+        return "";
+    }
+    return TextOf(*it);
+}
+
+KestUtils::Dict KestUtils::SafetyGetDictValue(const Dict* map, const std::string& key) {
+    if (key.empty() || !map) return "";
+    auto it = map->find(key);
+    if (it == map->end() || it->is_null()) return "";
+    return *it;
+}
+
+bool KestUtils::TryGetNestedDict(const Dict& map, const std::string& key, Dict& nested) {
+    auto it = map.find(key);
+    if (it == map.end() || !it->is_object()) {
+        nested = nullptr;
+        return false;
+    }
+    nested = *it;
+    return true;
+}
+
+namespace {
+
+void ReportInvalid(int callbackCode, const std::string& message) {
+    engine::Console::LogError(message);
+    if (callbackCode != 0) KestListenerHandler::Instance().OnResult(callbackCode, message);
+}
+
+}  // namespace
+
+bool KestUtils::IsInvalid(const std::string& methodName, int callbackCode, const std::string& paramName,
+                          const core::NullableString& paramValue) {
+    if (paramValue && !paramValue->empty()) return false;
+    std::string message = methodName + " 传入了无效的 " + paramName + " 值，" + paramName +
+                          (paramValue ? "=" + *paramValue : std::string("=null")) + "    。";
+    ReportInvalid(callbackCode, Log::Redact(message));
+    return true;
+}
+
+bool KestUtils::IsInvalid(const std::string& methodName, int callbackCode, const std::string& paramName,
+                          const std::vector<core::NullableString>* paramValues) {
+    if (!paramValues) return IsInvalid(methodName, callbackCode, paramName, core::NullableString());
+    bool bad = false;
+    for (const auto& v : *paramValues) bad |= !v || v->empty();
+    if (!bad) return false;
+    std::string message = methodName + " 传入了无效的 " + paramName + " 值，" + paramName + "=values - ";
+    for (const auto& v : *paramValues) message += v.value_or("") + "，";
+    message += "    。";
+    ReportInvalid(callbackCode, Log::Redact(message));
+    return true;
+}
+
+std::string KestUtils::GetDeviceId() { return engine::DeviceFacts::deviceUniqueIdentifier(); }
+
+int64_t KestUtils::GetTimestamp() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+int64_t KestUtils::GetTimestampWithSeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+void KestUtils::SetRoleInfoCacheA(const std::string& reply) {
+    KestPrefsAccess::Set("roleInfoCacheA" + KestSDKCache::kest_uid, reply);
+    Log::i("SetRoleInfoCacheA");
+}
+std::string KestUtils::GetRoleInfoCacheA() {
+    Log::i("GetRoleInfoCacheA");
+    return KestPrefsAccess::Get("roleInfoCacheA" + KestSDKCache::kest_uid, "");
+}
+void KestUtils::SetRoleInfoCacheB(const std::string& reply) {
+    KestPrefsAccess::Set("roleInfoCacheB" + KestSDKCache::kest_uid, reply);
+    Log::i("SetRoleInfoCacheB");
+}
+std::string KestUtils::GetRoleInfoCacheB() {
+    Log::i("GetRoleInfoCacheB");
+    return KestPrefsAccess::Get("roleInfoCacheB" + KestSDKCache::kest_uid, "");
+}
+void KestUtils::DeleteRoleInfoCache() {
+    KestPrefsAccess::Delete("roleInfoCacheA" + KestSDKCache::kest_uid);
+    KestPrefsAccess::Delete("roleInfoCacheB" + KestSDKCache::kest_uid);
+}
+
+void KestUtils::Exit() { engine::Application::Quit(); }
+
+void KestUtils::SetTextWithLocal(engine::Text* text, const std::string& key) {
+    if (text) text->SetText(KestLocalizationManager::GetInstance()->GetLocalText(key).value_or(""));
+}
+
+}  // namespace KestSpace
+
+namespace KestSpace {
+namespace {
+struct NetMonitor {
+    int timer = 0;
+    int last = -1;
+};
+NetMonitor& Monitor() {
+    static NetMonitor m;
+    return m;
+}
+}  // namespace
+
+void KestUtils::StartNetMonitor() {
+    Log::i("Set NetworkReachability Monitor");
+    NetMonitor& m = Monitor();
+    if (m.timer) return;
+    m.last = static_cast<int>(engine::DeviceFacts::internetReachability());
+    KestTimmer::StartTimmer();
+    m.timer = KestTimmer::AddTimer(1.0, true, [] {
+        NetMonitor& mon = Monitor();
+        const int now = static_cast<int>(engine::DeviceFacts::internetReachability());
+        if (now == mon.last) return;
+        mon.last = now;
+        KestListenerHandler::Instance().OnResult(5001, "{\"netType\":" + std::to_string(now) + "}");
+    });
+}
+
+void KestUtils::StopNetMonitor() {
+    NetMonitor& m = Monitor();
+    if (m.timer) KestTimmer::StopTimer(m.timer);
+    m.timer = 0;
+}
+
+}  // namespace KestSpace

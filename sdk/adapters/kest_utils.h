@@ -1,0 +1,95 @@
+// KestUtils: the SDK layer's stateless helpers: request signing, digests, Base64, URL escaping,
+// time stamps, dictionary look-ups, parameter checks that report to the result channel, the role
+// caches and the network monitor. A "map" is a JSON object in insertion order (nlohmann
+// ordered_json); a value's text form is the string itself, "True"/"False" for a boolean, the JSON
+// text of anything else. Names sort in byte order (the same as the services' order for the
+// lower-case ASCII names of the SDK's parameters). Safe from any thread except where noted.
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/nullable_string.h"
+
+namespace engine {
+class Text;
+}
+
+namespace KestSpace {
+
+class KestUtils {
+public:
+    using Dict = nlohmann::ordered_json;
+
+    static std::string MD5(std::string_view text);  // 32 lower-case hex digits of the UTF-8 bytes
+
+    // Signing: the non-empty values sorted by name, joined with "&", appKey inserted before the
+    // character at the last digit of `timestamp`, MD5. A timestamp not ending in a digit, or a sign
+    // text shorter than that digit, throws core::ArgumentOutOfRangeException. appKey is never logged.
+    static std::string AddSignToGet(const std::string& url, const std::string& timestamp, const std::string& appKey);
+    static Dict& AddSignToPost(Dict& params, const std::string& timestamp, const std::string& appKey);
+    // The real-name services' "sign": none for a null or empty map.
+    static core::NullableString GetSign(const Dict* param, const std::string& key);
+    static std::string GetRequestURL(const std::string& url, const Dict& param);
+    // Percent-encoding of the UTF-8 bytes (A-Z a-z 0-9 - _ . ~ kept, upper-case hex), "+" as "%20".
+    static std::string UrlEncode(std::string_view content);
+    static std::string UrlUnescape(std::string_view text);
+    // Reads data["urls"] (objects with "host"), see ParseUrls in the SDK's URL table. Changes data.
+    static Dict ParseUrls(Dict& data);
+
+    static std::string Base64Encode(std::string_view bytes);
+    // Pads with "=" to a multiple of 4 and decodes; a decoding failure is logged, giving "".
+    static std::string Base64Decode(std::string_view text);
+
+    static bool checkIdCard(std::string_view card);  // ^\d{17}(?:\d|X)$
+    // Throws core::ArgumentNullException naming paramName when value is none.
+    static void checkNotNullParameter(const void* value, const std::string& paramName);
+    static Dict DeleteEmpty(const Dict& map);  // entries whose value text, trimmed, is not empty
+    // Entries whose names begin with the prefix; a null map throws the argument-null failure
+    // "getSDKExtension 无效数据".
+    static Dict GetDataWithPrefix(const Dict* dic, const std::string& prefix);
+    static Dict GetDataLoginServer(const Dict* dic) { return GetDataWithPrefix(dic, "ls_"); }
+    static Dict GetDataToGameServer(const Dict* dic) { return GetDataWithPrefix(dic, "tgs_"); }
+    static Dict GetDataCreateOrder(const Dict* dic);  // neither "ls_" nor "tgs_"
+    // The value text under key; a missing key writes "<key>不存在！请注意！" to the SDK log, giving "".
+    static std::string GetValueFromDic(const Dict& map, const std::string& key);
+    // The value under key; empty text for an empty key, a null map, a missing key or a null value.
+    static Dict SafetyGetDictValue(const Dict* map, const std::string& key);
+    static bool TryGetNestedDict(const Dict& map, const std::string& key, Dict& nested);
+    static bool IsNull(const core::NullableString& s) { return !s || s->empty(); }
+    // A none value, an empty text or a text list holding a none or empty element is invalid: writes
+    // the engine error "<method> 传入了无效的 <name> 值，<name>=..." and, for callbackCode != 0,
+    // raises OnResult(callbackCode, message); answers true. A valid value answers false.
+    static bool IsInvalid(const std::string& methodName, int callbackCode, const std::string& paramName,
+                          const core::NullableString& paramValue);
+    static bool IsInvalid(const std::string& methodName, int callbackCode, const std::string& paramName,
+                          const std::vector<core::NullableString>* paramValues);
+
+    static std::string GetDeviceId();
+    static std::string GetPathChar() { return "/"; }
+    static int64_t GetTimestamp();             // milliseconds since 1970-01-01 UTC
+    static int64_t GetTimestampWithSeconds();  // seconds since 1970-01-01 UTC
+
+    // Role caches in the stored preferences under "roleInfoCacheA"/"roleInfoCacheB" + kest_uid.
+    static void SetRoleInfoCacheA(const std::string& reply);
+    static std::string GetRoleInfoCacheA();
+    static void SetRoleInfoCacheB(const std::string& reply);
+    static std::string GetRoleInfoCacheB();
+    static void DeleteRoleInfoCache();
+
+    // Main thread: a repeating SDK timer that raises 5001 {"netType": n} on every change of the
+    // engine's reachability.
+    static void StartNetMonitor();
+    static void StopNetMonitor();
+    static void Exit();
+    // Main thread: the text's content becomes KestLocalizationManager.GetLocalText(key).
+    static void SetTextWithLocal(engine::Text* text, const std::string& key);
+
+    static std::string TextOf(const Dict& v);  // a value's text form
+};
+
+}  // namespace KestSpace

@@ -1,0 +1,66 @@
+#include "sdk/adapters/shu_shu_sdk.h"
+
+#include <chrono>
+
+#include "sdk/core/kest_sdk_cache.h"
+#include "sdk/core/kest_sdk_code.h"
+
+namespace KestSpace {
+
+ShuShuSDK& ShuShuSDK::GetInstance() {
+    static ShuShuSDK s;
+    return s;
+}
+
+void ShuShuSDK::RegisterInterceptor() {
+    KestListenerHandler::Instance().SetInterceptor(KestListenerHandler::Interceptor::Bind(this, &ShuShuSDK::Intercept));
+}
+
+KestListenerHandler::Interception ShuShuSDK::Intercept(const KestResult& r) {
+    if (!mInited) return {false, r};
+    if (r.code == KestSDKCode::Get_Hot_Update_Info_Suc) hotUpdateProgressSent_ = false;
+    if (r.code == KestSDKCode::Hot_Update_Ing) {
+        if (hotUpdateProgressSent_) return {false, r};
+        hotUpdateProgressSent_ = true;
+    }
+    nlohmann::ordered_json props = nlohmann::ordered_json::object();
+    if (KestSDKCode::IsFailCode(r.code)) props["extend_data"] = r.ToString();
+    Track("sdk_" + std::to_string(r.code), props);
+    if (r.code == KestSDKCode::Login_Suc_To_Game || r.code == KestSDKCode::Logout_Suc) {
+        const long long now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::system_clock::now().time_since_epoch())
+                                  .count();
+        Track("client_login_sdk_logs", {{"platform_user_id", KestSDKCache::kest_uid},
+                                        {"channel_user_id", KestSDKCache::channel_uid},
+                                        {"user_type", 1},
+                                        {"channel_id", KestSDKCache::channel_id},
+                                        {"phone_device", "android"},
+                                        {"record_time", now},
+                                        {"log_type", r.code == KestSDKCode::Logout_Suc ? 1 : 0}});
+    }
+    return {false, r};
+}
+
+void ShuShuSDK::Configure(std::string appId, std::string serverUrl, bool enableLog, std::vector<std::string> autoTrack) {
+    appId_ = std::move(appId);
+    serverUrl_ = std::move(serverUrl);
+    enableLog_ = enableLog;
+    autoTrack_ = std::move(autoTrack);
+    mInited = true;
+}
+
+void ShuShuSDK::Track(std::string eventName, nlohmann::ordered_json properties) {
+    events_.push_back(Event{std::move(eventName), std::move(properties)});
+}
+
+void ShuShuSDK::Reset() {
+    events_.clear();
+    appId_.clear();
+    serverUrl_.clear();
+    enableLog_ = false;
+    autoTrack_.clear();
+    hotUpdateProgressSent_ = false;
+    mInited = false;
+}
+
+}  // namespace KestSpace

@@ -1,0 +1,45 @@
+// ShuShuSDK: the analytics client, as a recording stand-in: it keeps what it was asked (its
+// configuration, the steps and events it would send) and sends nothing. Its interceptor sees every
+// result and never delivers.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "sdk/core/kest_listener_handler.h"
+
+namespace KestSpace {
+
+class ShuShuSDK {
+public:
+    struct Event {
+        std::string name;
+        nlohmann::ordered_json properties;
+    };
+
+    static ShuShuSDK& GetInstance();
+    static inline bool mInited = false;  // true once the analytics service has been configured
+
+    void RegisterInterceptor();  // for every code
+    // Never delivers. When mInited: records the step "sdk_<code>" (with the result's text under
+    // "extend_data" for a code in the failure list); 1102 once per hot update (1001 starts one);
+    // for 113 and 161 also the event "client_login_sdk_logs".
+    KestListenerHandler::Interception Intercept(const KestResult& r);
+
+    void Configure(std::string appId, std::string serverUrl, bool enableLog, std::vector<std::string> autoTrack);
+    void Track(std::string eventName, nlohmann::ordered_json properties = nlohmann::ordered_json::object());
+    const std::vector<Event>& Recorded() const { return events_; }
+    const std::string& AppId() const { return appId_; }
+    const std::string& ServerUrl() const { return serverUrl_; }
+    void Reset();  // nothing recorded, not configured
+
+private:
+    std::vector<Event> events_;
+    std::string appId_, serverUrl_;
+    bool enableLog_ = false;
+    std::vector<std::string> autoTrack_;
+    bool hotUpdateProgressSent_ = false;
+};
+
+}  // namespace KestSpace

@@ -1,0 +1,225 @@
+// The SDK support services: languages, localisation, the configuration handler's and the
+// analytics' interceptors, the fallback channel's suggestion dialog, the device queries, the
+// network monitor and the recording web view.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/application.h"
+#include "platform/engine/console.h"
+#include "platform/engine/device_facts.h"
+#include "platform/engine/engine.h"
+#include "platform/native_sdk/native_sdk.h"
+#include "sdk/adapters/i_channel.h"
+#include "sdk/adapters/kest_config_handler.h"
+#include "sdk/adapters/kest_lang_code.h"
+#include "sdk/adapters/kest_localization_manager.h"
+#include "sdk/adapters/kest_timmer.h"
+#include "sdk/adapters/kest_utils.h"
+#include "sdk/adapters/kest_views.h"
+#include "sdk/adapters/shu_shu_sdk.h"
+#include "sdk/adapters/tool_sdk.h"
+#include "sdk/core/kest_sdk_bridge.h"
+#include "sdk/core/kest_sdk_cache.h"
+#include "sdk/core/kest_sdk_code.h"
+
+namespace {
+
+using namespace KestSpace;
+
+struct Listener : KestSDKListener {
+    std::vector<KestResult> got;
+    void OnResult(int, const std::string&) override {}
+    void OnResult(const KestResult& r) override { got.push_back(r); }
+};
+
+class KestServicesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Engine::Reset();
+        engine::Console::Reset();
+        engine::Console::SetEcho(false);
+        KestListenerHandler::Instance().Clear();
+        KestSDKCache::Reset();
+        ShuShuSDK::GetInstance().Reset();
+        KestTips::Clear();
+        WebViewManager::ClearOpened();
+        if (KestSDKCode::Fail_Code_List.empty()) {
+            KestSDKCode::CollectFailCode();
+            KestSDKInnerCode::CollectFailCode();
+        }
+        KestSDKBridge::GetInstance();
+        KestListenerHandler::Instance().SetListener(&listener);
+    }
+    void TearDown() override {
+        KestUtils::StopNetMonitor();
+        KestTimmer::StopAll();
+        ShuShuSDK::GetInstance().Reset();
+        KestLocalizationManager::ClearTables();
+        KestSDKCache::Reset();
+        engine::Engine::Reset();
+        engine::Console::Reset();
+    }
+    static void Frame(float dt = 0.1f) { engine::Engine::RunFrame(dt); }
+    Listener listener;
+};
+
+TEST_F(KestServicesTest, LanguagesAndLocalisation) {
+    EXPECT_EQ(KestLangCode::GetLangCodeMap().size(), 16u);
+    EXPECT_EQ(KestLangCode::GetLangCodeMap().at(101), "zh-CN");
+    EXPECT_EQ(KestLangCode::GetLangCodeMap().at(116), "id");
+    EXPECT_TRUE(KestLangCode::IsValid(std::string("ZH-tw"), false));
+    EXPECT_FALSE(KestLangCode::IsValid(std::string("ZH-tw"), true));
+    EXPECT_FALSE(KestLangCode::IsValid(std::nullopt, false));
+
+    KestLocalizationManager::SetTable("en", {{"INIT_FAIL", "Start-up failed"}});
+    KestLocalizationManager* m = KestLocalizationManager::GetInstance();
+    EXPECT_EQ(m, KestLocalizationManager::GetInstance());
+    EXPECT_EQ(m->GetLocalText(std::string("INIT_FAIL")), std::optional<std::string>("INIT_FAIL")) << "zh-CN has no table";
+    KestConfigHandler::Instance().SetLanguage("en");
+    EXPECT_EQ(KestConfigHandler::Instance().GetLanguage(), "en");
+    EXPECT_EQ(m->GetLocalText(std::string("INIT_FAIL")), std::optional<std::string>("Start-up failed"));
+    EXPECT_EQ(m->GetLocalText(std::string("other")), std::optional<std::string>("other"));
+    EXPECT_EQ(m->GetLocalText(std::nullopt), std::nullopt);
+    EXPECT_EQ(m->GetLocalText(std::string("")), std::optional<std::string>(""));
+    KestTips::ShowTips("INIT_FAIL", {"!", "?"});
+    KestTips::ShowTips("", {});
+    EXPECT_EQ(KestTips::Shown(), std::vector<std::string>{"Start-up failed!?"});
+}
+
+TEST_F(KestServicesTest, ConfigHandlerDeliversOnlyItsCodes) {
+    KestConfigHandler& c = KestConfigHandler::Instance();
+    c.RegisterInterceptor();
+    engine::DeviceFacts::SetDeviceUniqueIdentifier("dev-1");
+    KestSDKCache::channel_id = "100";
+    c.GetAppInfo();
+    c.DeleteAccount();  // nobody logged in
+    KestListenerHandler::Instance().OnResult(101, std::nullopt);
+    KestSDKCache::kest_uid = "u";
+    KestSDKCache::channel_uid = "c";
+    KestConfigHandler::DeleteAccountRequest = [] { KestConfigHandler::Instance().OnDeleteAccountReply(true, ""); };
+    c.DeleteAccount();
+    KestConfigHandler::DeleteAccountRequest = nullptr;
+    Frame();
+    ASSERT_EQ(listener.got.size(), 3u);
+    EXPECT_EQ(listener.got[0].code, 1701);
+    auto info = nlohmann::json::parse(listener.got[0].DataText());
+    EXPECT_EQ(info["device_id"], "dev-1");
+    EXPECT_EQ(info["channel_id"], "100");
+    EXPECT_EQ(info["is_root"], "0");
+    EXPECT_EQ(info["network_type"], "wifi");
+    EXPECT_EQ(listener.got[1].code, 2602);
+    EXPECT_EQ(listener.got[1].errRes, Error(5000, std::string("NEED_LOGIN")));
+    EXPECT_EQ(listener.got[1].DataText(), "NEED_LOGIN");
+    EXPECT_EQ(listener.got[2].code, 2601);
+    EXPECT_EQ(listener.got[2].DataText(), "DELETE_ACCOUNT_SUC");
+    EXPECT_EQ(KestSDKCache::kest_uid, "") << "the user cache is cleared after the success";
+    EXPECT_EQ(c.GetUserInfo().at("kest_uid"), "");
+}
+
+TEST_F(KestServicesTest, AnalyticsInterceptorRecordsAndNeverDelivers) {
+    ShuShuSDK& s = ShuShuSDK::GetInstance();
+    s.RegisterInterceptor();
+    auto& h = KestListenerHandler::Instance();
+    h.OnResult(1001, std::nullopt);
+    EXPECT_TRUE(s.Recorded().empty()) << "nothing before the service is configured";
+    ToolSDK::GetInstance().SetShushuConfig("app", "https://ta.example", false, {});
+    EXPECT_TRUE(ShuShuSDK::mInited);
+    for (int code : {1001, 1102, 1102, 1001, 1102}) h.OnResult(code, std::nullopt);
+    h.OnFailResult(1002, Error(5000, std::string("X")), std::string("d"));
+    KestSDKCache::kest_uid = "u7";
+    h.OnResult(113, std::nullopt);
+    Frame();
+    EXPECT_TRUE(listener.got.empty()) << "never delivers";
+    std::vector<std::string> names;
+    for (const auto& e : s.Recorded()) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"sdk_1001", "sdk_1102", "sdk_1001", "sdk_1102", "sdk_1002", "sdk_113",
+                                               "client_login_sdk_logs"}))
+        << "1102 once per hot update";
+    EXPECT_TRUE(s.Recorded()[4].properties.contains("extend_data"));
+    EXPECT_EQ(s.Recorded()[6].properties["platform_user_id"], "u7");
+    EXPECT_EQ(s.Recorded()[6].properties["log_type"], 0);
+}
+
+TEST_F(KestServicesTest, FallbackChannelShowsTheSuggestionDialogForItsFailures) {
+    KestDialog::Instance().showCount = 0;
+    {
+        KestSDKDefault channel(true);
+        KestListenerHandler::Instance().OnFailResult(112, Error(5000, std::string("LOGIN_CANCEL")), std::nullopt, true);
+        EXPECT_EQ(KestDialog::Instance().showCount, 1);
+        EXPECT_EQ(KestDialog::Instance().title, "提示");
+        EXPECT_EQ(KestDialog::Instance().message, "LOGIN_CANCEL");
+        EXPECT_EQ(KestDialog::Instance().leftText, "确定");
+        KestListenerHandler::Instance().OnFailResult(1202, Error(5000, std::string("X")), std::nullopt, true);
+        EXPECT_EQ(KestDialog::Instance().showCount, 1) << "only 102, 112 and 122";
+    }
+    KestListenerHandler::Instance().OnFailResult(102, Error(5000, std::string("X")), std::nullopt, true);
+    EXPECT_EQ(KestDialog::Instance().showCount, 1) << "gone with the channel";
+    KestSDKDefault quiet(false);
+    KestListenerHandler::Instance().OnFailResult(102, Error(5000, std::string("X")), std::nullopt, true);
+    EXPECT_EQ(KestDialog::Instance().showCount, 1);
+}
+
+TEST_F(KestServicesTest, NetworkMonitorRaisesEachChange) {
+    KestListenerHandler::Instance().SetInterceptor(
+        KestListenerHandler::Interceptor([](const KestResult& r) { return KestListenerHandler::Interception{true, r}; }));
+    KestUtils::StartNetMonitor();
+    Frame(1.5f);
+    EXPECT_TRUE(listener.got.empty());
+    engine::DeviceFacts::SetInternetReachability(engine::NetworkReachability::ReachableViaCarrierDataNetwork);
+    Frame(1.5f);
+    Frame(1.5f);
+    ASSERT_EQ(listener.got.size(), 1u);
+    EXPECT_EQ(listener.got[0].code, 5001);
+    EXPECT_EQ(listener.got[0].DataText(), "{\"netType\":1}");
+    EXPECT_EQ(ToolSDK::GetInstance().GetNetworkType(), "mobile");
+}
+
+TEST_F(KestServicesTest, WebViewRecordsItsConfiguration) {
+    WebViewManager::Config::Builder b;
+    b.SetUrl("https://help.example/").IsModal(true).SetSize(300, 200).ShowBar(false).SetTittle("Help");
+    ToolSDK::GetInstance().ShowWebview(b.config).Create();
+    ASSERT_EQ(WebViewManager::Opened().size(), 1u);
+    EXPECT_EQ(WebViewManager::Opened()[0]["url"], "https://help.example/");
+    EXPECT_EQ(WebViewManager::Opened()[0]["height"], 200);
+    EXPECT_EQ(WebViewManager::Opened()[0]["title"], "Help");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KestServicesTest, AndroidChannelCallsTheNativeSideAndReadsItsParameters) {
+    using native_sdk::NativeSdk;
+    NativeSdk::Reset();
+    std::string error;
+    ASSERT_TRUE(NativeSdk::LoadScript(R"({"params": {"Kest_App_Key": "from-build-settings"}})", error)) << error;
+    KestSDKAndroid android;
+    EXPECT_TRUE(NativeSdk::Connected());
+    EXPECT_EQ(android.GetKestSDKParam("Kest_App_Key"), "from-build-settings");
+    EXPECT_EQ(android.GetKestSDKParam("other"), "");
+    android.InitSDK();
+    android.NotifyNative(101, "{}");
+    EXPECT_TRUE(android.Logout());
+    EXPECT_EQ(NativeSdk::CallCount("unityInitKest"), 1);
+    ASSERT_EQ(NativeSdk::CallsOf("notifyNative").size(), 1u);
+    EXPECT_EQ(NativeSdk::CallsOf("notifyNative")[0].args, (std::vector<std::string>{"101", "{}"}));
+    for (const auto& e : engine::Console::Entries()) EXPECT_EQ(e.text.find("from-build-settings"), std::string::npos);
+
+    const auto dir = std::filesystem::temp_directory_path() / ("qn_kestcfg_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    engine::Application::SetPersistentDataPath(dir.string());
+    EXPECT_EQ(android.GetDebugConfig("debug"), "") << "no file";
+    std::ofstream(dir / "KestConfig.txt") << R"({"debug": "on", "n": 2})";
+    EXPECT_EQ(android.GetDebugConfig("debug"), "on");
+    EXPECT_EQ(android.GetDebugConfig("n"), "2");
+    EXPECT_EQ(android.GetDebugConfig("missing"), "");
+    std::filesystem::remove_all(dir);
+    NativeSdk::Reset();
+}
+
+}  // namespace

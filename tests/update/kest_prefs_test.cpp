@@ -1,0 +1,111 @@
+// KestPrefs over a real SQLite file, and the update handler's interceptor.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "platform/engine/application.h"
+#include "platform/engine/console.h"
+#include "platform/engine/engine.h"
+#include "sdk/core/kest_listener_handler.h"
+#include "sdk/core/kest_sdk_bridge.h"
+#include "sdk/core/kest_sdk_cache.h"
+#include "sdk/core/kest_prefs_access.h"
+#include "update/assets_update_handler.h"
+#include "update/game_patch_utils.h"
+#include "update/kest_prefs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class KestPrefsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Engine::Reset();
+        engine::Console::Reset();
+        engine::Console::SetEcho(false);
+        dir = fs::temp_directory_path() / ("qn_prefs_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        engine::Application::SetPersistentDataPath(dir.string());
+        KestSpace::KestListenerHandler::Instance().Clear();
+    }
+    void TearDown() override {
+        KestPrefs::Close();
+        engine::Engine::Reset();
+        engine::Console::Reset();
+        fs::remove_all(dir);
+    }
+    fs::path dir;
+};
+
+TEST_F(KestPrefsTest, RecordsSurviveReopening) {
+    {
+        KestPrefs& p = KestPrefs::Instance();
+        p.SetString("auto_login_token", "t1");
+        p.SetString("k'; DROP TABLE kest_prefs; --", "v");  // bound, never spliced into the statement
+        p.SetString("auto_login_token", "t2");
+        p.SetString("gone", "x");
+        p.DeleteKey("gone");
+    }
+    KestPrefs::Close();
+    KestPrefs& p = KestPrefs::Instance();
+    EXPECT_EQ(p.GetString("auto_login_token", "none"), "t2");
+    EXPECT_EQ(p.GetString("k'; DROP TABLE kest_prefs; --", ""), "v");
+    EXPECT_FALSE(p.HasKey("gone"));
+    EXPECT_EQ(p.GetString("gone", "default"), "default");
+    EXPECT_TRUE(KestSpace::KestPrefsAccess::Has("auto_login_token")) << "the SDK reaches the same store";
+    KestSpace::KestSDKCache::ClearUserInfoCache();
+    EXPECT_FALSE(p.HasKey("auto_login_token"));
+}
+
+TEST_F(KestPrefsTest, ADamagedFileIsLoggedRebuiltAndTheRunGoesOn) {
+    {
+        std::ofstream f(dir / "kest_prefs.db", std::ios::binary);
+        f << "SQLite format 3" << std::string(4000, '\x5a');
+    }
+    KestPrefs& p = KestPrefs::Instance();
+    bool logged = false;
+    for (const auto& e : engine::Console::Entries()) logged |= e.type == engine::LogType::Error && e.text.find("damaged") != std::string::npos;
+    EXPECT_TRUE(logged);
+    EXPECT_TRUE(fs::exists(dir / "kest_prefs.db.damaged"));
+    p.SetString("a", "1");
+    KestPrefs::Close();
+    EXPECT_EQ(KestPrefs::Instance().GetString("a", ""), "1");
+}
+
+struct Listener : KestSpace::KestSDKListener {
+    std::vector<int> codes;
+    void OnResult(int code, const std::string&) override { codes.push_back(code); }
+};
+
+TEST_F(KestPrefsTest, UpdateHandlerChecksThePackVersionOn101AndDeliversItsCodes) {
+    auto& h = KestSpace::KestListenerHandler::Instance();
+    AssetsUpdateHandler::Instance().RegisterInterceptor();
+    Listener l;
+    h.SetListener(&l);
+    KestSpace::KestSDKBridge::GetInstance();
+    engine::Application::SetVersion("1.0");
+    h.OnResult(101, std::nullopt);
+    EXPECT_EQ(KestPrefs::Instance().GetString("current_pack_version", ""), "1.0") << "stored when absent";
+    h.OnResult(101, std::nullopt);
+    engine::Application::SetVersion("1.1");
+    h.OnResult(101, std::nullopt);
+    EXPECT_EQ(KestPrefs::Instance().GetString("current_pack_version", ""), "1.1");
+    for (int code : {1001, 1003, 1004, 1102, 1111, 1803, 1904, 2104, 2703, 2801, 2804, 151}) h.OnResult(code, std::nullopt);
+    engine::Engine::RunFrame(0.1f);
+    EXPECT_EQ(l.codes, (std::vector<int>{1112, 1001, 1003, 1102, 1111, 1803, 2104, 2703, 2801}))
+        << "101 itself is not delivered; 1112 once, for the changed version";
+    h.RemoveListener(&l);
+}
+
+TEST_F(KestPrefsTest, PatchCacheFolderIsMadeUnderThePersistentFolder) {
+    const std::string d = GamePatchUtils::GetCacheDir();
+    EXPECT_EQ(d, dir.string() + "/KestGamePatch");
+    EXPECT_TRUE(fs::is_directory(d));
+}
+
+}  // namespace

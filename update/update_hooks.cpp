@@ -1,0 +1,20 @@
+// The update layer's registration with the SDK: KestPrefs behind the SDK's preference access, and
+// AssetsUpdateHandler's interceptor in its place in the chain.
+#include "sdk/core/kest_prefs_access.h"
+#include "sdk/core/kest_sdk.h"
+#include "update/assets_update_handler.h"
+#include "update/kest_prefs.h"
+
+namespace {
+
+[[maybe_unused]] const bool registered = [] {
+    using KestSpace::KestPrefsAccess;
+    KestPrefsAccess::GetString = [](const std::string& k, const std::string& f) { return KestPrefs::Instance().GetString(k, f); };
+    KestPrefsAccess::SetString = [](const std::string& k, const std::string& v) { KestPrefs::Instance().SetString(k, v); };
+    KestPrefsAccess::DeleteKey = [](const std::string& k) { KestPrefs::Instance().DeleteKey(k); };
+    KestPrefsAccess::HasKey = [](const std::string& k) { return KestPrefs::Instance().HasKey(k); };
+    KestSpace::KestSDK::HandlerMakers.push_back([] { AssetsUpdateHandler::Instance().RegisterInterceptor(); });
+    return true;
+}();
+
+}  // namespace
