@@ -7,8 +7,10 @@
 #include "platform/engine/application.h"
 #include "platform/engine/asset_bundle.h"
 #include "platform/engine/console.h"
+#include "platform/engine/imgui.h"
 #include "platform/engine/local_clock.h"
 #include "platform/engine/player_prefs.h"
+#include "platform/engine/render_texture.h"
 #include "platform/engine/renderer.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/system_info.h"
@@ -213,6 +215,7 @@ void Engine::RunFrame(float delta) {
         Behaviour* b = w.behaviours[i];
         if (b && World::Runs(b)) World::CallLateUpdate(b);
     }
+    detail::RunGuiPass();
     w.RunEndOfFrame();
 
     // Objects passed to Destroy; an OnDestroy that destroys more gets further rounds.
@@ -259,6 +262,8 @@ void Engine::Reset(std::shared_ptr<Clock> clock) {
     ShaderKeywords::Reset();
     Input::Reset();
     Caching::Reset();
+    GUI::Reset();
+    RenderTexture::SetActive(nullptr);
     detail::ResetUnloadCounts();
     LocalTime::Reset();
     w.clock = clock ? std::move(clock) : std::make_shared<ManualClock>();
