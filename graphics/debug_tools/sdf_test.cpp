@@ -6,6 +6,7 @@
 
 #include "graphics/debug_tools/texture_util.h"
 #include "platform/engine/console.h"
+#include "platform/engine/game_object.h"
 #include "platform/engine/png_encoder.h"
 
 void SDFtest::Start() {

@@ -192,6 +192,7 @@ void RunGuiPass() {
         GuiBehaviour* b = s.drawers[i];
         if (!b || !World::Runs(b)) continue;
         s.scale = Vector3(1, 1, 1);
+        GUILayout::EndArea();  // each drawer lays out from the screen's top-left corner
         World::Guard(b, "OnGUI", [b] { GuiPass::Draw(b); });
     }
     s.drawers.erase(std::remove(s.drawers.begin(), s.drawers.end(), nullptr), s.drawers.end());

@@ -36,8 +36,8 @@ TEST(FpsInfoTest, IntervalOfZeroOrLessIsRefusedAndChangesNothing) {
             EXPECT_STREQ(e.what(), "Update interval is invalid.");
         }
         EXPECT_EQ(info.UpdateInterval(), 1.0f);
-        info.Update(0, 0.5f);  // the counters kept: 0.75 s - 0.75 s ends the interval with 2 frames
-        EXPECT_FLOAT_EQ(info.CurrentFps(), 4);
+        info.Update(0, 0.5f);  // the counters kept: 0.75 s left ends here, 2 frames in 0.75 s
+        EXPECT_FLOAT_EQ(info.CurrentFps(), 2 / 0.75f);
     }
     FpsInfo info(1.0f);
     info.Update(0, 0.25f);
@@ -62,7 +62,7 @@ protected:
     }
     std::vector<std::string> Files() const {
         std::vector<std::string> names;
-        const fs::path pictures = root / "Pictures/Test";
+        const fs::path pictures = root / "app/Pictures/Test";
         if (fs::exists(pictures))
             for (auto& e : fs::directory_iterator(pictures)) names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
@@ -118,6 +118,7 @@ TEST_F(FpsCheckShowTest, RunAveragesSamplesAndShootsOnlyBelowTwenty) {
     EXPECT_EQ(start->rect.width, 200);
     EXPECT_EQ(start->rect.height, 80);
     EXPECT_EQ(start->rect.y, 180);
+    EXPECT_EQ(start->style.fontSize, 30);
 }
 
 TEST_F(FpsCheckShowTest, StopWithoutSamplesShowsZero) {

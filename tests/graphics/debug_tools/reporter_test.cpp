@@ -84,10 +84,12 @@ TEST_F(ReporterTest, GestureNeedsAPressInTheCornerAndAReleaseInTheUpperRightQuar
         Touch(c.x0, c.y0, engine::TouchPhase::Began);
         Touch(c.x1, c.y1, engine::TouchPhase::Moved);
         Touch(c.x1, c.y1, engine::TouchPhase::Ended);
-        Frame();
-        Frame();
-        Frame();
-        EXPECT_EQ(r->isGestureDone(), c.done);  // the release frame's input, read again
+        bool done = false;
+        for (int i = 0; i < 3; ++i) {  // the frame's tracking, as Update runs it
+            Frame();
+            done = r->isGestureDone();
+        }
+        EXPECT_EQ(done, c.done);
         Frame();  // no touch: both ends cleared
         EXPECT_FALSE(r->isGestureDone());
         EXPECT_EQ(r->downVec, engine::Vector2());

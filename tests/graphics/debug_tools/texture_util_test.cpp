@@ -19,7 +19,7 @@ protected:
         util = go->AddComponent<TextureUtil>();
         util->MainCamera = engine::Ref<engine::Camera>(camera);
     }
-    std::string Pictures() const { return (root / "Pictures/Test").string(); }
+    std::string Pictures() const { return (root / "app/Pictures/Test").string(); }
     static std::string Read(const fs::path& p) {
         std::ifstream in(p, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
