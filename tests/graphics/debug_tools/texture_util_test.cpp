@@ -1,5 +1,7 @@
 // TextureUtil's screenshot: picture folder, size, one file per capture, name checks, and the flag
 // after a failed capture. Files are checked on disk.
+#include <zlib.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -70,6 +72,17 @@ TEST_F(TextureUtilTest, CaptureWritesAnEighthSizedPngOnce) {
         EXPECT_EQ(U32(png, 16), c.pw);
         EXPECT_EQ(U32(png, 20), c.ph);
         EXPECT_EQ(png[25], 2);  // truecolour without alpha: the 24-bit picture
+        // The one IDAT inflates to rows of a filter byte and the camera's red pixels.
+        const std::size_t idat = png.find("IDAT");
+        ASSERT_NE(idat, std::string::npos);
+        const std::uint32_t packed = U32(png, idat - 4);
+        std::string rows(c.ph * (1 + c.pw * 3), '\x7f');
+        uLongf size = rows.size();
+        ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(rows.data()), &size,
+                             reinterpret_cast<const Bytef*>(png.data() + idat + 4), packed), Z_OK);
+        ASSERT_EQ(size, rows.size());
+        EXPECT_EQ(rows.substr(0, 4), std::string("\0\xff\0\0", 4));
+        EXPECT_EQ(rows.substr(rows.size() - 3), std::string("\xff\0\0", 3));
         EXPECT_FALSE(fs::exists(Pictures() + "/second.jpg"));
         EXPECT_TRUE(util->Captureing);
         Frame();
