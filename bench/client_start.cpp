@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/demo_server_spawn.h"
+#include "apps/demo_server/demo_server_process.h"
 
 namespace {
 
@@ -82,14 +82,10 @@ double StartOnce(const fs::path& build, int port, std::string& report) {
 void BM_ClientStartToGameMainStart(benchmark::State& state) {
     const fs::path build = fs::read_symlink("/proc/self/exe").parent_path();
     DemoServerProcess server;
-    if (server.port <= 0) {
-        state.SkipWithError("demo_server did not start");
-        return;
-    }
     double worst = 0;
     std::string report;
     for (auto _ : state) {
-        const double s = StartOnce(build, server.port, report);
+        const double s = StartOnce(build, server.Port(), report);
         if (s < 0) {
             state.SkipWithError(("the client did not reach GameMain:Start(): " + report).c_str());
             return;

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "apps/demo_server/demo_protocol.h"
-#include "bench/demo_server_spawn.h"
+#include "apps/demo_server/demo_server_process.h"
 #include "net/erl_connect.h"
 #include "net/net_log.h"
 #include "net/port_handler.h"
@@ -73,15 +73,11 @@ double BarePingPongRate(int rounds) {
 void BM_RoundTripVsBarePingPong(benchmark::State& state) {
     NetLog::SetLevel(NetLog::Error);
     DemoServerProcess server;
-    if (server.port == 0) {
-        state.SkipWithError("demo_server did not start");
-        return;
-    }
     const double bare = BarePingPongRate(5000);
     auto port = std::make_shared<Port>();
     auto c = std::make_shared<ErlConnect>();
     c->SetPortHandler(port);
-    c->open("127.0.0.1", server.port);
+    c->open("127.0.0.1", server.Port());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (port->count < 2 && std::chrono::steady_clock::now() < deadline) c->Receive();
     if (port->count < 2) {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "apps/demo_server/demo_protocol.h"
-#include "bench/demo_server_spawn.h"
+#include "apps/demo_server/demo_server_process.h"
 #include "bench/pair_ratio.h"
 #include "net/erl_connect.h"
 #include "net/erl_packet_codec.h"
@@ -122,8 +122,8 @@ const std::vector<uint8_t> kPayload(16, 'p');
 void BM_BareRoundTrip(benchmark::State& state) {
     NetLog::SetLevel(NetLog::Error);
     DemoServerProcess server;
-    BareClient bare(server.port);
-    if (!server.port || !bare.ok()) return state.SkipWithError("demo_server did not answer");
+    BareClient bare(server.Port());
+    if (!bare.ok()) return state.SkipWithError("demo_server did not answer");
     for (auto _ : state) {
         bare.Send(kPayload, DemoProtocol::kEcho);
         if (bare.Receive() != 16) return state.SkipWithError("bad reply");
@@ -134,8 +134,7 @@ BENCHMARK(BM_BareRoundTrip)->UseRealTime()->Unit(benchmark::kMicrosecond);
 void BM_ConnectRoundTrip(benchmark::State& state) {
     NetLog::SetLevel(NetLog::Error);
     DemoServerProcess server;
-    if (!server.port) return state.SkipWithError("demo_server did not start");
-    Connected conn(server.port);
+    Connected conn(server.Port());
     if (!conn.ok) return state.SkipWithError("no certification");
     for (auto _ : state) {
         const long want = conn.handler->count + 1;
@@ -150,8 +149,8 @@ const std::string kBurstText = std::to_string(kBurst);
 void BM_BareBurst(benchmark::State& state) {
     NetLog::SetLevel(NetLog::Error);
     DemoServerProcess server;
-    BareClient bare(server.port);
-    if (!server.port || !bare.ok()) return state.SkipWithError("demo_server did not answer");
+    BareClient bare(server.Port());
+    if (!bare.ok()) return state.SkipWithError("demo_server did not answer");
     for (auto _ : state) {
         bare.Send(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(kBurstText.data()), kBurstText.size()),
                   DemoProtocol::kBurst);
@@ -165,8 +164,7 @@ BENCHMARK(BM_BareBurst)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 void BM_ConnectBurst(benchmark::State& state) {
     NetLog::SetLevel(NetLog::Error);
     DemoServerProcess server;
-    if (!server.port) return state.SkipWithError("demo_server did not start");
-    Connected conn(server.port);
+    Connected conn(server.Port());
     if (!conn.ok) return state.SkipWithError("no certification");
     conn.c->SetBcSize(kBurst);
     for (auto _ : state) {

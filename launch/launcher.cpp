@@ -484,7 +484,7 @@ engine::Routine Launcher::_delay(float second, std::function<void()> action) {
 // ---- restart ----
 
 void Launcher::ResetGame() {
-    if (Services().releaseGame) Services().releaseGame();
+    CallService(Services().releaseGame, "releaseGame");
     sdkReadyDone_ = false;
     ShowUI();
 }

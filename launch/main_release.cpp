@@ -4,12 +4,25 @@
 #include "launch/launcher.h"
 #include "launch/main.h"
 #include "launch/single_manager.h"
+#include "platform/engine/game_object.h"
 #include "platform/engine/time.h"
 #include "resource/pool/f_pool_manager.h"
 
 namespace {
 
 bool Debugging() { return Launcher::Inst && Launcher::Inst->AppSetting_DEBUG; }
+
+// The launcher's restart releases the running game and destroys its root object (at the end of the
+// frame), so that the next loading window launches a new Main.
+[[maybe_unused]] const bool registered = [] {
+    Launcher::Services().releaseGame = [] {
+        Main* main = Main::Inst.Get();
+        if (main == nullptr) return;
+        main->ReleaseGame();
+        engine::Destroy(main->GetGameObject());
+    };
+    return true;
+}();
 
 constexpr int kFocusKind = 1;
 constexpr int kPauseKind = 2;

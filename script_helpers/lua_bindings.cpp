@@ -7,6 +7,9 @@
 QN_LUA_DECLARE(TransformExtends)
 QN_LUA_DECLARE(SceneObjectExtends)
 QN_LUA_DECLARE(CanvasUtils)
+QN_LUA_DECLARE(EngineObjectExtends)
+QN_LUA_DECLARE(EngineObjectExtention)
+QN_LUA_DECLARE(GameUtilityPath)
 
 void RegisterScriptHelpersLua() {
     static std::once_flag once;
@@ -14,5 +17,8 @@ void RegisterScriptHelpersLua() {
         QN_LUA_USE(TransformExtends);
         QN_LUA_USE(SceneObjectExtends);
         QN_LUA_USE(CanvasUtils);
+        QN_LUA_USE(EngineObjectExtends);
+        QN_LUA_USE(EngineObjectExtention);
+        QN_LUA_USE(GameUtilityPath);
     });
 }

@@ -4,6 +4,8 @@
 // object for callers that name the component type at run time.
 #pragma once
 
+#include <string>
+
 #include "core/type_info.h"
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
@@ -23,6 +25,17 @@ public:
     // Refused with core::ArgumentException when `type` is not a component type, or when no
     // component is found and `type` cannot be made (abstract, or no default constructor).
     static engine::Component* GetOrAddComponent(engine::GameObject* go, const core::TypeInfo& type);
+
+    // ---- destruction and paths: as TransformExtends, on the object's transform (a missing object
+    // throws core::NullReferenceException) ----
+
+    static void Dispose(engine::GameObject* go) { TransformExtends::Dispose(Node(go)); }
+    static void DisposeChildren(engine::GameObject* go) { TransformExtends::DisposeChildren(Node(go)); }
+    static void DisposeChildren(engine::Component* c) {
+        TransformExtends::DisposeChildren(c && !c->IsDestroyed() ? c->GetTransform() : nullptr);
+    }
+    static std::string GetHierarchyPath(engine::GameObject* go) { return TransformExtends::GetHierarchyPath(Node(go)); }
+    static std::string getHierarchyPath(engine::GameObject* go) { return GetHierarchyPath(go); }
 
     // ---- component searches: as TransformExtends, on the object's transform ----
 
@@ -177,6 +190,7 @@ public:
 
 private:
     static engine::Transform* Node(engine::GameObject* go) { return ComponentSearch::detail::TargetNode(go); }
+
 };
 
 // ---- templates ----

@@ -9,44 +9,11 @@
 #include "core/failures.h"
 #include "core/lua_conv.h"
 #include "core/type_info.h"
+#include "script_helpers/component_type_lua.h"
 #include "script_helpers/canvas_utils.h"
 #include "script_helpers/scene_object_extends.h"
 #include "script_helpers/transform_extends.h"
 
-namespace {
-
-// A component type named by a script: a bound engine class.
-struct ComponentType {
-    const lua::bind::ClassInfo* cls = nullptr;
-    bool Has(const engine::Component* c) const {
-        return c != nullptr && cls->fromObject(const_cast<engine::Component*>(c)) != nullptr;
-    }
-};
-
-}  // namespace
-
-namespace lua::bind {
-template <>
-struct Conv<ComponentType> {
-    static constexpr bool Nilable = false;
-    static const char* Name() { return "component type"; }
-    static const ClassInfo* Component(lua_State* L, int i) {
-        const ClassInfo* c = ClassOfTable(L, i);
-        return c && c->kind == ClassInfo::Kind::Engine && c->fromObject &&
-                       c->DerivesFrom(&ClassOf<engine::Component>())
-                   ? c
-                   : nullptr;
-    }
-    static bool Is(lua_State* L, int i) { return Component(L, i) != nullptr; }
-    static ComponentType Get(lua_State* L, int i) {
-        if (const ClassInfo* c = Component(L, i)) return ComponentType{c};
-        throw ArgError{i, Name()};
-    }
-    static void Push(lua_State* L, const ComponentType&) { lua_pushnil(L); }
-};
-template <>
-struct HasOwnConv<ComponentType> : std::true_type {};
-}  // namespace lua::bind
 
 namespace {
 
@@ -193,7 +160,8 @@ void BindSearches(B& b) {
 
 QN_LUA_CLASS(TransformExtends, TransformExtends, "TransformExtends") {
     b.Static()
-        .StaticMethod("SetLayer", &TransformExtends::SetLayer)
+        .StaticMethod("SetLayer", static_cast<void (*)(Transform*, int, const TransformExtends::Filter&,
+                                                       const TransformExtends::Action&)>(&TransformExtends::SetLayer))
         .StaticMethod("GetOrAddComponent", [](Transform* tran, const core::TypeInfo* type) -> Component* {
             if (!type) throw core::ArgumentNullException("type");
             return SceneObjectExtends::GetOrAddComponent(cs::TargetObject(tran), *type);

@@ -19,6 +19,10 @@
 //   ordered descent   as the descent walk, but only the first T of each descendant.
 #pragma once
 
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/delegate.h"
@@ -37,6 +41,46 @@ public:
     // single nodes, never whole branches. A missing `tran` is the caller's error: nothing happens.
     static void SetLayer(engine::Transform* tran, int layer, const Filter& filter = nullptr,
                          const Action& doSomething = nullptr);
+
+    // The operations below take a live node; a missing one (null or destroyed) throws
+    // core::NullReferenceException, the caller's error.
+
+    // The layer named `layerName` in the engine's table (an unknown name gives -1, which the
+    // engine refuses) on the whole subtree, no filter, no action.
+    static void SetLayer(engine::Transform* tran, std::string_view layerName);
+    // The subtree's nodes whose object is not on `ignoreLayer` get `layer`.
+    static void SetLayer(engine::Transform* tran, int layer, int ignoreLayer);
+
+    // A caller's memory of layers: node identity (the transform's instance id) -> layer.
+    class LayerMemory {
+    public:
+        virtual ~LayerMemory() = default;
+        virtual std::optional<int> Find(int key) const = 0;
+        virtual void Add(int key, int layer) = 0;
+    };
+    using LayerDic = std::unordered_map<int, int>;
+    // Pre-order, children in index order: a node without an entry gets one with its current layer,
+    // then gets `layer`. Without a memory it only sets layers.
+    static void SetLayerAndSaveDic(engine::Transform* tran, int layer, LayerMemory* layerDic);
+    static void SetLayerAndSaveDic(engine::Transform* tran, int layer, LayerDic* layerDic);
+    // Pre-order: a node with an entry gets that layer back; the others keep theirs.
+    static void SetLayerByDic(engine::Transform* tran, const LayerMemory* layerDic);
+    static void SetLayerByDic(engine::Transform* tran, const LayerDic* layerDic);
+
+    // Destroys the node's object: deferred to the end of the frame (the engine here always plays).
+    static void Dispose(engine::Transform* tran);
+    // Collects the children's objects first, then disposes each in index order.
+    static void DisposeChildren(engine::Transform* tran);
+    // The names from the root down to the node, joined by "/"; an empty name and its separator
+    // vanish at the node's end of the path. getHierarchyPath is the same.
+    static std::string GetHierarchyPath(engine::Transform* tran);
+    static std::string getHierarchyPath(engine::Transform* tran) { return GetHierarchyPath(tran); }
+
+    // Replaces the given coordinates of the world (isWorld) or local position / Euler angles.
+    static void SetPos(engine::Transform* tran, std::optional<float> x, std::optional<float> y,
+                       std::optional<float> z, bool isWorld);
+    static void SetRot(engine::Transform* tran, std::optional<float> x, std::optional<float> y,
+                       std::optional<float> z, bool isWorld);
 
     // ---- component searches (T is a component type) ----
 

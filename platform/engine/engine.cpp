@@ -8,8 +8,10 @@
 #include "platform/engine/asset_bundle.h"
 #include "platform/engine/console.h"
 #include "platform/engine/imgui.h"
+#include "platform/engine/layer_mask.h"
 #include "platform/engine/local_clock.h"
 #include "platform/engine/player_prefs.h"
+#include "platform/engine/rect_transform_utility.h"
 #include "platform/engine/render_texture.h"
 #include "platform/engine/renderer.h"
 #include "platform/engine/screen.h"
@@ -145,6 +147,7 @@ void World::Clear() {
     start_scratch.clear();
     deferred.clear();
     deferred_scratch.clear();
+    delayed.clear();
     auto dead = std::move(graveyard);
     graveyard.clear();
     dead.clear();
@@ -218,6 +221,18 @@ void Engine::RunFrame(float delta) {
     detail::RunGuiPass();
     w.RunEndOfFrame();
 
+    if (!w.delayed.empty()) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < w.delayed.size(); ++i) {
+            if (w.delayed[i].due <= w.game_time + 1e-9) {
+                if (std::shared_ptr<Object> obj = w.delayed[i].obj.lock()) Destroy(obj.get());
+            } else {
+                if (kept != i) w.delayed[kept] = std::move(w.delayed[i]);  // never a self-move
+                ++kept;
+            }
+        }
+        w.delayed.resize(kept);
+    }
     // Objects passed to Destroy; an OnDestroy that destroys more gets further rounds.
     for (int round = 0; round < 16 && !w.deferred.empty(); ++round) {
         w.deferred_scratch.swap(w.deferred);
@@ -266,6 +281,8 @@ void Engine::Reset(std::shared_ptr<Clock> clock) {
     RenderTexture::SetActive(nullptr);
     detail::ResetUnloadCounts();
     LocalTime::Reset();
+    LayerMask::Reset();
+    LayoutRebuilder::Reset();
     w.clock = clock ? std::move(clock) : std::make_shared<ManualClock>();
     w.start_real = w.clock->Now();
     w.frame_real = 0;

@@ -57,6 +57,16 @@ void Destroy(Object* obj) {
     World::Get().deferred.push_back(std::move(w));
 }
 
+void Destroy(Object* obj, float t) {
+    if (!(t > 0)) {
+        Destroy(obj);
+        return;
+    }
+    if (obj == nullptr || obj->destroyed_ || obj->destroying_) return;
+    World& w = World::Get();
+    w.delayed.push_back({obj->weak_from_this(), w.game_time + t});
+}
+
 void DestroyImmediate(Object* obj) {
     if (obj == nullptr || obj->destroyed_ || obj->destroying_) return;
     obj->destroying_ = true;

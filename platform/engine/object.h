@@ -34,6 +34,7 @@ protected:
 private:
     friend class World;
     friend void Destroy(Object*);
+    friend void Destroy(Object*, float);
     friend void DestroyImmediate(Object*);
 
     int id_;
@@ -49,6 +50,9 @@ Object* FindObjectFromInstanceID(int id);
 // Destroys `obj` at the end of the current frame (of the next one when called between frames).
 // A scene object goes with its children and components. Null or already destroyed: nothing happens.
 void Destroy(Object* obj);
+// Destroys `obj` at the end of the first frame whose scaled game time reaches now + `t` seconds
+// (t <= 0: as Destroy(obj)).
+void Destroy(Object* obj, float t);
 // Destroys `obj` now.
 void DestroyImmediate(Object* obj);
 

@@ -5,6 +5,7 @@
 #include "platform/engine/asset.h"
 #include "platform/engine/canvas.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/transform.h"
 #include "platform/engine/ui_controls.h"
 
 namespace engine {
@@ -29,6 +30,27 @@ void RectTransform::SetOffsetMax(Vector2 v) {
     Vector2 d{v.x - old.x, v.y - old.y};
     size_delta_ = {size_delta_.x + d.x, size_delta_.y + d.y};
     anchored_position_ = {anchored_position_.x + d.x * pivot_.x, anchored_position_.y + d.y * pivot_.y};
+}
+
+Rect RectTransform::GetRect() const {
+    Vector2 parent;
+    if (const Transform* t = GetTransform())
+        if (const Transform* p = t->Parent())
+            if (const GameObject* pgo = p->GetGameObject())
+                if (const RectTransform* pr = pgo->GetComponent<RectTransform>()) {
+                    const Rect r = pr->GetRect();
+                    parent = {r.width, r.height};
+                }
+    const float w = size_delta_.x + (anchor_max_.x - anchor_min_.x) * parent.x;
+    const float h = size_delta_.y + (anchor_max_.y - anchor_min_.y) * parent.y;
+    return {-pivot_.x * w, -pivot_.y * h, w, h};
+}
+
+void RectTransform::GetWorldCorners(Vector3 (&corners)[4]) const {
+    const Rect r = GetRect();
+    const Vector3 local[4] = {{r.x, r.y, 0}, {r.x, r.y + r.height, 0}, {r.x + r.width, r.y + r.height, 0}, {r.x + r.width, r.y, 0}};
+    const Transform* t = GetTransform();
+    for (int i = 0; i < 4; ++i) corners[i] = t ? t->TransformPoint(local[i]) : local[i];
 }
 
 namespace {

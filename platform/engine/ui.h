@@ -34,6 +34,13 @@ public:
     Vector2 OffsetMax() const;
     void SetOffsetMax(Vector2 v);
 
+    // The rectangle in its own space: size = sizeDelta + (anchorMax - anchorMin) x the parent's
+    // rectangle size (a parent without a RectTransform counts as size 0), corner = -pivot x size.
+    Rect GetRect() const;
+    // The rectangle's corners in world space through the object's transform: lower-left,
+    // upper-left, upper-right, lower-right.
+    void GetWorldCorners(Vector3 (&corners)[4]) const;
+
 private:
     Vector2 anchor_min_{0.5f, 0.5f};
     Vector2 anchor_max_{0.5f, 0.5f};

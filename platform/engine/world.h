@@ -44,6 +44,11 @@ public:
 
     // ---- destruction ----
     std::vector<std::weak_ptr<Object>> deferred, deferred_scratch;  // Destroy() calls of this frame
+    struct Delayed {
+        std::weak_ptr<Object> obj;
+        double due;  // scaled game time
+    };
+    std::vector<Delayed> delayed;  // Destroy(obj, t) calls not due yet
     // Objects destroyed at once keep their memory until the end of the frame, so that a hook that
     // destroyed its own object can return safely.
     std::vector<std::shared_ptr<const Object>> graveyard;

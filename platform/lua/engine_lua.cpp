@@ -5,12 +5,14 @@
 #include <mutex>
 
 #include "platform/engine/application.h"
+#include "platform/engine/canvas.h"
 #include "platform/engine/component.h"
 #include "platform/engine/console.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/player_prefs.h"
 #include "platform/engine/time.h"
 #include "platform/engine/transform.h"
+#include "platform/engine/ui.h"
 #include "platform/engine/value_types.h"
 #include "platform/lua/lua_bind.h"
 
@@ -106,6 +108,15 @@ void DescribeObjects() {
             const engine::Vector3 p = t.Position();
             t.SetPosition({p.x + x, p.y + y, p.z + z});
         });
+    // UI components: their values are read and written through the facade.
+    ClassBuilder<engine::RectTransform>("Engine.RectTransform").Base<Component>();
+    ClassBuilder<engine::Canvas>("Engine.Canvas")
+        .Base<engine::Behaviour>()
+        .Property("sortingOrder", &engine::Canvas::SortingOrder, &engine::Canvas::SetSortingOrder)
+        .Property("overrideSorting", &engine::Canvas::OverrideSorting, &engine::Canvas::SetOverrideSorting);
+    ClassBuilder<engine::Camera>("Engine.Camera")
+        .Base<engine::Behaviour>()
+        .Property("fieldOfView", &engine::Camera::FieldOfView, &engine::Camera::SetFieldOfView);
 }
 
 void DescribeServices() {

@@ -12,8 +12,21 @@ function LogError(text)
   Engine.Debug.LogError(tostring(text))
 end
 
+-- The login window's place in the UI tree, made through the engine object facade.
+local function BuildLoginWindow()
+  local F = EngineObjectExtends
+  local root = F.FindObjectByRoot("UIRoot")
+  local window = F.FindObjectByParnet("LoginWindow", root, 1)
+  window:AddComponentE(Engine.RectTransform)
+  window:SetRectTransformSize(640, 360)
+  window:ChangeSortingOrder(10, false)
+  local w, h = window:GetRectTransformWidthHeight()
+  Log(string.format("demo: UI %s %dx%d", GameUtility.GetPath(window), w, h))
+end
+
 function GameMain:Start()
   Log("GameMain:Start() reached")
+  BuildLoginWindow()
   Login.Start()
 end
 

@@ -31,7 +31,7 @@ const std::vector<Entry> kOwnTypes = {
     // start-up and script host
     {"LuaManager", 0}, {"LuaBehaviour", 0}, {"QNEventLuaHelper", 0}, {"RedPointManager", 20},
     // engine object facade
-    {"TransformExtends", 0}, {"SceneObjectExtends", 0}, {"GameUtility", 28}, {"AnimatorExtends", 28},
+    {"TransformExtends", 0}, {"SceneObjectExtends", 0}, {"GameUtility", 0}, {"AnimatorExtends", 28},
     {"TextUtils", 28},
     // UI controls and rich text
     {"VelImage", 34}, {"VelRawImage", 34}, {"VelInputField", 34}, {"VelText", 34}, {"VelText2", 34},
@@ -58,7 +58,7 @@ const std::vector<Entry> kOwnTypes = {
 const std::vector<Entry> kAdditions = {
     {"Main", 0},         {"Lang", 0},          {"TTemplate", 0},          {"MoneyUnit", 0},   {"SystemTime", 0},
     {"WorldMapUtils", 0}, {"DenyWordModel", 0}, {"PlayerPrefsManager", 0}, {"CanvasUtils", 0},
-    {"EngineObjectExtends", 26}, {"EngineObjectExtention", 26},
+    {"EngineObjectExtends", 0}, {"EngineObjectExtention", 0},
 };
 
 // The value at the dotted path from the global table; pushed.

@@ -3,6 +3,7 @@
 // in a row, and what it leaves alone (the Lua state, the caches, the versions).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -206,6 +207,20 @@ TEST_F(ReleaseTest, TwoReleasesInARowLeaveTheStateOfOne) {
     EXPECT_EQ(steps.size(), 8u);  // every step again, on empty pools and no timers
     for (const std::string& l : log->lines) EXPECT_NE(l.rfind("E:", 0), 0u) << l;
     EXPECT_EQ(engine::Console::Entries().size(), 0u);
+}
+
+// The launcher's restart (its releaseGame service, as the client has it): the game released, then
+// Main's object gone at the end of the frame, so that the next window launches a new Main.
+TEST_F(ReleaseTest, TheLaunchersRestartReleasesTheGameAndRemovesMainsObject) {
+    ASSERT_TRUE(Launcher::Services().releaseGame);
+    ASSERT_EQ(Main::Inst.Get(), main);
+    Launcher::Services().releaseGame();
+    EXPECT_NE(std::find(steps.begin(), steps.end(), "logout event 0"), steps.end());
+    EXPECT_EQ(engine::GameObject::Find("Main"), mainObj);  // still there within the frame
+    Frame();
+    EXPECT_EQ(engine::GameObject::Find("Main"), nullptr);
+    EXPECT_EQ(Main::Inst.Get(), nullptr);
+    Launcher::Services().releaseGame();  // no game: nothing to do
 }
 
 TEST_F(ReleaseTest, WithoutDebugModeReleaseLogsNothing) {

@@ -1,5 +1,5 @@
-// Starts build/apps/demo_server/demo_server on an ephemeral loopback port for the length of a test
-// suite, and helpers that drive connections against it.
+// demo_server for the length of a test suite (DemoServerProcess), and helpers that drive
+// connections against it.
 #pragma once
 
 #include <arpa/inet.h>
@@ -20,49 +20,10 @@
 #include <thread>
 #include <vector>
 
+#include "apps/demo_server/demo_server_process.h"
 #include "net/connect.h"
 #include "net/net_log.h"
 #include "net/port_handler.h"
-
-extern char** environ;
-
-class DemoServerProcess {
-public:
-    DemoServerProcess() {
-        const std::string path = std::string(QN_BINARY_DIR) + "/apps/demo_server/demo_server";
-        int out[2];
-        if (::pipe(out) != 0) throw std::runtime_error("pipe");
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-        posix_spawn_file_actions_addclose(&fa, out[0]);
-        char* argv[] = {const_cast<char*>(path.c_str()), const_cast<char*>("0"), nullptr};
-        if (posix_spawn(&pid_, path.c_str(), &fa, nullptr, argv, environ) != 0) {
-            throw std::runtime_error("cannot start " + path);
-        }
-        posix_spawn_file_actions_destroy(&fa);
-        ::close(out[1]);
-        std::string line;
-        char c;
-        while (::read(out[0], &c, 1) == 1 && c != '\n') line += c;
-        ::close(out[0]);
-        const auto colon = line.rfind(':');
-        if (line.rfind("demo_server listening on 127.0.0.1:", 0) != 0 || colon == std::string::npos) {
-            throw std::runtime_error("demo_server said: " + line);
-        }
-        port_ = std::stoi(line.substr(colon + 1));
-    }
-    ~DemoServerProcess() {
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-    }
-    int Port() const { return port_; }
-
-private:
-    pid_t pid_ = -1;
-    int port_ = 0;
-};
 
 // A message as the port handler saw it.
 struct Seen {
