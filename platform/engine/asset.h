@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,9 +57,26 @@ private:
     std::shared_ptr<const std::string> bytes_;
 };
 
+enum class TextureFormat { RGB24 = 3, RGBA32 = 4, ARGB32 = 5 };
+
 class Texture2D final : public Object {
 public:
+    Texture2D() = default;
+    // A texture of that size whose pixels are all transparent black.
+    Texture2D(int w, int h, TextureFormat f, bool mipChain);
     int width = 0, height = 0;  // from the image's header when the packer could read it
+    TextureFormat format = TextureFormat::RGBA32;
+    bool mipChain = false;
+    // width × height pixels, row by row from the bottom row; empty for a packed image.
+    std::vector<Color32> pixels;
+    // Copies `source` of the active render texture to (destX, destY) (texture_io.cpp); the part
+    // outside either image is skipped, and nothing is read without an active render texture.
+    void ReadPixels(const Rect& source, int destX, int destY);
+    void Apply() { ++applied_; }  // uploads the pixels (counted: nothing is drawn)
+    int ApplyCount() const { return applied_; }
+
+private:
+    int applied_ = 0;
 };
 
 class Sprite final : public Object {
@@ -85,6 +103,14 @@ public:
     std::string shaderName;
     std::vector<std::string> keywords;
     std::string propertiesJson = "{}";  // property name to value, as the packer found them
+
+    // Properties set while the game runs (texture_io.cpp), by name.
+    void SetFloat(const std::string& name, float value);
+    float GetFloat(const std::string& name) const;  // 0 when never set
+    void SetTexture(const std::string& name, std::shared_ptr<Object> texture);
+    Object* GetTexture(const std::string& name) const;  // null when never set
+    std::map<std::string, float> floats;
+    std::map<std::string, std::shared_ptr<Object>> textures;
 };
 
 class ShaderVariantCollection final : public Object {

@@ -8,11 +8,13 @@
 #include "platform/engine/asset_bundle.h"
 #include "platform/engine/console.h"
 #include "platform/engine/device_facts.h"
+#include "platform/engine/imgui.h"
 #include "platform/engine/layer_mask.h"
 #include "platform/engine/messages.h"
 #include "platform/engine/local_clock.h"
 #include "platform/engine/player_prefs.h"
 #include "platform/engine/rect_transform_utility.h"
+#include "platform/engine/render_texture.h"
 #include "platform/engine/renderer.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/system_info.h"
@@ -219,6 +221,7 @@ void Engine::RunFrame(float delta) {
         Behaviour* b = w.behaviours[i];
         if (b && World::Runs(b)) World::CallLateUpdate(b);
     }
+    detail::RunGuiPass();
     w.RunEndOfFrame();
 
     if (!w.delayed.empty()) {
@@ -279,6 +282,8 @@ void Engine::Reset(std::shared_ptr<Clock> clock) {
     ShaderKeywords::Reset();
     Input::Reset();
     Caching::Reset();
+    GUI::Reset();
+    RenderTexture::SetActive(nullptr);
     detail::ResetUnloadCounts();
     LocalTime::Reset();
     LayerMask::Reset();

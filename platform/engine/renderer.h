@@ -1,4 +1,4 @@
-// Renderers (state only: nothing is drawn) and the global shader keywords. A skinned-mesh renderer
+// The skinned-mesh renderer (renderers.h has the others) and the global shader keywords. A skinned-mesh renderer
 // keeps the colour and float properties set on it by name.
 #pragma once
 
@@ -7,11 +7,12 @@
 #include <string_view>
 
 #include "platform/engine/component.h"
+#include "platform/engine/renderers.h"
 #include "platform/engine/value_types.h"
 
 namespace engine {
 
-class SkinnedMeshRenderer final : public Behaviour {
+class SkinnedMeshRenderer final : public Renderer {
 public:
     void SetColor(const std::string& name, Color c) { colors[name] = c; }
     void SetFloat(const std::string& name, float v) { floats[name] = v; }

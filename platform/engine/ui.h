@@ -100,8 +100,16 @@ public:
     std::shared_ptr<Texture2D> texture;  // its asset, when there is one
 };
 
+class RenderTexture;
 class Camera final : public Behaviour {
 public:
+    // Where it renders: its target texture, or the screen when none (render_texture.h).
+    std::shared_ptr<RenderTexture> targetTexture;
+    Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
+    // Renders once now: fills the target texture with the background colour (render_texture.cpp).
+    void Render();
+    int screenRenderCount = 0;  // renders to the screen so far
+
     float FieldOfView() const { return field_of_view_; }  // vertical, degrees
     void SetFieldOfView(float degrees) { field_of_view_ = degrees; }
     float Depth() const { return depth_; }

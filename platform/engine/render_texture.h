@@ -1,0 +1,35 @@
+// Render textures and camera capture: a camera renders into its target texture by filling it with
+// its background colour (nothing else is drawn here), and Texture2D::ReadPixels reads the active
+// render texture back. PNG encoding of a texture lives in png_encoder.h.
+#pragma once
+
+#include <memory>
+
+#include "platform/engine/object.h"
+#include "platform/engine/value_types.h"
+
+namespace engine {
+
+class RenderTexture final : public Object {
+public:
+    // A render texture of that size; `depth` is the depth buffer's bits (0, 16, 24 or 32).
+    RenderTexture(int w, int h, int depth);
+    int width, height, depth;
+    bool enableRandomWrite = false;
+    // Allocates the pixels (idempotent); false for a size of 0 or less.
+    bool Create();
+    bool IsCreated() const { return created_; }
+    void Release() { created_ = false; }
+    // Every pixel holds this colour once something rendered into it (transparent black before).
+    Color fill{0, 0, 0, 0};
+    int renderCount = 0;  // renders into it so far
+
+    // The render target that reads go to; none at start.
+    static RenderTexture* Active();
+    static void SetActive(std::shared_ptr<RenderTexture> rt);
+
+private:
+    bool created_ = false;
+};
+
+}  // namespace engine

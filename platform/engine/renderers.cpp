@@ -1,0 +1,44 @@
+#include "platform/engine/renderers.h"
+
+#include "platform/engine/game_object.h"
+
+namespace engine {
+
+void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
+    shared_ = std::move(materials);
+    own_ = false;
+}
+
+const std::vector<std::shared_ptr<Material>>& Renderer::Materials() {
+    if (!own_) {
+        for (auto& m : shared_) {
+            if (!m) continue;
+            auto copy = std::make_shared<Material>(*m);
+            copy->SetName(m->Name() + " (Instance)");
+            m = std::move(copy);
+        }
+        own_ = true;
+    }
+    return shared_;
+}
+
+void Renderer::SetMaterials(std::vector<std::shared_ptr<Material>> materials) {
+    shared_ = std::move(materials);
+    own_ = true;
+}
+
+void Renderer::SetVisible(bool visible) {
+    if (visible == visible_) return;
+    visible_ = visible;
+    GameObject* go = GetGameObject();
+    if (!go) return;
+    for (int i = 0; i < go->ComponentCount(); ++i) {
+        auto* receiver = dynamic_cast<VisibilityReceiver*>(go->ComponentAt(i));
+        auto* b = dynamic_cast<Behaviour*>(go->ComponentAt(i));
+        if (!receiver || (b && !b->IsActiveAndEnabled())) continue;
+        if (visible) receiver->OnBecameVisible();
+        else receiver->OnBecameInvisible();
+    }
+}
+
+}  // namespace engine
