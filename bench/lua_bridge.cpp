@@ -9,27 +9,12 @@
 #include <cstdlib>
 #include <new>
 
+#include "bench/alloc_count.h"
 #include "core/lua_bridge.h"
 #include "launch/lua/pb_utilities.h"
 #include "platform/lua/lua_base.h"
 #include "platform/lua/lua_env.h"
 #include "story/story_script_views.h"
-
-namespace {
-std::atomic<long> g_allocs{0};
-}  // namespace
-
-// Every C++ allocation of the program is counted (malloc underneath, freed by free: GCC cannot see
-// that the pair matches once these are inlined).
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
