@@ -33,8 +33,7 @@ QN_LUA_CLASS(EngineFont, engine::Font, "Engine.Font") { b.Base<engine::Object>()
 QN_LUA_CLASS(EngineText, engine::Text, "Engine.UI.Text") {
     b.Base<engine::Behaviour>()
         .Property("text", [](engine::Text& t) { return t.GetText(); }, [](engine::Text& t, std::string s) { t.SetText(std::move(s)); })
-        .Field("fontSize", &engine::Text::fontSize)
-        .Property("font", [](engine::Text& t) { return t.font.get(); });
+        .Field("fontSize", &engine::Text::fontSize);  // not its font: EngineObjectExtends::blackList
 }
 
 QN_LUA_CLASS(EngineInputField, engine::InputField, "Engine.UI.InputField") {

@@ -1,6 +1,8 @@
 #include "platform/engine/input_field.h"
 
+#include "platform/engine/game_object.h"
 #include "platform/engine/text_units.h"
+#include "platform/engine/ui_controls.h"
 
 namespace engine {
 
@@ -8,6 +10,15 @@ namespace {
 bool IsHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 }  // namespace
+
+bool InputField::isFocused() const {
+    const EventSystem* events = EventSystem::Current();
+    return events && GetGameObject() && events->currentSelectedGameObject() == GetGameObject();
+}
+
+void InputField::ActivateInputField() {
+    if (EventSystem* events = EventSystem::Current()) events->SetSelectedGameObject(GetGameObject());
+}
 
 void InputField::SetCharacterLimit(int limit) {
     character_limit_ = limit > 0 ? limit : 0;

@@ -7,6 +7,7 @@
 // offered (two calls), it needs room for two units under the limit, and when either half is
 // refused neither stays, so the text never holds half a character.
 // Setting the text by code cuts it to the limit (never inside a pair) and skips the validation.
+// Typing does not need the focus (tests type into any field).
 #pragma once
 
 #include <functional>
@@ -39,6 +40,11 @@ public:
     int TypeUnits(std::u16string_view units);
     // The player leaves the field: runs onEndEdit with the text.
     void EndEdit();
+
+    // Focus: the field has it while its object is the current event system's selected object (a
+    // click on it, or ActivateInputField); without an event system no field has it.
+    bool isFocused() const;
+    void ActivateInputField();
 
 private:
     bool Offer(char16_t unit, std::u16string& into) const;

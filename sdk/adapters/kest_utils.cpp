@@ -12,6 +12,8 @@
 #include "platform/engine/application.h"
 #include "platform/engine/console.h"
 #include "platform/engine/device_facts.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/input_field.h"
 #include "platform/engine/ui_controls.h"
 #include "sdk/adapters/kest_localization_manager.h"
 #include "sdk/adapters/kest_log.h"
@@ -362,6 +364,25 @@ void KestUtils::Exit() { engine::Application::Quit(); }
 
 void KestUtils::SetTextWithLocal(engine::Text* text, const std::string& key) {
     if (text) text->SetText(KestLocalizationManager::GetInstance()->GetLocalText(key).value_or(""));
+}
+
+std::vector<engine::InputField*> KestUtils::FindAllInputField(const engine::Component* component) {
+    std::vector<engine::InputField*> fields;
+    if (component && !component->IsDestroyed() && component->GetGameObject())
+        component->GetGameObject()->GetComponentsInChildren(fields);
+    return fields;
+}
+
+void KestUtils::SwitchFocus(const std::vector<engine::InputField*>& inputs) {
+    if (inputs.empty()) throw core::ArgumentException("KestUtils.SwitchFocus: the list of input fields is empty");
+    size_t next = 0;
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        if (inputs[i] && inputs[i]->isFocused()) {
+            next = (i + 1) % inputs.size();
+            break;
+        }
+    }
+    if (inputs[next]) inputs[next]->ActivateInputField();
 }
 
 }  // namespace KestSpace

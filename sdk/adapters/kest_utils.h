@@ -17,6 +17,8 @@
 
 namespace engine {
 class Text;
+class Component;
+class InputField;
 }
 
 namespace KestSpace {
@@ -88,6 +90,13 @@ public:
     static void Exit();
     // Main thread: the text's content becomes KestLocalizationManager.GetLocalText(key).
     static void SetTextWithLocal(engine::Text* text, const std::string& key);
+
+    // The active input fields on the component's object and below it, in hierarchy order (none for
+    // a missing component).
+    static std::vector<engine::InputField*> FindAllInputField(const engine::Component* component);
+    // Activates the field after the focused one, wrapping to the first; the first when none has the
+    // focus. An empty list is an ArgumentException.
+    static void SwitchFocus(const std::vector<engine::InputField*>& inputs);
 
     static std::string TextOf(const Dict& v);  // a value's text form
 };

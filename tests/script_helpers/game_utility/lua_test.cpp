@@ -82,11 +82,12 @@ TEST_F(GameUtilityLuaTest, TextIsMeasuredAndChecked) {
     auto* text = go->AddComponent<engine::Text>();
     text->fontSize = 20;
     Put("label", text);
+    Put("font", text->font.get());  // the binding does not offer a text's font
     EXPECT_EQ(Run(R"(
         local out = {}
         local size = TextUtils.GetTextStringPreferSize("Hello", label)
         out[#out + 1] = size.x .. "x" .. size.y
-        out[#out + 1] = GameUtility.FilterTextByPixelWidth("ab中文", label.font, 20, 42, "…")
+        out[#out + 1] = GameUtility.FilterTextByPixelWidth("ab中文", font, 20, 42, "…")
         out[#out + 1] = tostring(TextUtils.FilterEmoji("\u{1F600}")) .. tostring(TextUtils.FilterEmoji("abc"))
         out[#out + 1] = tostring(TextUtils.CheckedSimilarStr({"again", "again", "again", "again"}))
         local packed = GameUtility.IntToBytes({5, 300}, 0)

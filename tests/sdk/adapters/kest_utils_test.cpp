@@ -4,6 +4,10 @@
 #include "core/failures.h"
 #include "platform/engine/console.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/input_field.h"
+#include "platform/engine/transform.h"
+#include "platform/engine/ui_controls.h"
 #include "sdk/adapters/kest_log.h"
 #include "sdk/adapters/kest_utils.h"
 
@@ -138,6 +142,37 @@ TEST_F(KestUtilsTest, IsInvalidReportsOnce) {
     std::vector<core::NullableString> list{std::string("1"), std::string("")};
     EXPECT_TRUE(KestUtils::IsInvalid("GetServerCharNum", 0, "ids", &list));
     EXPECT_TRUE(engine::Console::Contains(engine::LogType::Error, "GetServerCharNum 传入了无效的 ids 值，ids=values - 1，，    。"));
+}
+
+// A form's fields in hierarchy order (an inactive one left out), and Tab moving the focus: the
+// first with none focused, the next one, wrapping round after the last; an empty list refused.
+TEST_F(KestUtilsTest, InputFieldsInOrderAndTheFocusMovesRound) {
+    engine::GameObject* form = engine::GameObject::Create("form");
+    form->AddComponent<engine::EventSystem>();
+    auto field = [&](const char* name, engine::Transform* parent) {
+        engine::GameObject* go = engine::GameObject::Create(name);
+        go->GetTransform()->SetParent(parent, false);
+        return go->AddComponent<engine::InputField>();
+    };
+    engine::InputField* account = field("account", form->GetTransform());
+    engine::GameObject* box = engine::GameObject::Create("box");
+    box->GetTransform()->SetParent(form->GetTransform(), false);
+    engine::InputField* password = field("password", box->GetTransform());
+    field("hidden", form->GetTransform())->GetGameObject()->SetActive(false);
+    engine::InputField* code = field("code", form->GetTransform());
+
+    const auto inputs = KestUtils::FindAllInputField(form->GetComponent<engine::EventSystem>());
+    EXPECT_EQ(inputs, (std::vector<engine::InputField*>{account, password, code}));
+    EXPECT_TRUE(KestUtils::FindAllInputField(nullptr).empty());
+
+    std::vector<engine::InputField*> focused;
+    for (int i = 0; i < 4; ++i) {
+        KestUtils::SwitchFocus(inputs);
+        for (engine::InputField* f : inputs)
+            if (f->isFocused()) focused.push_back(f);
+    }
+    EXPECT_EQ(focused, (std::vector<engine::InputField*>{account, password, code, account}));
+    EXPECT_THROW(KestUtils::SwitchFocus({}), core::ArgumentException);
 }
 
 }  // namespace
