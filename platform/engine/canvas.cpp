@@ -248,6 +248,58 @@ void GraphicRaycaster::AppendResult(const Graphic* g, const Canvas* canvas, cons
     out.push_back(r);
 }
 
+const std::vector<GraphicRaycaster::ScreenBound>& GraphicRaycaster::Bounds(const std::vector<Graphic*>& graphics, const Camera* cam) {
+    if (bounds_epoch_ == detail::pose_epoch && bounds_camera_ == cam && bounds_list_ == &graphics && bounds_.size() == graphics.size())
+        return bounds_;
+    bounds_epoch_ = detail::pose_epoch;
+    bounds_camera_ = cam;
+    bounds_list_ = &graphics;
+    bounds_.resize(graphics.size());
+    constexpr ScreenBound everywhere{-INFINITY, -INFINITY, INFINITY, INFINITY};
+    for (std::size_t i = 0; i < graphics.size(); ++i) {
+        const RectTransform* rt = graphics[i]->rectTransform();
+        if (!rt) {
+            bounds_[i] = {1, 1, 0, 0};  // never: nothing to hit
+            continue;
+        }
+        Vector3 c[4];
+        rt->GetWorldCorners(c);
+        ScreenBound b{INFINITY, INFINITY, -INFINITY, -INFINITY};
+        bool behind = false;
+        for (const Vector3& w : c) {
+            Vector3 s = w;
+            if (cam) {
+                s = cam->WorldToScreenPoint(w);
+                if (!(s.z > 0) || !std::isfinite(s.x) || !std::isfinite(s.y)) behind = true;
+            }
+            b.x0 = std::min(b.x0, s.x), b.y0 = std::min(b.y0, s.y), b.x1 = std::max(b.x1, s.x), b.y1 = std::max(b.y1, s.y);
+        }
+        if (behind) {
+            bounds_[i] = everywhere;
+            continue;
+        }
+        // Room for rounding between this and the exact test.
+        const float pad = 1e-3f + 1e-5f * std::max(std::fabs(b.x1 - b.x0) + std::fabs(b.x0), std::fabs(b.y1 - b.y0) + std::fabs(b.y0));
+        bounds_[i] = {b.x0 - pad, b.y0 - pad, b.x1 + pad, b.y1 + pad};
+    }
+    return bounds_;
+}
+
+namespace {
+// A stable insertion sort: the lists are short, and it allocates nothing.
+template <class T, class Less>
+void InsertionSort(std::vector<T>& v, Less less) {
+    for (std::size_t i = 1; i < v.size(); ++i) {
+        T x = std::move(v[i]);
+        std::size_t j = i;
+        for (; j > 0 && less(x, v[j - 1]); --j) v[j] = std::move(v[j - 1]);
+        v[j] = std::move(x);
+    }
+}
+}  // namespace
+
+void detail::SortRaycastResults(std::vector<RaycastResult>& results) { InsertionSort(results, &EventSystem::RaycastComparer); }
+
 void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<RaycastResult>& out) {
     const Canvas* canvas = GetCanvas();
     if (!canvas || !canvas->IsActiveAndEnabled()) return;
@@ -258,7 +310,10 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
     Ray ray;
     if (!Prepare(canvas, cam, eventData.position, pos, ray)) return;
     hits_.clear();
-    for (const Graphic* g : graphics) {
+    const std::vector<ScreenBound>& bounds = Bounds(graphics, cam);
+    for (std::size_t i = 0; i < graphics.size(); ++i) {
+        if (!bounds[i].Contains(pos)) continue;
+        const Graphic* g = graphics[i];
         if (!g->RaycastTarget() || g->depth() == -1) continue;
         const CanvasRenderer* cr = g->canvasRendererIfAny();
         if (!cr || cr->cull) continue;
@@ -267,7 +322,7 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
         if (!g->Raycast(pos, cam)) continue;
         hits_.push_back(g);
     }
-    std::stable_sort(hits_.begin(), hits_.end(), [](const Graphic* a, const Graphic* b) { return a->depth() > b->depth(); });
+    InsertionSort(hits_, [](const Graphic* a, const Graphic* b) { return a->depth() > b->depth(); });
     for (const Graphic* g : hits_) AppendResult(g, canvas, cam, ray, pos, out);
 }
 

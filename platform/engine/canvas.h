@@ -8,6 +8,7 @@
 // scale factor 1. A canvas in world space is left where it is.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -97,12 +98,25 @@ public:
                       std::vector<RaycastResult>& out) const;
     Canvas* GetCanvas() const;
 
+    // A graphic's screen-space bounding box, a little larger than its rectangle: a pointer outside
+    // cannot hit it (one behind the camera gets a box over everything).
+    struct ScreenBound {
+        float x0, y0, x1, y1;
+        bool Contains(Vector2 p) const { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; }
+    };
+    // The bounds of `graphics` (a canvas's list, same order), kept until the scene or camera changes.
+    const std::vector<ScreenBound>& Bounds(const std::vector<Graphic*>& graphics, const Camera* cam);
+
 protected:
     mutable Ref<Canvas> canvas_;
 
 private:
     bool ignore_reversed_graphics_ = true;
     std::vector<const Graphic*> hits_;  // scratch of the candidate pass
+    std::vector<ScreenBound> bounds_;
+    std::uint64_t bounds_epoch_ = 0;
+    const Camera* bounds_camera_ = nullptr;
+    const std::vector<Graphic*>* bounds_list_ = nullptr;
 };
 
 }  // namespace engine

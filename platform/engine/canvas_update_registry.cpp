@@ -57,7 +57,7 @@ bool CanvasUpdateRegistry::TryRegisterCanvasElementForLayoutRebuild(ICanvasEleme
 }
 
 bool CanvasUpdateRegistry::TryRegisterCanvasElementForGraphicRebuild(ICanvasElement* e) {
-    if (!e || e->queued_graphic_) return false;
+    if (!e || e->queued_graphic_) return false;  // also while it rebuilds
     if (Q().rebuilding_graphics) {
         Console::LogError("Trying to add a graphic for rebuild while its canvas is rebuilding graphics");
         return false;
@@ -94,14 +94,19 @@ void CanvasUpdateRegistry::PerformUpdate() {
     if (!q.layout.empty()) {
         q.rebuilding_layout = true;
         q.running.swap(q.layout);
-        for (Entry& e : q.running) {
-            if (Alive(e)) {
-                e.element->queued_layout_ = false;
-                e.depth = ParentCount(e.owner.Get());
-            }
+        for (Entry& e : q.running)
+            if (Alive(e)) e.depth = ParentCount(e.owner.Get());
+        // Nearer the top first; a stable insertion sort (short queues; allocates nothing).
+        for (std::size_t i = 1; i < q.running.size(); ++i) {
+            Entry x = std::move(q.running[i]);
+            std::size_t j = i;
+            for (; j > 0 && x.depth < q.running[j - 1].depth; --j) q.running[j] = std::move(q.running[j - 1]);
+            q.running[j] = std::move(x);
         }
-        std::stable_sort(q.running.begin(), q.running.end(), [](const Entry& a, const Entry& b) { return a.depth < b.depth; });
+        // Elements stay marked while they rebuild: what the rebuild itself dirties is done already.
         for (int s = 0; s <= static_cast<int>(CanvasUpdate::PostLayout); ++s) Run(q.running, static_cast<CanvasUpdate>(s));
+        for (const Entry& e : q.running)
+            if (Alive(e)) e.element->queued_layout_ = false;
         for (const Entry& e : q.running)
             if (Alive(e)) e.element->LayoutComplete();
         q.running.clear();
@@ -110,10 +115,10 @@ void CanvasUpdateRegistry::PerformUpdate() {
     if (!q.graphic.empty()) {
         q.rebuilding_graphics = true;
         q.running.swap(q.graphic);
-        for (Entry& e : q.running)
-            if (Alive(e)) e.element->queued_graphic_ = false;
         Run(q.running, CanvasUpdate::PreRender);
         Run(q.running, CanvasUpdate::LatePreRender);
+        for (Entry& e : q.running)
+            if (Alive(e)) e.element->queued_graphic_ = false;
         for (const Entry& e : q.running)
             if (Alive(e)) e.element->GraphicUpdateComplete();
         q.running.clear();

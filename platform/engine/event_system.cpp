@@ -108,7 +108,7 @@ void EventSystem::RaycastAll(const PointerEventData& eventData, std::vector<Rayc
         BaseRaycaster* r = list[i];
         if (r && r->IsActiveAndEnabled()) r->Raycast(eventData, results);
     }
-    std::stable_sort(results.begin(), results.end(), &RaycastComparer);
+    detail::SortRaycastResults(results);
 }
 
 bool EventSystem::IsPointerOverGameObject(int pointerId) const {

@@ -157,6 +157,11 @@ private:
     bool selecting_ = false;
 };
 
+namespace detail {
+// Sorts by EventSystem::RaycastComparer, stably and without allocating (canvas.cpp).
+void SortRaycastResults(std::vector<RaycastResult>& results);
+}  // namespace detail
+
 // ---- handler interfaces ----
 class IEventSystemHandler {
 public:

@@ -68,7 +68,7 @@ void RaycastAllUI(Vector2 screenPoint, std::vector<RaycastResult>& results) {
     const auto& list = BaseRaycaster::GetRaycasters();
     for (std::size_t i = 0; i < list.size(); ++i)
         if (list[i] && list[i]->IsActiveAndEnabled()) list[i]->Raycast(data, results);
-    std::stable_sort(results.begin(), results.end(), &EventSystem::RaycastComparer);
+    detail::SortRaycastResults(results);
 }
 
 std::optional<Vector2> PointerPosition() {

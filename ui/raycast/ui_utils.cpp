@@ -1,11 +1,15 @@
 #include "ui/raycast/ui_utils.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "graphics/camera/graphics_manager.h"
 #include "launch/main.h"
 #include "platform/engine/asset.h"
 #include "platform/engine/console.h"
+#include "platform/engine/layer_mask.h"
+#include "platform/engine/physics.h"
 #include "platform/engine/rect_transform_utility.h"
 #include "platform/engine/render_texture.h"
 #include "platform/engine/screen.h"
@@ -47,10 +51,19 @@ void Out3(int h, Vector3 v, int& hit, float& x, float& y, float& z) {
     z = s_v3.z;
 }
 
+// Captured textures stay until their owner destroys them (scripts hold engine objects by reference).
+std::vector<std::shared_ptr<engine::Texture2D>>& Captured() {
+    static std::vector<std::shared_ptr<engine::Texture2D>> list;
+    return list;
+}
+
 engine::Routine Capture(engine::Rect rect, UIUtils::ScreenshotHandler handler) {
     co_await engine::WaitForEndOfFrame{};
     auto tex = std::make_shared<engine::Texture2D>(static_cast<int>(rect.width), static_cast<int>(rect.height),
                                                    engine::TextureFormat::RGB24, false);
+    auto& kept = Captured();
+    kept.erase(std::remove_if(kept.begin(), kept.end(), [](const auto& t) { return t->IsDestroyed(); }), kept.end());
+    kept.push_back(tex);
     tex->ReadPixels(rect, 0, 0);
     tex->Apply();
     if (handler) handler(std::move(tex));
@@ -168,8 +181,7 @@ bool UIUtils::ChecklocalPositionInRect(const engine::GameObject* target, const e
 
 void UIUtils::CaptureScreenshot(engine::Rect rect, ScreenshotHandler handler) {
     if (!(static_cast<int>(rect.width) > 0 && static_cast<int>(rect.height) > 0)) {
-        engine::Console::LogError("UIUtils.CaptureScreenshot: the rect has no area (" + std::to_string(rect.width) + " x " +
-                                  std::to_string(rect.height) + ")");
+        engine::Console::LogError("UIUtils.CaptureScreenshot: the rect has no area");
         return;
     }
     Main* main = Main::Inst.Get();
@@ -203,4 +215,33 @@ void UIUtils::SetWorldLocalPosByUIPos(const Camera* camera, float z, engine::Tra
     target->SetPosition(s_v3);
 }
 
-void UIUtils::Reset() { UiCameraRef().Reset(); }
+void UIUtils::GetWorldPosByScreenPointInMainCamera(int& hit, float& x, float& y, float& z, const std::string& layerName) {
+    const Vector2 p = PointerPosition();
+    Out3(0, {p.x, p.y, 0}, hit, x, y, z);
+    Camera* main = MainCamera();
+    if (!main) return;
+    const engine::Ray ray = main->ScreenPointToRay({p.x, p.y, 0});
+    engine::RaycastHit h;
+    bool ok;
+    if (layerName.empty()) {
+        ok = engine::Physics::Raycast(ray, h);
+    } else {
+        const int layer = engine::LayerMask::NameToLayer(layerName);
+        ok = layer >= 0 && engine::Physics::Raycast(ray, h, 10000, 1 << layer);
+    }
+    if (ok) Out3(1, h.point, hit, x, y, z);
+}
+
+engine::GameObject* UIUtils::GetSceneObjectByRay(const Camera* camera) {
+    if (!camera || camera->IsDestroyed()) return nullptr;
+    const Vector2 p = PointerPosition();
+    engine::RaycastHit h;
+    if (!engine::Physics::Raycast(camera->ScreenPointToRay({p.x, p.y, 0}), h)) return nullptr;
+    engine::Transform* t = h.GetTransform();
+    return t ? t->GetGameObject() : nullptr;
+}
+
+void UIUtils::Reset() {
+    UiCameraRef().Reset();
+    Captured().clear();
+}

@@ -57,7 +57,8 @@ public:
     static bool ChecklocalPositionInRect(const engine::GameObject* target, const engine::GameObject* rect, bool isParent);
 
     // At the end of this frame, reads the screen's pixels of `rect` into a new RGB24 texture
-    // (width × height truncated, no mip levels) and hands it to `handler`, which owns it. Runs on
+    // (width × height truncated, no mip levels) and hands it to `handler`, which owns it (it stays
+    // until destroyed with engine::Destroy, also when a script holds it). Runs on
     // Main's behaviour; a rect without area, or no Main, is refused with a console error.
     static void CaptureScreenshot(engine::Rect rect, ScreenshotHandler handler);
 

@@ -51,7 +51,10 @@ void VelGraphicRaycaster::Raycast(const Canvas*, const Camera* cam, Vector2 p, c
     const Ray ray = cam ? cam->ScreenPointToRay({p.x, p.y, 0}) : Ray{};
     const Graphic* best = nullptr;
     int bestDepth = -1;
-    for (const Graphic* g : graphics) {
+    const auto& bounds = Bounds(graphics, cam);
+    for (std::size_t i = 0; i < graphics.size(); ++i) {
+        if (!bounds[i].Contains(p)) continue;
+        const Graphic* g = graphics[i];
         if (!g->RaycastTarget()) continue;
         const engine::CanvasRenderer* cr = g->canvasRendererIfAny();
         if (!cr || cr->cull) continue;
@@ -87,7 +90,10 @@ void SociatyVelGraphicRaycaster::Raycast(const Canvas*, const Camera* cam, Vecto
                                          std::vector<const Graphic*>& results) {
     results.clear();
     const Ray ray = cam ? cam->ScreenPointToRay({p.x, p.y, 0}) : Ray{};
-    for (const Graphic* g : graphics) {
+    const auto& bounds = Bounds(graphics, cam);
+    for (std::size_t i = 0; i < graphics.size(); ++i) {
+        if (!bounds[i].Contains(p)) continue;
+        const Graphic* g = graphics[i];
         if (!g->RaycastTarget() || !g->IsActiveAndEnabled()) continue;
         const engine::CanvasRenderer* cr = g->canvasRendererIfAny();
         if (!cr || cr->cull || g->depth() < 0) continue;
