@@ -62,8 +62,8 @@ struct InputFrame {
     std::vector<KeyCode> down;
     std::vector<KeyCode> up;
     bool mousePresent = false;
-    Vector2 mousePosition;
-    Vector2 mouseScrollDelta;
+    Vector2 mousePosition{};
+    Vector2 mouseScrollDelta{};
 };
 
 // Scripted input: each frame that RunFrame begins takes the next queued InputFrame as its input

@@ -48,8 +48,11 @@ QN_LUA_CLASS(UIUtils, UIUtils, "UIUtils") {
                           UIUtils::GetWorldPosByScreenPointInMainCamera(px, py, pz, sx, sy, hit, x, y, z);
                       })
         .StaticMethod("IntersectionOfRayAndFace",
-                      [](const engine::Ray& ray, engine::Vector3 normal, engine::Vector3 point, engine::Vector3& result) {
-                          return UIUtils::IntersectionOfRayAndFace(ray, normal, point, result);
+                      [](const engine::Ray& ray, engine::Vector3 normal, engine::Vector3 point, float& x, float& y, float& z) {
+                          engine::Vector3 result;
+                          const bool hit = UIUtils::IntersectionOfRayAndFace(ray, normal, point, result);
+                          x = result.x, y = result.y, z = result.z;
+                          return hit;
                       })
         .StaticMethod("CheckMousePointInRect", [](Component* rect) { return UIUtils::CheckMousePointInRect(rect); })
         .StaticMethod("CheckMousePointInRect", [](GameObject* rect) { return UIUtils::CheckMousePointInRect(rect); })
