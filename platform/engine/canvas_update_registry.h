@@ -15,6 +15,9 @@ enum class CanvasUpdate { Prelayout = 0, Layout = 1, PostLayout = 2, PreRender =
 
 class ICanvasElement {
 public:
+    ICanvasElement() = default;
+    ICanvasElement(const ICanvasElement&) {}  // a copy (a clone's component) is in no queue
+    ICanvasElement& operator=(const ICanvasElement&) { return *this; }
     virtual ~ICanvasElement() = default;
     virtual void Rebuild(CanvasUpdate executing) = 0;
     virtual void LayoutComplete() {}

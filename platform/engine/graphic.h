@@ -172,7 +172,7 @@ public:
 
 protected:
     Graphic() = default;
-    Graphic(const Graphic& o) : UIBehaviour(o), color_(o.color_), raycast_target_(o.raycast_target_), material_(o.material_) {}
+    Graphic(const Graphic& o) : UIBehaviour(o), ICanvasElement(o), color_(o.color_), raycast_target_(o.raycast_target_), material_(o.material_) {}
     void OnEnable() override;
     void OnDisable() override;
     void OnRectTransformDimensionsChange() override;

@@ -130,7 +130,6 @@ void DescribeObjects() {
         .Property("nearClipPlane", &engine::Camera::NearClipPlane, &engine::Camera::SetNearClipPlane)
         .Property("farClipPlane", &engine::Camera::FarClipPlane, &engine::Camera::SetFarClipPlane)
         .Property("depth", &engine::Camera::Depth, &engine::Camera::SetDepth)
-        .Method("WorldToScreenPoint", &engine::Camera::WorldToScreenPoint)
         .Method("ScreenToWorldPoint", &engine::Camera::ScreenToWorldPoint)
         .Method("ScreenPointToRay", &engine::Camera::ScreenPointToRay);
     ClassBuilder<engine::Texture2D>("Engine.Texture2D")

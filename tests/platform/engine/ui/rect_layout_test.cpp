@@ -4,6 +4,7 @@
 #include "platform/engine/asset.h"
 #include "platform/engine/canvas.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/instantiate.h"
 #include "platform/engine/layout.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/ui.h"
@@ -144,6 +145,22 @@ TEST_F(RectLayoutTest, VerticalGroupAndFitterSizeFromTheChildren) {
     LayoutRebuilder::MarkLayoutForRebuild(list);
     Frames(1);
     EXPECT_EQ(list->SizeDelta().y, 8 + 35 + 3 + 10 + 2);
+}
+
+TEST_F(RectLayoutTest, AClonedGroupLaysOutItsOwnChildren) {
+    RectTransform* list = MakeRect("List", nullptr, {100, 300});
+    auto* group = list->GetGameObject()->AddComponent<VerticalLayoutGroup>();
+    group->childControlHeight = false;
+    group->childForceExpandHeight = false;
+    for (int i = 0; i < 2; ++i) MakeRect("Row", list->GetGameObject(), {10, 40});
+    // Cloned while the original waits for its rebuild: the copy waits on its own.
+    GameObject* copy = Instantiate(list->GetGameObject());
+    Frames(1);
+    for (GameObject* go : {list->GetGameObject(), copy}) {
+        Transform* t = go->GetTransform();
+        ASSERT_EQ(t->ChildCount(), 2);
+        EXPECT_EQ(t->GetChild(1)->GetGameObject()->GetComponent<RectTransform>()->AnchoredPosition(), (Vector2{50, -60}));
+    }
 }
 
 class Counting final : public Graphic, public IMeshModifier {
