@@ -29,6 +29,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/nav_mesh.h"
+#include "platform/engine/physics.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/ui.h"
 #include "platform/engine/ui_controls.h"
@@ -293,6 +294,17 @@ public:
     // A step of speed along the world forward (times the frame time when isUseDeltaTime is 1);
     // with isUseNavMesh 1 it ends on the mesh point within 1 unit of the step's end, or not at all.
     static void SetForwardPosition(EngineTarget t, float speed, int isUseNavMesh, int isUseDeltaTime);
+
+    // ---- colliders (engine_object_navigation.cpp) ----
+
+    // The object's first 3D collider enabled exactly when enable is 1; nothing without one. No target test.
+    static void SetColliderEnable(EngineTarget t, int enable);
+    // Centre (local) and sizes; a missing collider: nothing.
+    static void SetSphereCollider(engine::SphereCollider* c, float centerX, float centerY, float centerZ, float radius);
+    static void SetCapsuleCollider(engine::CapsuleCollider* c, float centerX, float centerY, float centerZ, float radius,
+                                   float height);
+    static void SetBoxCillder(engine::BoxCollider* c, float centerX, float centerY, float centerZ, float sizeX,
+                              float sizeY, float sizeZ);
 
     // ---- UI colours, badges, drag tint, camera widening (engine_object_ui.cpp) ----
 

@@ -12,6 +12,7 @@
 #include "core/lua_conv.h"
 #include "platform/engine/animation.h"
 #include "platform/engine/nav_mesh.h"
+#include "platform/engine/physics.h"
 #include "platform/engine/ui_controls.h"
 #include "platform/lua/lua_bind.h"
 #include "platform/lua/lua_env.h"
@@ -107,7 +108,14 @@ void OfferNavigation(Offer& o) {
         .Fn("CalculatePathString", &X::CalculatePathString)
         .Fn("FixedPath", &X::FixedPath)
         .T("SamplePosition", &X::SamplePosition)
-        .M("SetForwardPosition", &X::SetForwardPosition);
+        .M("SetForwardPosition", &X::SetForwardPosition)
+        .M("SetColliderEnable", &X::SetColliderEnable);
+    ClassBuilder<engine::SphereCollider>("Engine.SphereCollider").Method("SetSphereCollider", &X::SetSphereCollider);
+    ClassBuilder<engine::CapsuleCollider>("Engine.CapsuleCollider").Method("SetCapsuleCollider", &X::SetCapsuleCollider);
+    ClassBuilder<engine::BoxCollider>("Engine.BoxCollider").Method("SetBoxCillder", &X::SetBoxCillder);
+    o.Fn("SetSphereCollider", &X::SetSphereCollider)
+        .Fn("SetCapsuleCollider", &X::SetCapsuleCollider)
+        .Fn("SetBoxCillder", &X::SetBoxCillder);
 }
 
 void OfferUi(Offer& o) {

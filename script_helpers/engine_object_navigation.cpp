@@ -1,7 +1,8 @@
-// EngineObjectExtends: paths on the navigation mesh, arrival tests, position sampling.
+// EngineObjectExtends: paths on the navigation mesh, arrival tests, position sampling, colliders.
 #include "core/failures.h"
 #include "core/number_format.h"
 #include "platform/engine/nav_mesh.h"
+#include "platform/engine/physics.h"
 #include "platform/engine/time.h"
 #include "script_helpers/engine_object_extends.h"
 
@@ -99,4 +100,47 @@ void EngineObjectExtends::SetForwardPosition(EngineTarget t, float speed, int is
         q = hit.position;
     }
     t.tran->SetPosition(q);
+}
+
+// ---- colliders ----
+
+void EngineObjectExtends::SetColliderEnable(EngineTarget t, int enable) {
+    if (!t.tran) throw core::NullReferenceException("Object reference not set to an instance of an object");
+    engine::GameObject* go = t.Object();
+    for (int i = 0; i < go->ComponentCount(); ++i) {
+        auto* c = dynamic_cast<engine::Collider*>(go->ComponentAt(i));
+        if (c && !c->IsDestroyed()) {
+            c->SetEnabled(enable == 1);
+            return;
+        }
+    }
+}
+
+namespace {
+template <class C>
+bool Live(const C* c) {
+    return c && !c->IsDestroyed() && c->GetGameObject() && !c->GetGameObject()->IsDestroyed();
+}
+}  // namespace
+
+void EngineObjectExtends::SetSphereCollider(engine::SphereCollider* c, float centerX, float centerY, float centerZ,
+                                            float radius) {
+    if (!Live(c)) return;
+    c->SetCenter({centerX, centerY, centerZ});
+    c->SetRadius(radius);
+}
+
+void EngineObjectExtends::SetCapsuleCollider(engine::CapsuleCollider* c, float centerX, float centerY, float centerZ,
+                                             float radius, float height) {
+    if (!Live(c)) return;
+    c->SetCenter({centerX, centerY, centerZ});
+    c->SetRadius(radius);
+    c->SetHeight(height);
+}
+
+void EngineObjectExtends::SetBoxCillder(engine::BoxCollider* c, float centerX, float centerY, float centerZ,
+                                        float sizeX, float sizeY, float sizeZ) {
+    if (!Live(c)) return;
+    c->SetCenter({centerX, centerY, centerZ});
+    c->SetSize({sizeX, sizeY, sizeZ});
 }

@@ -1,7 +1,10 @@
 // Tween shortcuts and navigation of the facade, in C++ and through Lua: argument orders, snapping,
 // completion, the shortest-way rotation, path steps; paths and arrival on a two-room mesh, the
 // path string, sampling and forward steps on the mesh.
+#include <lua.hpp>
+
 #include "platform/engine/nav_mesh.h"
+#include "platform/engine/physics.h"
 #include "platform/tween/tween_settings.h"
 #include "platform/tween/tweener.h"
 #include "tests/script_helpers/facade/facade_fixture.h"
@@ -173,6 +176,48 @@ TEST_F(FacadeTweenNavTest, SamplingAndForwardSteps) {
     EXPECT_EQ(u->GetTransform()->Position(), (Vector3{5, 0, 20}));
     X::SetForwardPosition(u, 5, 0, 0);  // without the mesh it just moves
     EXPECT_EQ(u->GetTransform()->Position(), (Vector3{5, 0, 25}));
+}
+
+TEST_F(FacadeTweenNavTest, CollidersSwitchAndTakeTheirShapes) {
+    GameObject* u = Make("u");
+    auto* sphere = u->AddComponent<engine::SphereCollider>();
+    auto* box = u->AddComponent<engine::BoxCollider>();  // not the first: never switched
+    const engine::Ray down{{0, 10, 0}, {0, -1, 0}};
+    engine::RaycastHit hit;
+    struct Row {
+        int enable;
+        bool on;
+    } rows[] = {{0, false}, {1, true}, {2, false}, {-1, false}, {1, true}};
+    for (const Row& r : rows) {
+        X::SetColliderEnable(u, r.enable);
+        EXPECT_EQ(sphere->Enabled(), r.on) << r.enable;
+        EXPECT_TRUE(box->Enabled());
+    }
+    box->SetEnabled(false);
+    X::SetSphereCollider(sphere, 0, 1, 0, 2);
+    ASSERT_TRUE(engine::Physics::Raycast(down, hit));
+    EXPECT_FLOAT_EQ(hit.point.y, 3);  // centre 1 + radius 2
+    X::SetColliderEnable(u->GetTransform(), 0);
+    EXPECT_FALSE(engine::Physics::Raycast(down, hit));
+    // through Lua: shapes on the collider, the switch on any target
+    GameObject* w = Make("w");
+    auto* cap = w->AddComponent<engine::CapsuleCollider>();
+    SetGlobal("w", w);
+    lua::bind::Conv<engine::Component*>::Push(env.L(), cap);
+    lua_setglobal(env.L(), "cap");
+    lua::bind::Conv<engine::Component*>::Push(env.L(), box);
+    lua_setglobal(env.L(), "box");
+    env.DoString("cap:SetCapsuleCollider(1, 2, 3, 0.25, 4) box:SetBoxCillder(0, 0, 1, 2, 3, 4) w:SetColliderEnable(0)");
+    EXPECT_EQ(cap->Center(), (Vector3{1, 2, 3}));
+    EXPECT_FLOAT_EQ(cap->Radius(), 0.25f);
+    EXPECT_FLOAT_EQ(cap->Height(), 4);
+    EXPECT_FALSE(cap->Enabled());
+    EXPECT_EQ(box->Size(), (Vector3{2, 3, 4}));
+    EXPECT_EQ(box->Center(), (Vector3{0, 0, 1}));
+    // no collider: nothing; a missing target fails; a missing collider is left alone
+    X::SetColliderEnable(Make("bare"), 0);
+    EXPECT_THROW(X::SetColliderEnable(nullptr, 1), core::NullReferenceException);
+    X::SetSphereCollider(nullptr, 0, 0, 0, 1);
 }
 
 // A unit walks the mesh from Lua: a path string, then a tween per corner.
