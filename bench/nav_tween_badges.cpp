@@ -16,7 +16,7 @@
 
 namespace {
 
-// A grid of 50 × 40 unit squares with wall rows that leave one gap each, alternating sides, so a
+// A grid of 50 × 50 unit squares with wall rows that leave one gap each, alternating sides, so a
 // path from one corner to the other zigzags across the whole mesh.
 std::string Maze(int nx, int nz, int& polys) {
     std::string v = "[", p = "[";
@@ -40,11 +40,11 @@ std::string Maze(int nx, int nz, int& polys) {
 void BM_NavPath2000(benchmark::State& state) {
     engine::Engine::Reset();
     int polys = 0;
-    const std::string text = Maze(50, 44, polys);
+    const std::string text = Maze(50, 50, polys);
     if (!engine::NavMesh::LoadJson(text)) state.SkipWithError("mesh");
     engine::NavMeshPath path;
     for (auto _ : state) {
-        engine::NavMesh::CalculatePath({0.5f, 0, 0.5f}, {49.5f, 0, 43.5f}, 1, path);
+        engine::NavMesh::CalculatePath({0.5f, 0, 0.5f}, {49.5f, 0, 49.5f}, 1, path);
         benchmark::DoNotOptimize(path.corners.data());
     }
     state.counters["polygons"] = polys;
