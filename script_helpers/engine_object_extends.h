@@ -211,6 +211,10 @@ public:
     static void TransformPointE(EngineTarget t, float x, float y, float z, float& outX, float& outY, float& outZ);
     // tran's world position in the target's local space; no target test on tran.
     static void GetInverseTransformPoint(EngineTarget t, engine::Transform* tran, float& x, float& y, float& z);
+    // The camera's world-to-screen conversion (pixels in x and y, depth along its forward in z);
+    // a missing camera gives (0, 0, 0).
+    static void WorldToScreenPointE(engine::Camera* camera, float x, float y, float z, float& outX, float& outY,
+                                    float& outZ);
     // Forward at the world point, world up kept up.
     static void LookAtE(EngineTarget t, float x, float y, float z);
     // World angles become (x kept, yaw from self to target, z kept); nothing when either is missing.

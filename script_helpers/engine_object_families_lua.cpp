@@ -74,6 +74,7 @@ void OfferOrientation(Offer& o) {
         .T("GetDistancePowXZ", &X::GetDistancePowXZ)
         .T("GetPositionOnTarget", &X::GetPositionOnTarget)
         .Fn("SetRot", &X::SetRot)
+        .Fn("WorldToScreenPointE", &X::WorldToScreenPointE)
         .Fn("GetLookCameraRotation", &X::GetLookCameraRotation)
         .Fn("SetRotationLookCamera", &X::SetRotationLookCamera)
         .Fn("GetRotatePoint", &X::GetRotatePoint)
@@ -119,6 +120,7 @@ void OfferNavigation(Offer& o) {
 }
 
 void OfferUi(Offer& o) {
+    ClassBuilder<engine::Camera>("Engine.Camera").Method("WorldToScreenPointE", &X::WorldToScreenPointE);
     ClassBuilder<engine::Text> text("Engine.UI.Text");
     o.fx.StaticMethod("SetTextAlpha", &X::SetTextAlpha)
         .StaticMethod("SetTextColor", &X::SetTextColor)

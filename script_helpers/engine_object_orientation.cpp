@@ -4,6 +4,7 @@
 
 #include "core/failures.h"
 #include "core/math/math_ex.h"
+#include "platform/engine/screen.h"
 #include "platform/engine/time.h"
 #include "script_helpers/engine_object_extends.h"
 #include "script_helpers/transform_extends.h"
@@ -64,6 +65,24 @@ void EngineObjectExtends::GetInverseTransformPoint(EngineTarget t, Transform* tr
         return;
     }
     Out3(t.tran->InverseTransformPoint(Must(tran)->Position()), x, y, z);
+}
+
+void EngineObjectExtends::WorldToScreenPointE(engine::Camera* camera, float x, float y, float z, float& outX,
+                                              float& outY, float& outZ) {
+    Out3({}, outX, outY, outZ);
+    if (!camera || camera->IsDestroyed() || !camera->GetGameObject() || camera->GetGameObject()->IsDestroyed()) return;
+    // The inverse of the screen ray of rect_transform_utility.cpp: a perspective camera with a
+    // vertical field of view over the whole screen.
+    const Transform* t = camera->GetTransform();
+    const Vector3 v = Quaternion::Inverse(t->Rotation()) * (Vector3{x, y, z} - t->Position());
+    const float w = static_cast<float>(engine::Screen::Width()), h = static_cast<float>(engine::Screen::Height());
+    const float tanHalf = std::tan(camera->FieldOfView() * 0.5f * 3.14159265f / 180.0f);
+    if (v.z == 0 || tanHalf == 0 || h == 0) {
+        outZ = v.z;
+        return;
+    }
+    const float nx = v.x / v.z / (tanHalf * (w / h)), ny = v.y / v.z / tanHalf;
+    Out3({(nx + 1) * 0.5f * w, (ny + 1) * 0.5f * h, v.z}, outX, outY, outZ);
 }
 
 void EngineObjectExtends::LookAtE(EngineTarget t, float x, float y, float z) {

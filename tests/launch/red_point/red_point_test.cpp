@@ -1,6 +1,11 @@
 // Red-point badges: counts by key, views registered while shown, −1 removals, views that leave or
 // die, the badge template loaded once per item, and the facade's binding of a view to its key.
+#include <lua.hpp>
+
+#include "launch/lua_bindings.h"
 #include "launch/red_point_manager.h"
+#include "platform/lua/lua_bind.h"
+#include "platform/lua/lua_env.h"
 #include "platform/engine/instantiate.h"
 #include "script_helpers/engine_object_extends.h"
 #include "tests/resource/resource_fixture.h"
@@ -140,6 +145,26 @@ TEST_F(RedPointTest, TheTemplateIsLoadedOncePerItemAndTheFacadeBindsIt) {
     // an object without a badge component: nothing
     EngineObjectExtends::UpdateRedPointItemIDAndParam(GameObject::Create("plain"), 3, 8);
     EXPECT_EQ(Mgr().ViewCount(3, 8), 1);
+}
+
+// Scripts set counts through the manager and bind a view through the facade.
+TEST_F(RedPointTest, ScriptsSetCountsAndBindViewsThroughTheFacade) {
+    RegisterFrameworkLua();
+    lua::LuaEnv env;
+    lua::bind::Install(env);
+    RedPointItem* item = View("view", 0, -1);
+    lua::bind::Conv<engine::GameObject*>::Push(env.L(), item->GetGameObject());
+    lua_setglobal(env.L(), "v");
+    env.DoString("RedPointManager.Instance:SetRedpointState(77, 1, 5) v:UpdateRedPointItemIDAndParam(77, 5)");
+    EXPECT_TRUE(Shown(item));
+    EXPECT_EQ(item->ID, 77u);
+    EXPECT_EQ(item->param, 5);
+    auto r = env.DoStringResults(
+        "RedPointManager.Instance:RemoveRedPointState(77, -1) return RedPointManager.Instance:GetItemNum(77, 5)");
+    ASSERT_EQ(r.size(), 1u);
+    ASSERT_NE(r[0].AsInteger(), nullptr);
+    EXPECT_EQ(*r[0].AsInteger(), 0);
+    EXPECT_FALSE(Shown(item));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
+#include "platform/engine/ui.h"
 #include "platform/tween/tween_settings.h"
 #include "platform/tween/tweener.h"
 
@@ -124,6 +125,21 @@ TEST_F(TweenTest, EasesAndDelays) {
     EXPECT_EQ(go->GetTransform()->LocalPosition().x, 0.0f);  // still waiting
     Engine::RunFrame(0.5f);
     EXPECT_FLOAT_EQ(go->GetTransform()->LocalPosition().x, 2.5f);
+}
+
+TEST_F(TweenTest, RectangleTweensMoveTheAnchoredPositionAndTheSize) {
+    auto* rect = go->AddComponent<RectTransform>();
+    rect->SetAnchoredPosition({0, 0});
+    rect->SetSizeDelta({100, 100});
+    auto move = tween::DOAnchorPos(rect, {10, -5}, 1.0f, true);
+    auto grow = tween::DOSizeDelta(rect, {200, 50}, 1.0f);
+    Engine::RunFrame(0.25f);
+    EXPECT_EQ(rect->AnchoredPosition(), (Vector2{2, -1}));  // 2.5 and -1.25 snapped (halves to even)
+    EXPECT_EQ(rect->SizeDelta(), (Vector2{125, 87.5f}));
+    Engine::RunFrame(0.75f);
+    EXPECT_EQ(rect->AnchoredPosition(), (Vector2{10, -5}));
+    EXPECT_EQ(rect->SizeDelta(), (Vector2{200, 50}));
+    EXPECT_TRUE(move->IsComplete() && grow->IsComplete());
 }
 
 TEST_F(TweenTest, ATweenOnADestroyedObjectStopsQuietly) {

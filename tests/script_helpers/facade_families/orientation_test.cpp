@@ -2,6 +2,8 @@
 #include <cmath>
 #include <set>
 
+#include "platform/engine/rect_transform_utility.h"
+#include "platform/engine/screen.h"
 #include "tests/script_helpers/facade/facade_fixture.h"
 
 namespace {
@@ -129,6 +131,32 @@ TEST_F(FacadeOrientationTest, StepsAndGroundOffsets) {
     X::GetPositionOnTarget(other->GetTransform(), u, x, z);
     EXPECT_NEAR(x, -4, 1e-4f);
     EXPECT_NEAR(z, 3, 1e-4f);
+}
+
+TEST_F(FacadeOrientationTest, WorldPointsOnTheScreenComeBackThroughTheScreenRay) {
+    engine::Screen::SetResolution(800, 600);
+    GameObject* camGo = Make("cam");
+    auto* cam = camGo->AddComponent<engine::Camera>();
+    camGo->GetTransform()->SetPosition({1, 2, -10});
+    camGo->GetTransform()->SetEulerAngles({10, 20, 0});
+    for (const Vector3 world : {Vector3{0, 0, 0}, Vector3{3, -1, 5}, Vector3{-2, 4, 1}}) {
+        float sx, sy, sz;
+        X::WorldToScreenPointE(cam, world.x, world.y, world.z, sx, sy, sz);
+        const engine::Ray ray = engine::RectTransformUtility::ScreenPointToRay(cam, {sx, sy});
+        const Vector3 back = ray.origin + ray.direction * Vector3::Distance(ray.origin, world);
+        EXPECT_NEAR(back.x, world.x, 1e-3f);
+        EXPECT_NEAR(back.y, world.y, 1e-3f);
+        EXPECT_NEAR(back.z, world.z, 1e-3f);
+        EXPECT_GT(sz, 0);
+    }
+    float sx, sy, sz;
+    camGo->GetTransform()->SetEulerAngles({0, 0, 0});
+    X::WorldToScreenPointE(cam, 1, 2, 0, sx, sy, sz);  // straight ahead: the middle of the screen
+    EXPECT_FLOAT_EQ(sx, 400);
+    EXPECT_FLOAT_EQ(sy, 300);
+    EXPECT_FLOAT_EQ(sz, 10);
+    X::WorldToScreenPointE(nullptr, 1, 2, 0, sx, sy, sz);
+    EXPECT_EQ(sx + sy + sz, 0);
 }
 
 TEST_F(FacadeOrientationTest, TheClosestPointOnTheLineAndAlongZ) {
