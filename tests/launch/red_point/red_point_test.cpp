@@ -6,6 +6,7 @@
 #include "launch/red_point_manager.h"
 #include "platform/lua/lua_bind.h"
 #include "platform/lua/lua_env.h"
+#include "platform/engine/asset.h"
 #include "platform/engine/instantiate.h"
 #include "script_helpers/engine_object_extends.h"
 #include "tests/resource/resource_fixture.h"
@@ -145,6 +146,26 @@ TEST_F(RedPointTest, TheTemplateIsLoadedOncePerItemAndTheFacadeBindsIt) {
     // an object without a badge component: nothing
     EngineObjectExtends::UpdateRedPointItemIDAndParam(GameObject::Create("plain"), 3, 8);
     EXPECT_EQ(Mgr().ViewCount(3, 8), 1);
+}
+
+// A template names the badge with its key; its copies register under it when they wake.
+TEST_F(RedPointTest, ATemplateCarriesTheBoundKey) {
+    auto tpl = engine::BuildTemplate(
+        R"({"name": "tab", "components": [{"type": "RedPointItem", "ID": 12, "param": 3}], "children": [{"name": "dot"}]})",
+        "tab");
+    ASSERT_TRUE(tpl);
+    Mgr().SetRedpointState(12, 1, 3);
+    GameObject* copy = engine::Instantiate(tpl.get());
+    auto* item = copy->GetComponent<RedPointItem>();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->ID, 12u);
+    EXPECT_EQ(item->param, 3);
+    EXPECT_TRUE(Shown(item));
+    EXPECT_EQ(Mgr().ViewCount(12, 3), 1);
+    engine::Console::SetEcho(false);
+    EXPECT_EQ(engine::BuildTemplate(R"({"name": "bad", "components": [{"type": "RedPointItem", "ID": -4}]})", "bad"), nullptr);
+    EXPECT_TRUE(engine::Console::Contains(engine::LogType::Error,
+                                          "RedPointItem: ID must be an unsigned integer and param an integer"));
 }
 
 // Scripts set counts through the manager and bind a view through the facade.
