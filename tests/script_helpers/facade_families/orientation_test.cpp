@@ -159,6 +159,29 @@ TEST_F(FacadeOrientationTest, WorldPointsOnTheScreenComeBackThroughTheScreenRay)
     EXPECT_EQ(sx + sy + sz, 0);
 }
 
+TEST_F(FacadeOrientationTest, PointsBetweenSpacesAndCameraFacing) {
+    GameObject* a = Make("a");
+    a->GetTransform()->SetPosition({1, 0, 0});
+    a->GetTransform()->SetEulerAngles({0, 90, 0});
+    a->GetTransform()->SetLocalScale({2, 2, 2});
+    GameObject* b = Make("b");
+    b->GetTransform()->SetPosition({1, 0, 4});
+    float x, y, z;
+    X::TransformPointE(a, 0, 0, 1, x, y, z);  // local forward, scaled, turned to +x
+    EXPECT_NEAR(x, 3, 1e-5f);
+    EXPECT_NEAR(z, 0, 1e-5f);
+    X::GetInverseTransformPoint(a, b->GetTransform(), x, y, z);  // b lies to a's left
+    EXPECT_NEAR(x, -2, 1e-5f);
+    EXPECT_NEAR(z, 0, 1e-5f);
+    X::GetInverseTransformPoint(nullptr, b->GetTransform(), x, y, z);
+    EXPECT_EQ(x + y + z, 0);
+    EXPECT_THROW(X::GetInverseTransformPoint(a, nullptr, x, y, z), core::NullReferenceException);
+    // a flat object faces the way the camera does
+    b->GetTransform()->SetEulerAngles({30, 45, 0});
+    X::SetRotationLookCamera(a->GetTransform(), b->GetTransform());
+    EXPECT_LT(engine::Quaternion::Angle(a->GetTransform()->Rotation(), X::GetLookCameraRotation(b->GetTransform())), 1e-2f);
+}
+
 TEST_F(FacadeOrientationTest, TheClosestPointOnTheLineAndAlongZ) {
     GameObject* my = Make("my");
     struct Row {
