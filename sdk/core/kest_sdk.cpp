@@ -128,6 +128,7 @@ void KestSDK::GetInitExtraData() {
 
 void KestSDK::GetAppInfo() {
     Log::i("GetAppInfo");
+    NativeSdk::Invoke(NativeSdk::kGetAppInfo);  // the native side's own application facts
     KestSDKImpl::AutoLogGameStepInfo("-60500");
     if (IKestConfiguration* c = H().configuration) c->GetAppInfo();
 }

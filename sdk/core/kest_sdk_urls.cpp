@@ -59,8 +59,9 @@ void KestSDKUrls::GenerateUrls(const std::string& channelId, const std::string& 
     Role_Domain = StripSlashes(Role_Domain);
     for (const Entry& e : Table()) {
         if (!e.path) continue;
-        const bool role = std::string_view(e.path).starts_with("/roles");
-        *e.field = Fill(role ? Role_Domain : Center_Domain, e.path, channelId, systemTag);
+        const std::string& base = std::string_view(e.path).starts_with("/roles") ? Role_Domain : Center_Domain;
+        // without a domain there is no service: the field stays empty ("url is null" for its flow)
+        *e.field = base.empty() ? std::string() : Fill(base, e.path, channelId, systemTag);
     }
 }
 

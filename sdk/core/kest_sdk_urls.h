@@ -1,7 +1,7 @@
 // KestSDKUrls: the table of the SDK's service URLs, all empty at start. It is filled once the
 // channel's init succeeded: from the init server's reply (Store) or composed locally from the two
 // domains (GenerateUrls: "{0}" the channel id, "{1}" the system tag; trailing "/" of the domains
-// removed, so no URL holds a doubled slash). No host is built in: the init URL and the domains come
+// removed, so no URL holds a doubled slash; an empty domain leaves its URLs empty). No host is built in: the init URL and the domains come
 // from the channel or from the game's Init argument. Main thread only.
 #pragma once
 

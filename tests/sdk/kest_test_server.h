@@ -97,31 +97,9 @@ public:
         MakeCertificate();
         server_ = std::make_unique<httplib::SSLServer>(CertPath().c_str(), (dir_ / "key.pem").string().c_str());
         server_->set_keep_alive_max_count(1000);
-        server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-            Record(req);
-            if (int d = delayMs.load()) std::this_thread::sleep_for(std::chrono::milliseconds(d));
-            if (status500) {
-                res.status = 500;
-                res.set_content("server fault", "text/plain");
-                return httplib::Server::HandlerResponse::Handled;
-            }
-            if (notJson) {
-                res.set_content("<html>not json</html>", "text/html");
-                return httplib::Server::HandlerResponse::Handled;
-            }
-            if (dropConnection) {
-                res.set_content_provider(1000, "application/json",
-                                         [](size_t, size_t, httplib::DataSink&) { return false; });
-                return httplib::Server::HandlerResponse::Handled;
-            }
-            for (const auto& [prefix, h] : routes_)
-                if (req.path.rfind(prefix, 0) == 0) {
-                    h(req, res);
-                    return httplib::Server::HandlerResponse::Handled;
-                }
-            Echo(req, res);
-            return httplib::Server::HandlerResponse::Handled;
-        });
+        auto serve = [this](const httplib::Request& req, httplib::Response& res) { Serve(req, res); };
+        server_->Get(".*", serve);
+        server_->Post(".*", serve);
         On("/init", [this](const httplib::Request&, httplib::Response& res) { res.set_content(InitReply(), "application/json"); });
         On("/file/", [this](const httplib::Request& req, httplib::Response& res) {
             auto it = files.find(req.path.substr(6));
@@ -195,6 +173,30 @@ public:
     }
 
 private:
+    void Serve(const httplib::Request& req, httplib::Response& res) {
+        Record(req);
+        if (int d = delayMs.load()) std::this_thread::sleep_for(std::chrono::milliseconds(d));
+        if (status500) {
+            res.status = 500;
+            res.set_content("server fault", "text/plain");
+            return;
+        }
+        if (notJson) {
+            res.set_content("<html>not json</html>", "text/html");
+            return;
+        }
+        if (dropConnection) {
+            res.set_content_provider(1000, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; });
+            return;
+        }
+        for (const auto& [prefix, h] : routes_)
+            if (req.path.rfind(prefix, 0) == 0) {
+                h(req, res);
+                return;
+            }
+        Echo(req, res);
+    }
+
     void Record(const httplib::Request& req) {
         Received r;
         r.method = req.method;

@@ -40,7 +40,7 @@ TEST_F(KestCoreTest, AProductionChannelComposesTheTableLocally) {
 }
 
 TEST_F(KestCoreTest, ATestChannelFetchesTheTableAndTheGameGetsTheExtraData) {
-    Script(R"({"params": {"channelId": "7", "initUrl": ")" + server->Url("/init") + R"("}})");
+    UseTestChannel(server->Url("/init"), "3");
     InitAndWait();
     ASSERT_EQ(game.got.size(), 1u);
     EXPECT_EQ(game.got[0].code, 101);
@@ -79,7 +79,7 @@ TEST_F(KestCoreTest, InitServerFailures) {
         KestSpace::KestListenerHandler::Instance().Clear();
         KestSpace::KestSDKUrls::Reset();
         game.got.clear();
-        Script(R"({"params": {"channelId": "7", "initUrl": ")" + server->Url("/init") + R"("}})");
+        UseTestChannel(server->Url("/init"));
         InitAndWait();
         ASSERT_EQ(game.got.size(), 1u);
         EXPECT_EQ(game.got[0].code, row.code);
@@ -122,7 +122,6 @@ TEST_F(KestCoreTest, TheChannelChoice) {
 TEST_F(KestCoreTest, TheDefaultChannelInitialisesAgainstTheInitServer) {
     Script(R"({"native": false})");
     auto& cfg = *KestConfigManager::Instance().ConfigScriptable;
-    const std::string savedDomain = cfg.domain, savedChannel = cfg.channelId;
     cfg.domain = server->Url("/init");
     cfg.channelId = "3";
     InitAndWait();
@@ -130,8 +129,6 @@ TEST_F(KestCoreTest, TheDefaultChannelInitialisesAgainstTheInitServer) {
     EXPECT_EQ(game.got[0].code, 101);
     EXPECT_EQ(server->Requests().at(0).path, "/init");
     EXPECT_EQ(KestSDKUrls::Auto_Login_Url, server->Url("/svc/auto_login_url"));
-    cfg.domain = savedDomain;
-    cfg.channelId = savedChannel;
 }
 
 TEST_F(KestCoreTest, AGivenInitUrlIsAskedWhateverTheChannel) {

@@ -53,8 +53,14 @@ struct TestGameService : KestSpace::IGameService {
     void ReportRecentLoginServer(const std::string& id) override { c->log.push_back("Recent " + id); }
 };
 
+// Stands for the interceptors of the handlers still to come: delivers their families' codes.
+struct HandlerCodes {
+    KestSpace::KestListenerHandler::Interception Pass(const KestSpace::KestResult& r) { return {true, r}; }
+};
+
 class KestFacadeTest : public KestHttpTest {
 protected:
+    HandlerCodes handlerCodes;
     Calls calls;
     double now = 1000;
     RecordingListener game;
@@ -64,6 +70,8 @@ protected:
         KestSpace::KestTimmer::Clock = [this] { return now; };
         KestSDK::PreInit();
         KestSDK::SetListener(&game);
+        KestSpace::KestListenerHandler::Instance().SetInterceptor(
+            KestSpace::KestListenerHandler::Interceptor::Bind(&handlerCodes, &HandlerCodes::Pass), {161, 1302, 1402, 2002, 2402});
         auto& h = KestSDKImpl::GetInstance().GetHandlers();
         h.userAuth = std::make_shared<TestUserAuth>(&calls);
         h.serverInfo = std::make_shared<TestServerInfo>(&calls, &now);
@@ -167,6 +175,7 @@ TEST_F(KestFacadeTest, DeleteAccountPostsToTheServiceAndClearsTheUser) {
 
     // A failing service: 2602 (5000, "DELETE_ACCOUNT_FAIL").
     KestSpace::KestSDKCache::kest_uid = "u1";
+    KestSpace::KestSDKCache::channel_uid = "c1";
     server->status500 = true;
     game.got.clear();
     KestSDK::DeleteAccount();

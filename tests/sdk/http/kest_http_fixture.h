@@ -16,6 +16,7 @@
 #include "platform/engine/console.h"
 #include "platform/engine/engine.h"
 #include "platform/native_sdk/native_sdk.h"
+#include "sdk/adapters/kest_config_manager.h"
 #include "sdk/adapters/kest_log.h"
 #include "sdk/adapters/kest_timmer.h"
 #include "sdk/adapters/kest_utils.h"
@@ -72,6 +73,8 @@ protected:
         server = std::make_unique<KestTestServer>();
     }
     void TearDown() override {
+        KestConfigManager::Instance().ConfigScriptable->domain.clear();
+        KestConfigManager::Instance().ConfigScriptable->channelId.clear();
         server.reset();
         engine::Engine::Reset();
         KestSpace::KestSDKImpl::GetInstance().Reset();
@@ -84,6 +87,14 @@ protected:
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
         engine::Console::Reset();
+    }
+    // A test channel: the native SDK's channel id below 100 makes the core take the fallback
+    // channel, whose init server and channel id are the SDK settings'.
+    void UseTestChannel(const std::string& initUrl, const std::string& channelId = "7") {
+        Script(R"({"params": {"channelId": "7"}})");
+        auto& cfg = *KestConfigManager::Instance().ConfigScriptable;
+        cfg.domain = initUrl;
+        cfg.channelId = channelId;
     }
     // The native SDK's script with the signing key added to its parameters.
     static void Script(const std::string& json) {
@@ -128,7 +139,9 @@ inline std::string ExpectedSign(const std::vector<std::pair<std::string, std::st
         if (!text.empty()) text += "&";
         text += v;
     }
+    if (timestamp.empty()) return "(no k_timestamp)";
     const std::size_t at = static_cast<std::size_t>(timestamp.back() - '0');
+    if (at > text.size()) return "(sign text too short)";
     text.insert(at, key);
     return KestSpace::KestUtils::MD5(text);
 }
