@@ -17,6 +17,7 @@ KestSDKImpl& KestSDKImpl::GetInstance() {
 }
 
 void KestSDKImpl::PreInit() {
+    ResetExecutors();
     engine::Console::Log("C++20 runtime");
     engine::Console::Log("system language: " + KestConfigHandler::Instance().GetLanguage());
     engine::Console::Log("KestSDK版本:" + KestGlobal::GetKestSDKVersion());
@@ -63,10 +64,14 @@ void KestSDKImpl::AutoLogGameStepInfo(const std::string& step) {
     if (ShuShuSDK::mInited) ToolSDK::GetInstance().GameStepInfo(step);
 }
 
-void KestSDKImpl::Reset() {
+void KestSDKImpl::ResetExecutors() {
     methodExecutors_.clear();
     methodDebounceExecutors_.clear();
     methodThrottleExecutors_.clear();
+}
+
+void KestSDKImpl::Reset() {
+    ResetExecutors();
     handlers_ = Handlers{};
 }
 

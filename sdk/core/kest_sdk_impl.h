@@ -47,7 +47,9 @@ public:
                           int maxCount);
     void ThrottleExecutor(const std::string& methodName, std::function<void()> action, double t);
     static void AutoLogGameStepInfo(const std::string& step);
-    // Drops every executor (their timers stop) and the handlers (tests).
+    // Drops every executor (their timers stop; a fresh start-up begins with none).
+    void ResetExecutors();
+    // ResetExecutors, and the handlers dropped (tests).
     void Reset();
 
 private:
