@@ -8,7 +8,10 @@
 #include "sdk/adapters/kest_lang_code.h"
 #include "sdk/adapters/kest_localization_manager.h"
 #include "sdk/adapters/kest_utils.h"
+#include "platform/engine/application.h"
+#include "sdk/core/kest_network.h"
 #include "sdk/core/kest_pay_info.h"
+#include "sdk/core/kest_sdk_cache.h"
 #include "sdk/core/kest_sdk_impl.h"
 #include "sdk/core/kest_sdk_urls.h"
 
@@ -403,6 +406,11 @@ std::string KestSDK::GetKestSDKParam(const std::string& key) {
 }
 
 bool KestSDK::IsTestChannel() { return Impl().Core().IsTestChannel(); }
+
+void KestSDK::InitOperation() {
+    const std::string path = engine::Application::StreamingAssetsPath() + KestUtils::GetPathChar() + "kest-operation-config.txt";
+    KestNetwork::Instance()->DoGetLocalFileContent(path, [](const std::string& text) { KestSDKCache::cps = text; });
+}
 
 std::string KestSDK::ExtendFunc(const core::NullableString& funcName, const std::map<std::string, std::string>* dictionary) {
     Log::i("ExtendFuc:" + funcName.value_or(""));

@@ -91,6 +91,8 @@ public:
     static std::string GetSubChannelId();
     static std::string GetKestSDKParam(const std::string& key);
     static bool IsTestChannel();
+    // "kest-operation-config.txt" of the streaming assets, URL-encoded, into KestSDKCache::cps.
+    static void InitOperation();
     // "{}" for an invalid function name (code 152).
     static std::string ExtendFunc(const core::NullableString& funcName, const std::map<std::string, std::string>* dictionary);
     static core::NullableString ExtendFuncWithJson(const std::string& extendData);  // none on a parse failure

@@ -263,8 +263,10 @@ TEST_F(KestNetworkTest, UploadsAndLocalFileContent) {
     net()->DoGetLocalFileContent((dir / "kest-operation-config.txt").string(), [&](const std::string& s) { got.push_back(s); });
     net()->DoGetLocalFileContent("file://" + (dir / "missing.txt").string(), [&](const std::string& s) { got.push_back(s); });
     net()->DoGetLocalFileContent("/etc/hostname", [&](const std::string& s) { got.push_back(s); });
-    ASSERT_TRUE(RunUntil([&] { return got.size() == 3; }));
+    KestSpace::KestSDK::InitOperation();
+    ASSERT_TRUE(RunUntil([&] { return got.size() == 3 && !KestSDKCache::cps.empty(); }));
     EXPECT_EQ(got, (std::vector<std::string>{"a%20b%2Fc", "", ""})) << "outside the application's folders reads nothing";
+    EXPECT_EQ(KestSDKCache::cps, "a%20b%2Fc");
     engine::Application::SetStreamingAssetsPath("");
 }
 
