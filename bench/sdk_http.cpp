@@ -62,6 +62,9 @@ void BM_BareMultiGets(benchmark::State& state) {
             curl_easy_setopt(e, CURLOPT_CAINFO, ca.c_str());
             curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
             curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, +sink);
+            // one connection a request, closed after it, as each engine request does (a kept-alive
+            // connection would hold one of the peer's threads idle)
+            curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
             curl_multi_add_handle(multi, e);
             easies.push_back(e);
         }
