@@ -162,11 +162,18 @@ void KestSDK::StartHotUpdate() {
 }
 
 void KestSDK::GetHotUpdateInfo2() {
+    // Without an updates handler the channel's native SDK runs the hot update itself and paces
+    // its own requests: the launcher's retry reaches it at once.
+    if (!Impl().GetHandlers().assetsUpdate) {
+        Log::i("GetHotUpdateInfo2");
+        KestSDKImpl::AutoLogGameStepInfo("-40100");
+        NativeSdk::Invoke(NativeSdk::kGetHotUpdateInfo2);
+        return;
+    }
     Impl().SerialExecutor("GetHotUpdateInfo2", KestSDKCode::Get_Hot_Update_Info_Fail, [] {
         Log::i("GetHotUpdateInfo2");
         KestSDKImpl::AutoLogGameStepInfo("-40100");
         if (auto& a = H().assetsUpdate) a->GetHotUpdateInfo2(KestSDKUrls::Get_Hotupdate_Info_Url);
-        else NativeSdk::Invoke(NativeSdk::kGetHotUpdateInfo2);
     }, 1);
 }
 
