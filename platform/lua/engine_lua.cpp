@@ -79,17 +79,14 @@ void DescribeObjects() {
     using engine::Transform;
     ClassBuilder<engine::Object>("Engine.Object")
         .Method("IsNull", [](engine::Object* o) { return o == nullptr; })
-        .Method("GetInstanceID", &engine::Object::GetInstanceID)
-        .Property("name", [](engine::Object& o) { return o.Name(); },
-                  [](engine::Object& o, std::string n) { o.SetName(std::move(n)); });
+        .Method("GetInstanceID", &engine::Object::GetInstanceID);
     ClassBuilder<GameObject>("Engine.GameObject")
         .Base<engine::Object>()
         .Ctor([](const std::optional<std::string>& name) { return GameObject::Create(name.value_or("GameObject")); })
         .StaticMethod("Find", [](const std::string& name) { return GameObject::Find(name); })
         .Property("layer", &GameObject::Layer, &GameObject::SetLayer)
         .Property("tag", [](GameObject& go) { return go.Tag(); }, [](GameObject& go, std::string t) { go.SetTag(std::move(t)); })
-        .Method("CompareTag", &GameObject::CompareTag)
-        .Property("transform", &GameObject::GetTransform);
+        .Method("CompareTag", &GameObject::CompareTag);
     ClassBuilder<Component>("Engine.Component")
         .Base<engine::Object>()
         .Property("gameObject", &Component::GetGameObject)

@@ -179,7 +179,7 @@ TEST_F(BindingTest, TheScreenTableHoldsEveryNodeTypedByItsOwnClass) {
                   "qnbind.typeof(screen.obj_sub)"),
               "Engine.UI.Button Engine.GameObject Engine.Transform Engine.UI.Text Engine.GameObject");
     EXPECT_EQ(Run("return tostring(rawequal(screen.gameObject, root)) .. ' ' .. "
-                  "tostring(rawequal(screen.transform, root.transform)) .. ' ' .. screen.obj_group.item.name .. ' ' .. "
+                  "tostring(rawequal(screen.transform, root:GetTransform(0))) .. ' ' .. screen.obj_group.item:GetName() .. ' ' .. "
                   "tostring(screen.btn_inner) .. ' ' .. tostring(screen.obj_deep)"),
               "true true @_obj_group.item nil nil");
     EXPECT_EQ(table->CreateLuaGoTable(), table->GetLuaGoTable());  // made once
@@ -222,8 +222,8 @@ TEST_F(BindingTest, ClicksReachTheSharedHandlerAndItsErrorsStopThere) {
         "heard = {} "
         "UIGoTable.luaOnBtnClick = function(t, c, on) "
         "  assert(rawequal(t, screen)) "
-        "  if c.name == '@_btn_ok' and #heard == 0 then heard[1] = 'boom' error('handler failed') end "
-        "  heard[#heard + 1] = c.name .. ':' .. on end");
+        "  if c:GetName() == '@_btn_ok' and #heard == 0 then heard[1] = 'boom' error('handler failed') end "
+        "  heard[#heard + 1] = c:GetName() .. ':' .. on end");
     ok->Press();
     ok->Press();
     toggle->SetIsOn(true);
@@ -264,7 +264,7 @@ TEST_F(BindingTest, BindComponentsStoresAliasesInTheComponentsTable) {
     ASSERT_TRUE(UIBinderUtilities::BindComponents(view, binder));
     Env().Global().Set("view", lua::LuaValue(view));
     EXPECT_EQ(Run("local n = 0 for _ in pairs(view.Components) do n = n + 1 end "
-                  "return view.Components.Title.name .. ' ' .. n"),
+                  "return view.Components.Title:GetName() .. ' ' .. n"),
               "Other 1");
 }
 
