@@ -29,7 +29,10 @@ QN_LUA_CLASS(UIGoTable, UIGoTable, "UIGoTable") {
         .Method("SetLuaGoTable", &UIGoTable::SetLuaGoTable)
         .Method("GetLuaGoTable", &UIGoTable::GetLuaGoTable)
         .Method("GetUiNodeCount", [](UIGoTable& t) { return static_cast<int>(t.uiNodeArray.size()); })
-        .StaticMethod("Build", &UIGoTable::Build);
+        .StaticMethod("Build", &UIGoTable::Build)
+        .StaticMethod("Build", [](engine::Transform* root) {
+            return UIGoTable::Build(root != nullptr ? root->GetGameObject() : nullptr);
+        });
 }
 
 QN_LUA_CLASS(UINodeSingleton, UINodeSingleton, "UINodeSingleton") {
