@@ -11,6 +11,7 @@
 #include "platform/engine/imgui.h"
 #include "platform/engine/layer_mask.h"
 #include "platform/engine/messages.h"
+#include "platform/engine/nav_mesh.h"
 #include "platform/engine/local_clock.h"
 #include "platform/engine/player_prefs.h"
 #include "platform/engine/rect_transform_utility.h"
@@ -285,6 +286,7 @@ void Engine::Reset(std::shared_ptr<Clock> clock) {
     GUI::Reset();
     RenderTexture::SetActive(nullptr);
     detail::ResetUnloadCounts();
+    NavMesh::Clear();
     LocalTime::Reset();
     LayerMask::Reset();
     LayoutRebuilder::Reset();
