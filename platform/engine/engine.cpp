@@ -222,6 +222,7 @@ void Engine::RunFrame(float delta) {
         Behaviour* b = w.behaviours[i];
         if (b && World::Runs(b)) World::CallLateUpdate(b);
     }
+    CanvasUpdateRegistry::PerformUpdate();
     detail::RunGuiPass();
     w.RunEndOfFrame();
 
@@ -290,6 +291,10 @@ void Engine::Reset(std::shared_ptr<Clock> clock) {
     LocalTime::Reset();
     LayerMask::Reset();
     LayoutRebuilder::Reset();
+    CanvasUpdateRegistry::Reset();
+    GraphicRegistry::Reset();
+    Display::Reset();
+    FrameBuffer::Reset();
     w.clock = clock ? std::move(clock) : std::make_shared<ManualClock>();
     w.start_real = w.clock->Now();
     w.frame_real = 0;

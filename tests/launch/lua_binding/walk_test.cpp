@@ -38,7 +38,7 @@ const std::vector<Entry> kOwnTypes = {
     {"VelTextIncSprites", 34}, {"VelImageText", 34}, {"ExtendText", 34}, {"FrameWork.VelUI.effects.Gradient", 34},
     {"UIParticleOrderChange", 34}, {"UIParticleScale", 34},
     // UI events, lists and containers
-    {"VelButton", 35}, {"VelDrag", 35}, {"VelGraphicRaycaster", 32}, {"UIUtils", 32}, {"EventTriggerListener", 37},
+    {"VelButton", 35}, {"VelDrag", 35}, {"VelGraphicRaycaster", 0}, {"UIUtils", 0}, {"EventTriggerListener", 37},
     {"EventTriggerCsListener", 37}, {"UIGoTable", 0}, {"ScrollLoopVertical", 38}, {"ScrollLoopHorizontal", 38},
     {"GeneralModule.Cell.CellUtilities", 0}, {"GeneralModule.Cell.HorizontalContainer", 40},
     {"GeneralModule.Cell.HorizontalGridContainer", 40}, {"GeneralModule.Cell.VerticalContainer", 40},
@@ -58,7 +58,7 @@ const std::vector<Entry> kOwnTypes = {
 const std::vector<Entry> kAdditions = {
     {"Main", 0},         {"Lang", 0},          {"TTemplate", 0},          {"MoneyUnit", 0},   {"SystemTime", 0},
     {"WorldMapUtils", 0}, {"DenyWordModel", 0}, {"PlayerPrefsManager", 0}, {"CanvasUtils", 0},
-    {"EngineObjectExtends", 0}, {"EngineObjectExtention", 0},
+    {"EngineObjectExtends", 0}, {"EngineObjectExtention", 0}, {"SociatyVelGraphicRaycaster", 0},
 };
 
 // The value at the dotted path from the global table; pushed.
