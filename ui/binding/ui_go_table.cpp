@@ -74,15 +74,11 @@ void UIGoTable::OnBtnClick(engine::Component* component, engine::PointerEventDat
     if (t == nullptr) return;
     engine::Ref<UIGoTable> self(this);
     engine::Ref<engine::Component> target(component);
-#ifdef QN_TWEEN_SCALE_READY
     tween::DOScale(t, {0.95f, 0.95f, 1}, 0.1f)->OnComplete([self, target, on] {
         if (!self || !target) return;
         self->CallHandler(target.Get(), on);
         if (target) tween::DOScale(target->GetTransform(), {1, 1, 1}, 0.1f);
     });
-#else
-    CallHandler(component, on);
-#endif
 }
 
 UIGoTable* UIGoTable::Build(engine::GameObject* root) {

@@ -32,6 +32,13 @@ local function BuildLoginWindow()
   end
   Log(string.format("demo: UI table btn_login=%s text_title=%s obj_loading=%s", qnbind.typeof(screen.btn_login),
     qnbind.typeof(screen.text_title), qnbind.typeof(screen.obj_loading)))
+  -- Events of single objects reach one handler, tagged with the script's number and the event id.
+  local Events = EventTriggerCsListener
+  Events._baseEventDataEvent = function(goId, eventId, data)
+    Log(string.format("demo: UI event %d:%d", goId, eventId))
+  end
+  Events.SetEventTriggerListenerEvent(1, screen.btn_login, 0, false)
+  Events.GetEventTriggerListenerEvent(screen.btn_login):OnPointerClick()
 end
 
 function GameMain:Start()

@@ -241,6 +241,27 @@ TEST_F(BindingTest, ClicksReachTheSharedHandlerAndItsErrorsStopThere) {
     EXPECT_EQ(Run("return tostring(#heard)"), "5");
 }
 
+TEST_F(BindingTest, AnAnimatedButtonIsHeardAfterItsShrink) {
+    MakeScreen();
+    ok->transition = engine::SelectionTransition::Animation;
+    UIGoTable* table = UIGoTable::Build(screen);
+    ASSERT_TRUE(table->isBind);
+    Env().DoString("heard = 0 UIGoTable.luaOnBtnClick = function(t, c, on) heard = on end");
+    Transform* t = ok->GetTransform();
+    ok->Press();
+    auto heard = [&] { return *Env().Global().Get("heard").AsInteger(); };
+    for (int frame = 1; frame <= 5; ++frame) {  // 0.1 s at 50 frames a second
+        engine::Engine::RunFrame(0.02f);
+        if (frame < 5) EXPECT_EQ(heard(), 0) << frame;
+    }
+    engine::Engine::RunFrame(0.02f);
+    EXPECT_EQ(heard(), 1);
+    EXPECT_NEAR(t->LocalScale().x, 0.95f, 0.011f);
+    for (int frame = 0; frame < 8; ++frame) engine::Engine::RunFrame(0.02f);
+    EXPECT_FLOAT_EQ(t->LocalScale().x, 1);
+    EXPECT_FLOAT_EQ(t->LocalScale().z, 1);
+}
+
 TEST_F(BindingTest, BindComponentsStoresAliasesInTheComponentsTable) {
     using GeneralModule::ComponentBinder::UIBinder;
     using GeneralModule::ComponentBinder::UIBinderUtilities;
