@@ -110,6 +110,7 @@ TEST_F(EventsTest, AClickCountsOnlyWithinFiftyPixelsOfThePressAndWithOneTouch) {
         EXPECT_EQ(Count("A.up"), 1);
     }
     // On release the order is up, click, drop, end drag.
+    Frames(30);  // no double click with the presses above
     log.clear();
     input.Press({250, 300});
     input.MoveTo({270, 300}, 2);  // past the drag threshold, within the click distance
