@@ -127,6 +127,14 @@ void LuaManager::LoadScript(const std::string& scriptName) {
     SafeCallGlobal("require", scriptName, "require('" + scriptName + "')");
 }
 
+void LuaManager::LogScriptError(std::string_view shownText, const std::exception& e) {
+    std::string line = "Lua exception : ";
+    if (!shownText.empty()) line.append(shownText).append(" >> ");
+    line.append(e.what()).append("\n ");
+    if (const auto* lua = dynamic_cast<const lua::LuaException*>(&e)) line += lua->StackTrace();
+    engine::Console::LogError(line);
+}
+
 void LuaManager::SafeCallGlobal(const std::string& function, const std::string& argument, const std::string& shownText) {
     const std::shared_ptr<lua::LuaEnv> env = luaEnv;  // the script may dispose the host
     if (!isActive || !env || env->Disposed()) return;
@@ -136,10 +144,8 @@ void LuaManager::SafeCallGlobal(const std::string& function, const std::string& 
             throw lua::LuaException("attempt to call a " + std::string(fn.IsNil() ? "nil" : "non-function") +
                                     " value (global '" + function + "')");
         fn.AsFunction()->Call({lua::LuaValue(argument)});
-    } catch (const lua::LuaException& e) {
-        engine::Console::LogError("Lua exception : " + shownText + " >> " + e.what() + "\n " + e.StackTrace());
     } catch (const std::exception& e) {
-        engine::Console::LogError("Lua exception : " + shownText + " >> " + e.what() + "\n ");
+        LogScriptError(shownText, e);
     }
 }
 
@@ -148,10 +154,8 @@ void LuaManager::SafeDoString(const std::string& scriptContent) {
     if (!isActive || !env || env->Disposed()) return;
     try {
         env->DoString(scriptContent, "chunk");
-    } catch (const lua::LuaException& e) {
-        engine::Console::LogError("Lua exception : " + scriptContent + " >> " + e.what() + "\n " + e.StackTrace());
     } catch (const std::exception& e) {
-        engine::Console::LogError("Lua exception : " + scriptContent + " >> " + e.what() + "\n ");
+        LogScriptError(scriptContent, e);
     }
 }
 
@@ -211,10 +215,8 @@ void LuaManager::Dispose() {
     luaEnv.reset();
     try {
         env->Dispose();
-    } catch (const lua::LuaException& e) {
-        engine::Console::LogError(std::string("Lua exception : ") + e.what() + "\n " + e.StackTrace());
     } catch (const std::exception& e) {
-        engine::Console::LogError(std::string("Lua exception : ") + e.what() + "\n ");
+        LogScriptError("", e);
     }
 }
 

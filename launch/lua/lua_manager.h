@@ -6,7 +6,9 @@
 
 #include <memory>
 #include <optional>
+#include <exception>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "core/call_back.h"
@@ -76,6 +78,9 @@ public:
     // Runs script text as the chunk "chunk"; nothing while inactive or without an environment. An
     // error is logged "Lua exception : <text> >> <message>\n <traceback>" and not passed on.
     void SafeDoString(const std::string& scriptContent);
+    // Logs a failure of script code as an error: "Lua exception : <shownText> >> <message>\n <traceback>"
+    // (without "<shownText> >> " when shownText is empty; the traceback of a Lua error only).
+    static void LogScriptError(std::string_view shownText, const std::exception& e);
     // LuaReimport(name) when installed.
     void ReimportScript(const std::string& scriptName);
     // Replaces the cached chunk of the file's script (its name without folder and extension) with

@@ -4,6 +4,8 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/engine/object.h"
+
 namespace engine {
 namespace {
 
@@ -30,13 +32,17 @@ const char* Prefix(LogType t) {
 
 }  // namespace
 
-void Console::Write(LogType type, std::string_view text) {
+void Console::LogError(std::string_view text, const Object* context) {
+    Write(LogType::Error, text, context != nullptr ? context->GetInstanceID() : 0);
+}
+
+void Console::Write(LogType type, std::string_view text, int contextId) {
     State& s = S();
     std::lock_guard lock(s.mutex);
     if (!s.enabled || static_cast<int>(type) < static_cast<int>(s.filter)) return;
     if (s.echo) std::fprintf(stderr, "%s%.*s\n", Prefix(type), static_cast<int>(text.size()), text.data());
     if (s.kept.size() >= kMaxKept) s.kept.pop_front();
-    s.kept.push_back({type, std::string(text)});
+    s.kept.push_back({type, std::string(text), contextId});
 }
 
 void Console::SetEnabled(bool on) { std::lock_guard l(S().mutex); S().enabled = on; }

@@ -14,7 +14,10 @@ enum class LogType { Log = 0, Warning = 1, Error = 2 };
 struct LogEntry {
     LogType type;
     std::string text;
+    int contextId = 0;  // instance id of the object the line is about; 0 for none
 };
+
+class Object;
 
 // Safe to call from any thread.
 class Console {
@@ -22,7 +25,9 @@ public:
     static void Log(std::string_view text) { Write(LogType::Log, text); }
     static void LogWarning(std::string_view text) { Write(LogType::Warning, text); }
     static void LogError(std::string_view text) { Write(LogType::Error, text); }
-    static void Write(LogType type, std::string_view text);
+    // An error about one object (its instance id is kept with the line).
+    static void LogError(std::string_view text, const Object* context);
+    static void Write(LogType type, std::string_view text, int contextId = 0);
 
     static void SetEnabled(bool on);       // off: nothing is printed or kept
     static bool Enabled();

@@ -8,6 +8,7 @@
 
 #include "platform/engine/asset.h"
 #include "platform/engine/component.h"
+#include "platform/engine/value_types.h"
 
 namespace engine {
 
@@ -48,5 +49,12 @@ private:
 class MeshRenderer final : public Renderer {};
 class LineRenderer final : public Renderer {};
 class ParticleSystemRenderer final : public Renderer {};
+// A 2D sprite in the scene: the sprite drawn, its tint and mirroring.
+class SpriteRenderer final : public Renderer {
+public:
+    std::shared_ptr<Sprite> sprite;
+    Color color = Color::White();
+    bool flipX = false, flipY = false;
+};
 
 }  // namespace engine

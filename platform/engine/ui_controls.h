@@ -50,6 +50,9 @@ private:
     float value_ = 0, min_ = 0, max_ = 1;
 };
 
+// How a selectable control shows its states.
+enum class SelectionTransition { None = 0, ColorTint = 1, SpriteSwap = 2, Animation = 3 };
+
 // A button: its click listeners run, in the order added, when it is pressed while interactable and
 // active in the hierarchy. A listener may remove listeners or destroy the button.
 class Button final : public Behaviour {
@@ -64,6 +67,7 @@ public:
     void SetInteractable(bool on) { interactable_ = on; }
     // A click (as a test or the input would make it); false when the button took none.
     bool Press();
+    SelectionTransition transition = SelectionTransition::ColorTint;
 
 private:
     std::vector<std::pair<int, Listener>> listeners_;

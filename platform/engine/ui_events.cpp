@@ -208,7 +208,7 @@ void StandaloneInputModule::ProcessTouchPress(PointerEventData& d, bool pressed,
         GameObject* upHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(currentOverGo);
         if (d.pointerPress.Get() && d.pointerPress.Get() == upHandler && d.eligibleForClick)
             ExecuteEvents::Execute<IPointerClickHandler>(d.pointerPress.Get(), d, &IPointerClickHandler::OnPointerClick);
-        else if (d.pointerDrag.Get() && d.dragging)
+        if (d.pointerDrag.Get() && d.dragging)
             ExecuteEvents::ExecuteHierarchy<IDropHandler>(currentOverGo, d, &IDropHandler::OnDrop);
         d.eligibleForClick = false;
         d.lastPress = d.pointerPress;

@@ -522,6 +522,14 @@ void PushEngine(lua_State* L, const ClassInfo* staticClass, engine::Object* obj,
     lua_remove(L, -2);
 }
 
+LuaValue EngineValue(lua_State* L, engine::Object* obj) {
+    if (!obj) return {};
+    PushEngine(L, &ClassOf<engine::Object>(), obj, obj);
+    LuaValue v = lua::detail::ReadValue(L, -1);
+    lua_pop(L, 1);
+    return v;
+}
+
 // ---- arrays ---------------------------------------------------------------------------------------
 
 namespace {

@@ -131,6 +131,9 @@ void* CastBox(const Box* box, const ClassInfo* target);
 void PushShared(lua_State* L, const ClassInfo* cls, void* ptr, std::shared_ptr<void> owner);
 // Pushes the engine object (the cached userdata when there is one); nil for null.
 void PushEngine(lua_State* L, const ClassInfo* staticClass, engine::Object* obj, void* asStatic);
+// The engine object as a value of L's environment, typed by its dynamic class as pushing it is;
+// nil for null.
+LuaValue EngineValue(lua_State* L, engine::Object* obj);
 // The registered class of an engine object's dynamic type, or `fallback`.
 const ClassInfo* DynamicClass(const engine::Object* obj, const ClassInfo* fallback);
 const char* LuaTypeName(lua_State* L, int idx);

@@ -133,6 +133,39 @@ int SetFieldThunk(lua_State* L) {  // (t, k, v): t[k] = v
     return 0;
 }
 
+int SetPathThunk(lua_State* L) {  // (t, path, v): t.a.b... = v along the dotted path
+    std::size_t len = 0;
+    const char* path = lua_tolstring(L, 2, &len);
+    const std::string_view full(path, len);
+    lua_pushvalue(L, 1);  // the table of the current step, at 4
+    std::size_t start = 0;
+    for (std::size_t dot = full.find('.'); dot != std::string_view::npos; dot = full.find('.', start)) {
+        const std::string_view step = full.substr(start, dot - start);
+        lua_pushlstring(L, step.data(), step.size());
+        lua_pushvalue(L, -1);
+        const int type = lua_gettable(L, -3);
+        if (type == LUA_TNIL) {
+            lua_pop(L, 1);
+            lua_newtable(L);
+            lua_pushvalue(L, -2);  // the step's key
+            lua_pushvalue(L, -2);  // the new table
+            lua_settable(L, -5);
+        } else if (type != LUA_TTABLE) {
+            lua_pushlstring(L, path, dot);  // no C++ temporaries: the error jumps out of here
+            return luaL_error(L, "cannot set '%s': '%s' holds a %s, not a table", path, lua_tostring(L, -1),
+                              lua_typename(L, type));
+        }
+        lua_remove(L, -2);  // the key
+        lua_remove(L, -2);  // the previous step's table
+        start = dot + 1;
+    }
+    const std::string_view last = full.substr(start);
+    lua_pushlstring(L, last.data(), last.size());
+    lua_pushvalue(L, 3);
+    lua_settable(L, -3);
+    return 0;
+}
+
 int ToStringThunk(lua_State* L) {
     luaL_tolstring(L, 1, nullptr);
     return 1;
@@ -584,6 +617,21 @@ void LuaTable::Set(std::string_view key, const LuaValue& value) {
     lua_pushcfunction(L, SetFieldThunk);
     lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
     lua_pushlstring(L, key.data(), key.size());
+    Access::Push(L, value);
+    ProtectedCall(L, 3, 0);
+}
+
+void LuaTable::SetInPath(std::string_view path, const LuaValue& value) {
+    if (path.find('.') == std::string_view::npos) return Set(path, value);
+    lua_State* L = State();
+    if (!L) throw LuaException(kDisposed);
+    auto env = Env();
+    Access::Check(value, env.get());
+    CallScope scope(*env);
+    EnsureStack(L, 10);
+    lua_pushcfunction(L, SetPathThunk);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
+    lua_pushlstring(L, path.data(), path.size());
     Access::Push(L, value);
     ProtectedCall(L, 3, 0);
 }

@@ -131,6 +131,8 @@ public:
     // Pushes the value onto the environment's stack (for code that works on the stack itself);
     // false, pushing nothing, when invalid.
     bool Push() const;
+    // The environment's state, for the same kind of code; null when invalid.
+    lua_State* State() const;
     // The value as Lua's tostring gives it (its __tostring when it has one); "" when invalid.
     // LuaException when __tostring raises an error.
     std::string ToString() const;
@@ -143,7 +145,6 @@ protected:
     friend struct Access;
     friend class detail::CallFrame;
     LuaRef(const std::shared_ptr<detail::EnvState>& env, int ref);
-    lua_State* State() const;  // null when invalid
     std::shared_ptr<detail::EnvState> Env() const;
     void Release();
 
@@ -176,6 +177,10 @@ public:
     // t[key] = value with metamethods (__newindex runs). LuaException when a metamethod raises an
     // error, when the handle is invalid, or when the value is a handle of another environment.
     void Set(std::string_view key, const LuaValue& value);
+    // The same at a key path: "a.b.c" stores t.a.b.c = value, making an empty table for each step
+    // that is nil ("a" and "a.b" here); a key without dots is Set. LuaException when a step holds
+    // something other than a table, or as Set; the stack is left as it was.
+    void SetInPath(std::string_view path, const LuaValue& value);
 
 private:
     friend struct Access;

@@ -1,11 +1,10 @@
 // The list-cell classes for scripts: the cell with its hooks, the container's bind hooks, the cell
-// factory, and the scroll lists' and node table's hooks.
+// factory, and the scroll lists' hooks.
 #include "core/lua_conv.h"
 #include "ui/lists/base_cell.h"
 #include "ui/lists/base_container.h"
 #include "ui/lists/cell_utilities.h"
 #include "ui/lists/my_scroll_list.h"
-#include "ui/lists/ui_go_table.h"
 
 using GeneralModule::Cell::BaseCell;
 using GeneralModule::Cell::BaseContainer;
@@ -43,8 +42,4 @@ QN_LUA_CLASS(MyScrollList, MyScrollList, "MyScrollList") {
 
 QN_LUA_CLASS(MyDepthScrollList, MyDepthScrollList, "MyDepthScrollList") {
     b.Base<engine::Behaviour>().StaticField("InitItemEvent", &MyDepthScrollList::InitItemEvent);
-}
-
-QN_LUA_CLASS(UIGoTable, UIGoTable, "UIGoTable") {
-    b.Base<engine::Behaviour>().StaticField("luaOnBtnClick", &UIGoTable::luaOnBtnClick);
 }

@@ -10,7 +10,6 @@ QN_LUA_DECLARE(BaseContainer)
 QN_LUA_DECLARE(CellUtilities)
 QN_LUA_DECLARE(MyScrollList)
 QN_LUA_DECLARE(MyDepthScrollList)
-QN_LUA_DECLARE(UIGoTable)
 
 void RegisterUiListsLua() {
     static std::once_flag once;
@@ -20,7 +19,6 @@ void RegisterUiListsLua() {
         QN_LUA_USE(CellUtilities);
         QN_LUA_USE(MyScrollList);
         QN_LUA_USE(MyDepthScrollList);
-        QN_LUA_USE(UIGoTable);
         GeneralModuleCellBaseCellLuaBaseCellBridge::Register();
     });
 }

@@ -23,6 +23,23 @@ local function BuildLoginWindow()
   window:ChangeSortingOrder(10, false)
   local w, h = window:GetRectTransformWidthHeight()
   Log(string.format("demo: UI %s %dx%d", GameUtility.GetPath(window), w, h))
+  -- Marked nodes: the window's table holds each under its key, typed by its control.
+  F.FindObjectByParnet("@_btn_login", window, 1):AddComponentE(Engine.UI.Button)
+  F.FindObjectByParnet("@_text_title", window, 1):AddComponentE(Engine.UI.Text)
+  F.FindObjectByParnet("@_obj_loading", window, 1)
+  local screen = UIGoTable.Build(window):CreateLuaGoTable()
+  UIGoTable.luaOnBtnClick = function(t, control, isOn)
+    Log(string.format("demo: UI click %s %d", control:GetName(), isOn))
+  end
+  Log(string.format("demo: UI table btn_login=%s text_title=%s obj_loading=%s", qnbind.typeof(screen.btn_login),
+    qnbind.typeof(screen.text_title), qnbind.typeof(screen.obj_loading)))
+  -- Events of single objects reach one handler, tagged with the script's number and the event id.
+  local Events = EventTriggerCsListener
+  Events._baseEventDataEvent = function(goId, eventId, data)
+    Log(string.format("demo: UI event %d:%d", goId, eventId))
+  end
+  Events.SetEventTriggerListenerEvent(1, screen.btn_login, 0, false)
+  Events.GetEventTriggerListenerEvent(screen.btn_login):OnPointerClick()
 end
 
 function GameMain:Start()

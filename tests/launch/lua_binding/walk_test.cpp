@@ -38,8 +38,8 @@ const std::vector<Entry> kOwnTypes = {
     {"VelTextIncSprites", 34}, {"VelImageText", 34}, {"ExtendText", 34}, {"FrameWork.VelUI.effects.Gradient", 34},
     {"UIParticleOrderChange", 34}, {"UIParticleScale", 34},
     // UI events, lists and containers
-    {"VelButton", 35}, {"VelDrag", 35}, {"VelGraphicRaycaster", 0}, {"UIUtils", 0}, {"EventTriggerListener", 37},
-    {"EventTriggerCsListener", 37}, {"UIGoTable", 0}, {"ScrollLoopVertical", 38}, {"ScrollLoopHorizontal", 38},
+    {"VelButton", 35}, {"VelDrag", 35}, {"VelGraphicRaycaster", 0}, {"UIUtils", 0}, {"EventTriggerListener", 0},
+    {"EventTriggerCsListener", 0}, {"UIGoTable", 0}, {"ScrollLoopVertical", 38}, {"ScrollLoopHorizontal", 38},
     {"GeneralModule.Cell.CellUtilities", 0}, {"GeneralModule.Cell.HorizontalContainer", 40},
     {"GeneralModule.Cell.HorizontalGridContainer", 40}, {"GeneralModule.Cell.VerticalContainer", 40},
     {"GeneralModule.Cell.VerticalGridContainer", 40},

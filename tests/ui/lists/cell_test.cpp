@@ -18,7 +18,7 @@
 #include "ui/lists/base_container.h"
 #include "ui/lists/cell_utilities.h"
 #include "ui/lists/my_scroll_list.h"
-#include "ui/lists/ui_go_table.h"
+#include "ui/binding/ui_go_table.h"
 
 namespace cell_test {
 

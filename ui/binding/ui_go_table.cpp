@@ -1,0 +1,100 @@
+#include "ui/binding/ui_go_table.h"
+
+#include "core/failures.h"
+#include "launch/lua/lua_manager.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/transform.h"
+#include "platform/lua/lua_bind.h"
+#include "platform/tween/tweener.h"
+
+void UIGoTable::Awake() { CreateLuaGoTable(); }
+
+lua::LuaTable UIGoTable::CreateLuaGoTable() {
+    if (goTable.Valid()) return goTable;
+    LuaManager* host = LuaManager::mInstance.Get();
+    if (host == nullptr) throw core::InvalidOperationException("The Lua environment is not running");
+    goTable = host->CreateNewTable();
+    PushGoTableObject();
+    BindClick();
+    return goTable;
+}
+
+void UIGoTable::PushGoTableObject() {
+    lua_State* L = goTable.State();
+    if (L == nullptr) return;
+    for (const UINodeInfo& node : uiNodeArray) {
+        engine::Object* obj = node.Obj.Get();
+        if (obj == nullptr || node.KeyName.empty()) continue;
+        goTable.SetInPath(node.KeyName, lua::bind::EngineValue(L, obj));
+    }
+    goTable.Set("gameObject", lua::bind::EngineValue(L, GetGameObject()));
+    goTable.Set("transform", lua::bind::EngineValue(L, GetTransform()));
+}
+
+void UIGoTable::BindClick() {
+    if (isBind) return;
+    engine::Ref<UIGoTable> self(this);
+    for (const engine::Ref<engine::Button>& ref : uiBtnList) {
+        engine::Button* button = ref.Get();
+        if (button == nullptr) continue;
+        const bool isAnimation = button->transition == engine::SelectionTransition::Animation;
+        engine::Ref<engine::Button> target(button);
+        button->AddListener([self, target, isAnimation] {
+            if (self && target) self->OnBtnClick(target.Get(), nullptr, true, isAnimation);
+        });
+    }
+    for (const engine::Ref<engine::Toggle>& ref : uiToggleList) {
+        engine::Toggle* toggle = ref.Get();
+        if (toggle == nullptr) continue;
+        engine::Ref<engine::Toggle> target(toggle);
+        toggle->AddListener([self, target](bool on) {
+            if (self && target) self->OnBtnClick(target.Get(), nullptr, on, false);
+        });
+    }
+    isBind = true;
+}
+
+void UIGoTable::CallHandler(engine::Component* component, int isOn) {
+    if (luaOnBtnClick.IsNone()) return;
+    const LuaOnBtnClickAction handler = luaOnBtnClick;  // the handler may replace itself
+    try {
+        handler(goTable, component, isOn);
+    } catch (const std::exception& e) {
+        LuaManager::LogScriptError("UIGoTable.luaOnBtnClick", e);
+    }
+}
+
+void UIGoTable::OnBtnClick(engine::Component* component, engine::PointerEventData*, bool isOn, bool isAnimation) {
+    const int on = isOn ? 1 : 0;
+    if (!isAnimation) {
+        CallHandler(component, on);
+        return;
+    }
+    engine::Transform* t = component != nullptr ? component->GetTransform() : nullptr;
+    if (t == nullptr) return;
+    engine::Ref<UIGoTable> self(this);
+    engine::Ref<engine::Component> target(component);
+    tween::DOScale(t, {0.95f, 0.95f, 1}, 0.1f)->OnComplete([self, target, on] {
+        if (!self || !target) return;
+        self->CallHandler(target.Get(), on);
+        if (target) tween::DOScale(target->GetTransform(), {1, 1, 1}, 0.1f);
+    });
+}
+
+UIGoTable* UIGoTable::Build(engine::GameObject* root) {
+    if (root == nullptr || root->IsDestroyed()) return nullptr;
+    UIGoTable* table = root->GetComponent<UIGoTable>();
+    if (table == nullptr) table = root->AddComponent<UIGoTable>();
+    if (table == nullptr || !table->uiNodeArray.empty()) return table;
+    table->uiNodeArray = UINodeSingleton::instance().CollectNodes(root->GetTransform());
+    for (const UINodeInfo& node : table->uiNodeArray) {
+        if (auto* b = dynamic_cast<engine::Button*>(node.Obj.Get())) table->uiBtnList.emplace_back(b);
+        if (auto* t = dynamic_cast<engine::Toggle*>(node.Obj.Get())) table->uiToggleList.emplace_back(t);
+    }
+    if (table->goTable.Valid()) {  // woke while being added: fill and bind what the scan found
+        table->PushGoTableObject();
+        table->isBind = false;
+        table->BindClick();
+    }
+    return table;
+}

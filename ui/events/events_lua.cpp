@@ -1,0 +1,111 @@
+// Event delivery for scripts: the listener with its slots, fields and entry points, the registry
+// of script-bound events, and the event data the handlers receive.
+#include "core/lua_conv.h"
+#include "platform/engine/event_system.h"
+#include "platform/lua/lua_bind.h"
+#include "ui/events/event_trigger_cs_listener.h"
+#include "ui/events/event_trigger_listener.h"
+
+using engine::AxisEventData;
+using engine::BaseEventData;
+using engine::GameObject;
+using engine::PointerEventData;
+using L = EventTriggerListener;
+using CS = EventTriggerCsListener;
+
+QN_LUA_CLASS(EngineBaseEventData, BaseEventData, "Engine.EventSystems.BaseEventData") {
+    b.Property("used", &BaseEventData::used)
+        .Method("Use", &BaseEventData::Use)
+        .Property("selectedObject", &BaseEventData::selectedObject);
+}
+
+QN_LUA_CLASS(EnginePointerEventData, PointerEventData, "Engine.EventSystems.PointerEventData") {
+    b.Base<BaseEventData>()
+        .Field("position", &PointerEventData::position)
+        .Field("pressPosition", &PointerEventData::pressPosition)
+        .Field("delta", &PointerEventData::delta)
+        .Field("scrollDelta", &PointerEventData::scrollDelta)
+        .Field("pointerId", &PointerEventData::pointerId)
+        .Field("clickCount", &PointerEventData::clickCount)
+        .Field("dragging", &PointerEventData::dragging)
+        .Property("pointerEnter", [](PointerEventData& d) { return d.pointerEnter.Get(); })
+        .Property("pointerPress", [](PointerEventData& d) { return d.pointerPress.Get(); })
+        .Property("pointerDrag", [](PointerEventData& d) { return d.pointerDrag.Get(); })
+        .Property("pointerCurrentRaycastObject", [](PointerEventData& d) { return d.pointerCurrentRaycast.gameObject; });
+}
+
+QN_LUA_CLASS(EngineAxisEventData, AxisEventData, "Engine.EventSystems.AxisEventData") {
+    b.Base<BaseEventData>()
+        .Field("moveVector", &AxisEventData::moveVector)
+        .Property("moveDir", [](AxisEventData& d) { return static_cast<int>(d.moveDir); });
+}
+
+QN_LUA_CLASS(EventTriggerListener, L, "EventTriggerListener") {
+    b.Base<engine::Behaviour>()
+        .StaticMethod("Get", &L::Get)
+        .StaticMethod("GetOnly", &L::GetOnly)
+        .Field("onClick", &L::onClick)
+        .Field("onDown", &L::onDown)
+        .Field("onEnter", &L::onEnter)
+        .Field("onExit", &L::onExit)
+        .Field("onUp", &L::onUp)
+        .Field("onSelect", &L::onSelect)
+        .Field("onUpdateSelect", &L::onUpdateSelect)
+        .Field("onDeSelect", &L::onDeSelect)
+        .Field("onDragBegin", &L::onDragBegin)
+        .Field("onDrag", &L::onDrag)
+        .Field("onDragEnd", &L::onDragEnd)
+        .Field("onDrop", &L::onDrop)
+        .Field("onScroll", &L::onScroll)
+        .Field("onMove", &L::onMove)
+        .Field("onLongPress", &L::onLongPress)
+        .Field("onDoubleClick", &L::onDoubleClick)
+        .Field("parameter", &L::parameter)
+        .Field("penetrate", &L::penetrate)
+        .Field("clickPenetrate", &L::clickPenetrate)
+        .Field("lastTime", &L::lastTime)
+        .Field("doubleTime", &L::doubleTime)
+        .Field("_doDownValue", &L::_doDownValue)
+        .Field("_downValue", &L::_downValue)
+        .Property("bDown", [](L& l) { return l.bDown; })
+        .Property("bLongPress", [](L& l) { return l.bLongPress; })
+        .StaticField("destroyingEvent", &L::destroyingEvent)
+        .Method("OnPointerClick", [](L& l, PointerEventData* d) { l.OnPointerClick(d); })
+        .Method("OnPointerClick", [](L& l) { l.OnPointerClick(nullptr); })
+        .Method("OnPointerDown", [](L& l, PointerEventData* d) { if (d) l.OnPointerDown(*d); })
+        .Method("OnPointerUp", [](L& l, PointerEventData* d) { if (d) l.OnPointerUp(*d); })
+        .Method("OnPointerEnter", [](L& l, PointerEventData* d) { if (d) l.OnPointerEnter(*d); })
+        .Method("OnPointerExit", [](L& l, PointerEventData* d) { if (d) l.OnPointerExit(*d); })
+        .Method("OnBeginDrag", [](L& l, PointerEventData* d) { if (d) l.OnBeginDrag(*d); })
+        .Method("OnDrag", [](L& l, PointerEventData* d) { if (d) l.OnDrag(*d); })
+        .Method("OnEndDrag", [](L& l, PointerEventData* d) { if (d) l.OnEndDrag(*d); })
+        .Method("OnDrop", [](L& l, PointerEventData* d) { if (d) l.OnDrop(*d); })
+        .Method("OnScroll", [](L& l, PointerEventData* d) { if (d) l.OnScroll(*d); })
+        .Method("OnSelect", [](L& l, BaseEventData* d) { if (d) l.OnSelect(*d); })
+        .Method("OnUpdateSelected", [](L& l, BaseEventData* d) { if (d) l.OnUpdateSelected(*d); })
+        .Method("OnDeselect", [](L& l, BaseEventData* d) { if (d) l.OnDeselect(*d); })
+        .Method("OnMove", [](L& l, AxisEventData* d) { if (d) l.OnMove(*d); });
+}
+
+QN_LUA_CLASS(EventTriggerCsListener, CS, "EventTriggerCsListener") {
+    using engine::Component;
+    using engine::Transform;
+    b.Static()
+        .StaticField("_pointerEventDataEvent", &CS::_pointerEventDataEvent)
+        .StaticField("_baseEventDataEvent", &CS::_baseEventDataEvent)
+        .StaticField("_objectDestroyEvent", &CS::_objectDestroyEvent)
+        .StaticField("_currentNumber", &CS::_currentNumber)
+        .StaticMethod("SetEventTriggerListenerEvent",
+                      [](int goId, GameObject* go, int id, bool p) { CS::SetEventTriggerListenerEvent(goId, go, id, p); })
+        .StaticMethod("SetEventTriggerListenerEvent",
+                      [](int goId, Transform* t, int id, bool p) { CS::SetEventTriggerListenerEvent(goId, t, id, p); })
+        .StaticMethod("SetEventTriggerListenerEvent",
+                      [](int goId, Component* c, int id, bool p) { CS::SetEventTriggerListenerEvent(goId, c, id, p); })
+        .StaticMethod("AddEngineEvent", [](int goId, GameObject* go, int id) { CS::AddEngineEvent(goId, go, id); })
+        .StaticMethod("AddEngineEvent", [](int goId, Transform* t, int id) { CS::AddEngineEvent(goId, t, id); })
+        .StaticMethod("AddEngineEvent", [](int goId, Component* c, int id) { CS::AddEngineEvent(goId, c, id); })
+        .StaticMethod("GetEventTriggerListenerEvent", [](GameObject* go) { return CS::GetEventTriggerListenerEvent(go); })
+        .StaticMethod("GetEventTriggerListenerEvent", [](Transform* t) { return CS::GetEventTriggerListenerEvent(t); })
+        .StaticMethod("GetEventTriggerListenerEvent", [](Component* c) { return CS::GetEventTriggerListenerEvent(c); })
+        .StaticMethod("GetEventTriggerId", &CS::GetEventTriggerId);
+}
