@@ -14,6 +14,7 @@ lua::LuaTable UIGoTable::CreateLuaGoTable() {
     LuaManager* host = LuaManager::mInstance.Get();
     if (host == nullptr) throw core::InvalidOperationException("The Lua environment is not running");
     goTable = host->CreateNewTable();
+    AdoptCopiedRecords();
     PushGoTableObject();
     BindClick();
     return goTable;
@@ -86,15 +87,34 @@ UIGoTable* UIGoTable::Build(engine::GameObject* root) {
     UIGoTable* table = root->GetComponent<UIGoTable>();
     if (table == nullptr) table = root->AddComponent<UIGoTable>();
     if (table == nullptr || !table->uiNodeArray.empty()) return table;
-    table->uiNodeArray = UINodeSingleton::instance().CollectNodes(root->GetTransform());
-    for (const UINodeInfo& node : table->uiNodeArray) {
-        if (auto* b = dynamic_cast<engine::Button*>(node.Obj.Get())) table->uiBtnList.emplace_back(b);
-        if (auto* t = dynamic_cast<engine::Toggle*>(node.Obj.Get())) table->uiToggleList.emplace_back(t);
-    }
+    table->Collect();
     if (table->goTable.Valid()) {  // woke while being added: fill and bind what the scan found
         table->PushGoTableObject();
         table->isBind = false;
         table->BindClick();
     }
     return table;
+}
+
+void UIGoTable::Collect() {
+    uiNodeArray = UINodeSingleton::instance().CollectNodes(GetTransform());
+    uiBtnList.clear();
+    uiToggleList.clear();
+    for (const UINodeInfo& node : uiNodeArray) {
+        if (auto* b = dynamic_cast<engine::Button*>(node.Obj.Get())) uiBtnList.emplace_back(b);
+        if (auto* t = dynamic_cast<engine::Toggle*>(node.Obj.Get())) uiToggleList.emplace_back(t);
+    }
+}
+
+void UIGoTable::AdoptCopiedRecords() {
+    const engine::Transform* own = GetTransform();
+    auto outside = [own](const engine::Component* c) { return c != nullptr && !c->GetTransform()->IsChildOf(own); };
+    bool copied = false;
+    for (const UINodeInfo& node : uiNodeArray) {
+        const engine::GameObject* go = node.gameObject.Get();
+        copied = copied || (go != nullptr && !go->GetTransform()->IsChildOf(own));
+    }
+    for (const auto& b : uiBtnList) copied = copied || outside(b.Get());
+    for (const auto& t : uiToggleList) copied = copied || outside(t.Get());
+    if (copied) Collect();
 }

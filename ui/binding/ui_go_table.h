@@ -59,9 +59,22 @@ public:
     // A UIGoTable that has records already is returned as it is. Null for a missing root.
     static UIGoTable* Build(engine::GameObject* root);
 
+    UIGoTable() = default;
+    // A copy (Instantiate) takes the template's settings and records, not its table or binding.
+    UIGoTable(const UIGoTable& other)
+        : engine::Behaviour(other), uiNodeArray(other.uiNodeArray), uiBtnList(other.uiBtnList),
+          uiToggleList(other.uiToggleList), RoundPosition(other.RoundPosition),
+          nodeCheckKeyNameList(other.nodeCheckKeyNameList) {}
+
 protected:
     void Awake() override;
 
 private:
     void CallHandler(engine::Component* component, int isOn);
+    // The records of a scan from this root, and its nodes' engine buttons and toggles as the bound
+    // controls.
+    void Collect();
+    // A copy of a screen (Instantiate) carries its original's records, which reach the original's
+    // nodes: they are collected again from the copy.
+    void AdoptCopiedRecords();
 };

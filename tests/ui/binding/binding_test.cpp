@@ -13,6 +13,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/event_trigger.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/instantiate.h"
 #include "platform/engine/toggle.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/ui_controls.h"
@@ -189,6 +190,22 @@ TEST_F(BindingTest, TheScreenTableHoldsEveryNodeTypedByItsOwnClass) {
     EXPECT_EQ(Run("local ok, err = pcall(function() return screen.btn_ok.interactable end) "
                   "return tostring(screen.btn_ok:IsNull()) .. ' ' .. tostring(ok)"),
               "true false");
+}
+
+TEST_F(BindingTest, ACopiedScreenBindsItsOwnNodes) {
+    MakeScreen();
+    UIGoTable* original = UIGoTable::Build(screen);  // awake: it has its table
+    GameObject* copy = engine::Instantiate(screen);  // wakes: its own table of its own nodes
+    UIGoTable* table = copy->GetComponent<UIGoTable>();
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(table->GetLuaGoTable().Valid());
+    EXPECT_FALSE(table->GetLuaGoTable() == original->GetLuaGoTable());
+    Env().Global().Set("screen", lua::LuaValue(table->GetLuaGoTable()));
+    SetGlobal("copy", copy);
+    EXPECT_EQ(Run("return tostring(rawequal(screen.btn_ok:GetTransform(0):GetParent(), copy:GetTransform(0)))"), "true");
+    ASSERT_EQ(table->uiBtnList.size(), 1u);
+    EXPECT_NE(table->uiBtnList[0].Get(), ok);
+    EXPECT_TRUE(table->uiBtnList[0]->GetTransform()->IsChildOf(copy->GetTransform()));
 }
 
 TEST_F(BindingTest, AScriptsOwnTableStaysInPlaceUnfilled) {

@@ -184,6 +184,31 @@ TEST_F(EventsTest, APassedClickReachesOneObjectUnderneathOnce) {
     EXPECT_EQ(Count("B.click"), 1);
 }
 
+TEST_F(EventsTest, EmptySlotsDropTheirEventsAndAListenerMayDestroyItselfInItsCallback) {
+    EventTriggerListener* quiet = Target("Q", {300, 300});
+    quiet->onClick = {};
+    quiet->onUp = {};
+    quiet->onDrop = {};
+    quiet->onDragEnd = {};
+    Frames(1);
+    input.Press({300, 300});
+    input.MoveTo({320, 300}, 2);
+    input.Release();
+    Frames(5);
+    EXPECT_TRUE(log.empty());
+    for (const auto& e : Console::Entries()) EXPECT_NE(e.type, LogType::Error) << e.text;
+
+    quiet->onDown = [](GameObject* go, PointerEventData*) { DestroyImmediate(go); };
+    quiet->onUp = [this](GameObject*, PointerEventData*) { log.push_back("up after destruction"); };
+    Frames(30);
+    input.Press({300, 300});
+    input.MoveTo({320, 300}, 2);
+    input.Release();
+    Frames(5);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(GameObject::Find("Canvas/Q"), nullptr);
+}
+
 TEST_F(EventsTest, ScriptsBindEventsByIdAndHearDestructions) {
     Env().DoString(
         "heard = {} "
