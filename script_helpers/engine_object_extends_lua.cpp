@@ -25,7 +25,6 @@ using engine::Component;
 using engine::GameObject;
 using engine::Transform;
 
-
 namespace {
 
 using lua::bind::ClassBuilder;
@@ -136,27 +135,6 @@ struct HasOwnConv<StringSequence> : std::true_type {};
 
 namespace {
 
-// Offers an operation as a function of the facade table and as a method of scene objects and
-// components.
-struct Offer {
-    ClassBuilder<EngineObjectExtends>& fx;
-    ClassBuilder<GameObject> go{"Engine.GameObject"};
-    ClassBuilder<Component> comp{"Engine.Component"};
-
-    template <class F>
-    Offer& M(const char* name, F f) {
-        fx.StaticMethod(name, f);
-        go.Method(name, f);
-        comp.Method(name, f);
-        return *this;
-    }
-    template <class F>
-    Offer& Fn(const char* name, F f) {
-        fx.StaticMethod(name, f);
-        return *this;
-    }
-};
-
 using X = EngineObjectExtends;
 
 // The hierarchy operations of TransformExtends and SceneObjectExtends, and GameUtility's paths.
@@ -206,8 +184,7 @@ void OfferPathsAndLayers() {
         .Method("getHierarchyPath", &SceneObjectExtends::getHierarchyPath);
 }
 
-
-void OfferLookUp(Offer& o) {
+void OfferLookUp(EngineObjectOffer& o) {
     o.M("InstantiatE", [](EngineTarget t, EngineTarget parent) { return X::InstantiatE(t, parent); })
         .M("AddComponentE", [](EngineTarget t, ComponentType type) -> Component* {
             GameObject* go = t.Object();
@@ -255,12 +232,12 @@ void OfferLookUp(Offer& o) {
 }
 
 // Names: of any engine object (assets too).
-void OfferNames(Offer& o) {
+void OfferNames(EngineObjectOffer& o) {
     o.fx.StaticMethod("GetName", &X::GetName).StaticMethod("SetName", &X::SetName);
     ClassBuilder<engine::Object>("Engine.Object").Method("GetName", &X::GetName).Method("SetName", &X::SetName);
 }
 
-void OfferValues(Offer& o) {
+void OfferValues(EngineObjectOffer& o) {
     o.M("GetPosition", &X::GetPosition)
         .M("SetPosition", &X::SetPosition)
         .M("GetLocalPosition", &X::GetLocalPosition)
@@ -309,7 +286,7 @@ void OfferValues(Offer& o) {
     tran.Method("SetworldScaleXYZ", &X::SetworldScaleXYZ).Method("SetPositionAddY", &X::SetPositionAddY);
 }
 
-void OfferHierarchy(Offer& o) {
+void OfferHierarchy(EngineObjectOffer& o) {
     o.M("SetAsFirstSiblingE", &X::SetAsFirstSiblingE)
         .M("SetAsLastSiblingE", &X::SetAsLastSiblingE)
         .M("GetSiblingIndexE", &X::GetSiblingIndexE)
@@ -362,7 +339,7 @@ QN_LUA_CLASS(EngineObjectExtends, EngineObjectExtends, "EngineObjectExtends") {
             if (!X::SortList) X::SortList = new std::vector<Transform*>();  // lives as long as the program
             *X::SortList = std::move(list);
         });
-    Offer o{b};
+    EngineObjectOffer o{b};
     OfferLookUp(o);
     OfferNames(o);
     OfferValues(o);

@@ -26,40 +26,12 @@ using engine::Component;
 using engine::GameObject;
 using engine::Transform;
 
-
 namespace {
 
 using lua::bind::ClassBuilder;
 using X = EngineObjectExtends;
 
-// An operation as a function of the facade table and a method of scene objects and components.
-struct Offer {
-    ClassBuilder<EngineObjectExtends>& fx;
-    ClassBuilder<GameObject> go{"Engine.GameObject"};
-    ClassBuilder<Component> comp{"Engine.Component"};
-    ClassBuilder<Transform> tran{"Engine.Transform"};
-
-    template <class F>
-    Offer& M(const char* name, F f) {
-        fx.StaticMethod(name, f);
-        go.Method(name, f);
-        comp.Method(name, f);
-        return *this;
-    }
-    template <class F>
-    Offer& T(const char* name, F f) {  // transform targets only
-        fx.StaticMethod(name, f);
-        tran.Method(name, f);
-        return *this;
-    }
-    template <class F>
-    Offer& Fn(const char* name, F f) {
-        fx.StaticMethod(name, f);
-        return *this;
-    }
-};
-
-void OfferOrientation(Offer& o) {
+void OfferOrientation(EngineObjectOffer& o) {
     o.M("GetForward", &X::GetForward)
         .M("GetRight", &X::GetRight)
         .M("GetUp", &X::GetUp)
@@ -90,7 +62,7 @@ void OfferOrientation(Offer& o) {
         .Fn("GetDivision32", &X::GetDivision32);
 }
 
-void OfferTweens(Offer& o) {
+void OfferTweens(EngineObjectOffer& o) {
     o.M("DoMove", &X::DoMove)
         .M("DoMoveX", &X::DoMoveX)
         .M("DoMoveY", &X::DoMoveY)
@@ -103,7 +75,7 @@ void OfferTweens(Offer& o) {
         .T("PlayStep", &X::PlayStep);
 }
 
-void OfferNavigation(Offer& o) {
+void OfferNavigation(EngineObjectOffer& o) {
     o.Fn("CalculatePath", &X::CalculatePath)
         .Fn("CalculatePathByPos", &X::CalculatePathByPos)
         .Fn("CalculatePathString", &X::CalculatePathString)
@@ -119,7 +91,7 @@ void OfferNavigation(Offer& o) {
         .Fn("SetBoxCillder", &X::SetBoxCillder);
 }
 
-void OfferUi(Offer& o) {
+void OfferUi(EngineObjectOffer& o) {
     ClassBuilder<engine::Camera>("Engine.Camera").Method("WorldToScreenPointE", &X::WorldToScreenPointE);
     ClassBuilder<engine::Text> text("Engine.UI.Text");
     o.fx.StaticMethod("SetTextAlpha", &X::SetTextAlpha)
@@ -147,7 +119,7 @@ void OfferUi(Offer& o) {
 
 QN_LUA_CLASS(EngineObjectFamilies, EngineObjectExtends, "EngineObjectExtends") {
     b.Static();
-    Offer o{b};
+    EngineObjectOffer o{b};
     OfferOrientation(o);
     OfferTweens(o);
     OfferNavigation(o);

@@ -3,16 +3,15 @@
 
 #include "core/failures.h"
 #include "platform/engine/layer_mask.h"
+#include "script_helpers/engine_object_detail.h"
 #include "script_helpers/engine_object_extends.h"
 
 using engine::GameObject;
 using engine::Transform;
 
-namespace {
+using EngineObjectDetail::NoTarget;
 
-[[noreturn]] void NoTarget() {
-    throw core::NullReferenceException("Object reference not set to an instance of an object");
-}
+namespace {
 
 void LayerAndChild(Transform* t, int layer) {
     for (int i = 0; i < t->ChildCount(); ++i) LayerAndChild(t->GetChild(i), layer);

@@ -6,6 +6,7 @@
 #include "core/math/math_ex.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/time.h"
+#include "script_helpers/engine_object_detail.h"
 #include "script_helpers/engine_object_extends.h"
 #include "script_helpers/transform_extends.h"
 
@@ -14,17 +15,11 @@ using engine::Transform;
 using engine::Vector2;
 using engine::Vector3;
 
+using EngineObjectDetail::NoTarget;
+using EngineObjectDetail::Out3;
+
 namespace {
 
-inline void Out3(Vector3 v, float& x, float& y, float& z) {
-    x = v.x;
-    y = v.y;
-    z = v.z;
-}
-
-[[noreturn]] void NoTarget() {
-    throw core::NullReferenceException("Object reference not set to an instance of an object");
-}
 Transform* Must(EngineTarget t) {
     if (!t.tran) NoTarget();
     return t.tran;

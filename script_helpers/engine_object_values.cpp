@@ -1,6 +1,7 @@
 // EngineObjectExtends: transform values and rectangle transform values.
 #include "core/failures.h"
 #include "platform/engine/rect_transform_utility.h"
+#include "script_helpers/engine_object_detail.h"
 #include "script_helpers/engine_object_extends.h"
 
 using engine::Quaternion;
@@ -9,29 +10,10 @@ using engine::Transform;
 using engine::Vector2;
 using engine::Vector3;
 
-namespace {
-
-inline void Out3(Vector3 v, float& x, float& y, float& z) {
-    x = v.x;
-    y = v.y;
-    z = v.z;
-}
-inline void Out4(Quaternion q, float& x, float& y, float& z, float& w) {
-    x = q.x;
-    y = q.y;
-    z = q.z;
-    w = q.w;
-}
-inline void Out2(Vector2 v, float& x, float& y) {
-    x = v.x;
-    y = v.y;
-}
-
-[[noreturn]] void NoTarget() {
-    throw core::NullReferenceException("Object reference not set to an instance of an object");
-}
-
-}  // namespace
+using EngineObjectDetail::NoTarget;
+using EngineObjectDetail::Out2;
+using EngineObjectDetail::Out3;
+using EngineObjectDetail::Out4;
 
 // ---- transform values ----
 

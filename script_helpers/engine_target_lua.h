@@ -36,3 +36,31 @@ struct Conv<EngineTarget> {
 template <>
 struct HasOwnConv<EngineTarget> : std::true_type {};
 }  // namespace lua::bind
+
+// How a facade operation is offered to scripts: as a function of the facade table and a method of
+// scene objects and components (M), or of transforms only (T), or as a function alone (Fn).
+struct EngineObjectOffer {
+    lua::bind::ClassBuilder<EngineObjectExtends>& fx;
+    lua::bind::ClassBuilder<engine::GameObject> go{"Engine.GameObject"};
+    lua::bind::ClassBuilder<engine::Component> comp{"Engine.Component"};
+    lua::bind::ClassBuilder<engine::Transform> tran{"Engine.Transform"};
+
+    template <class F>
+    EngineObjectOffer& M(const char* name, F f) {
+        fx.StaticMethod(name, f);
+        go.Method(name, f);
+        comp.Method(name, f);
+        return *this;
+    }
+    template <class F>
+    EngineObjectOffer& T(const char* name, F f) {
+        fx.StaticMethod(name, f);
+        tran.Method(name, f);
+        return *this;
+    }
+    template <class F>
+    EngineObjectOffer& Fn(const char* name, F f) {
+        fx.StaticMethod(name, f);
+        return *this;
+    }
+};

@@ -16,27 +16,12 @@ void Toggle::Set(bool on, bool notify, bool byGroup) {
         for (Toggle* other : group->ActiveToggles())
             if (other != this) other->Set(false, true, true);
     }
-    if (!notify) return;
-    Ref<Toggle> self(this);
-    const auto now = listeners_;  // listeners may change the list while they run
-    for (const auto& [id, l] : now) {
-        if (!self) break;
-        bool still = std::any_of(listeners_.begin(), listeners_.end(), [id = id](const auto& p) { return p.first == id; });
-        if (still) l(is_on_);
-    }
+    if (notify) listeners_.Invoke(this, is_on_);
 }
 
-int Toggle::AddListener(Listener l) {
-    const int id = next_id_++;
-    if (l) listeners_.emplace_back(id, std::move(l));
-    return id;
-}
-
-void Toggle::RemoveListener(int id) {
-    std::erase_if(listeners_, [id](const auto& p) { return p.first == id; });
-}
-
-void Toggle::RemoveAllListeners() { listeners_.clear(); }
+int Toggle::AddListener(Listener l) { return listeners_.Add(std::move(l)); }
+void Toggle::RemoveListener(int id) { listeners_.Remove(id); }
+void Toggle::RemoveAllListeners() { listeners_.Clear(); }
 
 void Toggle::SetGroup(ToggleGroup* group) {
     if (ToggleGroup* old = group_.Get()) old->Remove(this);

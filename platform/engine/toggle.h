@@ -3,10 +3,10 @@
 #pragma once
 
 #include <functional>
-#include <utility>
 #include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/engine/listener_list.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ui_controls.h"
 
@@ -28,7 +28,7 @@ public:
     int AddListener(Listener l);
     void RemoveListener(int id);
     void RemoveAllListeners();
-    int ListenerCount() const { return static_cast<int>(listeners_.size()); }
+    int ListenerCount() const { return listeners_.Count(); }
 
     bool Interactable() const { return interactable_; }
     void SetInteractable(bool on) { interactable_ = on; }
@@ -46,8 +46,7 @@ protected:
 private:
     friend class ToggleGroup;
     void Set(bool on, bool notify, bool byGroup);
-    std::vector<std::pair<int, Listener>> listeners_;
-    int next_id_ = 1;
+    ListenerList<bool> listeners_;
     bool is_on_ = false;
     bool interactable_ = true;
     Ref<ToggleGroup> group_;

@@ -20,28 +20,13 @@ void Slider::SetRange(float min, float max) {
     value_ = std::clamp(value_, min_, max_);
 }
 
-int Button::AddListener(Listener l) {
-    const int id = next_id_++;
-    if (l) listeners_.emplace_back(id, std::move(l));
-    return id;
-}
-
-void Button::RemoveListener(int id) {
-    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(), [id](const auto& p) { return p.first == id; }),
-                     listeners_.end());
-}
-
-void Button::RemoveAllListeners() { listeners_.clear(); }
+int Button::AddListener(Listener l) { return listeners_.Add(std::move(l)); }
+void Button::RemoveListener(int id) { listeners_.Remove(id); }
+void Button::RemoveAllListeners() { listeners_.Clear(); }
 
 bool Button::Press() {
     if (IsDestroyed() || !interactable_ || !IsActiveAndEnabled()) return false;
-    Ref<Button> self(this);
-    const auto now = listeners_;  // listeners may change the list while they run
-    for (const auto& [id, l] : now) {
-        if (!self) break;
-        bool still = std::any_of(listeners_.begin(), listeners_.end(), [id = id](const auto& p) { return p.first == id; });
-        if (still) l();
-    }
+    listeners_.Invoke(this);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine/asset.h"
+#include "platform/engine/listener_list.h"
 #include "platform/engine/event_system.h"
 #include "platform/engine/ui_events.h"
 #include "platform/engine/text_generator.h"
@@ -62,7 +63,7 @@ public:
     int AddListener(Listener l);
     void RemoveListener(int id);
     void RemoveAllListeners();
-    int ListenerCount() const { return static_cast<int>(listeners_.size()); }
+    int ListenerCount() const { return listeners_.Count(); }
     bool Interactable() const { return interactable_; }
     void SetInteractable(bool on) { interactable_ = on; }
     // A click (as a test or the input would make it); false when the button took none.
@@ -70,8 +71,7 @@ public:
     SelectionTransition transition = SelectionTransition::ColorTint;
 
 private:
-    std::vector<std::pair<int, Listener>> listeners_;
-    int next_id_ = 1;
+    ListenerList<> listeners_;
     bool interactable_ = true;
 };
 

@@ -607,14 +607,16 @@ LuaValue LuaTable::Get(std::string_view key) const {
     return out;
 }
 
-void LuaTable::Set(std::string_view key, const LuaValue& value) {
+void LuaTable::Set(std::string_view key, const LuaValue& value) { Store(SetFieldThunk, key, value); }
+
+void LuaTable::Store(int (*thunk)(lua_State*), std::string_view key, const LuaValue& value) {
     lua_State* L = State();
     if (!L) throw LuaException(kDisposed);
     auto env = Env();
     Access::Check(value, env.get());
     CallScope scope(*env);
-    EnsureStack(L, 6);
-    lua_pushcfunction(L, SetFieldThunk);
+    EnsureStack(L, 10);
+    lua_pushcfunction(L, thunk);
     lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
     lua_pushlstring(L, key.data(), key.size());
     Access::Push(L, value);
@@ -622,18 +624,7 @@ void LuaTable::Set(std::string_view key, const LuaValue& value) {
 }
 
 void LuaTable::SetInPath(std::string_view path, const LuaValue& value) {
-    if (path.find('.') == std::string_view::npos) return Set(path, value);
-    lua_State* L = State();
-    if (!L) throw LuaException(kDisposed);
-    auto env = Env();
-    Access::Check(value, env.get());
-    CallScope scope(*env);
-    EnsureStack(L, 10);
-    lua_pushcfunction(L, SetPathThunk);
-    lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
-    lua_pushlstring(L, path.data(), path.size());
-    Access::Push(L, value);
-    ProtectedCall(L, 3, 0);
+    Store(path.find('.') == std::string_view::npos ? SetFieldThunk : SetPathThunk, path, value);
 }
 
 // ---- LuaFunction -------------------------------------------------------------------------------

@@ -185,6 +185,8 @@ public:
 private:
     friend struct Access;
     LuaTable(const std::shared_ptr<detail::EnvState>& env, int ref) : LuaRef(env, ref) {}
+    // Runs thunk(t, key, value) as a protected call (the stores above).
+    void Store(int (*thunk)(lua_State*), std::string_view key, const LuaValue& value);
 };
 
 // A handle on a Lua function (or any callable value taken as one).
