@@ -9,6 +9,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/console.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/physics.h"
 #include "platform/engine/player_prefs.h"
 #include "platform/engine/time.h"
 #include "platform/engine/transform.h"
@@ -117,6 +118,35 @@ void DescribeObjects() {
     ClassBuilder<engine::Camera>("Engine.Camera")
         .Base<engine::Behaviour>()
         .Property("fieldOfView", &engine::Camera::FieldOfView, &engine::Camera::SetFieldOfView);
+    // Colliders: shapes and switches (physics.h).
+    using engine::Collider;
+    ClassBuilder<Collider>("Engine.Collider")
+        .Base<engine::Behaviour>()
+        .Property("center", &Collider::Center, &Collider::SetCenter)
+        .Property("isTrigger", &Collider::IsTrigger, &Collider::SetIsTrigger);
+    ClassBuilder<engine::BoxCollider>("Engine.BoxCollider")
+        .Base<Collider>()
+        .Property("size", &engine::BoxCollider::Size, &engine::BoxCollider::SetSize);
+    ClassBuilder<engine::SphereCollider>("Engine.SphereCollider")
+        .Base<Collider>()
+        .Property("radius", &engine::SphereCollider::Radius, &engine::SphereCollider::SetRadius);
+    using engine::CapsuleCollider;
+    ClassBuilder<CapsuleCollider>("Engine.CapsuleCollider")
+        .Base<Collider>()
+        .Property("radius", &CapsuleCollider::Radius, &CapsuleCollider::SetRadius)
+        .Property("height", &CapsuleCollider::Height, &CapsuleCollider::SetHeight)
+        .Property("direction", &CapsuleCollider::Direction, &CapsuleCollider::SetDirection);
+    using engine::Collider2D;
+    ClassBuilder<Collider2D>("Engine.Collider2D")
+        .Base<engine::Behaviour>()
+        .Property("offset", &Collider2D::Offset, &Collider2D::SetOffset)
+        .Property("isTrigger", &Collider2D::IsTrigger, &Collider2D::SetIsTrigger);
+    ClassBuilder<engine::BoxCollider2D>("Engine.BoxCollider2D")
+        .Base<Collider2D>()
+        .Property("size", &engine::BoxCollider2D::Size, &engine::BoxCollider2D::SetSize);
+    ClassBuilder<engine::CircleCollider2D>("Engine.CircleCollider2D")
+        .Base<Collider2D>()
+        .Property("radius", &engine::CircleCollider2D::Radius, &engine::CircleCollider2D::SetRadius);
 }
 
 void DescribeServices() {
