@@ -174,8 +174,9 @@ int StaticNewIndex(lua_State* L) {
 }
 
 int BoxGc(lua_State* L) {
-    auto* b = static_cast<Box*>(lua_touserdata(L, 1));
-    if (b && b->cls) {
+    // Only a box of ours: a script may call the metamethod itself on any value.
+    Box* b = ToBox(L, 1);
+    if (b) {
         b->~Box();
         b->cls = nullptr;
     }
