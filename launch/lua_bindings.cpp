@@ -23,6 +23,8 @@ QN_LUA_DECLARE(DenyWordModel)
 QN_LUA_DECLARE(PlayerPrefsManager)
 QN_LUA_DECLARE(Main)
 QN_LUA_DECLARE(Lang)
+QN_LUA_DECLARE(RedPointManager)
+QN_LUA_DECLARE(RedPointItem)
 
 void RegisterLaunchLua() {
     static std::once_flag once;
@@ -39,6 +41,8 @@ void RegisterLaunchLua() {
         QN_LUA_USE(PlayerPrefsManager);
         QN_LUA_USE(Main);
         QN_LUA_USE(Lang);
+        QN_LUA_USE(RedPointManager);
+        QN_LUA_USE(RedPointItem);
         GMBridge::Register();
         PBUtilitiesBridge::Register();
     });

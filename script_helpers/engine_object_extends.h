@@ -17,16 +17,23 @@
 // Main thread only, as every engine object; the shared state below takes no lock.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/call_back.h"
 #include "platform/engine/canvas.h"
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/nav_mesh.h"
+#include "platform/engine/physics.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/ui.h"
+#include "platform/engine/ui_controls.h"
+#include "platform/tween/tweener.h"
 
 // A facade target, resolved once: `tran` is the target's transform, null when the target is
 // missing (null, destroyed, or a component no longer on an object).
@@ -193,6 +200,151 @@ public:
     // Deferred destroy of the children from the last down to index (negative: all).
     static void ClearChildren(EngineTarget t, int index);
     static void RemoveAllChildren(EngineTarget t);  // every child destroyed now
+
+    // ---- orientation, distances, plane geometry (engine_object_orientation.cpp) ----
+    // The ground plane is x-z; a yaw turns about y from +z toward +x. Floats unless stated.
+
+    // World forward (+z), right (+x), up (+y) unit directions; no target test.
+    static void GetForward(EngineTarget t, float& x, float& y, float& z);
+    static void GetRight(EngineTarget t, float& x, float& y, float& z);
+    static void GetUp(EngineTarget t, float& x, float& y, float& z);
+    static void TransformPointE(EngineTarget t, float x, float y, float z, float& outX, float& outY, float& outZ);
+    // tran's world position in the target's local space; no target test on tran.
+    static void GetInverseTransformPoint(EngineTarget t, engine::Transform* tran, float& x, float& y, float& z);
+    // The camera's world-to-screen conversion (pixels in x and y, depth along its forward in z);
+    // a missing camera gives (0, 0, 0).
+    static void WorldToScreenPointE(engine::Camera* camera, float x, float y, float z, float& outX, float& outY,
+                                    float& outZ);
+    // Forward at the world point, world up kept up.
+    static void LookAtE(EngineTarget t, float x, float y, float z);
+    // World angles become (x kept, yaw from self to target, z kept); nothing when either is missing.
+    static void SetTowardsToTarget(EngineTarget self, EngineTarget target);
+    // Local yaw toward the point; the 3D distance / speed (float division). No target test.
+    static float SetDirection(engine::Transform* t, float x, float y, float z, float speed);
+    // Local yaw toward the point; true when the 3D distance is at most 0.1. No target test.
+    static bool SetDirectionByDis(engine::Transform* t, float x, float y, float z);
+    static void SetRot(engine::Transform* t, float x, float y, float z, bool isWorld);  // no target test
+    // The target's own world rotation, normalised; no target test.
+    static engine::Quaternion GetLookCameraRotation(engine::Transform* t);
+    static void SetRotationLookCamera(engine::Transform* t, engine::Transform* viewCamera);  // no target test
+    static float Vector3DistanceE(EngineTarget t, float x, float y, float z);  // 0 when missing
+    // dx² + dz² of the two world positions; no target test.
+    static float GetDistancePowXZ(engine::Transform* mtran, EngineTarget target);
+    // The ground offset from tran to the target in tran's right (x) and forward (z) axes; no target test.
+    static void GetPositionOnTarget(engine::Transform* target, EngineTarget tran, float& x, float& z);
+    // The next point of a move toward (x, y, z) by maxDistanceDelta (times the frame time when
+    // useDT is 1); the goal itself when within reach. The target does not move; no target test.
+    static void SetMoveDirect(EngineTarget t, float x, float y, float z, float maxDistanceDelta, float& ox, float& oy,
+                              float& oz, int useDT);
+    // (x, z) turned about (cx, cz) by f × 45° counter-clockwise.
+    static void GetRotatePoint(float x, float z, float cx, float cz, int f, float& rx, float& rz);
+    static engine::Vector2 RotatePoint(engine::Vector2 nowPos, engine::Vector2 roCenterPos, double rad, bool isClockwise);
+    static double DistanceTo(engine::Vector2 t, engine::Vector2 p);
+    static double radPOX(double x, double y);  // [0, 2π)
+    // A random ground point at a distance from 0.5 to just below radius (steps of 0.01) around
+    // (x, z); the point itself for radius ≤ 0; a radius below 0.5 gives exactly that distance.
+    static void GetRandomPointByR(double x, double y, double z, double radius, double& rx, double& ry, double& rz);
+    // The same with the generator given (tests).
+    static void GetRandomPointByR(double x, double y, double z, double radius, double& rx, double& ry, double& rz,
+                                  unsigned seed);
+    // The point at `radius` from (x, z) on the ground line through my and (x, z), on my's side;
+    // a line along z (equal x) gives (x, z ± radius). No target test.
+    static void GetClosestPointByTwoTarget(engine::Transform* my, double x, double y, double z, double radius,
+                                           double& px, double& py, double& pz);
+    static std::uint64_t GetDivision64(std::uint64_t fz, std::uint32_t fm) { return fm == 0 ? 0 : fz / fm; }
+    static std::uint32_t GetDivision32(std::uint32_t fz, std::uint32_t fm) { return fm == 0 ? 0 : fz / fm; }
+
+    // ---- tween shortcuts (engine_object_tweens.cpp) ----
+    // Each starts a tween of the tween library on the target's transform, with endcall as its
+    // completion callback (none: without one), and returns it. Snapping is on for 1 only. No
+    // target test. Note the order: DoMove takes endcall before duration, the others after.
+    using EndCall = QuarnCore::CallBack<>;
+    using TweenRef = std::shared_ptr<tween::Tweener>;
+    static TweenRef DoMove(EngineTarget t, float targetx, float targety, float targetz, EndCall endcall, float duration,
+                           int snapping);
+    static TweenRef DoMoveX(EngineTarget t, float targetx, float duration, EndCall endcall, int snapping);
+    static TweenRef DoMoveY(EngineTarget t, float targetx, float duration, EndCall endcall, int snapping);  // world y
+    static TweenRef DOLocalMove(EngineTarget t, float targetx, float targety, float targetz, float duration,
+                                EndCall endcall, int snapping);
+    static TweenRef DOLocalMoveX(EngineTarget t, float endvalue, float duration, EndCall endcall, int snapping);
+    static TweenRef DOLocalMoveY(EngineTarget t, float endvalue, float duration, EndCall endcall, int snapping);
+    static TweenRef DOScale(EngineTarget t, float targetx, float targety, float targetz, float duration, EndCall endcall);
+    static TweenRef DORotateQuaternion(EngineTarget t, float quaternionx, float quaterniony, float quaternionz,
+                                       float quaternionw, float duration, EndCall endcall);
+    // Local Euler angles in degrees (despite the names), the shortest way.
+    static TweenRef DOLocalRotate(EngineTarget t, float quaternionx, float quaterniony, float quaternionz,
+                                  float duration, EndCall endcall);
+    // Puts target at the path's own position, then moves it over `time` seconds along a
+    // Catmull-Rom curve (resolution 10) through a copy of the path's waypoints shifted by
+    // (x, y, z); endCall at the end. No target test on either.
+    static void PlayStep(engine::Transform* target, tween::TweenPath* path, float time, float x, float y, float z,
+                         EndCall endCall);
+
+    // ---- navigation (engine_object_navigation.cpp); every query uses the area mask 1 ----
+
+    // A path from the target to (x, sampled y, z) into navNodes (Algorithms of the scripts' guide):
+    // isArrival true when found, istoclose when the last corner is within √0.5 of the start.
+    static void CalculatePath(engine::Transform* target, float x, float y, float z, engine::NavMeshPath* navNodes,
+                              bool& isArrival, bool& istoclose);
+    static void CalculatePathByPos(float targetx, float targety, float targetz, float x, float y, float z,
+                                   engine::NavMeshPath* navNodes, bool& isArrival, bool& istoclose);
+    // The corners as "x#y#z|x#y#z|..." (floats in their general text form); "" without a path.
+    static std::string CalculatePathString(float beginX, float beginY, float beginZ, float endX, float endY, float endZ);
+    // Puts the target at (x, the mesh's height, z) when the mesh is within 1 unit, else logs
+    // "位置矫正失败x<x>y<y>z<z>". No target test.
+    static void SamplePosition(engine::Transform* target, float x, float y, float z);
+    // The nearest mesh point within 100 units; the point itself when none.
+    static void FixedPath(float x, float y, float z, float& ox, float& oy, float& oz);
+    // A step of speed along the world forward (times the frame time when isUseDeltaTime is 1);
+    // with isUseNavMesh 1 it ends on the mesh point within 1 unit of the step's end, or not at all.
+    static void SetForwardPosition(EngineTarget t, float speed, int isUseNavMesh, int isUseDeltaTime);
+
+    // ---- colliders (engine_object_navigation.cpp) ----
+
+    // The object's first 3D collider enabled exactly when enable is 1; nothing without one. No target test.
+    static void SetColliderEnable(EngineTarget t, int enable);
+    // Centre (local) and sizes; a missing collider: nothing.
+    static void SetSphereCollider(engine::SphereCollider* c, float centerX, float centerY, float centerZ, float radius);
+    static void SetCapsuleCollider(engine::CapsuleCollider* c, float centerX, float centerY, float centerZ, float radius,
+                                   float height);
+    static void SetBoxCillder(engine::BoxCollider* c, float centerX, float centerY, float centerZ, float sizeX,
+                              float sizeY, float sizeZ);
+
+    // ---- UI colours, badges, drag tint, camera widening (engine_object_ui.cpp) ----
+
+    // What these need of the floors above, each filled by a *_hooks.cpp file there
+    // (ui/controls/controls_hooks.cpp, launch/lua/facade_hooks.cpp, graphics/scene/scene_hooks.cpp).
+    struct Services {
+        std::function<bool(const engine::Component*)> isVelImage;  // the component is a VelImage
+        // RedPointItem.Refresh(id, param) on the object's first badge component; false: it has none.
+        std::function<bool(engine::GameObject*, std::uint64_t id, std::int64_t param)> refreshRedPoint;
+        std::function<float()> fovScale;  // Launcher.Inst.FovScale; none: 1
+        // The scene camera (m_SceneCamera) of the first EnvironmentSetting on root or below; null: none.
+        std::function<engine::Camera*(engine::Transform* root)> sceneCamera;
+        // The object's Discolouring, added first when `add`; null when it has none.
+        std::function<engine::Behaviour*(engine::GameObject*, bool add)> discolouring;
+        std::function<void(engine::Behaviour*, engine::Color color, float intensity)> setDiscolouring;
+    };
+    static Services& Hooks();
+
+    static void SetTextAlpha(engine::Text* text, float a);                           // keeps r, g, b
+    static void SetTextColor(engine::Text* text, float r, float g, float b, float a);  // 0 to 255 each
+    static void SetTxtFont(engine::Text* text, std::shared_ptr<engine::Font> font);
+    // Per channel: 0..1 as it is; r, g, b above 1 on the 0..255 scale; anything else (negative,
+    // NaN; alpha above 1) keeps the current value. `velImage` must be a VelImage; none: nothing.
+    static void SetVelImageColor(engine::Graphic* velImage, float r, float g, float b, float a);
+    // The component itself when it is a VelImage, else its object's first VelImage (none:
+    // nothing); no target test on the component.
+    static void SetVelImageColor(engine::Component* c, float r, float g, float b, float a);
+    // RedPointItem.Refresh(id, param) on the target's object's first badge; no target test.
+    static void UpdateRedPointItemIDAndParam(EngineTarget t, std::uint64_t id, std::int64_t param);
+    // The drag tint (Discolouring, added when missing) in (r, g, b)/255 and a, intensity held to
+    // 0..10, re-enabled so that it shows now. No target test, as the two below.
+    static void ShowDragEff(engine::Transform* t, int r, int g, int b, float a, float intensity);
+    static void HideDragEff(engine::Transform* t);   // disables the tint: neutral white
+    static void ClearDragEff(engine::Transform* t);  // removes the tint at the end of the frame
+    // The scene camera's field of view times the launcher's scale, again at every call; no target test.
+    static void ChangeCameraAdaption(engine::Transform* scene);
 
 private:
     static void Misuse(const std::string& message) {

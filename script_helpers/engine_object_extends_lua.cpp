@@ -15,6 +15,7 @@
 #include "platform/engine/ui_controls.h"
 #include "platform/lua/lua_bind.h"
 #include "script_helpers/component_type_lua.h"
+#include "script_helpers/engine_target_lua.h"
 #include "script_helpers/engine_object_extends.h"
 #include "script_helpers/game_utility.h"
 #include "script_helpers/scene_object_extends.h"
@@ -23,37 +24,6 @@ using engine::Component;
 using engine::GameObject;
 using engine::Transform;
 
-namespace lua::bind {
-// A facade target: nil, a scene object or a component; a destroyed one is the missing target.
-template <>
-struct Conv<EngineTarget> {
-    static constexpr bool Nilable = true;
-    static const char* Name() { return "scene object or component"; }
-    static bool Is(lua_State* L, int i) {
-        if (lua_isnoneornil(L, i)) return true;
-        const Box* b = ToBox(L, i);
-        return b && b->engine &&
-               (b->cls == &ClassOf<Transform>() || b->cls == &ClassOf<GameObject>() ||
-                b->cls->DerivesFrom(&ClassOf<Component>()));
-    }
-    static EngineTarget Get(lua_State* L, int i) {
-        const Box* b = ToBox(L, i);   // first: a bound object is the usual argument
-        if (!b) {
-            if (lua_isnoneornil(L, i)) return {};
-            throw ArgError{i, Name()};
-        }
-        if (!b->engine) throw ArgError{i, Name()};
-        if (b->ref.IsMissing()) return {};
-        if (b->cls == &ClassOf<Transform>()) return static_cast<Transform*>(b->ptr);
-        if (b->cls == &ClassOf<GameObject>()) return static_cast<GameObject*>(b->ptr);
-        if (b->cls->DerivesFrom(&ClassOf<Component>())) return static_cast<Component*>(CastBox(b, &ClassOf<Component>()));
-        throw ArgError{i, Name()};
-    }
-    static void Push(lua_State* L, const EngineTarget& t) { Conv<Transform*>::Push(L, t.tran); }
-};
-template <>
-struct HasOwnConv<EngineTarget> : std::true_type {};
-}  // namespace lua::bind
 
 namespace {
 

@@ -19,6 +19,15 @@ QN_LUA_DECLARE(EngineEventTrigger)
 QN_LUA_DECLARE(AnimatorExtends)
 QN_LUA_DECLARE(GameUtility)
 QN_LUA_DECLARE(TextUtils)
+QN_LUA_DECLARE(EngineObjectFamilies)
+QN_LUA_DECLARE(TweenTweener)
+QN_LUA_DECLARE(TweenPath)
+QN_LUA_DECLARE(EngineNavMeshPath)
+QN_LUA_DECLARE(EngineNavMesh)
+QN_LUA_DECLARE(EngineAnimationState)
+QN_LUA_DECLARE(EngineAnimation)
+QN_LUA_DECLARE(AnimationExtends)
+QN_LUA_DECLARE(TweenEx)
 
 void RegisterScriptHelpersLua() {
     static std::once_flag once;
@@ -38,5 +47,14 @@ void RegisterScriptHelpersLua() {
         QN_LUA_USE(AnimatorExtends);
         QN_LUA_USE(GameUtility);
         QN_LUA_USE(TextUtils);
+        QN_LUA_USE(EngineObjectFamilies);
+        QN_LUA_USE(TweenTweener);
+        QN_LUA_USE(TweenPath);
+        QN_LUA_USE(EngineNavMeshPath);
+        QN_LUA_USE(EngineNavMesh);
+        QN_LUA_USE(EngineAnimationState);
+        QN_LUA_USE(EngineAnimation);
+        QN_LUA_USE(AnimationExtends);
+        QN_LUA_USE(TweenEx);
     });
 }

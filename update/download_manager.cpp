@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/engine/web_request.h"
 #include "sdk/adapters/kest_loom.h"
 
 namespace {
@@ -77,6 +78,7 @@ void DownloadManager::Work(std::stop_token stop) {
             if (alive->load()) Report();
         });
     };
+    const std::string ca = engine::WebRequest::TrustedCaFile();  // read once, on the worker
     CURL* curl = curl_easy_init();
     while (!stop.stop_requested()) {
         std::optional<DownloadFile> f = task->TakeNext();
@@ -106,6 +108,7 @@ void DownloadManager::Work(std::stop_token stop) {
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 10L);
         curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+        if (!ca.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, ca.c_str());  // beside the system's
         const CURLcode rc = curl_easy_perform(curl);
         std::fclose(file);
         if (rc == CURLE_OK) {

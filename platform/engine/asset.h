@@ -65,6 +65,8 @@ public:
     // A texture of that size whose pixels are all transparent black.
     Texture2D(int w, int h, TextureFormat f, bool mipChain);
     int width = 0, height = 0;  // from the image's header when the packer could read it
+    bool isReadable = true;     // pixels kept on the CPU side (GetPixel, ReadPixels)
+    Color32 GetPixel(int x, int y) const;  // transparent black outside or without pixels
     TextureFormat format = TextureFormat::RGBA32;
     bool mipChain = false;
     // width × height pixels, row by row from the bottom row; empty for a packed image.
@@ -82,8 +84,11 @@ private:
 class Sprite final : public Object {
 public:
     std::string textureName;  // the image the sprite was cut from
-    Rect rect;
+    std::shared_ptr<Texture2D> texture;  // that image, when loaded
+    Rect rect;                // in the texture's pixels
     Vector2 pivot{0.5f, 0.5f};
+    Vector4 border;           // left, bottom, right, top, in pixels (sliced drawing)
+    float pixelsPerUnit = 100;
 };
 
 class Shader final : public Object {

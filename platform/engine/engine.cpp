@@ -11,6 +11,7 @@
 #include "platform/engine/imgui.h"
 #include "platform/engine/layer_mask.h"
 #include "platform/engine/messages.h"
+#include "platform/engine/nav_mesh.h"
 #include "platform/engine/local_clock.h"
 #include "platform/engine/player_prefs.h"
 #include "platform/engine/rect_transform_utility.h"
@@ -221,6 +222,7 @@ void Engine::RunFrame(float delta) {
         Behaviour* b = w.behaviours[i];
         if (b && World::Runs(b)) World::CallLateUpdate(b);
     }
+    CanvasUpdateRegistry::PerformUpdate();
     detail::RunGuiPass();
     w.RunEndOfFrame();
 
@@ -285,9 +287,14 @@ void Engine::Reset(std::shared_ptr<Clock> clock) {
     GUI::Reset();
     RenderTexture::SetActive(nullptr);
     detail::ResetUnloadCounts();
+    NavMesh::Clear();
     LocalTime::Reset();
     LayerMask::Reset();
     LayoutRebuilder::Reset();
+    CanvasUpdateRegistry::Reset();
+    GraphicRegistry::Reset();
+    Display::Reset();
+    FrameBuffer::Reset();
     w.clock = clock ? std::move(clock) : std::make_shared<ManualClock>();
     w.start_real = w.clock->Now();
     w.frame_real = 0;

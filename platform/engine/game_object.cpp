@@ -1,4 +1,5 @@
 #include "platform/engine/game_object.h"
+#include "platform/engine/scene_epoch.h"
 
 #include "platform/engine/console.h"
 #include "platform/engine/transform.h"
@@ -62,6 +63,7 @@ void GameObject::SetActive(bool on) {
     if (World::Dying(this) || active_self_ == on) return;
     active_self_ = on;
     World::Get().RefreshActive(this);
+    detail::OrderChanged();
 }
 
 void GameObject::SetLayer(int layer) {

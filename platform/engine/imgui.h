@@ -16,9 +16,6 @@
 
 namespace engine {
 
-enum class TextAnchor { UpperLeft = 0, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight,
-                        LowerLeft, LowerCenter, LowerRight };
-
 // A style's parts the tools set.
 struct GUIStyle {
     int fontSize = 0;  // 0: the skin's default

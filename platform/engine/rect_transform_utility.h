@@ -1,25 +1,22 @@
-// UI geometry of the engine: screen points through a camera onto a rectangle's plane, the immediate
-// layout rebuild, and the event system's raycast of UI graphics at a screen point.
+// UI geometry of the engine: screen points through a camera onto a rectangle's plane, world points
+// to screen points, and the event system's raycast of UI graphics at a screen point.
 #pragma once
 
 #include <optional>
 #include <vector>
 
+#include "platform/engine/event_system.h"
+#include "platform/engine/layout.h"
 #include "platform/engine/ui.h"
 #include "platform/engine/value_types.h"
 
 namespace engine {
 
-struct Ray {
-    Vector3 origin;
-    Vector3 direction;  // unit length
-};
-
 class RectTransformUtility {
 public:
-    // The ray through screen pixel `screenPoint` (origin at the lower left): from the camera's
-    // position through its vertical field of view and the screen's aspect; without a camera (a
-    // canvas drawn over the screen) the line through (x, y, 0) along +z.
+    // The ray through screen pixel `screenPoint` (origin at the lower left): the camera's
+    // (Camera::ScreenPointToRay); without a camera (a canvas drawn over the screen) the line
+    // through (x, y, 0) along +z.
     static Ray ScreenPointToRay(const Camera* cam, Vector2 screenPoint);
     // Where that ray meets the plane of `rect` (through its transform's position, facing its
     // forward axis), in rect's local space. False, with (0, 0), when there is no rect, the ray runs
@@ -28,22 +25,11 @@ public:
                                                    Vector2& localPoint);
     // Whether the screen point falls inside rect's rectangle (edges included).
     static bool RectangleContainsScreenPoint(const RectTransform* rect, Vector2 screenPoint, const Camera* cam);
-};
-
-// The layout pass. The engine has no layout groups or size fitters yet: a rebuild is counted so
-// that callers' requests can be seen.
-class LayoutRebuilder {
-public:
-    static void ForceRebuildLayoutImmediate(RectTransform* layoutRoot);  // null: nothing
-    static int RebuildCount();                                          // since Reset
-    static const RectTransform* LastRebuilt();
-    static void Reset();
-};
-
-struct RaycastResult {
-    GameObject* gameObject = nullptr;  // the graphic's object
-    int sortingOrder = 0;              // its canvas's
-    int depth = 0;                     // draw order within the canvas: later drawn is higher
+    // The camera's screen point of a world point; without a camera, (x, y) of the point.
+    static Vector2 WorldToScreenPoint(const Camera* cam, Vector3 worldPoint);
+    // The world point on rect's plane under the screen point; false as above.
+    static bool ScreenPointToWorldPointInRectangle(const RectTransform* rect, Vector2 screenPoint, const Camera* cam,
+                                                   Vector3& worldPoint);
 };
 
 // The UI raycast of the event system: every graphic with raycastTarget, enabled and active, below

@@ -7,6 +7,7 @@
 
 #include "platform/engine/object.h"
 #include "platform/engine/value_types.h"
+#include "platform/engine/asset.h"
 
 namespace engine {
 
@@ -30,6 +31,20 @@ public:
 
 private:
     bool created_ = false;
+};
+
+// The screen's frame buffer (a stub for screenshots): Screen-sized pixels, row by row from the
+// bottom, transparent black at start. A camera rendering to the screen fills its pixel rect with its
+// background colour; Texture2D::ReadPixels reads from here when no render texture is active.
+// A test may paint pixels to see them copied.
+class FrameBuffer {
+public:
+    static int Width();
+    static int Height();
+    static Color32 GetPixel(int x, int y);  // transparent black outside
+    static void SetPixel(int x, int y, Color32 c);
+    static void Fill(Rect pixels, Color32 c);
+    static void Reset();
 };
 
 }  // namespace engine

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "platform/engine/console.h"
+#include "platform/engine/scene_epoch.h"
+#include <cmath>
 
 namespace engine {
 namespace {
@@ -18,6 +20,11 @@ struct DeviceState {
     int cacheClears = 0;
     std::deque<InputFrame> script;
     InputFrame current;
+    std::vector<KeyCode> held;
+    Vector2 mouse;
+    float dpi = 160;
+    Rect safe;
+    bool safeSet = false;
 };
 
 DeviceState& State() {
@@ -37,6 +44,8 @@ void Screen::SetResolution(int width, int height) {
     }
     State().width = width;
     State().height = height;
+    State().safeSet = false;
+    detail::PoseChanged();
 }
 
 int Screen::SleepTimeout() { return State().sleep; }
@@ -46,6 +55,8 @@ void Screen::Reset() {
     State().width = kDefaultWidth;
     State().height = kDefaultHeight;
     State().sleep = SleepTimeout::SystemSetting;
+    State().dpi = 160;
+    State().safeSet = false;
 }
 
 bool Input::MultiTouchEnabled() { return State().multiTouch; }
@@ -64,6 +75,27 @@ bool Input::GetKeyDown(KeyCode key) {
     return std::find(k.begin(), k.end(), key) != k.end();
 }
 
+bool Input::GetKey(KeyCode key) {
+    const auto& k = State().held;
+    return std::find(k.begin(), k.end(), key) != k.end();
+}
+bool Input::MousePresent() { return State().current.mousePresent; }
+Vector2 Input::MousePosition() { return State().mouse; }
+Vector2 Input::MouseScrollDelta() { return State().current.mouseScrollDelta; }
+
+float Screen::Dpi() { return State().dpi; }
+void Screen::SetDpi(float dpi) {
+    if (std::isfinite(dpi) && dpi > 0) State().dpi = dpi;
+}
+Rect Screen::SafeArea() {
+    const DeviceState& s = State();
+    return s.safeSet ? s.safe : Rect{0, 0, static_cast<float>(s.width), static_cast<float>(s.height)};
+}
+void Screen::SetSafeArea(Rect area) {
+    State().safe = area;
+    State().safeSet = true;
+}
+
 bool Input::GetKeyUp(KeyCode key) {
     const auto& k = State().current.up;
     return std::find(k.begin(), k.end(), key) != k.end();
@@ -79,16 +111,24 @@ void Input::Reset() {
     State().multiTouch = true;
     State().script.clear();
     State().current = InputFrame{};
+    State().held.clear();
+    State().mouse = {};
 }
 
 void detail::AdvanceInput() {
     DeviceState& s = State();
     if (s.script.empty()) {
-        if (!s.current.touches.empty() || !s.current.down.empty() || !s.current.up.empty()) s.current = InputFrame{};
+        if (!s.current.touches.empty() || !s.current.down.empty() || !s.current.up.empty() || s.current.mousePresent ||
+            s.current.mouseScrollDelta != Vector2{})
+            s.current = InputFrame{};
         return;
     }
     s.current = std::move(s.script.front());
     s.script.pop_front();
+    for (KeyCode k : s.current.down)
+        if (std::find(s.held.begin(), s.held.end(), k) == s.held.end()) s.held.push_back(k);
+    for (KeyCode k : s.current.up) s.held.erase(std::remove(s.held.begin(), s.held.end(), k), s.held.end());
+    if (s.current.mousePresent) s.mouse = s.current.mousePosition;
 }
 
 bool Caching::ClearCache() {

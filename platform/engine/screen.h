@@ -19,6 +19,13 @@ public:
     static int SleepTimeout();
     static void SetSleepTimeout(int seconds);
 
+    // Dots per inch (160 at start) and the area not covered by notches, in pixels (the whole
+    // screen at start and after a resolution change).
+    static float Dpi();
+    static void SetDpi(float dpi);
+    static Rect SafeArea();
+    static void SetSafeArea(Rect area);
+
     static void Reset();  // 1280 × 720, the system's sleep setting
 
     static constexpr int kDefaultWidth = 1280;
@@ -39,13 +46,24 @@ struct Touch {
 };
 
 // The keys the framework reads.
-enum class KeyCode { None = 0, Escape = 27, F1 = 282, F2 = 283, F3 = 284, F4 = 285, F5 = 286 };
+enum class KeyCode {
+    None = 0, Backspace = 8, Tab = 9, Return = 13, Escape = 27, Space = 32,
+    A = 97, C = 99, V = 118, X = 120, Z = 122,
+    UpArrow = 273, DownArrow = 274, RightArrow = 275, LeftArrow = 276,
+    F1 = 282, F2 = 283, F3 = 284, F4 = 285, F5 = 286,
+    RightShift = 303, LeftShift = 304, RightControl = 305, LeftControl = 306, RightAlt = 307, LeftAlt = 308,
+};
 
 // The input of one frame: the touches on the screen and the keys pressed and released in it.
+// A key is held from the frame it goes down until the frame it goes up (GetKey).
+// The mouse: present in a frame that gives its position; the wheel's delta of that frame.
 struct InputFrame {
     std::vector<Touch> touches;
     std::vector<KeyCode> down;
     std::vector<KeyCode> up;
+    bool mousePresent = false;
+    Vector2 mousePosition{};
+    Vector2 mouseScrollDelta{};
 };
 
 // Scripted input: each frame that RunFrame begins takes the next queued InputFrame as its input
@@ -60,6 +78,13 @@ public:
     static Touch GetTouch(int index);
     static bool GetKeyDown(KeyCode key);  // pressed in this frame
     static bool GetKeyUp(KeyCode key);    // released in this frame
+    static bool GetKey(KeyCode key);      // held in this frame
+    static bool ShiftHeld() { return GetKey(KeyCode::LeftShift) || GetKey(KeyCode::RightShift); }
+    static bool ControlHeld() { return GetKey(KeyCode::LeftControl) || GetKey(KeyCode::RightControl); }
+    static bool AltHeld() { return GetKey(KeyCode::LeftAlt) || GetKey(KeyCode::RightAlt); }
+    static bool MousePresent();
+    static Vector2 MousePosition();     // the last position the mouse reported
+    static Vector2 MouseScrollDelta();  // this frame's wheel
 
     // Appends frames to the script (played one a frame, in order).
     static void Play(std::vector<InputFrame> frames);

@@ -1,5 +1,5 @@
-// The deterministic font model and the text generator that measures text with it, plus the two
-// layout components that size a text (content-size fitter, layout element; state only).
+// The deterministic font model and the text generator that measures text with it (the layout
+// components that size a text, ContentSizeFitter and LayoutElement, are in layout.h).
 //
 // Font model: a UTF-16 unit's advance at font size s is the whole number of pixels
 //   advance = (s × em + 50) / 100   (integer division; bold and bold-italic: em × 11 / 10 first)
@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "platform/engine/component.h"
+#include "platform/engine/layout.h"
 #include "platform/engine/value_types.h"
 
 namespace engine {
@@ -73,20 +74,5 @@ TextGenerationSettings GetGenerationSettings(const Text& text, Vector2 extents);
 const TextGenerator& CachedTextGeneratorForLayout(const Text& text);
 inline float TextMinWidth(const Text&) { return 0; }
 inline float TextMinHeight(const Text&) { return 0; }
-
-// Sizes its object's rectangle to its layout (state only: nothing resizes by itself).
-class ContentSizeFitter final : public Behaviour {
-public:
-    enum class FitMode { Unconstrained = 0, MinSize = 1, PreferredSize = 2 };
-    FitMode horizontalFit = FitMode::Unconstrained;
-    FitMode verticalFit = FitMode::Unconstrained;
-};
-
-// Layout sizes set by hand; -1: not set.
-class LayoutElement final : public Behaviour {
-public:
-    float minWidth = -1, minHeight = -1;
-    float preferredWidth = -1, preferredHeight = -1;
-};
 
 }  // namespace engine

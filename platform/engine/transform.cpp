@@ -4,6 +4,7 @@
 
 #include "platform/engine/console.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/ui_behaviour.h"
 #include "platform/engine/world.h"
 
 namespace engine {
@@ -24,6 +25,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         Console::LogError("Can't move \"" + Name() + "\" under itself or one of its children");
         return;
     }
+    Transform* const oldParent = parent_;
     Vector3 wp = Position(), ws = LossyScale();
     Quaternion wr = Rotation();
     World& w = World::Get();
@@ -37,6 +39,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         local_scale_ = {SafeDiv(ws.x, ps.x), SafeDiv(ws.y, ps.y), SafeDiv(ws.z, ps.z)};
     }
     w.RefreshActive(go);
+    detail::OrderChanged();
+    detail::NotifyParentChanged(this, oldParent);
 }
 
 Transform* Transform::Root() const {
@@ -74,6 +78,7 @@ void Transform::SetSiblingIndex(int index) {
     auto self = std::move(sib[static_cast<std::size_t>(from)]);
     sib.erase(sib.begin() + from);
     sib.insert(sib.begin() + to, std::move(self));
+    detail::OrderChanged();
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(World::Get().SiblingsOf(this).size()) - 1); }
@@ -99,12 +104,16 @@ Transform* Transform::Find(std::string_view path) const {
 
 Vector3 Transform::Position() const { return parent_ ? parent_->TransformPoint(local_position_) : local_position_; }
 
-void Transform::SetPosition(Vector3 p) { local_position_ = parent_ ? parent_->InverseTransformPoint(p) : p; }
+void Transform::SetPosition(Vector3 p) {
+    local_position_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    detail::PoseChanged();
+}
 
 Quaternion Transform::Rotation() const { return parent_ ? parent_->Rotation() * local_rotation_ : local_rotation_; }
 
 void Transform::SetRotation(Quaternion q) {
     local_rotation_ = Quaternion::Normalize(parent_ ? Quaternion::Inverse(parent_->Rotation()) * q : q);
+    detail::PoseChanged();
 }
 
 Vector3 Transform::LossyScale() const {

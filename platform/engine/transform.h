@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/engine/scene_epoch.h"
 #include "platform/engine/value_types.h"
 
 namespace engine {
@@ -35,13 +36,22 @@ public:
 
     // ---- local pose ----
     Vector3 LocalPosition() const { return local_position_; }
-    void SetLocalPosition(Vector3 p) { local_position_ = p; }
+    void SetLocalPosition(Vector3 p) {
+        local_position_ = p;
+        detail::PoseChanged();
+    }
     Quaternion LocalRotation() const { return local_rotation_; }
-    void SetLocalRotation(Quaternion q) { local_rotation_ = Quaternion::Normalize(q); }
+    void SetLocalRotation(Quaternion q) {
+        local_rotation_ = Quaternion::Normalize(q);
+        detail::PoseChanged();
+    }
     Vector3 LocalEulerAngles() const { return local_rotation_.EulerAngles(); }
-    void SetLocalEulerAngles(Vector3 deg) { local_rotation_ = Quaternion::Euler(deg); }
+    void SetLocalEulerAngles(Vector3 deg) { SetLocalRotation(Quaternion::Euler(deg)); }
     Vector3 LocalScale() const { return local_scale_; }
-    void SetLocalScale(Vector3 s) { local_scale_ = s; }
+    void SetLocalScale(Vector3 s) {
+        local_scale_ = s;
+        detail::PoseChanged();
+    }
 
     // ---- world pose ----
     Vector3 Position() const;

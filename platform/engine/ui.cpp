@@ -1,57 +1,375 @@
 #include "platform/engine/ui.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/asset.h"
 #include "platform/engine/canvas.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/layout.h"
+#include "platform/engine/rect_transform_utility.h"
+#include "platform/engine/scene_epoch.h"
+#include "platform/engine/screen.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/ui_controls.h"
 
 namespace engine {
 
-Vector2 RectTransform::OffsetMin() const {
-    return {anchored_position_.x - size_delta_.x * pivot_.x, anchored_position_.y - size_delta_.y * pivot_.y};
-}
+// ---- RectTransform ----
 
-Vector2 RectTransform::OffsetMax() const {
-    return {anchored_position_.x + size_delta_.x * (1 - pivot_.x), anchored_position_.y + size_delta_.y * (1 - pivot_.y)};
-}
-
-void RectTransform::SetOffsetMin(Vector2 v) {
-    Vector2 old = OffsetMin();
-    Vector2 d{v.x - old.x, v.y - old.y};
-    size_delta_ = {size_delta_.x - d.x, size_delta_.y - d.y};
-    anchored_position_ = {anchored_position_.x + d.x * (1 - pivot_.x), anchored_position_.y + d.y * (1 - pivot_.y)};
-}
-
-void RectTransform::SetOffsetMax(Vector2 v) {
-    Vector2 old = OffsetMax();
-    Vector2 d{v.x - old.x, v.y - old.y};
-    size_delta_ = {size_delta_.x + d.x, size_delta_.y + d.y};
-    anchored_position_ = {anchored_position_.x + d.x * pivot_.x, anchored_position_.y + d.y * pivot_.y};
-}
-
-Rect RectTransform::GetRect() const {
-    Vector2 parent;
+Rect RectTransform::ParentRect() const {
     if (const Transform* t = GetTransform())
         if (const Transform* p = t->Parent())
             if (const GameObject* pgo = p->GetGameObject())
-                if (const RectTransform* pr = pgo->GetComponent<RectTransform>()) {
-                    const Rect r = pr->GetRect();
-                    parent = {r.width, r.height};
-                }
-    const float w = size_delta_.x + (anchor_max_.x - anchor_min_.x) * parent.x;
-    const float h = size_delta_.y + (anchor_max_.y - anchor_min_.y) * parent.y;
+                if (const RectTransform* pr = pgo->GetComponent<RectTransform>()) return pr->GetRect();
+    return {};
+}
+
+Vector2 RectTransform::AnchorReference(const Rect& parent) const {
+    const float fx = anchor_min_.x + (anchor_max_.x - anchor_min_.x) * pivot_.x;
+    const float fy = anchor_min_.y + (anchor_max_.y - anchor_min_.y) * pivot_.y;
+    return {parent.x + parent.width * fx, parent.y + parent.height * fy};
+}
+
+Vector2 RectTransform::AnchoredPosition() const {
+    const Transform* t = GetTransform();
+    const Vector3 lp = t ? t->LocalPosition() : Vector3{};
+    const Vector2 ref = AnchorReference(ParentRect());
+    return {lp.x - ref.x, lp.y - ref.y};
+}
+
+void RectTransform::SetAnchoredPosition(Vector2 v) {
+    Transform* t = GetTransform();
+    if (!t) return;
+    const Vector2 ref = AnchorReference(ParentRect());
+    const Vector3 lp = t->LocalPosition();
+    const Vector3 next{ref.x + v.x, ref.y + v.y, lp.z};
+    if (next != lp) t->SetLocalPosition(next);
+}
+
+Vector3 RectTransform::AnchoredPosition3D() const {
+    const Vector2 a = AnchoredPosition();
+    const Transform* t = GetTransform();
+    return {a.x, a.y, t ? t->LocalPosition().z : 0};
+}
+
+void RectTransform::SetAnchoredPosition3D(Vector3 v) {
+    SetAnchoredPosition({v.x, v.y});
+    if (Transform* t = GetTransform()) {
+        Vector3 lp = t->LocalPosition();
+        if (lp.z != v.z) t->SetLocalPosition({lp.x, lp.y, v.z});
+    }
+}
+
+void RectTransform::ChildrenKeepPlace(const Rect& before) {
+    const Rect after = GetRect();
+    if (after == before) return;
+    detail::PoseChanged();
+    if (Transform* t = GetTransform()) {
+        for (int i = 0; i < t->ChildCount(); ++i)
+            if (GameObject* c = t->GetChild(i)->GetGameObject())
+                if (RectTransform* cr = c->GetComponent<RectTransform>()) cr->ParentRectChanged(before);
+    }
+    if (after.width != before.width || after.height != before.height) detail::NotifyDimensionsChanged(GetGameObject());
+}
+
+template <class F>
+void RectTransform::Change(F&& change) {
+    const Vector2 ap = AnchoredPosition();
+    const Rect before = GetRect();
+    change();
+    detail::PoseChanged();
+    SetAnchoredPosition(ap);
+    ChildrenKeepPlace(before);
+}
+
+void RectTransform::ParentRectChanged(const Rect& oldParent) {
+    Transform* t = GetTransform();
+    if (!t) return;
+    const Vector3 lp = t->LocalPosition();
+    const Vector2 oldRef = AnchorReference(oldParent);
+    const Vector2 ap{lp.x - oldRef.x, lp.y - oldRef.y};
+    const float w = size_delta_.x + (anchor_max_.x - anchor_min_.x) * oldParent.width;
+    const float h = size_delta_.y + (anchor_max_.y - anchor_min_.y) * oldParent.height;
+    const Rect before{-pivot_.x * w, -pivot_.y * h, w, h};
+    SetAnchoredPosition(ap);
+    ChildrenKeepPlace(before);
+}
+
+void RectTransform::SetAnchorMin(Vector2 v) {
+    if (v != anchor_min_) Change([&] { anchor_min_ = v; });
+}
+void RectTransform::SetAnchorMax(Vector2 v) {
+    if (v != anchor_max_) Change([&] { anchor_max_ = v; });
+}
+void RectTransform::SetPivot(Vector2 v) {
+    if (v != pivot_) Change([&] { pivot_ = v; });
+}
+void RectTransform::SetSizeDelta(Vector2 v) {
+    if (v != size_delta_) Change([&] { size_delta_ = v; });
+}
+
+Vector2 RectTransform::OffsetMin() const {
+    const Vector2 a = AnchoredPosition();
+    return {a.x - size_delta_.x * pivot_.x, a.y - size_delta_.y * pivot_.y};
+}
+
+Vector2 RectTransform::OffsetMax() const {
+    const Vector2 a = AnchoredPosition();
+    return {a.x + size_delta_.x * (1 - pivot_.x), a.y + size_delta_.y * (1 - pivot_.y)};
+}
+
+void RectTransform::SetOffsetMin(Vector2 v) {
+    const Vector2 old = OffsetMin();
+    const Vector2 d{v.x - old.x, v.y - old.y};
+    const Vector2 a = AnchoredPosition();
+    SetSizeDelta({size_delta_.x - d.x, size_delta_.y - d.y});
+    SetAnchoredPosition({a.x + d.x * (1 - pivot_.x), a.y + d.y * (1 - pivot_.y)});
+}
+
+void RectTransform::SetOffsetMax(Vector2 v) {
+    const Vector2 old = OffsetMax();
+    const Vector2 d{v.x - old.x, v.y - old.y};
+    const Vector2 a = AnchoredPosition();
+    SetSizeDelta({size_delta_.x + d.x, size_delta_.y + d.y});
+    SetAnchoredPosition({a.x + d.x * pivot_.x, a.y + d.y * pivot_.y});
+}
+
+Rect RectTransform::GetRect() const {
+    const Rect parent = ParentRect();
+    const float w = size_delta_.x + (anchor_max_.x - anchor_min_.x) * parent.width;
+    const float h = size_delta_.y + (anchor_max_.y - anchor_min_.y) * parent.height;
     return {-pivot_.x * w, -pivot_.y * h, w, h};
 }
 
-void RectTransform::GetWorldCorners(Vector3 (&corners)[4]) const {
+void RectTransform::GetLocalCorners(Vector3 (&corners)[4]) const {
     const Rect r = GetRect();
-    const Vector3 local[4] = {{r.x, r.y, 0}, {r.x, r.y + r.height, 0}, {r.x + r.width, r.y + r.height, 0}, {r.x + r.width, r.y, 0}};
-    const Transform* t = GetTransform();
-    for (int i = 0; i < 4; ++i) corners[i] = t ? t->TransformPoint(local[i]) : local[i];
+    corners[0] = {r.x, r.y, 0};
+    corners[1] = {r.x, r.YMax(), 0};
+    corners[2] = {r.XMax(), r.YMax(), 0};
+    corners[3] = {r.XMax(), r.y, 0};
 }
+
+void RectTransform::GetWorldCorners(Vector3 (&corners)[4]) const {
+    GetLocalCorners(corners);
+    if (const Transform* t = GetTransform())
+        for (Vector3& c : corners) c = t->TransformPoint(c);
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+    const int i = static_cast<int>(axis);
+    const Rect parent = ParentRect();
+    const float parentSize = i == 0 ? parent.width : parent.height;
+    Vector2 sd = size_delta_;
+    const float span = i == 0 ? anchor_max_.x - anchor_min_.x : anchor_max_.y - anchor_min_.y;
+    (i == 0 ? sd.x : sd.y) = size - parentSize * span;
+    SetSizeDelta(sd);
+}
+
+void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size) {
+    const int axis = edge == Edge::Top || edge == Edge::Bottom ? 1 : 0;
+    const bool end = edge == Edge::Top || edge == Edge::Right;
+    const float a = end ? 1.0f : 0.0f;
+    Vector2 amin = anchor_min_, amax = anchor_max_, sd = size_delta_;
+    (axis == 0 ? amin.x : amin.y) = a;
+    (axis == 0 ? amax.x : amax.y) = a;
+    (axis == 0 ? sd.x : sd.y) = size;
+    SetAnchorMin(amin);
+    SetAnchorMax(amax);
+    SetSizeDelta(sd);
+    Vector2 ap = AnchoredPosition();
+    const float p = axis == 0 ? pivot_.x : pivot_.y;
+    (axis == 0 ? ap.x : ap.y) = end ? -inset - size * (1 - p) : inset + size * p;
+    SetAnchoredPosition(ap);
+}
+
+void RectTransform::SetParent(Transform* parent, bool worldPositionStays) {
+    if (Transform* t = GetTransform()) t->SetParent(parent, worldPositionStays);
+}
+
+void RectTransform::Rebuild(CanvasUpdate executing) {
+    if (executing == CanvasUpdate::Layout) LayoutRebuilder::Rebuild(this);
+}
+
+// ---- CanvasScaler ----
+
+float CanvasScaler::ScaleFor(Vector2 screen) const {
+    switch (scale_mode_) {
+        case ScaleMode::ConstantPixelSize: return scale_factor_;
+        case ScaleMode::ConstantPhysicalSize: return Screen::Dpi() / 96.0f;
+        case ScaleMode::ScaleWithScreenSize: break;
+    }
+    const Vector2 ref = reference_resolution_;
+    if (ref.x <= 0 || ref.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;
+    switch (match_mode_) {
+        case ScreenMatchMode::Expand: return std::min(screen.x / ref.x, screen.y / ref.y);
+        case ScreenMatchMode::Shrink: return std::max(screen.x / ref.x, screen.y / ref.y);
+        case ScreenMatchMode::MatchWidthOrHeight: break;
+    }
+    const float lw = std::log2(screen.x / ref.x), lh = std::log2(screen.y / ref.y);
+    const float m = std::clamp(match_, 0.0f, 1.0f);
+    return std::pow(2.0f, lw + (lh - lw) * m);
+}
+
+void CanvasScaler::Handle() {
+    if (!IsActiveAndEnabled()) return;
+    Canvas* c = GetComponent<Canvas>();
+    if (!c || !c->isRootCanvas() || c->renderMode() == RenderMode::WorldSpace) return;
+    const Vector2 screen = Display::SystemSize(c->TargetDisplay());
+    const float s = ScaleFor(screen);
+    if (s != c->ScaleFactor()) c->SetScaleFactor(s);
+}
+
+// ---- Image, RawImage ----
+
+void Image::SetSprite(std::shared_ptr<Sprite> s) {
+    if (s == sprite_) return;
+    sprite_ = std::move(s);
+    SetAllDirty();
+}
+
+void Image::SetType(Type t) {
+    if (t == type_) return;
+    type_ = t;
+    SetVerticesDirty();
+}
+
+float Image::preferredWidth() const { return sprite_ ? sprite_->rect.width : 0; }
+float Image::preferredHeight() const { return sprite_ ? sprite_->rect.height : 0; }
+
+Object* Image::mainTexture() const { return sprite_ ? sprite_->texture.get() : nullptr; }
+
+namespace {
+
+void Quad(VertexHelper& vh, Vector2 p0, Vector2 p1, Vector2 uv0, Vector2 uv1, Color32 c) {
+    const int start = vh.currentVertCount();
+    vh.AddVert({p0.x, p0.y, 0}, c, {uv0.x, uv0.y, 0, 0});
+    vh.AddVert({p0.x, p1.y, 0}, c, {uv0.x, uv1.y, 0, 0});
+    vh.AddVert({p1.x, p1.y, 0}, c, {uv1.x, uv1.y, 0, 0});
+    vh.AddVert({p1.x, p0.y, 0}, c, {uv1.x, uv0.y, 0, 0});
+    vh.AddTriangle(start, start + 1, start + 2);
+    vh.AddTriangle(start + 2, start + 3, start);
+}
+
+// The sprite's rectangle in UVs of its texture (the whole 0..1 without a texture size).
+void SpriteUV(const Sprite& s, Vector2& uv0, Vector2& uv1) {
+    const Texture2D* t = s.texture.get();
+    if (!t || t->width <= 0 || t->height <= 0) {
+        uv0 = {0, 0};
+        uv1 = {1, 1};
+        return;
+    }
+    const float w = static_cast<float>(t->width), h = static_cast<float>(t->height);
+    uv0 = {s.rect.x / w, s.rect.y / h};
+    uv1 = {s.rect.XMax() / w, s.rect.YMax() / h};
+}
+
+}  // namespace
+
+void Image::OnPopulateMesh(VertexHelper& vh) {
+    Rect r = GetPixelAdjustedRect();
+    const Color32 c(GetColor());
+    if (!sprite_) {
+        Quad(vh, {r.x, r.y}, {r.XMax(), r.YMax()}, {0, 0}, {1, 1}, c);
+        return;
+    }
+    Vector2 uv0, uv1;
+    SpriteUV(*sprite_, uv0, uv1);
+    const Vector4 b = sprite_->border;  // left, bottom, right, top in pixels
+    if (type_ == Type::Sliced && (b.x > 0 || b.y > 0 || b.z > 0 || b.w > 0)) {
+        const float sw = sprite_->rect.width, sh = sprite_->rect.height;
+        // Borders shrink together when the rectangle is smaller than both of them.
+        float l = b.x, rr = b.z, bo = b.y, t = b.w;
+        if (l + rr > r.width && l + rr > 0) {
+            const float k = r.width / (l + rr);
+            l *= k, rr *= k;
+        }
+        if (bo + t > r.height && bo + t > 0) {
+            const float k = r.height / (bo + t);
+            bo *= k, t *= k;
+        }
+        const float xs[4] = {r.x, r.x + l, r.XMax() - rr, r.XMax()};
+        const float ys[4] = {r.y, r.y + bo, r.YMax() - t, r.YMax()};
+        const float us[4] = {uv0.x, uv0.x + (uv1.x - uv0.x) * (sw > 0 ? b.x / sw : 0), uv1.x - (uv1.x - uv0.x) * (sw > 0 ? b.z / sw : 0), uv1.x};
+        const float vs[4] = {uv0.y, uv0.y + (uv1.y - uv0.y) * (sh > 0 ? b.y / sh : 0), uv1.y - (uv1.y - uv0.y) * (sh > 0 ? b.w / sh : 0), uv1.y};
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 3; ++x)
+                if (xs[x + 1] > xs[x] && ys[y + 1] > ys[y]) Quad(vh, {xs[x], ys[y]}, {xs[x + 1], ys[y + 1]}, {us[x], vs[y]}, {us[x + 1], vs[y + 1]}, c);
+        return;
+    }
+    if (preserveAspect && sprite_->rect.width > 0 && sprite_->rect.height > 0 && r.width > 0 && r.height > 0) {
+        const float spriteRatio = sprite_->rect.width / sprite_->rect.height, rectRatio = r.width / r.height;
+        const Vector2 pivot = rectTransform() ? rectTransform()->Pivot() : Vector2{0.5f, 0.5f};
+        if (spriteRatio > rectRatio) {
+            const float h = r.width / spriteRatio;
+            r.y += (r.height - h) * pivot.y;
+            r.height = h;
+        } else {
+            const float w = r.height * spriteRatio;
+            r.x += (r.width - w) * pivot.x;
+            r.width = w;
+        }
+    }
+    Quad(vh, {r.x, r.y}, {r.XMax(), r.YMax()}, uv0, uv1, c);
+}
+
+Object* RawImage::mainTexture() const { return texture.get(); }
+
+void RawImage::OnPopulateMesh(VertexHelper& vh) {
+    const Rect r = GetPixelAdjustedRect();
+    Quad(vh, {r.x, r.y}, {r.XMax(), r.YMax()}, {uvRect.x, uvRect.y}, {uvRect.XMax(), uvRect.YMax()}, Color32(GetColor()));
+}
+
+// ---- Mask, RectMask2D ----
+
+void detail::DirtyMaterialsBelow(GameObject* go) {
+    if (!go) return;
+    std::vector<Graphic*> graphics;
+    go->GetComponentsInChildren(graphics, true);
+    for (Graphic* g : graphics) g->SetMaterialDirty();
+}
+
+Graphic* Mask::graphic() const { return GetComponent<Graphic>(); }
+
+bool Mask::IsRaycastLocationValid(Vector2 sp, const Camera* cam) const {
+    if (!IsActiveAndEnabled()) return true;
+    return RectTransformUtility::RectangleContainsScreenPoint(GetComponent<RectTransform>(), sp, cam);
+}
+
+void Mask::OnEnable() {
+    if (auto* g = dynamic_cast<MaskableGraphic*>(graphic())) g->isMaskingGraphic = true;
+    detail::DirtyMaterialsBelow(GetGameObject());
+}
+
+void Mask::OnDisable() {
+    if (auto* g = dynamic_cast<MaskableGraphic*>(graphic())) g->isMaskingGraphic = false;
+    detail::DirtyMaterialsBelow(GetGameObject());
+}
+
+Rect RectMask2D::CanvasRect() const {
+    const RectTransform* rt = GetComponent<RectTransform>();
+    if (!rt) return {};
+    const Canvas* cv = GetGameObject()->GetComponentInParent<Canvas>();
+    const Transform* ct = cv ? cv->GetTransform() : nullptr;
+    Vector3 corners[4];
+    rt->GetWorldCorners(corners);
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (const Vector3& w : corners) {
+        const Vector3 l = ct ? ct->InverseTransformPoint(w) : w;
+        x0 = std::min(x0, l.x), y0 = std::min(y0, l.y), x1 = std::max(x1, l.x), y1 = std::max(y1, l.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool RectMask2D::IsRaycastLocationValid(Vector2 sp, const Camera* cam) const {
+    if (!IsActiveAndEnabled()) return true;
+    return RectTransformUtility::RectangleContainsScreenPoint(GetComponent<RectTransform>(), sp, cam);
+}
+
+void RectMask2D::OnEnable() { detail::DirtyMaterialsBelow(GetGameObject()); }
+void RectMask2D::OnDisable() { detail::DirtyMaterialsBelow(GetGameObject()); }
 
 namespace {
 
@@ -127,6 +445,11 @@ void detail::RegisterEngineTemplateComponents() {
                 c->SetSortingOrder(j["sortingOrder"].get<int>());
             if (j.contains("overrideSorting") && j["overrideSorting"].is_boolean())
                 c->SetOverrideSorting(j["overrideSorting"].get<bool>());
+            if (j.contains("renderMode") && j["renderMode"].is_number_integer()) {
+                const int m = j["renderMode"].get<int>();
+                if (m < 0 || m > 2) return false;
+                c->SetRenderMode(static_cast<RenderMode>(m));
+            }
             return true;
         });
     });
@@ -157,6 +480,7 @@ void detail::RegisterEngineTemplateComponents() {
         return Read(fields, [go](const json& j) {
             Image* i = go->AddComponent<Image>();
             if (j.contains("sprite") && j["sprite"].is_string()) i->spriteName = j["sprite"].get<std::string>();
+            if (j.contains("type") && j["type"].is_number_integer()) i->SetType(j["type"].get<int>() == 1 ? Image::Type::Sliced : Image::Type::Simple);
             return ReadGraphic(i, j);
         });
     });

@@ -1,14 +1,20 @@
-// UI state of the engine: rectangle transforms, canvas scalers, images with colours, and cameras
-// with a field of view. Nothing is drawn: these keep the values that UI code sets and reads back.
+// UI state of the engine: rectangle transforms, canvas scalers, images, raw images and masks.
+// Nothing is drawn: graphics keep the meshes and materials they give their canvas renderers.
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "platform/engine/camera.h"
+#include "platform/engine/canvas_update_registry.h"
 #include "platform/engine/component.h"
+#include "platform/engine/graphic.h"
 #include "platform/engine/value_types.h"
 
 namespace engine {
+
+class Sprite;
+class Texture2D;
 
 // The rectangle of a UI object, relative to its parent's rectangle: anchors (fractions of the
 // parent), pivot (fraction of its own size), anchored position and size delta. The offsets are
@@ -16,18 +22,29 @@ namespace engine {
 //   offsetMin = anchoredPosition − sizeDelta × pivot
 //   offsetMax = anchoredPosition + sizeDelta × (1 − pivot)
 // Setting one offset moves that corner only.
-class RectTransform final : public Component {
+// The anchored position is where the pivot stands from the anchor reference point, in the
+// parent's space:
+//   localPosition.xy = parentRect.min + parentRect.size × lerp(anchorMin, anchorMax, pivot) + anchoredPosition
+// (a parent without a RectTransform counts as a rectangle of size 0 at 0). Setting the anchors,
+// pivot or size keeps the anchored position; when a rectangle changes size, its child rectangles
+// keep theirs. A change of size tells the object's UI behaviours (OnRectTransformDimensionsChange).
+class RectTransform final : public Component, public ICanvasElement {
 public:
+    enum class Axis { Horizontal = 0, Vertical = 1 };
+    enum class Edge { Left = 0, Right = 1, Top = 2, Bottom = 3 };
+
     Vector2 AnchorMin() const { return anchor_min_; }
-    void SetAnchorMin(Vector2 v) { anchor_min_ = v; }
+    void SetAnchorMin(Vector2 v);
     Vector2 AnchorMax() const { return anchor_max_; }
-    void SetAnchorMax(Vector2 v) { anchor_max_ = v; }
+    void SetAnchorMax(Vector2 v);
     Vector2 Pivot() const { return pivot_; }
-    void SetPivot(Vector2 v) { pivot_ = v; }
-    Vector2 AnchoredPosition() const { return anchored_position_; }
-    void SetAnchoredPosition(Vector2 v) { anchored_position_ = v; }
+    void SetPivot(Vector2 v);
+    Vector2 AnchoredPosition() const;
+    void SetAnchoredPosition(Vector2 v);
+    Vector3 AnchoredPosition3D() const;
+    void SetAnchoredPosition3D(Vector3 v);
     Vector2 SizeDelta() const { return size_delta_; }
-    void SetSizeDelta(Vector2 v) { size_delta_ = v; }
+    void SetSizeDelta(Vector2 v);
 
     Vector2 OffsetMin() const;
     void SetOffsetMin(Vector2 v);
@@ -37,93 +54,139 @@ public:
     // The rectangle in its own space: size = sizeDelta + (anchorMax - anchorMin) x the parent's
     // rectangle size (a parent without a RectTransform counts as size 0), corner = -pivot x size.
     Rect GetRect() const;
-    // The rectangle's corners in world space through the object's transform: lower-left,
-    // upper-left, upper-right, lower-right.
+    Rect rect() const { return GetRect(); }
+    // The rectangle's corners in its own space and in world space through the object's transform:
+    // lower-left, upper-left, upper-right, lower-right.
+    void GetLocalCorners(Vector3 (&corners)[4]) const;
     void GetWorldCorners(Vector3 (&corners)[4]) const;
+    // Sets the size along one axis so that the rectangle is `size` long with the current anchors.
+    void SetSizeWithCurrentAnchors(Axis axis, float size);
+    // Anchors to one edge of the parent, `inset` from it, `size` long along that axis.
+    void SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size);
+    // The transform's SetParent (keeping the world pose or the local one).
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+
+    // The layout rebuild queued for this root (LayoutRebuilder::MarkLayoutForRebuild).
+    void Rebuild(CanvasUpdate executing) override;
+    Object* ElementObject() override { return this; }
 
 private:
+    // The point the anchored position counts from, in the parent's space, for a parent rect.
+    Vector2 AnchorReference(const Rect& parent) const;
+    Rect ParentRect() const;
+    // Applies `change` keeping the anchored position, then re-places the child rectangles.
+    template <class F>
+    void Change(F&& change);
+    // The parent's rectangle was `oldParent` before it changed: keep the anchored position.
+    void ParentRectChanged(const Rect& oldParent);
+    void ChildrenKeepPlace(const Rect& before);
+
     Vector2 anchor_min_{0.5f, 0.5f};
     Vector2 anchor_max_{0.5f, 0.5f};
     Vector2 pivot_{0.5f, 0.5f};
-    Vector2 anchored_position_;
     Vector2 size_delta_{100, 100};
 };
 
-// Scales a canvas to the screen. With ScaleWithScreenSize and MatchWidthOrHeight, the match value
-// 0 follows the width, 1 the height.
-class CanvasScaler final : public Behaviour {
+// Scales a canvas to the screen (each Update, and at once when a setting changes): sets its
+// canvas's scale factor. ConstantPixelSize: scaleFactor. ScaleWithScreenSize: MatchWidthOrHeight
+// blends log2(screen.x / reference.x) and log2(screen.y / reference.y) by the match value (0
+// follows the width, 1 the height); Expand takes the smaller ratio, Shrink the larger.
+// ConstantPhysicalSize: dpi / 96 (the default sprite dpi).
+class CanvasScaler final : public UIBehaviour {
 public:
     enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1, ConstantPhysicalSize = 2 };
     enum class ScreenMatchMode { MatchWidthOrHeight = 0, Expand = 1, Shrink = 2 };
 
     ScaleMode UiScaleMode() const { return scale_mode_; }
-    void SetUiScaleMode(ScaleMode m) { scale_mode_ = m; }
+    void SetUiScaleMode(ScaleMode m) { scale_mode_ = m; Handle(); }
     Vector2 ReferenceResolution() const { return reference_resolution_; }
-    void SetReferenceResolution(Vector2 v) { reference_resolution_ = v; }
+    void SetReferenceResolution(Vector2 v) { reference_resolution_ = v; Handle(); }
     ScreenMatchMode GetScreenMatchMode() const { return match_mode_; }
-    void SetScreenMatchMode(ScreenMatchMode m) { match_mode_ = m; }
+    void SetScreenMatchMode(ScreenMatchMode m) { match_mode_ = m; Handle(); }
     float MatchWidthOrHeight() const { return match_; }
-    void SetMatchWidthOrHeight(float v) { match_ = v; }
+    void SetMatchWidthOrHeight(float v) { match_ = v; Handle(); }
+    float ScaleFactor() const { return scale_factor_; }
+    void SetScaleFactor(float s) { scale_factor_ = s; Handle(); }
+    // The scale factor the settings give for a screen of that size.
+    float ScaleFor(Vector2 screen) const;
+    void Handle();
+
+protected:
+    void OnEnable() override { Handle(); }
+    void Update() override { Handle(); }
 
 private:
     ScaleMode scale_mode_ = ScaleMode::ConstantPixelSize;
     Vector2 reference_resolution_{800, 600};
     ScreenMatchMode match_mode_ = ScreenMatchMode::MatchWidthOrHeight;
     float match_ = 0;
+    float scale_factor_ = 1;
 };
 
-// A UI graphic with a colour (its alpha is its opacity).
-class Graphic : public Behaviour {
+// An image: a sprite (none: a white quad), drawn simple (one quad of the rect, the sprite's UVs)
+// or sliced (nine quads: the sprite's border kept at its size, the middle stretched).
+class Image final : public MaskableGraphic {
 public:
-    Color GetColor() const { return color_; }
-    void SetColor(Color c) { color_ = c; }
-    bool RaycastTarget() const { return raycast_target_; }
-    void SetRaycastTarget(bool on) { raycast_target_ = on; }
-
-protected:
-    Graphic() = default;
+    enum class Type { Simple = 0, Sliced = 1 };
+    std::string spriteName;  // the sprite shown, by name
+    std::shared_ptr<Sprite> sprite() const { return sprite_; }
+    void SetSprite(std::shared_ptr<Sprite> s);
+    Type type() const { return type_; }
+    void SetType(Type t);
+    bool preserveAspect = false;
+    // The sprite's size (0 without a sprite), the image's preferred layout size.
+    float preferredWidth() const;
+    float preferredHeight() const;
+    Object* mainTexture() const override;
+    void OnPopulateMesh(VertexHelper& vh) override;
 
 private:
-    Color color_ = Color::White();
-    bool raycast_target_ = true;
+    std::shared_ptr<Sprite> sprite_;
+    Type type_ = Type::Simple;
 };
 
-class Image final : public Graphic {
-public:
-    std::string spriteName;  // the sprite shown, by name
-};
-
-class Texture2D;
-class RawImage final : public Graphic {
+// A raw image: a texture drawn as one quad with the texture's uvRect.
+class RawImage final : public MaskableGraphic {
 public:
     std::string textureName;             // the texture shown, by name
     std::shared_ptr<Texture2D> texture;  // its asset, when there is one
+    Rect uvRect{0, 0, 1, 1};
+    Object* mainTexture() const override;
+    void OnPopulateMesh(VertexHelper& vh) override;
 };
 
-class RenderTexture;
-class Camera final : public Behaviour {
+// Masks the graphics below it to its own graphic's shape (stencil); showMaskGraphic draws it.
+class Mask final : public UIBehaviour, public ICanvasRaycastFilter {
 public:
-    // Where it renders: its target texture, or the screen when none (render_texture.h).
-    std::shared_ptr<RenderTexture> targetTexture;
-    Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
-    // Renders once now: fills the target texture with the background colour (render_texture.cpp).
-    void Render();
-    int screenRenderCount = 0;  // renders to the screen so far
+    bool showMaskGraphic = true;
+    bool MaskEnabled() const { return IsActiveAndEnabled() && graphic() != nullptr; }
+    Graphic* graphic() const;
+    // The pointer must fall inside its rectangle.
+    bool IsRaycastLocationValid(Vector2 sp, const Camera* eventCamera) const override;
 
-    float FieldOfView() const { return field_of_view_; }  // vertical, degrees
-    void SetFieldOfView(float degrees) { field_of_view_ = degrees; }
-    float Depth() const { return depth_; }
-    void SetDepth(float d) { depth_ = d; }
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+};
 
-private:
-    float field_of_view_ = 60;
-    float depth_ = 0;
+// Clips the graphics below it to its rectangle (no stencil): graphics wholly outside are culled.
+class RectMask2D final : public UIBehaviour, public ICanvasRaycastFilter {
+public:
+    // Its rectangle in its canvas's space.
+    Rect CanvasRect() const;
+    bool IsRaycastLocationValid(Vector2 sp, const Camera* eventCamera) const override;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 namespace detail {
 // The engine's own component types that templates and scene files may name: "RectTransform",
 // "Canvas", "GraphicRaycaster", "CanvasScaler", "Image", "RawImage", "Camera".
 void RegisterEngineTemplateComponents();
+// Dirties the graphics at and below `go` (masks changed).
+void DirtyMaterialsBelow(GameObject* go);
 }  // namespace detail
 
 }  // namespace engine

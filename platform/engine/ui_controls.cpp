@@ -45,21 +45,6 @@ bool Button::Press() {
     return true;
 }
 
-namespace {
-Ref<EventSystem>& CurrentSystem() {
-    static Ref<EventSystem> r;
-    return r;
-}
-}  // namespace
-
-EventSystem* EventSystem::Current() { return CurrentSystem().Get(); }
-GameObject* EventSystem::currentSelectedGameObject() const { return selected_.Get(); }
-void EventSystem::SetSelectedGameObject(GameObject* go) { selected_ = Ref<GameObject>(go); }
-void EventSystem::OnEnable() { CurrentSystem() = Ref<EventSystem>(this); }
-void EventSystem::OnDisable() {
-    if (CurrentSystem().Raw() == this) CurrentSystem().Reset();
-}
-
 void detail::RegisterControlTemplateComponents() {
     using json = nlohmann::json;
     RegisterTemplateComponent("Text", [](GameObject* go, const std::string& fields) {

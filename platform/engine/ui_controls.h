@@ -1,5 +1,5 @@
-// UI controls of the engine: text, sliders, buttons whose clicks tests press, and the event system
-// object with its input modules (state only).
+// UI controls of the engine: text, sliders and buttons whose clicks tests press (the event system
+// and its input modules are in event_system.h and ui_events.h).
 #pragma once
 
 #include <functional>
@@ -8,15 +8,22 @@
 #include <vector>
 
 #include "platform/engine/asset.h"
+#include "platform/engine/event_system.h"
+#include "platform/engine/ui_events.h"
 #include "platform/engine/text_generator.h"
 #include "platform/engine/ui.h"
 
 namespace engine {
 
-class Text final : public Graphic {
+class Text final : public MaskableGraphic {
 public:
     const std::string& GetText() const { return text_; }
-    void SetText(std::string t) { text_ = std::move(t); }
+    void SetText(std::string t) {
+        if (t == text_) return;
+        text_ = std::move(t);
+        SetVerticesDirty();
+        SetLayoutDirty();
+    }
     std::shared_ptr<Font> font;  // the font asset drawn with; none: the default
     // How the text is laid out (text_generator.h measures it).
     int fontSize = 14;
@@ -63,24 +70,6 @@ private:
     int next_id_ = 1;
     bool interactable_ = true;
 };
-
-// The UI event system and its input modules (state only: nothing is delivered yet).
-class EventSystem final : public Behaviour {
-public:
-    static EventSystem* Current();  // the last enabled one, or none
-    // The selected UI element (none when nothing is selected or it was destroyed); tests set it.
-    GameObject* currentSelectedGameObject() const;
-    void SetSelectedGameObject(GameObject* go);
-
-protected:
-    void OnEnable() override;
-    void OnDisable() override;
-
-private:
-    Ref<GameObject> selected_;
-};
-class StandaloneInputModule final : public Behaviour {};
-class TouchInputModule final : public Behaviour {};
 
 namespace detail {
 void RegisterControlTemplateComponents();  // "Text", "Slider", "Button", "EventSystem"

@@ -162,4 +162,8 @@ struct Rect {
     constexpr bool operator==(const Rect&) const = default;
 };
 
+// The nine alignments, row by row from the top left.
+enum class TextAnchor { UpperLeft = 0, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight,
+                        LowerLeft, LowerCenter, LowerRight };
+
 }  // namespace engine

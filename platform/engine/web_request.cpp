@@ -2,8 +2,14 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <sstream>
+
+#include "platform/engine/application.h"
 
 namespace engine {
 
@@ -58,6 +64,33 @@ bool IsSensitive(const std::string& name) {
     return true;
 }
 
+std::string& TrustedCa() {
+    static std::string path;
+    return path;
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// Whether `path` lies below one of the application's folders.
+bool InsideAppFolders(const std::filesystem::path& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path p = fs::weakly_canonical(path, ec);
+    if (ec) return false;
+    for (const std::string* root : {&Application::DataPath(), &Application::StreamingAssetsPath(),
+                                    &Application::PersistentDataPath()}) {
+        if (root->empty()) continue;
+        const fs::path r = fs::weakly_canonical(*root, ec);
+        if (ec) continue;
+        auto [ri, pi] = std::mismatch(r.begin(), r.end(), p.begin(), p.end());
+        if (ri == r.end() && pi != p.end()) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 // One hop of the request on its own multi handle.
@@ -66,7 +99,11 @@ struct WebRequest::Transfer {
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     std::string body;
+    std::FILE* file = nullptr;  // the download's file (not owned), else the body takes the bytes
+    bool writeFailed = false;
+    int64_t received = 0;
     std::string statusLine;
+    std::vector<std::pair<std::string, std::string>> replyHeaders;
 
     Transfer() {
         static std::once_flag once;
@@ -81,26 +118,110 @@ struct WebRequest::Transfer {
         curl_slist_free_all(headers);
     }
     static size_t OnData(char* p, size_t size, size_t n, void* self) {
-        static_cast<Transfer*>(self)->body.append(p, size * n);
-        return size * n;
+        auto* t = static_cast<Transfer*>(self);
+        const size_t bytes = size * n;
+        if (t->file) {
+            if (std::fwrite(p, 1, bytes, t->file) != bytes) {
+                t->writeFailed = true;
+                return 0;
+            }
+        } else {
+            t->body.append(p, bytes);
+        }
+        t->received += static_cast<int64_t>(bytes);
+        return bytes;
     }
     static size_t OnHeader(char* p, size_t size, size_t n, void* self) {
+        auto* t = static_cast<Transfer*>(self);
         std::string line(p, size * n);
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
         if (line.rfind("HTTP/", 0) == 0) {
-            while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-            static_cast<Transfer*>(self)->statusLine = line;
+            t->statusLine = line;
+            t->replyHeaders.clear();  // a new answer (after "100 Continue")
+        } else if (const std::size_t colon = line.find(':'); colon != std::string::npos) {
+            std::size_t v = colon + 1;
+            while (v < line.size() && (line[v] == ' ' || line[v] == '\t')) ++v;
+            t->replyHeaders.emplace_back(Lower(line.substr(0, colon)), line.substr(v));
         }
         return size * n;
     }
 };
 
 std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
-    return std::shared_ptr<WebRequest>(new WebRequest(std::move(url)));
+    return std::shared_ptr<WebRequest>(new WebRequest("GET", std::move(url)));
 }
 
-WebRequest::WebRequest(std::string url) : url_(std::move(url)), current_(url_) {}
+std::shared_ptr<WebRequest> WebRequest::PostForm(std::string url, const Fields& fields) {
+    std::shared_ptr<WebRequest> r(new WebRequest("POST", std::move(url)));
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    auto escape = [](const std::string& text) {
+        char* e = curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size()));
+        std::string out = e ? e : "";
+        curl_free(e);
+        return out;
+    };
+    for (const auto& [name, value] : fields) {
+        if (!r->requestBody_.empty()) r->requestBody_ += '&';
+        r->requestBody_ += escape(name) + "=" + escape(value);
+    }
+    r->headers_.emplace_back("Content-Type", "application/x-www-form-urlencoded");
+    return r;
+}
 
-WebRequest::~WebRequest() = default;
+std::shared_ptr<WebRequest> WebRequest::Post(std::string url, std::string body, std::string contentType) {
+    std::shared_ptr<WebRequest> r(new WebRequest("POST", std::move(url)));
+    r->requestBody_ = std::move(body);
+    r->headers_.emplace_back("Content-Type", contentType.empty() ? "application/octet-stream" : std::move(contentType));
+    return r;
+}
+
+std::shared_ptr<WebRequest> WebRequest::ReadLocal(std::string pathOrFileUrl) {
+    std::shared_ptr<WebRequest> r(new WebRequest("GET", std::move(pathOrFileUrl)));
+    r->local_ = true;
+    return r;
+}
+
+WebRequest::WebRequest(std::string method, std::string url)
+    : method_(std::move(method)), url_(std::move(url)), current_(url_) {}
+
+WebRequest::~WebRequest() {
+    transfer_.reset();
+    if (downloadFile_) std::fclose(downloadFile_);
+}
+
+void WebRequest::SetTrustedCaFile(std::string path) { TrustedCa() = std::move(path); }
+const std::string& WebRequest::TrustedCaFile() { return TrustedCa(); }
+
+std::string WebRequest::GetResponseHeader(const std::string& name) const {
+    const std::string key = Lower(name);
+    const auto& list = transfer_ ? transfer_->replyHeaders : responseHeaders_;
+    for (const auto& [n, v] : list)
+        if (n == key) return v;
+    return "";
+}
+
+int64_t WebRequest::DownloadedBytes() const {
+    const_cast<WebRequest*>(this)->Poll();
+    return transfer_ ? transfer_->received : received_;
+}
+
+void WebRequest::ReadLocalFile() {
+    std::string path = url_;
+    if (path.rfind("file://", 0) == 0) path = path.substr(7);
+    std::ifstream in;
+    if (!path.empty() && InsideAppFolders(path)) in.open(path, std::ios::binary);
+    if (!in) {
+        Fail("Cannot read file: " + url_, true);
+        return;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    body_ = ss.str();
+    received_ = static_cast<int64_t>(body_.size());
+    code_ = 200;
+    Finish();
+}
 
 void WebRequest::SetRequestHeader(std::string name, std::string value) {
     if (!sent_) headers_.emplace_back(std::move(name), std::move(value));
@@ -122,16 +243,45 @@ std::string WebRequest::WithoutQuery(const std::string& url) {
 void WebRequest::SendWebRequest() {
     if (sent_) return;
     sent_ = true;
+    if (local_) return;  // read at the first poll
     StartHop();
 }
 
 void WebRequest::StartHop() {
     transfer_ = std::make_unique<Transfer>();
+    if (!downloadPath_.empty()) {
+        // each hop starts the file afresh
+        if (downloadFile_) std::fclose(downloadFile_);
+        downloadFile_ = std::fopen(downloadPath_.c_str(), "wb");
+        if (!downloadFile_) {
+            Fail("Cannot write file: " + downloadPath_, true);
+            return;
+        }
+        transfer_->file = downloadFile_;
+    }
     CURL* e = transfer_->easy;
     curl_easy_setopt(e, CURLOPT_URL, current_.c_str());
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!TrustedCa().empty()) curl_easy_setopt(e, CURLOPT_CAINFO, TrustedCa().c_str());
+    if (method_ == "GET") {
+        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    } else {
+        curl_easy_setopt(e, CURLOPT_POST, 1L);
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, requestBody_.data());
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(requestBody_.size()));
+        if (method_ != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method_.c_str());
+    }
+    if (timeout_ > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT, static_cast<long>(timeout_));
+    if (connectTimeout_ > 0) curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeout_));
+    if (idleTimeout_ > 0) {
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(idleTimeout_));
+    }
+    // no "Expect: 100-continue" wait on POST bodies
+    transfer_->headers = curl_slist_append(transfer_->headers, "Expect:");
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);  // each hop is ours, to check its headers
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::OnData);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, transfer_.get());
@@ -153,7 +303,12 @@ bool WebRequest::IsDone() const {
 }
 
 void WebRequest::Poll() {
-    if (!transfer_ || AsyncOperation::IsDone()) return;
+    if (AsyncOperation::IsDone()) return;
+    if (local_) {
+        if (sent_) ReadLocalFile();
+        return;
+    }
+    if (!transfer_) return;
     int running = 0;
     curl_multi_perform(transfer_->multi, &running);
     int left = 0;
@@ -167,13 +322,13 @@ void WebRequest::Poll() {
     }
     if (!ended) return;
     if (result != CURLE_OK) {
-        Fail(curl_easy_strerror(result), true);
+        Fail(transfer_->writeFailed ? "Cannot write file: " + downloadPath_ : curl_easy_strerror(result), true);
         return;
     }
     curl_easy_getinfo(transfer_->easy, CURLINFO_RESPONSE_CODE, &code_);
     char* location = nullptr;
     curl_easy_getinfo(transfer_->easy, CURLINFO_REDIRECT_URL, &location);
-    if (code_ >= 300 && code_ < 400 && location != nullptr) {
+    if (method_ == "GET" && code_ >= 300 && code_ < 400 && location != nullptr) {
         if (++redirects_ > RedirectLimit) {
             Fail("Redirect limit exceeded", true);
             return;
@@ -186,6 +341,7 @@ void WebRequest::Poll() {
     if (code_ >= 400) {
         http_error_ = true;
         error_ = transfer_->statusLine.empty() ? "HTTP/1.1 " + std::to_string(code_) : transfer_->statusLine;
+        RemoveDownload();
     }
     Finish();
 }
@@ -198,11 +354,27 @@ void WebRequest::Abort() {
 void WebRequest::Fail(std::string error, bool network) {
     error_ = std::move(error);
     network_error_ = network;
+    RemoveDownload();
     Finish();
 }
 
+void WebRequest::RemoveDownload() {
+    if (downloadPath_.empty()) return;
+    if (downloadFile_) std::fclose(downloadFile_);
+    downloadFile_ = nullptr;
+    if (transfer_) transfer_->file = nullptr;
+    std::error_code ec;
+    std::filesystem::remove(downloadPath_, ec);
+}
+
 void WebRequest::Finish() {
+    if (transfer_) {
+        received_ = transfer_->received;
+        responseHeaders_ = std::move(transfer_->replyHeaders);
+    }
     transfer_.reset();
+    if (downloadFile_) std::fclose(downloadFile_);
+    downloadFile_ = nullptr;
     Complete();
 }
 

@@ -1,23 +1,38 @@
-// WebRequest: the engine's HTTP GET, an asynchronous operation that a routine waits for.
+// WebRequest: the engine's web requests, asynchronous operations that a routine waits for.
 //
-//   auto req = engine::WebRequest::Get(url);
+//   auto req = engine::WebRequest::Get(url);   // or PostForm, Post, ReadLocal
+//   req->SetTimeout(30);
 //   req->SendWebRequest();
 //   co_await req;                       // done: finished, failed or aborted
 //   if (req->Error().empty()) use(req->Text());
 //
 // The transfer runs on libcurl's multi interface and moves on only when IsDone() polls it, which a
 // waiting routine does once per frame on the main thread. Only http and https addresses are
-// fetched. Redirects are followed (at most RedirectLimit), each hop as a new request.
+// fetched; certificates and host names of https peers are always checked (against the system's
+// authorities, plus the bundle of SetTrustedCaFile). A GET follows redirects (at most
+// RedirectLimit), each hop as a new request; other methods hand a redirect back as their answer.
 //
 // Headers marked sensitive ("Auth-Token") go only where they cannot be read on the way: to an
 // https address or to a loopback host (127.0.0.0/8, ::1, "localhost"), and after a redirect only
 // when the new address has the same scheme, host and port as the first one.
 //
 // Outcome: Error() is "" on success; otherwise the reason: "HTTP/1.1 <code> <reason>" for an
-// answer of 400 or above (IsHttpError), libcurl's text for a transport failure (IsNetworkError),
-// "Request aborted" after Abort, "Redirect limit exceeded" past RedirectLimit.
+// answer of 400 or above (IsHttpError), libcurl's text for a transport failure or a time-out
+// (IsNetworkError), "Request aborted" after Abort, "Redirect limit exceeded" past RedirectLimit.
+//
+// Time-outs (seconds, 0 = none): SetTimeout bounds the whole request, SetConnectTimeout the
+// connection, SetIdleTimeout a stall (no byte received for that long).
+//
+// Bodies: Text() holds the reply, unless SetDownloadFile streamed it into a file (written as it
+// arrives; removed again when the request fails). DownloadedBytes() counts the reply's bytes so far.
+//
+// ReadLocal reads a file of the application (a path or "file://" address below the data,
+// streaming-assets or persistent folder); it completes at its first poll, a missing or outside
+// file as a network error with an empty text.
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
@@ -31,14 +46,25 @@ class WebRequest final : public AsyncOperation {
 public:
     static constexpr int RedirectLimit = 32;
     static constexpr const char* AuthTokenHeader = "Auth-Token";
+    using Fields = std::vector<std::pair<std::string, std::string>>;
 
     static std::shared_ptr<WebRequest> Get(std::string url);
+    // A form POST (application/x-www-form-urlencoded), fields in the given order.
+    static std::shared_ptr<WebRequest> PostForm(std::string url, const Fields& fields);
+    // A POST of a raw body; contentType empty: "application/octet-stream".
+    static std::shared_ptr<WebRequest> Post(std::string url, std::string body, std::string contentType = "");
+    static std::shared_ptr<WebRequest> ReadLocal(std::string pathOrFileUrl);
     ~WebRequest() override;
     WebRequest(const WebRequest&) = delete;
     WebRequest& operator=(const WebRequest&) = delete;
 
     // Before sending: adds a header (a later one of the same name is sent as well).
     void SetRequestHeader(std::string name, std::string value);
+    void SetTimeout(int seconds) { timeout_ = seconds; }
+    void SetConnectTimeout(int seconds) { connectTimeout_ = seconds; }
+    void SetIdleTimeout(int seconds) { idleTimeout_ = seconds; }
+    // Streams the reply's body into this file (created or truncated at send).
+    void SetDownloadFile(std::string path) { downloadPath_ = std::move(path); }
     // Starts the transfer; a second call does nothing.
     void SendWebRequest();
     // Ends an unfinished transfer now, as failed.
@@ -47,34 +73,51 @@ public:
     bool IsDone() const override;  // polls the transfer
     const std::string& Url() const { return url_; }        // the address asked for
     const std::string& FinalUrl() const { return current_; }  // after redirects
+    const std::string& Method() const { return method_; }
     long ResponseCode() const { return code_; }  // 0 before an answer came
     const std::string& Error() const { return error_; }
     bool IsHttpError() const { return http_error_; }
     bool IsNetworkError() const { return network_error_; }
     const std::string& Text() const { return body_; }
+    // A header of the (final) answer, "" when absent; the name in any case.
+    std::string GetResponseHeader(const std::string& name) const;
+    int64_t DownloadedBytes() const;
 
+    // Extra certificate authorities (a PEM bundle) trusted beside the system's; "" for none.
+    static void SetTrustedCaFile(std::string path);
+    static const std::string& TrustedCaFile();
     // Whether a sensitive header may go to `url` when the request began at `origin`.
     static bool MaySendSensitive(const std::string& origin, const std::string& url);
     // The address without its query and fragment (for log lines).
     static std::string WithoutQuery(const std::string& url);
 
 private:
-    explicit WebRequest(std::string url);
+    WebRequest(std::string method, std::string url);
     void StartHop();
     void Poll();
+    void ReadLocalFile();
     void Fail(std::string error, bool network);
+    void RemoveDownload();
     void Finish();
 
     struct Transfer;
+    std::string method_;
     std::string url_, current_;
+    std::string requestBody_;
     std::vector<std::pair<std::string, std::string>> headers_;
     std::unique_ptr<Transfer> transfer_;
     int redirects_ = 0;
+    int timeout_ = 0, connectTimeout_ = 0, idleTimeout_ = 0;
     bool sent_ = false;
+    bool local_ = false;
     long code_ = 0;
     std::string error_;
     bool http_error_ = false, network_error_ = false;
     std::string body_;
+    std::string downloadPath_;
+    std::FILE* downloadFile_ = nullptr;
+    int64_t received_ = 0;
+    std::vector<std::pair<std::string, std::string>> responseHeaders_;  // names in lower case
 };
 
 }  // namespace engine

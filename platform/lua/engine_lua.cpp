@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/engine/application.h"
+#include "platform/engine/asset.h"
 #include "platform/engine/canvas.h"
 #include "platform/engine/component.h"
 #include "platform/engine/console.h"
@@ -71,6 +72,12 @@ void DescribeValues() {
         .Field("y", &engine::Rect::y)
         .Field("width", &engine::Rect::width)
         .Field("height", &engine::Rect::height);
+    ClassBuilder<engine::Ray>("Engine.Ray")
+        .Ctor<>()
+        .Ctor([](engine::Vector3 origin, engine::Vector3 direction) { return engine::Ray{origin, direction.Normalized()}; })
+        .Field("origin", &engine::Ray::origin)
+        .Field("direction", &engine::Ray::direction)
+        .Method("GetPoint", &engine::Ray::GetPoint);
 }
 
 void DescribeObjects() {
@@ -117,7 +124,18 @@ void DescribeObjects() {
         .Property("overrideSorting", &engine::Canvas::OverrideSorting, &engine::Canvas::SetOverrideSorting);
     ClassBuilder<engine::Camera>("Engine.Camera")
         .Base<engine::Behaviour>()
-        .Property("fieldOfView", &engine::Camera::FieldOfView, &engine::Camera::SetFieldOfView);
+        .Property("fieldOfView", &engine::Camera::FieldOfView, &engine::Camera::SetFieldOfView)
+        .Property("orthographic", &engine::Camera::Orthographic, &engine::Camera::SetOrthographic)
+        .Property("orthographicSize", &engine::Camera::OrthographicSize, &engine::Camera::SetOrthographicSize)
+        .Property("nearClipPlane", &engine::Camera::NearClipPlane, &engine::Camera::SetNearClipPlane)
+        .Property("farClipPlane", &engine::Camera::FarClipPlane, &engine::Camera::SetFarClipPlane)
+        .Property("depth", &engine::Camera::Depth, &engine::Camera::SetDepth)
+        .Method("ScreenToWorldPoint", &engine::Camera::ScreenToWorldPoint)
+        .Method("ScreenPointToRay", &engine::Camera::ScreenPointToRay);
+    ClassBuilder<engine::Texture2D>("Engine.Texture2D")
+        .Base<engine::Object>()
+        .Field("width", &engine::Texture2D::width)
+        .Field("height", &engine::Texture2D::height);
     // Colliders: shapes and switches (physics.h).
     using engine::Collider;
     ClassBuilder<Collider>("Engine.Collider")

@@ -37,6 +37,7 @@ struct State {
     std::vector<Queued> queue;
     long long order = 0;
     bool connected = false;
+    bool native = true;
     std::map<std::string, std::string, std::less<>> params;
 };
 
@@ -256,9 +257,18 @@ bool NativeSdk::LoadScript(std::string_view text, std::string& error) {
         }
         for (const auto& [k, v] : j["params"].items()) params[k] = TextOf(v);
     }
+    bool native = true;
+    if (j.contains("native")) {
+        if (!j["native"].is_boolean()) {
+            error = "\"native\" is not a boolean";
+            return false;
+        }
+        native = j["native"].get<bool>();
+    }
     S().answers = std::move(fresh.answers);
     S().forceHosts = std::move(hosts);
     S().params = std::move(params);
+    S().native = native;
     return true;
 }
 
@@ -334,6 +344,8 @@ void NativeSdk::Connect() {
 }
 
 bool NativeSdk::Connected() { return S().connected; }
+
+bool NativeSdk::HasNative() { return S().native; }
 
 std::string NativeSdk::GetParam(std::string_view name) {
     auto it = S().params.find(name);

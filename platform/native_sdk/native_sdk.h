@@ -7,7 +7,10 @@
 //    "extraDataError": "text",    when present, "getInitExtraData" answers 2202 with this text instead
 //    "notch": "-1" | {...},        the notch description of the 700 answer to "getNotchScreen" ("-1")
 //    "params": {"<name>": "text"}, the channel's SDK parameters (e.g. the signing key "Kest_App_Key",
-//                                  which the build's SDK settings supply; never logged)
+//                                  which the build's SDK settings supply; never logged) and its
+//                                  facts "channelId" (default "100", a production channel),
+//                                  "subChannelId", "initUrl", "centerDomain", "roleDomain"
+//    "native": false,              the channel's native code is missing ("getInstance" unanswered)
 //    "answers": {"<method>": [<row>, ...] | [[<row>, ...], [<row>, ...], ...]}}
 // A row is {"code": int, "data": text or any JSON (kept as its JSON text), "delay": frames}. A plain
 // list of rows answers every call of the method; a list of lists answers the n-th call with the
@@ -16,7 +19,7 @@
 // the first row) after the row before it, the first row after the call, and never in the frame of
 // the call.
 //
-// Default rows: "init" → 101; "getInitExtraData" → 2201 with the extra data (2202 with the error
+// Default rows: "unityInitKest" (the channel's init) → 101; "getInitExtraData" → 2201 with the extra data (2202 with the error
 // text); "getNotchScreen" → 700 with the notch text. Every other method is recorded only; the hot
 // update ("getHotUpdateInfo2", "startHotUpdate2") answers only what the script gives.
 //
@@ -78,7 +81,8 @@ public:
     static constexpr const char* kScriptFile = "native_sdk.json";
 
     // Method names of the calls the framework makes.
-    static constexpr const char* kInit = "init";
+    static constexpr const char* kInit = "unityInitKest";
+    static constexpr const char* kDefaultChannelId = "100";
     static constexpr const char* kGetInitExtraData = "getInitExtraData";
     static constexpr const char* kGetAppInfo = "getAppInfo";
     static constexpr const char* kSendBiStep = "sendBiStep";
@@ -120,6 +124,8 @@ public:
     static std::size_t PendingCount();
     // The channel's SDK parameter (empty when the script has none).
     static std::string GetParam(std::string_view name);
+    // Whether the native code is there (the script's "native", default true).
+    static bool HasNative();
     // Connects the channel: from now on due rows are sent as messages (see Delivery) until Reset.
     static void Connect();
     static bool Connected();

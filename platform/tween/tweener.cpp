@@ -1,6 +1,7 @@
 #include "platform/tween/tweener.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/engine/game_object.h"
@@ -9,6 +10,10 @@
 #include "platform/tween/tween_settings.h"
 
 namespace tween {
+
+using engine::Quaternion;
+using engine::Vector2;
+using engine::Vector3;
 
 namespace {
 
@@ -38,23 +43,45 @@ void EnsureRunner() {
     Runner() = go->AddComponent<TweenRunner>();
 }
 
+template <class T>
+std::shared_ptr<Tweener> Start(std::shared_ptr<T> t) {
+    EnsureRunner();
+    Live().push_back(t);
+    return t;
+}
+
+// Halves to even, as the rest of the engine rounds.
+inline float Snap(float v) { return std::nearbyint(v); }
+inline float Lerp(float a, float b, float f) { return a + (b - a) * f; }
+inline Vector3 Lerp(Vector3 a, Vector3 b, float f) { return {Lerp(a.x, b.x, f), Lerp(a.y, b.y, f), Lerp(a.z, b.z, f)}; }
+inline Vector2 Lerp(Vector2 a, Vector2 b, float f) { return {Lerp(a.x, b.x, f), Lerp(a.y, b.y, f)}; }
+// The difference b − a turned into (−180, 180].
+inline float ShortestDelta(float a, float b) {
+    float d = std::fmod(b - a, 360.0f);
+    if (d > 180) d -= 360;
+    else if (d <= -180) d += 360;
+    return d;
+}
+
 class ColorTweener final : public Tweener {
 public:
     ColorTweener(ColorGetter g, ColorSetter s, engine::Color end, float duration)
         : Tweener(duration), get_(std::move(g)), set_(std::move(s)), end_(end) {}
 
 protected:
-    void Begin() override {
+    bool Begin() override {
         if (get_) start_ = get_();
+        return true;
     }
-    void Apply(float f) override {
-        if (!set_) return;
+    bool Apply(float f) override {
+        if (!set_) return true;
         if (f >= 1) {
             set_(end_);
-            return;
+            return true;
         }
-        set_(engine::Color{start_.r + (end_.r - start_.r) * f, start_.g + (end_.g - start_.g) * f,
-                           start_.b + (end_.b - start_.b) * f, start_.a + (end_.a - start_.a) * f});
+        set_(engine::Color{Lerp(start_.r, end_.r, f), Lerp(start_.g, end_.g, f), Lerp(start_.b, end_.b, f),
+                           Lerp(start_.a, end_.a, f)});
+        return true;
     }
 
 private:
@@ -63,39 +90,326 @@ private:
     engine::Color start_{}, end_;
 };
 
+// What a transform tween moves. The axis kinds replace one component of the current value.
+enum class Value { Position, PositionX, PositionY, PositionZ, Local, LocalX, LocalY, Scale, Rotation, LocalEuler };
+
+class TransformTweener final : public Tweener {
+public:
+    TransformTweener(engine::Transform* t, Value what, Vector3 end, float duration, bool snapping)
+        : Tweener(duration), t_(t), what_(what), end_(end), snap_(snapping) {}
+    TransformTweener(engine::Transform* t, Quaternion end, float duration)
+        : Tweener(duration), t_(t), what_(Value::Rotation), q_end_(end) {}
+
+protected:
+    bool Begin() override {
+        engine::Transform* t = t_.Get();
+        if (!t) return false;
+        switch (what_) {
+            case Value::Position: case Value::PositionX: case Value::PositionY: case Value::PositionZ:
+                start_ = t->Position();
+                break;
+            case Value::Local: case Value::LocalX: case Value::LocalY: start_ = t->LocalPosition(); break;
+            case Value::Scale: start_ = t->LocalScale(); break;
+            case Value::Rotation: q_start_ = t->Rotation(); break;
+            case Value::LocalEuler: {
+                start_ = t->LocalEulerAngles();
+                delta_ = {ShortestDelta(start_.x, end_.x), ShortestDelta(start_.y, end_.y), ShortestDelta(start_.z, end_.z)};
+                break;
+            }
+        }
+        return true;
+    }
+    bool Apply(float f) override {
+        engine::Transform* t = t_.Get();
+        if (!t) return false;
+        const bool end = f >= 1;
+        switch (what_) {
+            case Value::Position: t->SetPosition(Pick(start_, end_, f, end)); break;
+            case Value::PositionX: { Vector3 p = t->Position(); p.x = Pick1(start_.x, end_.x, f, end); t->SetPosition(p); break; }
+            case Value::PositionY: { Vector3 p = t->Position(); p.y = Pick1(start_.y, end_.y, f, end); t->SetPosition(p); break; }
+            case Value::PositionZ: { Vector3 p = t->Position(); p.z = Pick1(start_.z, end_.z, f, end); t->SetPosition(p); break; }
+            case Value::Local: t->SetLocalPosition(Pick(start_, end_, f, end)); break;
+            case Value::LocalX: { Vector3 p = t->LocalPosition(); p.x = Pick1(start_.x, end_.x, f, end); t->SetLocalPosition(p); break; }
+            case Value::LocalY: { Vector3 p = t->LocalPosition(); p.y = Pick1(start_.y, end_.y, f, end); t->SetLocalPosition(p); break; }
+            case Value::Scale: t->SetLocalScale(end ? end_ : Lerp(start_, end_, f)); break;
+            case Value::Rotation: t->SetRotation(end ? q_end_ : Quaternion::Slerp(q_start_, q_end_, f)); break;
+            case Value::LocalEuler: t->SetLocalEulerAngles(end ? end_ : start_ + delta_ * f); break;
+        }
+        return true;
+    }
+
+private:
+    Vector3 Pick(Vector3 a, Vector3 b, float f, bool end) const {
+        Vector3 v = end ? b : Lerp(a, b, f);
+        if (snap_) v = {Snap(v.x), Snap(v.y), Snap(v.z)};
+        return v;
+    }
+    float Pick1(float a, float b, float f, bool end) const {
+        const float v = end ? b : Lerp(a, b, f);
+        return snap_ ? Snap(v) : v;
+    }
+
+    engine::Ref<engine::Transform> t_;
+    Value what_;
+    Vector3 start_, end_, delta_;
+    Quaternion q_start_, q_end_;
+    bool snap_ = false;
+};
+
+class RectTweener final : public Tweener {
+public:
+    RectTweener(engine::RectTransform* r, bool sizeDelta, Vector2 end, float duration, bool snapping)
+        : Tweener(duration), r_(r), size_(sizeDelta), end_(end), snap_(snapping) {}
+
+protected:
+    bool Begin() override {
+        engine::RectTransform* r = r_.Get();
+        if (!r) return false;
+        start_ = size_ ? r->SizeDelta() : r->AnchoredPosition();
+        return true;
+    }
+    bool Apply(float f) override {
+        engine::RectTransform* r = r_.Get();
+        if (!r) return false;
+        Vector2 v = f >= 1 ? end_ : Lerp(start_, end_, f);
+        if (snap_) v = {Snap(v.x), Snap(v.y)};
+        if (size_) r->SetSizeDelta(v);
+        else r->SetAnchoredPosition(v);
+        return true;
+    }
+
+private:
+    engine::Ref<engine::RectTransform> r_;
+    bool size_;
+    Vector2 start_, end_;
+    bool snap_;
+};
+
+class PathTweener final : public Tweener {
+public:
+    PathTweener(engine::Transform* t, std::vector<Vector3> wps, float duration, int resolution)
+        : Tweener(duration), t_(t), wps_(std::move(wps)), resolution_(std::max(1, resolution)) {}
+
+protected:
+    bool Begin() override {
+        engine::Transform* t = t_.Get();
+        if (!t) return false;
+        // Control points: the start, the waypoints, with a mirrored point beyond each end.
+        pts_.clear();
+        pts_.reserve(wps_.size() + 3);
+        const Vector3 start = t->Position();
+        pts_.push_back(start);
+        pts_.push_back(start);
+        pts_.insert(pts_.end(), wps_.begin(), wps_.end());
+        pts_.push_back(pts_.back());
+        if (pts_.size() >= 4) {
+            pts_.front() = pts_[1] * 2 - pts_[2];
+            pts_.back() = pts_[pts_.size() - 2] * 2 - pts_[pts_.size() - 3];
+        }
+        // Cumulative lengths over `resolution_` samples per segment.
+        lengths_.assign(1, 0.0f);
+        const int segments = Segments();
+        for (int s = 0; s < segments; ++s) {
+            Vector3 prev = pts_[s + 1];
+            for (int i = 1; i <= resolution_; ++i) {
+                const Vector3 p = Point(s, static_cast<float>(i) / resolution_);
+                lengths_.push_back(lengths_.back() + Vector3::Distance(prev, p));
+                prev = p;
+            }
+        }
+        return true;
+    }
+    bool Apply(float f) override {
+        engine::Transform* t = t_.Get();
+        if (!t) return false;
+        const int segments = Segments();
+        if (segments <= 0) return true;
+        if (f >= 1) {
+            t->SetPosition(pts_[pts_.size() - 2]);
+            return true;
+        }
+        const float total = lengths_.back();
+        const float want = std::max(0.0f, f) * total;
+        // The sample span holding `want`; its position within the span as a linear part.
+        const auto it = std::upper_bound(lengths_.begin(), lengths_.end(), want);
+        std::size_t i = static_cast<std::size_t>(it - lengths_.begin());
+        if (i == 0) i = 1;
+        if (i >= lengths_.size()) i = lengths_.size() - 1;
+        const float a = lengths_[i - 1], b = lengths_[i];
+        const float part = b > a ? (want - a) / (b - a) : 0.0f;
+        const int sample = static_cast<int>(i - 1);  // span from sample to sample + 1
+        const int seg = sample / resolution_;
+        const float s = (static_cast<float>(sample % resolution_) + part) / resolution_;
+        t->SetPosition(Point(seg, s));
+        return true;
+    }
+
+private:
+    int Segments() const { return static_cast<int>(pts_.size()) - 3; }
+    Vector3 Point(int seg, float s) const { return CatmullRom(pts_[seg], pts_[seg + 1], pts_[seg + 2], pts_[seg + 3], s); }
+
+    engine::Ref<engine::Transform> t_;
+    std::vector<Vector3> wps_, pts_;
+    std::vector<float> lengths_;
+    int resolution_;
+};
+
 }  // namespace
 
-void Tweener::Advance(float delta) {
-    if (!IsActive()) return;
-    if (!started_) {
-        started_ = true;
-        Begin();
+float Evaluate(Ease ease, float t) {
+    constexpr float kPi = 3.14159265f;
+    if (t <= 0) return 0;
+    if (t >= 1) return 1;
+    switch (ease) {
+        case Ease::Linear: return t;
+        case Ease::InSine: return 1 - std::cos(t * kPi / 2);
+        case Ease::OutSine: return std::sin(t * kPi / 2);
+        case Ease::InOutSine: return -(std::cos(kPi * t) - 1) / 2;
+        case Ease::InQuad: return t * t;
+        case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
+        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - (-2 * t + 2) * (-2 * t + 2) / 2;
+        case Ease::InCubic: return t * t * t;
+        case Ease::OutCubic: { const float u = 1 - t; return 1 - u * u * u; }
+        case Ease::InOutCubic: {
+            if (t < 0.5f) return 4 * t * t * t;
+            const float u = -2 * t + 2;
+            return 1 - u * u * u / 2;
+        }
+        case Ease::OutBack: {
+            constexpr float c1 = 1.70158f, c3 = c1 + 1;
+            const float u = t - 1;
+            return 1 + c3 * u * u * u + c1 * u * u;
+        }
     }
-    elapsed_ = std::min(duration_ > 0 ? duration_ : 0.0f, elapsed_ + delta);
-    const float f = duration_ > 0 ? elapsed_ / duration_ : 1.0f;
-    Apply(f);
-    if (f >= 1) complete_ = true;
-}
-
-std::shared_ptr<Tweener> ToColor(ColorGetter getter, ColorSetter setter, engine::Color endValue, float duration) {
-    auto t = std::make_shared<ColorTweener>(std::move(getter), std::move(setter), endValue, duration);
-    EnsureRunner();
-    Live().push_back(t);
     return t;
 }
 
+Vector3 CatmullRom(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float s) {
+    const float s2 = s * s, s3 = s2 * s;
+    return (p1 * 2 + (p2 - p0) * s + (p0 * 2 - p1 * 5 + p2 * 4 - p3) * s2 + (p1 * 3 - p0 - p2 * 3 + p3) * s3) * 0.5f;
+}
+
+void Tweener::Finish() {
+    complete_ = true;
+    if (on_complete_) {
+        TweenCallback cb = std::move(on_complete_);  // called once, even when it starts this again
+        on_complete_ = nullptr;
+        cb();
+    }
+}
+
+void Tweener::Advance(float delta) {
+    if (!IsActive()) return;
+    if (waited_ < delay_) {
+        waited_ += delta;
+        if (waited_ < delay_) return;
+        delta = waited_ - delay_;  // what is left of this frame after the delay
+    }
+    if (!started_) {
+        started_ = true;
+        if (!Begin()) {
+            killed_ = true;
+            return;
+        }
+    }
+    elapsed_ = std::min(duration_ > 0 ? duration_ : 0.0f, elapsed_ + delta);
+    const float f = duration_ > 0 ? elapsed_ / duration_ : 1.0f;
+    if (!Apply(f >= 1 ? 1.0f : Evaluate(ease_, f))) {
+        killed_ = true;
+        return;
+    }
+    if (f >= 1) Finish();
+}
+
+void Tweener::Complete() {
+    if (!IsActive()) return;
+    if (!started_) {
+        started_ = true;
+        if (!Begin()) {
+            killed_ = true;
+            return;
+        }
+    }
+    elapsed_ = duration_ > 0 ? duration_ : 0.0f;
+    if (!Apply(1.0f)) {
+        killed_ = true;
+        return;
+    }
+    Finish();
+}
+
+void Tweener::Kill(bool complete) {
+    if (complete) Complete();
+    killed_ = true;
+}
+
+std::shared_ptr<Tweener> ToColor(ColorGetter getter, ColorSetter setter, engine::Color endValue, float duration) {
+    return Start(std::make_shared<ColorTweener>(std::move(getter), std::move(setter), endValue, duration));
+}
+
+#define QN_TWEEN_V3(Name, What)                                                                     \
+    std::shared_ptr<Tweener> Name(engine::Transform* t, Vector3 end, float duration, bool snapping) { \
+        return Start(std::make_shared<TransformTweener>(t, Value::What, end, duration, snapping));    \
+    }
+#define QN_TWEEN_AXIS(Name, What, Axis)                                                              \
+    std::shared_ptr<Tweener> Name(engine::Transform* t, float end, float duration, bool snapping) {   \
+        Vector3 e;                                                                                    \
+        e.Axis = end;                                                                                 \
+        return Start(std::make_shared<TransformTweener>(t, Value::What, e, duration, snapping));      \
+    }
+QN_TWEEN_V3(DOMove, Position)
+QN_TWEEN_V3(DOLocalMove, Local)
+QN_TWEEN_AXIS(DOMoveX, PositionX, x)
+QN_TWEEN_AXIS(DOMoveY, PositionY, y)
+QN_TWEEN_AXIS(DOMoveZ, PositionZ, z)
+QN_TWEEN_AXIS(DOLocalMoveX, LocalX, x)
+QN_TWEEN_AXIS(DOLocalMoveY, LocalY, y)
+#undef QN_TWEEN_V3
+#undef QN_TWEEN_AXIS
+
+std::shared_ptr<Tweener> DOScale(engine::Transform* t, Vector3 end, float duration) {
+    return Start(std::make_shared<TransformTweener>(t, Value::Scale, end, duration, false));
+}
+std::shared_ptr<Tweener> DORotateQuaternion(engine::Transform* t, Quaternion end, float duration) {
+    return Start(std::make_shared<TransformTweener>(t, end, duration));
+}
+std::shared_ptr<Tweener> DOLocalRotate(engine::Transform* t, Vector3 end, float duration) {
+    return Start(std::make_shared<TransformTweener>(t, Value::LocalEuler, end, duration, false));
+}
+std::shared_ptr<Tweener> DOAnchorPos(engine::RectTransform* r, Vector2 end, float duration, bool snapping) {
+    return Start(std::make_shared<RectTweener>(r, false, end, duration, snapping));
+}
+std::shared_ptr<Tweener> DOSizeDelta(engine::RectTransform* r, Vector2 end, float duration, bool snapping) {
+    return Start(std::make_shared<RectTweener>(r, true, end, duration, snapping));
+}
+std::shared_ptr<Tweener> DOPath(engine::Transform* t, std::vector<Vector3> waypoints, float duration, int resolution) {
+    return Start(std::make_shared<PathTweener>(t, std::move(waypoints), duration, resolution));
+}
+
+namespace {
+bool in_pass = false;  // during UpdateAll the list only grows; KillAll then only marks
+}  // namespace
+
 void UpdateAll(float delta) {
     auto& live = Live();
-    for (std::size_t i = 0; i < live.size(); ++i) {
-        std::shared_ptr<Tweener> t = live[i];  // a setter may start new tweens
-        t->Advance(delta);
+    const std::size_t n = live.size();  // tweens started by a callback wait for the next pass
+    in_pass = true;
+    for (std::size_t i = 0; i < n; ++i) {
+        Tweener* t = live[i].get();  // held by the list until the sweep below
+        if (t->IsActive()) t->Advance(delta);
     }
+    in_pass = false;
     std::erase_if(live, [](const auto& t) { return !t->IsActive(); });
 }
 
 void KillAll() {
-    for (auto& t : Live()) t->Kill();
+    if (in_pass) {
+        for (auto& t : Live()) t->Kill();
+        return;
+    }
+    auto live = std::move(Live());
     Live().clear();
+    for (auto& t : live) t->Kill();
 }
 
 int ActiveCount() {

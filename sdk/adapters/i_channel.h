@@ -12,11 +12,17 @@
 namespace KestSpace {
 
 struct KestPayInfo;
+struct KestRoleInfo;
 
 class IChannel {
 public:
+    using TextMap = std::map<std::string, std::string>;
     virtual ~IChannel() = default;
-    virtual void InitSDK() = 0;
+    virtual bool CheckChannelNative() = 0;                // whether the channel's native code answers
+    virtual std::string GetInitUrl() = 0;                 // the init server (test channels)
+    virtual std::string GetKestCenterDomain() = 0;
+    virtual std::string GetKestRoleDomain() = 0;
+    virtual void InitSDK() = 0;                           // later 101 or 102
     virtual void Login() = 0;                            // later 111 (login JSON) or 112
     virtual std::string GetKestSDKParam(const std::string& name) = 0;
     virtual void SetLoginExtension(const std::string& json) = 0;
@@ -26,6 +32,14 @@ public:
     virtual void DealProductList(const std::string& json) = 0;  // store answer later as 1505
     virtual void Pay(const KestPayInfo& payInfo, const std::string& productDic) = 0;  // 121 or 122
     virtual void NotifyNative(int code, const std::string& data) = 0;
+    virtual void ReportRoleInfoToChannel(const KestRoleInfo& roleInfo) = 0;
+    virtual bool Exit() = 0;
+    virtual std::string GetChannelId() = 0;
+    virtual std::string GetSubChannelId() = 0;
+    virtual std::string ExtendFunc(const std::string& funcName, const TextMap& map) = 0;
+    virtual std::string GetDebugConfig(const std::string& key) = 0;
+    // Without an extra-data service the channel's own SDK may answer 2201/2202: whether it will.
+    virtual bool RequestInitExtraData() { return false; }
 };
 
 // The Android channel over the native SDK: every operation is a call of the same name in lower
@@ -33,8 +47,15 @@ public:
 class KestSDKAndroid : public IChannel {
 public:
     KestSDKAndroid();
-    bool CheckChannelNative();  // the native SDK answers; logs "KestMixSDK Version: <version>"
-    void InitSDK() override;
+    // The native SDK answers "getInstance" (its script's "native", default true); logs
+    // "KestMixSDK Version: <version>", or the error when it does not answer.
+    bool CheckChannelNative() override;
+    // The channel facts are the native SDK's parameters "initUrl", "centerDomain", "roleDomain",
+    // "channelId" (default "100"), "subChannelId".
+    std::string GetInitUrl() override;
+    std::string GetKestCenterDomain() override;
+    std::string GetKestRoleDomain() override;
+    void InitSDK() override;  // "unityInitKest" with the debug switch
     void Login() override;
     std::string GetKestSDKParam(const std::string& name) override;
     void SetLoginExtension(const std::string& json) override;
@@ -44,8 +65,14 @@ public:
     void DealProductList(const std::string& json) override;
     void Pay(const KestPayInfo& payInfo, const std::string& productDic) override;
     void NotifyNative(int code, const std::string& data) override;
+    void ReportRoleInfoToChannel(const KestRoleInfo& roleInfo) override;
+    bool Exit() override;
+    std::string GetChannelId() override;
+    std::string GetSubChannelId() override;
+    std::string ExtendFunc(const std::string& funcName, const TextMap& map) override;
     // The key of the JSON file "KestConfig.txt" in the persistent data folder; empty when absent.
-    std::string GetDebugConfig(const std::string& key);
+    std::string GetDebugConfig(const std::string& key) override;
+    bool RequestInitExtraData() override;  // "getInitExtraData" of the native SDK
 };
 
 // The fallback channel without native code: it answers locally through KestSDKBridge.OnPCResult
@@ -56,6 +83,11 @@ public:
     KestSDKDefault();  // dialogs as the SDK settings say (KestConfigScriptable::showSuggestionDialog)
     explicit KestSDKDefault(bool suggestionDialogs);
     ~KestSDKDefault() override;
+    bool CheckChannelNative() override { return false; }
+    // The SDK settings' domain is the init server and both domains; its channel id the channel's.
+    std::string GetInitUrl() override;
+    std::string GetKestCenterDomain() override { return GetInitUrl(); }
+    std::string GetKestRoleDomain() override { return GetInitUrl(); }
     void InitSDK() override;
     void Login() override;
     std::string GetKestSDKParam(const std::string& name) override;
@@ -66,6 +98,12 @@ public:
     void DealProductList(const std::string& json) override;
     void Pay(const KestPayInfo& payInfo, const std::string& productDic) override;
     void NotifyNative(int, const std::string&) override {}
+    void ReportRoleInfoToChannel(const KestRoleInfo&) override {}
+    bool Exit() override;
+    std::string GetChannelId() override;
+    std::string GetSubChannelId() override { return ""; }
+    std::string ExtendFunc(const std::string&, const TextMap&) override { return "{}"; }
+    std::string GetDebugConfig(const std::string&) override { return ""; }
     void OnEvent(const KestResult& result) override;
 
 private:

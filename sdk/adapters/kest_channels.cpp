@@ -12,6 +12,7 @@
 #include "sdk/adapters/kest_views.h"
 #include "sdk/core/kest_pay_info.h"
 #include "sdk/core/kest_sdk_bridge.h"
+#include "sdk/core/kest_sdk.h"
 #include "sdk/core/kest_sdk_code.h"
 
 namespace KestSpace {
@@ -24,11 +25,41 @@ KestSDKAndroid::KestSDKAndroid() { NativeSdk::Connect(); }
 
 bool KestSDKAndroid::CheckChannelNative() {
     NativeSdk::Invoke("getInstance");
+    if (!NativeSdk::HasNative()) {
+        engine::Console::LogError("KestMixSDK not found: com.kest.mixsdk.KestMixSDK does not answer getInstance");
+        return false;
+    }
     engine::Console::Log("KestMixSDK Version: 1.0.5");
     return true;
 }
 
-void KestSDKAndroid::InitSDK() { NativeSdk::Invoke("unityInitKest"); }
+std::string KestSDKAndroid::GetInitUrl() { return NativeSdk::GetParam("initUrl"); }
+std::string KestSDKAndroid::GetKestCenterDomain() { return NativeSdk::GetParam("centerDomain"); }
+std::string KestSDKAndroid::GetKestRoleDomain() { return NativeSdk::GetParam("roleDomain"); }
+std::string KestSDKAndroid::GetChannelId() {
+    NativeSdk::Invoke("getChannelId");
+    const std::string id = NativeSdk::GetParam("channelId");
+    return id.empty() ? NativeSdk::kDefaultChannelId : id;
+}
+std::string KestSDKAndroid::GetSubChannelId() {
+    NativeSdk::Invoke("getSubChannelId");
+    return NativeSdk::GetParam("subChannelId");
+}
+void KestSDKAndroid::ReportRoleInfoToChannel(const KestRoleInfo& roleInfo) {
+    NativeSdk::Invoke("reportRoleInfoToChannel", {roleInfo.RoleId.value_or(""), std::to_string(roleInfo.ReportType)});
+}
+bool KestSDKAndroid::Exit() {
+    NativeSdk::Invoke("exit");
+    return true;
+}
+std::string KestSDKAndroid::ExtendFunc(const std::string& funcName, const TextMap& map) {
+    nlohmann::ordered_json j = nlohmann::ordered_json::object();
+    for (const auto& [k, v] : map) j[k] = v;
+    NativeSdk::Invoke("extendFunc", {funcName, j.dump()});
+    return "{}";
+}
+
+void KestSDKAndroid::InitSDK() { NativeSdk::Invoke(NativeSdk::kInit, {KestSDK::IsDebug ? "true" : "false"}); }
 void KestSDKAndroid::Login() { NativeSdk::Invoke("login"); }
 
 std::string KestSDKAndroid::GetKestSDKParam(const std::string& name) {
@@ -57,6 +88,11 @@ void KestSDKAndroid::NotifyNative(int code, const std::string& data) {
     NativeSdk::Invoke("notifyNative", {std::to_string(code), data});
 }
 
+bool KestSDKAndroid::RequestInitExtraData() {
+    NativeSdk::Invoke(NativeSdk::kGetInitExtraData);
+    return true;
+}
+
 std::string KestSDKAndroid::GetDebugConfig(const std::string& key) {
     std::ifstream in(engine::Application::PersistentDataPath() + "/KestConfig.txt", std::ios::binary);
     if (!in) return "";
@@ -80,6 +116,10 @@ KestSDKDefault::KestSDKDefault(bool suggestionDialogs) {
 KestSDKDefault::~KestSDKDefault() {
     if (registered_) KestListenerHandler::Instance().RemoveEventListener(this);
 }
+
+std::string KestSDKDefault::GetInitUrl() { return KestConfigManager::Instance().ConfigScriptable->domain; }
+std::string KestSDKDefault::GetChannelId() { return KestConfigManager::Instance().ConfigScriptable->channelId; }
+bool KestSDKDefault::Exit() { return false; }
 
 void KestSDKDefault::InitSDK() { KestSDKBridge::GetInstance()->OnPCResult(KestSDKCode::Init_Suc, ""); }
 void KestSDKDefault::Login() {

@@ -9,7 +9,12 @@
 #include "sdk/adapters/kest_log.h"
 #include "sdk/adapters/tool_sdk.h"
 #include "sdk/core/kest_prefs_access.h"
+#include "sdk/adapters/i_channel.h"
+#include "sdk/core/kest_network.h"
+#include "sdk/core/kest_network_bean.h"
+#include "sdk/core/kest_sdk.h"
 #include "sdk/core/kest_sdk_cache.h"
+#include "sdk/core/kest_sdk_urls.h"
 #include "sdk/core/kest_sdk_code.h"
 
 namespace KestSpace {
@@ -71,11 +76,28 @@ void KestConfigHandler::DeleteAccount() {
                                                      Error(KestSDKCode::USABLE_MSG, "NEED_LOGIN"), "NEED_LOGIN");
         return;
     }
-    if (!DeleteAccountRequest) {
-        OnDeleteAccountReply(false, "no SDK transport");
+    if (DeleteAccountRequest) {
+        DeleteAccountRequest();
         return;
     }
-    DeleteAccountRequest();
+    KestUtils::Dict params = KestUtils::Dict::object();
+    KestNetwork::Instance()->DoPost(
+        KestSDKUrls::Delete_Account_Url, params,
+        [this](const std::string& text) {
+            const KestNetworkBean bean = KestNetworkBean::Parse(text);
+            OnDeleteAccountReply(bean.IsSuccess(), bean.GetMsg());
+        },
+        [this](const std::string& msg) { OnDeleteAccountReply(false, msg); }, true, true);
+}
+
+std::string KestConfigHandler::GetChannelId(const std::string&) {
+    IChannel* ch = KestSDK::Channel();
+    return ch ? ch->GetChannelId() : "";
+}
+
+std::string KestConfigHandler::GetSubChannelId(const std::string&) {
+    IChannel* ch = KestSDK::Channel();
+    return ch ? ch->GetSubChannelId() : "";
 }
 
 void KestConfigHandler::OnDeleteAccountReply(bool ok, const std::string& message) {

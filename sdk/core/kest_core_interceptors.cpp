@@ -20,20 +20,9 @@ const std::vector<int>& KestCoreInterceptors::ToolCodes() {
     return codes;
 }
 
-void KestCoreInterceptors::RegisterCore() {
-    KestListenerHandler::Instance().SetInterceptor(KestListenerHandler::Interceptor::Bind(this, &KestCoreInterceptors::Core),
-                                                   CoreCodes());
-}
-
 void KestCoreInterceptors::RegisterTools() {
     KestListenerHandler::Instance().SetInterceptor(KestListenerHandler::Interceptor::Bind(this, &KestCoreInterceptors::Tools),
                                                    ToolCodes());
-}
-
-KestListenerHandler::Interception KestCoreInterceptors::Core(const KestResult& r) {
-    KestResult out = r;
-    if (out.code == KestSDKCode::Init_Suc_To_Game) out.code = KestSDKCode::Init_Suc;
-    return {true, out};
 }
 
 KestListenerHandler::Interception KestCoreInterceptors::Tools(const KestResult& r) { return {true, r}; }

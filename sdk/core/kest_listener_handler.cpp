@@ -133,6 +133,7 @@ void KestListenerHandler::Deliver(const KestResult& result) {
 }
 
 void KestListenerHandler::Clear() {
+    ++generation_;
     callbackList_.clear();
     interceptors_.clear();
     eventListeners_.clear();

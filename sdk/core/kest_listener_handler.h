@@ -56,6 +56,8 @@ public:
 
     // Forgets every listener, interceptor and event listener (tests).
     void Clear();
+    int Generation() const { return generation_; }  // counts the Clear calls
+
 
 private:
     KestListenerHandler() = default;
@@ -72,6 +74,7 @@ private:
     std::vector<KestSDKListener*> callbackList_;
     std::vector<InterceptorEntry> interceptors_;
     std::vector<EventEntry> eventListeners_;
+    int generation_ = 0;
 };
 
 }  // namespace KestSpace

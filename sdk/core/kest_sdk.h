@@ -1,10 +1,16 @@
-// The platform SDK's facade (KestSpace::KestSDK): the calls the framework makes, passed to the
-// native SDK (platform/native_sdk/), whose answers come back through the bridge and the dispatcher.
+// KestSDK: the static facade through which the game uses the SDK. Every call goes to the one
+// KestSDKImpl (sdk/core/kest_sdk_impl.h), which checks the arguments, paces the call and hands it
+// to a handler; results arrive later through the dispatcher, not as return values (except the few
+// queries). The first touch of the facade runs the SDK's start-up (PreInit): the core, the channel
+// choice, the handlers and their interceptors in their order.
 #pragma once
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/nullable_string.h"
 #include "sdk/adapters/kest_log.h"
 #include "sdk/core/kest_listener_handler.h"
 #include "sdk/core/kest_result.h"
@@ -12,33 +18,88 @@
 
 namespace KestSpace {
 
+class IChannel;
+struct KestRoleInfo;
+struct KestPayInfo;
+
 class KestSDK {
 public:
-    static inline bool IsDebug = false;  // the SDK layer's debug switch
+    static inline bool IsDebug = false;  // the SDK layer's debug switch, set by Init
 
-    // Adds a listener at the end of the result listeners (once).
-    static void SetListener(KestSDKListener* listener);
-
-    // Starts the SDK with its debug switch: on first use the failure list is collected and the
-    // interceptors are registered in their order (PreInit); the native channel is connected.
-    static void Init(bool isDebug);
+    // The start-up (once; again after the dispatcher's tables were cleared).
     static void PreInit();
-
     // Further interceptors of the floors beside this one (update/), registered by PreInit after
     // the core's, in the order added (update/update_hooks.cpp adds AssetsUpdateHandler's).
     static inline std::vector<void (*)()> HandlerMakers;
+
+    static void SetListener(KestSDKListener* listener);
+    // The debug switch, the core's Init (where the URL table comes from), then the channel's init.
+    static void Init(bool isDebug, const std::string& initUrl = "");
     static void InitAnalytics();
     static void GetInitExtraData();
     static void GetAppInfo();
-    // An analytics event without properties.
-    static void SendEvent(const std::string& eventName);
-    static void Exit();
-    // Hot update (answers 1001/1111, or 1002/1003; then 1102 reports, 1101 or 1103).
+    static void SendEvent(const std::string& eventName);  // an analytics event without properties
+    static bool Exit();
+    static void ShowExitDialog();
+
+    // Hot update and downloads (the updates handler, or the channel's native SDK without one).
+    static void GetHotUpdateInfo();
+    static void StartHotUpdate();
     static void GetHotUpdateInfo2();
     static void StartHotUpdate2();
-    // The forced application update of the last 1111 reply.
     static void ForceUpdate();
     static void ClearCache();
+    static void ClearCache2();
+    static void GetGameResUpdataInfo(const core::NullableString& version);
+    static void StartDownloadGameRes();
+    static void GetDownloadInfo(const std::string& cdn, const std::string& dir);
+    static void StartDownload(int threads);
+    static void ClearDownloadCache(const std::string& dir);
+
+    // Account.
+    static void LoginChannel();
+    static void Logout();  // a channel that does not take it: 161 "LOGOUT_SUC" at once
+    static bool SwitchLogin();
+    static void UnbindCharacter(const core::NullableString& serverId, const core::NullableString& roleId,
+                                const core::NullableString& serverPath);
+    static void DeleteAccount();
+
+    // Servers, game services, payment.
+    static void GetRecentServerAndRole();
+    static void GetServerList(bool getRoleInfo);
+    static void GetServer(const core::NullableString& serverId, const std::vector<core::NullableString>* otherIds);
+    static void GetServerCharNum(const std::vector<core::NullableString>* serverIds);
+    static void DeleteRoleInfoCache();
+    static void LoginServer(const core::NullableString& serverId);
+    static void ReportRecentLoginServer(const core::NullableString& serverId);
+    static void ReportRoleInfo(const KestRoleInfo& roleInfo);
+    static void ReportRoleInfo(const std::string& jsonData);  // the record from JSON, with "ReportType"
+    static void GetGameNotices(const core::NullableString& langCode);
+    static void GetGameNotices(int langEnum);
+    static void Pay(const KestPayInfo& payInfo);
+    static void Pay(const std::string& jsonData);
+    static void GetProductList(const core::NullableString& langCode, const core::NullableString& currencyCode = {});
+    static void GetProductList(int langEnum);
+    static void GetProductList(int langEnum, int currencyEnum);
+
+    // Configuration.
+    static void SetLanguage(const std::string& language);
+    static void SetLanguage(int langEnum);
+    static std::string GetLanguage();
+    static std::map<std::string, std::string> GetUserInfo();
+    static std::string GetChannelId();
+    static std::string GetSubChannelId();
+    static std::string GetKestSDKParam(const std::string& key);
+    static bool IsTestChannel();
+    // "kest-operation-config.txt" of the streaming assets, URL-encoded, into KestSDKCache::cps.
+    static void InitOperation();
+    // "{}" for an invalid function name (code 152).
+    static std::string ExtendFunc(const core::NullableString& funcName, const std::map<std::string, std::string>* dictionary);
+    static core::NullableString ExtendFuncWithJson(const std::string& extendData);  // none on a parse failure
+
+    // The chosen channel (none before start-up); SetKestSDK replaces it (tests, other adapters).
+    static IChannel* Channel();
+    static void SetKestSDK(std::shared_ptr<IChannel> channel);
 };
 
 }  // namespace KestSpace

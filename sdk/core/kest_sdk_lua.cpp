@@ -1,4 +1,5 @@
-// The SDK facade for scripts ("KestSpace.KestSDK"): its debug switch and the calls this facade has.
+// The SDK facade for scripts ("KestSpace.KestSDK"): its debug switch and its calls (SwitchLogin and
+// GetSubChannelId stay native-side only).
 #include "platform/lua/lua_bind.h"
 #include "sdk/core/kest_sdk.h"
 
@@ -6,6 +7,26 @@ QN_LUA_CLASS(KestSDK, KestSpace::KestSDK, "KestSpace.KestSDK") {
     b.StaticProperty(
          "IsDebug", [] { return KestSpace::KestSDK::IsDebug; }, [](bool on) { KestSpace::KestSDK::IsDebug = on; })
         .StaticMethod("Init", [](bool isDebug) { KestSpace::KestSDK::Init(isDebug); })
+        .StaticMethod("LoginChannel", [] { KestSpace::KestSDK::LoginChannel(); })
+        .StaticMethod("Logout", [] { KestSpace::KestSDK::Logout(); })
+        .StaticMethod("DeleteAccount", [] { KestSpace::KestSDK::DeleteAccount(); })
+        .StaticMethod("GetRecentServerAndRole", [] { KestSpace::KestSDK::GetRecentServerAndRole(); })
+        .StaticMethod("GetServerList", [](bool getRoleInfo) { KestSpace::KestSDK::GetServerList(getRoleInfo); })
+        .StaticMethod("LoginServer", [](const std::string& id) { KestSpace::KestSDK::LoginServer(core::NullableString(id)); })
+        .StaticMethod("ReportRecentLoginServer",
+                      [](const std::string& id) { KestSpace::KestSDK::ReportRecentLoginServer(core::NullableString(id)); })
+        .StaticMethod("ReportRoleInfo", [](const std::string& json) { KestSpace::KestSDK::ReportRoleInfo(json); })
+        .StaticMethod("GetGameNotices", [](const std::string& lang) { KestSpace::KestSDK::GetGameNotices(core::NullableString(lang)); })
+        .StaticMethod("Pay", [](const std::string& json) { KestSpace::KestSDK::Pay(json); })
+        .StaticMethod("GetProductList", [](const std::string& lang) { KestSpace::KestSDK::GetProductList(core::NullableString(lang)); })
+        .StaticMethod("SetLanguage", [](const std::string& language) { KestSpace::KestSDK::SetLanguage(language); })
+        .StaticMethod("GetLanguage", [] { return KestSpace::KestSDK::GetLanguage(); })
+        .StaticMethod("GetChannelId", [] { return KestSpace::KestSDK::GetChannelId(); })
+        .StaticMethod("IsTestChannel", [] { return KestSpace::KestSDK::IsTestChannel(); })
+        .StaticMethod("Exit", [] { return KestSpace::KestSDK::Exit(); })
+        .StaticMethod("ShowExitDialog", [] { KestSpace::KestSDK::ShowExitDialog(); })
+        .StaticMethod("ExtendFuncWithJson",
+                      [](const std::string& data) { return KestSpace::KestSDK::ExtendFuncWithJson(data).value_or(""); })
         .StaticMethod("GetInitExtraData", [] { KestSpace::KestSDK::GetInitExtraData(); })
         .StaticMethod("GetAppInfo", [] { KestSpace::KestSDK::GetAppInfo(); })
         .StaticMethod("GetHotUpdateInfo2", [] { KestSpace::KestSDK::GetHotUpdateInfo2(); })

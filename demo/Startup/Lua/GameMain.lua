@@ -2,6 +2,7 @@
 -- then calls the three per-frame globals below every frame.
 GameMain = {}
 local Login = require("Game.Login")
+local World = require("Game.World")
 
 -- The log functions the framework expects of the scripts.
 function Log(text)
@@ -27,6 +28,7 @@ end
 function GameMain:Start()
   Log("GameMain:Start() reached")
   BuildLoginWindow()
+  World.Start()
   Login.Start()
 end
 

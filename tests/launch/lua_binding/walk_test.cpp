@@ -29,7 +29,7 @@ const std::vector<Entry> kOwnTypes = {
     {"QuarnCore.ByteBuffer", 0}, {"Connect", 0}, {"ErlConnect", 0}, {"ConnectFactory", 0},
     {"ErlConnectFactory", 0}, {"ConnectManager", 0}, {"DataAccess", 0},
     // start-up and script host
-    {"LuaManager", 0}, {"LuaBehaviour", 0}, {"QNEventLuaHelper", 0}, {"RedPointManager", 20},
+    {"LuaManager", 0}, {"LuaBehaviour", 0}, {"QNEventLuaHelper", 0}, {"RedPointManager", 0},
     // engine object facade
     {"TransformExtends", 0}, {"SceneObjectExtends", 0}, {"GameUtility", 0}, {"AnimatorExtends", 0},
     {"TextUtils", 0},
@@ -38,7 +38,7 @@ const std::vector<Entry> kOwnTypes = {
     {"VelTextIncSprites", 34}, {"VelImageText", 34}, {"ExtendText", 34}, {"FrameWork.VelUI.effects.Gradient", 34},
     {"UIParticleOrderChange", 34}, {"UIParticleScale", 34},
     // UI events, lists and containers
-    {"VelButton", 35}, {"VelDrag", 35}, {"VelGraphicRaycaster", 32}, {"UIUtils", 32}, {"EventTriggerListener", 37},
+    {"VelButton", 35}, {"VelDrag", 35}, {"VelGraphicRaycaster", 0}, {"UIUtils", 0}, {"EventTriggerListener", 37},
     {"EventTriggerCsListener", 37}, {"UIGoTable", 0}, {"ScrollLoopVertical", 38}, {"ScrollLoopHorizontal", 38},
     {"GeneralModule.Cell.CellUtilities", 0}, {"GeneralModule.Cell.HorizontalContainer", 40},
     {"GeneralModule.Cell.HorizontalGridContainer", 40}, {"GeneralModule.Cell.VerticalContainer", 40},
@@ -58,7 +58,8 @@ const std::vector<Entry> kOwnTypes = {
 const std::vector<Entry> kAdditions = {
     {"Main", 0},         {"Lang", 0},          {"TTemplate", 0},          {"MoneyUnit", 0},   {"SystemTime", 0},
     {"WorldMapUtils", 0}, {"DenyWordModel", 0}, {"PlayerPrefsManager", 0}, {"CanvasUtils", 0},
-    {"EngineObjectExtends", 0}, {"EngineObjectExtention", 0},
+    {"EngineObjectExtends", 0}, {"EngineObjectExtention", 0}, {"SociatyVelGraphicRaycaster", 0},
+    {"RedPointItem", 0}, {"AnimationExtends", 0}, {"TweenEx", 0},
 };
 
 // The value at the dotted path from the global table; pushed.

@@ -338,7 +338,7 @@ TEST_F(KestDispatchTest, ScriptedChannelReachesTheGameThroughTheChain) {
     Listener l;
     KestSDK::SetListener(&l);
     KestSDK::Init(false);
-    EXPECT_EQ(NativeSdk::CallCount("init"), 1);
+    EXPECT_EQ(NativeSdk::CallCount(NativeSdk::kInit), 1);
     Frame();
     ASSERT_EQ(l.got.size(), 1u);
     EXPECT_EQ(l.got[0].code, 101);

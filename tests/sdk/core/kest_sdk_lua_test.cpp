@@ -29,4 +29,17 @@ TEST(KestSdkLua, CodesFailureListAndDebugSwitch) {
     KestSpace::KestSDK::IsDebug = false;
 }
 
+TEST(KestSdkLua, FacadeCallsCheckTheirArguments) {
+    engine::Engine::Reset();
+    RegisterFrameworkLua();
+    lua::LuaEnv env;
+    lua::bind::Install(env);
+    auto r = env.DoStringResults(R"(return KestSpace.KestSDK.ExtendFuncWithJson('{"funcName": ""}'),
+                                          KestSpace.KestSDK.ExtendFuncWithJson('not json'))");
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(*r[0].AsString(), "{}") << "an empty function name answers {}";
+    EXPECT_EQ(*r[1].AsString(), "") << "a parse failure answers nothing";
+    engine::Engine::Reset();
+}
+
 }  // namespace

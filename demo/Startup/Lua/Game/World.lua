@@ -1,0 +1,50 @@
+-- The demo's explorable scene: a unit walks the navigation mesh of two rooms joined by a door,
+-- corner by corner with move tweens, and a badge on a UI button shows the rooms it has entered.
+local World = {}
+
+local F = EngineObjectExtends
+local kBadgeId = 1001
+
+-- Room A (z 0..10) and room B (z 12..22), x 0..10, the door at x 8..10.
+local kMesh = [==[{"vertices": [[0,0,0],[8,0,0],[10,0,0],[0,0,10],[8,0,10],[10,0,10],
+  [0,0,12],[8,0,12],[10,0,12],[0,0,22],[8,0,22],[10,0,22]],
+  "polygons": [[0,1,4,3], [1,2,5,4], [4,5,8,7], [6,7,10,9], [7,8,11,10]]}]==]
+
+local function Corners(text)
+  local list = {}
+  for part in string.gmatch(text, "[^|]+") do
+    local x, y, z = string.match(part, "([^#]+)#([^#]+)#([^#]+)")
+    list[#list + 1] = {tonumber(x), tonumber(y), tonumber(z)}
+  end
+  return list
+end
+
+function World.Start()
+  if not Engine.AI.NavMesh.LoadJson(kMesh) then return LogError("demo: the navigation mesh does not load") end
+  local unit = F.FindObjectByRoot("DemoUnit")
+  F.SamplePosition(unit:GetTransform(1), 1, 0.4, 1)
+  local badge = F.FindObjectByParnet("Badge", F.FindObjectByRoot("UIRoot"), 1)
+  badge:RequireComponentE(RedPointItem)
+  badge:UpdateRedPointItemIDAndParam(kBadgeId, -1)
+
+  local text = F.CalculatePathString(1, 0, 1, 1, 0, 21)
+  local corners = Corners(text)
+  Log("demo: path " .. text)
+  local i = 1
+  local function NextCorner()
+    i = i + 1
+    if i > #corners then
+      local x, y, z = unit:GetPosition()
+      RedPointManager.Instance:SetRedpointState(kBadgeId, 2, -1)
+      local shown = badge:GetChildCountE() == 1 and badge:GetChildE(0):GetActiveSelf() == 1
+      Log(string.format("demo: the unit walked %d corners to %g,%g,%g; badge count %d, shown %s", #corners, x, y, z,
+        RedPointManager.Instance:GetItemNum(kBadgeId, -1), tostring(shown)))
+      return
+    end
+    local c = corners[i]
+    unit:DoMove(c[1], c[2], c[3], NextCorner, 0.15, 0)
+  end
+  NextCorner()
+end
+
+return World

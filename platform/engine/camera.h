@@ -1,0 +1,117 @@
+// Cameras: pose (the object's transform; scale is ignored), lens (perspective field of view or
+// orthographic size, clip planes, aspect), viewport (a normalized rectangle of the target: the
+// target texture, else the target display, else the screen) and the conversions between world,
+// viewport and screen points, and the rays through screen points.
+//
+// Camera space looks along +z: a world point p is c = R⁻¹ (p − position). Perspective:
+//   viewport = 0.5 + 0.5 (c.x / (c.z tan(fov/2) aspect), c.y / (c.z tan(fov/2))), z = c.z
+// orthographic: the same with c.z tan(fov/2) replaced by the orthographic size. Screen points are
+// pixels of the target from its lower left: pixelRect.min + viewport × pixelRect.size.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/value_types.h"
+
+namespace engine {
+
+struct Ray {
+    Vector3 origin;
+    Vector3 direction;  // unit length
+    Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
+class RenderTexture;
+
+class Camera final : public Behaviour {
+public:
+    // Where it renders: its target texture, or the screen when none (render_texture.h).
+    std::shared_ptr<RenderTexture> targetTexture;
+    Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
+    // Renders once now: fills the target texture (or the screen's frame buffer) with the
+    // background colour (render_texture.cpp).
+    void Render();
+    int screenRenderCount = 0;  // renders to the screen so far
+
+    // ---- lens ----
+    float FieldOfView() const { return field_of_view_; }  // vertical, degrees
+    void SetFieldOfView(float degrees);
+    bool Orthographic() const { return orthographic_; }
+    void SetOrthographic(bool on);
+    float OrthographicSize() const { return orthographic_size_; }  // half the view's height in world units
+    void SetOrthographicSize(float s);
+    float NearClipPlane() const { return near_; }
+    void SetNearClipPlane(float d);
+    float FarClipPlane() const { return far_; }
+    void SetFarClipPlane(float d);
+    float Aspect() const;  // width / height of the pixel rect, unless set
+    void SetAspect(float a);
+    void ResetAspect();
+
+    // ---- viewport and ordering ----
+    Rect GetRect() const { return rect_; }  // normalized, (0, 0, 1, 1) by default
+    void SetRect(Rect r);
+    Rect PixelRect() const;
+    int PixelWidth() const { return static_cast<int>(PixelRect().width); }
+    int PixelHeight() const { return static_cast<int>(PixelRect().height); }
+    int TargetDisplay() const { return target_display_; }
+    void SetTargetDisplay(int d);
+    float Depth() const { return depth_; }  // render order: higher renders later (on top)
+    void SetDepth(float d) { depth_ = d; }
+    int cullingMask = -1;
+
+    // ---- conversions ----
+    Vector3 WorldToScreenPoint(Vector3 world) const;
+    Vector3 WorldToViewportPoint(Vector3 world) const;
+    Vector3 ScreenToWorldPoint(Vector3 screen) const;  // z: distance along the view axis
+    Vector3 ViewportToWorldPoint(Vector3 viewport) const;
+    Vector3 ScreenToViewportPoint(Vector3 screen) const;
+    Vector3 ViewportToScreenPoint(Vector3 viewport) const;
+    // From the near plane through the point: away from the camera (perspective) or along its
+    // forward axis (orthographic).
+    Ray ScreenPointToRay(Vector3 screen) const;
+    Ray ViewportPointToRay(Vector3 viewport) const;
+    Vector3 Forward() const;
+
+    // The first enabled camera tagged "MainCamera"; none when there is none.
+    static Camera* main();
+    static int allCamerasCount();
+    static void GetAllCameras(std::vector<Camera*>& out);  // enabled cameras, in enabling order
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    Vector3 ToCamera(Vector3 world) const;
+    Vector3 FromCamera(Vector3 cam) const;
+    float HalfHeightAt(float z) const;  // half the view's height at depth z
+
+    float field_of_view_ = 60;
+    bool orthographic_ = false;
+    float orthographic_size_ = 5;
+    float near_ = 0.3f;
+    float far_ = 1000;
+    float aspect_ = -1;  // -1: from the pixel rect
+    Rect rect_{0, 0, 1, 1};
+    int target_display_ = 0;
+    float depth_ = 0;
+};
+
+// Displays: display 0 is the screen; more can be connected by a test. The pointer's display is
+// what RelativeMouseAt reports.
+class Display {
+public:
+    static int DisplayCount();
+    static Vector2 SystemSize(int index);  // pixels; the screen's size for 0 or an unknown index
+    static void Connect(Vector2 systemSize);  // adds a display
+    // With one display: the zero vector (no mapping). With more: (x, y, index of the display that
+    // the pointer is on), as SetPointerDisplay said.
+    static Vector3 RelativeMouseAt(Vector2 position);
+    static void SetPointerDisplay(int index);
+    static void Reset();
+};
+
+}  // namespace engine

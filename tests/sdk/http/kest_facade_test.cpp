@@ -1,0 +1,188 @@
+// The facade's checks and pacing on a manual clock, with recording handlers; the account deletion
+// against the scripted server.
+#include "sdk/core/kest_handlers.h"
+
+#include "sdk/adapters/kest_config_handler.h"
+#include "sdk/core/kest_pay_info.h"
+#include "tests/sdk/http/kest_http_fixture.h"
+
+namespace {
+
+using namespace kest_test;
+using KestSpace::KestSDK;
+using KestSpace::KestSDKImpl;
+
+struct Calls {
+    std::vector<std::string> log;
+    bool logoutTaken = false;
+};
+
+struct TestUserAuth : KestSpace::IUserAuth {
+    Calls* c;
+    explicit TestUserAuth(Calls* calls) : c(calls) {}
+    void LoginChannel() override { c->log.push_back("LoginChannel"); }
+    void UnbindCharacter(const std::string& s, const std::string& r, const std::string& p) override {
+        c->log.push_back("Unbind " + s + " " + r + " " + p);
+    }
+    bool Logout() override {
+        c->log.push_back("Logout");
+        return c->logoutTaken;
+    }
+    bool SwitchLogin() override { return true; }
+};
+
+struct TestServerInfo : KestSpace::IServerInfo {
+    Calls* c;
+    double* now;
+    TestServerInfo(Calls* calls, double* clock) : c(calls), now(clock) {}
+    void GetRecentServerAndRole() override { c->log.push_back("Recent"); }
+    void GetServerList(bool roles) override {
+        c->log.push_back("GetServerList " + std::string(roles ? "roles" : "plain") + " @" + std::to_string(static_cast<int>(*now)));
+    }
+    void GetServer(const std::string& id, const std::vector<core::NullableString>&) override { c->log.push_back("GetServer " + id); }
+    void GetServerCharNum(const std::vector<core::NullableString>&) override { c->log.push_back("CharNum"); }
+    void DeleteRoleInfoCache() override {}
+};
+
+struct TestGameService : KestSpace::IGameService {
+    Calls* c;
+    explicit TestGameService(Calls* calls) : c(calls) {}
+    void LoginServer(const std::string& id) override { c->log.push_back("LoginServer " + id); }
+    void GetGameNotices(const std::string& lang) override { c->log.push_back("Notices " + lang); }
+    void ReportRoleInfo(const KestSpace::KestRoleInfo& r) override { c->log.push_back("Report " + r.RoleLevel.value_or("")); }
+    void ReportRecentLoginServer(const std::string& id) override { c->log.push_back("Recent " + id); }
+};
+
+// Stands for the interceptors of the handlers still to come: delivers their families' codes.
+struct HandlerCodes {
+    KestSpace::KestListenerHandler::Interception Pass(const KestSpace::KestResult& r) { return {true, r}; }
+};
+
+class KestFacadeTest : public KestHttpTest {
+protected:
+    HandlerCodes handlerCodes;
+    Calls calls;
+    double now = 1000;
+    RecordingListener game;
+
+    void SetUp() override {
+        KestHttpTest::SetUp();
+        KestSpace::KestTimmer::Clock = [this] { return now; };
+        KestSDK::PreInit();
+        KestSDK::SetListener(&game);
+        KestSpace::KestListenerHandler::Instance().SetInterceptor(
+            KestSpace::KestListenerHandler::Interceptor::Bind(&handlerCodes, &HandlerCodes::Pass), {161, 1302, 1402, 2002, 2402});
+        auto& h = KestSDKImpl::GetInstance().GetHandlers();
+        h.userAuth = std::make_shared<TestUserAuth>(&calls);
+        h.serverInfo = std::make_shared<TestServerInfo>(&calls, &now);
+        h.gameService = std::make_shared<TestGameService>(&calls);
+    }
+    void Advance(double seconds) {
+        now += seconds;
+        Frames(1);
+    }
+};
+
+TEST_F(KestFacadeTest, TheSecondServerListCallRunsThreeSecondsLater) {
+    KestSDK::GetServerList(true);
+    KestSDK::GetServerList(false);
+    EXPECT_EQ(calls.log, std::vector<std::string>{"GetServerList roles @1000"});
+    Advance(2.9);
+    EXPECT_EQ(calls.log.size(), 1u);
+    Advance(0.2);
+    EXPECT_EQ(calls.log, (std::vector<std::string>{"GetServerList roles @1000", "GetServerList plain @1003"}));
+}
+
+TEST_F(KestFacadeTest, FourRoleReportsWithinTwoSecondsAreMergedIntoTheFourth) {
+    for (int i = 1; i <= 4; ++i) {
+        KestSpace::KestRoleInfo r;
+        r.RoleLevel = std::to_string(i);
+        KestSDK::ReportRoleInfo(r);
+        if (i < 4) Advance(0.5);
+    }
+    EXPECT_EQ(calls.log, std::vector<std::string>{"Report 4"}) << "the fourth at once, the three before merged away";
+    EXPECT_EQ(native_sdk::NativeSdk::CallCount("reportRoleInfoToChannel"), 4) << "the channel hears of all four";
+    Advance(5);
+    EXPECT_EQ(calls.log.size(), 1u);
+
+    // Fewer than four: the last one after the quiet time.
+    KestSDK::ReportRecentLoginServer(core::NullableString("s1"));
+    KestSDK::ReportRecentLoginServer(core::NullableString("s2"));
+    EXPECT_EQ(calls.log.size(), 1u);
+    Advance(1.1);
+    EXPECT_EQ(calls.log.back(), "Recent s2");
+}
+
+TEST_F(KestFacadeTest, InvalidArgumentsAnswerWithTheirCodeAndQueueNothing) {
+    KestSDK::LoginServer(core::NullableString(""));
+    std::vector<core::NullableString> ids{core::NullableString("a"), core::NullableString()};
+    KestSDK::GetServer(core::NullableString("s"), &ids);
+    KestSDK::UnbindCharacter(core::NullableString("s"), core::NullableString(), core::NullableString("p"));
+    EXPECT_EQ(KestSDK::ExtendFunc(core::NullableString(""), nullptr), "{}");
+    Advance(5);
+    EXPECT_TRUE(calls.log.empty());
+    ASSERT_EQ(game.got.size(), 4u);
+    EXPECT_EQ(game.got[0].code, 1402);
+    EXPECT_NE(game.got[0].data.find("LoginServer 传入了无效的 serverId 值，serverId="), std::string::npos) << game.got[0].data;
+    EXPECT_EQ(game.got[1].code, 2002);
+    EXPECT_EQ(game.got[2].code, 2402);
+    EXPECT_EQ(game.got[3].code, 152);
+    // and a valid call goes at once: nothing was queued before it
+    KestSDK::LoginServer(core::NullableString("s9"));
+    EXPECT_EQ(calls.log, std::vector<std::string>{"LoginServer s9"});
+}
+
+TEST_F(KestFacadeTest, AFailingPacedActionReportsInternalException) {
+    KestSDK::GetGameNotices(core::NullableString());
+    Frames(2);
+    ASSERT_EQ(game.got.size(), 1u);
+    EXPECT_EQ(game.got[0].code, 1302);
+    EXPECT_EQ(game.got[0].data, "Internal Exception");
+    EXPECT_TRUE(LogHas("An exception occurred in GetGameNotices: "));
+    KestSDK::GetGameNotices(108);  // "ja"
+    Advance(3.1);
+    EXPECT_EQ(calls.log, std::vector<std::string>{"Notices ja"});
+}
+
+TEST_F(KestFacadeTest, LogoutNotTakenByTheChannelStillEndsTheSession) {
+    KestSDK::Logout();
+    Frames(2);
+    ASSERT_EQ(game.got.size(), 1u);
+    EXPECT_EQ(game.got[0].code, 161);
+    EXPECT_EQ(game.got[0].data, "LOGOUT_SUC");
+    calls.logoutTaken = true;
+    KestSDK::Logout();
+    Frames(2);
+    EXPECT_EQ(game.got.size(), 1u) << "the channel's own 161 comes later";
+}
+
+TEST_F(KestFacadeTest, DeleteAccountPostsToTheServiceAndClearsTheUser) {
+    KestSpace::KestSDKUrls::Delete_Account_Url = server->Url("/svc/delete_account_url");
+    KestSpace::KestSDKCache::kest_uid = "u1";
+    KestSpace::KestSDKCache::channel_uid = "c1";
+    KestSpace::KestSDKCache::kest_token = "secret-token";
+    KestSDK::DeleteAccount();
+    ASSERT_TRUE(RunUntil([&] { return !game.got.empty(); }));
+    EXPECT_EQ(game.got[0].code, 2601);
+    EXPECT_EQ(game.got[0].data, "DELETE_ACCOUNT_SUC");
+    const Received r = server->Last();
+    EXPECT_EQ(r.method, "POST");
+    EXPECT_EQ(r.Field("kest_uid"), "u1");
+    EXPECT_EQ(r.Field("kest_token"), "secret-token");
+    EXPECT_EQ(r.Field("k_sign"), ExpectedSign(r.form, kAppKey));
+    EXPECT_TRUE(KestSpace::KestSDKCache::kest_uid.empty());
+    EXPECT_FALSE(LogHas("secret-token"));
+
+    // A failing service: 2602 (5000, "DELETE_ACCOUNT_FAIL").
+    KestSpace::KestSDKCache::kest_uid = "u1";
+    KestSpace::KestSDKCache::channel_uid = "c1";
+    server->status500 = true;
+    game.got.clear();
+    KestSDK::DeleteAccount();
+    ASSERT_TRUE(RunUntil([&] { return !game.got.empty(); }));
+    EXPECT_EQ(game.got[0].code, 2602);
+    EXPECT_EQ(game.got[0].errMsg, "DELETE_ACCOUNT_FAIL");
+    EXPECT_TRUE(LogHas("delete account fail: HTTP/1.1 500"));
+}
+
+}  // namespace

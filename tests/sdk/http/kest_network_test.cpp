@@ -1,0 +1,273 @@
+// The SDK transport against the scripted HTTPS peer: the bytes on the wire (common parameters,
+// headers, signature), the edge cases of each request kind, downloads and uploads.
+#include "sdk/core/kest_network.h"
+
+#include <fstream>
+
+#include "tests/sdk/http/kest_http_fixture.h"
+#include "update/download_job.h"
+
+namespace {
+
+using namespace kest_test;
+using KestSpace::KestNetwork;
+using KestSpace::KestSDKCache;
+using Dict = KestSpace::KestUtils::Dict;
+
+struct Outcome {
+    bool done = false;
+    std::string suc, err;
+    KestNetwork::OnSuc Suc() {
+        return [this](const std::string& s) {
+            suc = s;
+            done = true;
+        };
+    }
+    KestNetwork::OnError Err() {
+        return [this](const std::string& e) {
+            err = e;
+            done = true;
+        };
+    }
+};
+
+class KestNetworkTest : public KestHttpTest {
+protected:
+    KestNetwork* net() { return KestNetwork::Instance(); }
+    Outcome Get(const std::string& url, bool showLoading = false) {
+        Outcome o;
+        net()->DoGet(url, o.Suc(), o.Err(), showLoading, true);
+        EXPECT_TRUE(RunUntil([&] { return o.done; }));
+        return o;
+    }
+};
+
+TEST_F(KestNetworkTest, GetBeforeLoginCarriesOnlyTheSignedAnonymousParameters) {
+    Outcome o = Get(server->Url("/svc/list"), true);
+    EXPECT_TRUE(o.err.empty()) << o.err;
+    EXPECT_FALSE(KestSpace::KestLoading::visible()) << "hidden when the reply came";
+    const Received r = server->Last();
+    EXPECT_EQ(r.method, "GET");
+    std::vector<std::string> names;
+    for (const auto& [k, v] : PairsOf(r.params)) names.push_back(k);
+    EXPECT_EQ(names, (std::vector<std::string>{"k_c_version", "k_sign", "k_timestamp", "version"}));
+    EXPECT_EQ(r.query.rfind("k_c_version=1.0.5&version=1.2.3&k_timestamp=", 0), 0u) << "\"?\" first, then \"&\": " << r.query;
+    EXPECT_EQ(r.Param("k_sign"), ExpectedSign(PairsOf(r.params), kAppKey));
+    EXPECT_EQ(r.query.find(kAppKey), std::string::npos) << "the key never travels";
+    EXPECT_EQ(r.Header("x-k-c-version"), "1.0.5");
+    EXPECT_EQ(r.Header("x-k-version"), "1.2.3");
+    EXPECT_FALSE(r.headers.count("x-k-uid") || r.headers.count("x-k-token") || r.headers.count("x-k-channel-uid"));
+}
+
+TEST_F(KestNetworkTest, AGetUrlWithItsOwnVersionKeepsItAndSignsEverything) {
+    Get(server->Url("/svc/list?version=9.9&zone=a%20b"));
+    const Received r = server->Last();
+    EXPECT_EQ(r.ParamCount("version"), 1u);
+    EXPECT_EQ(r.Param("version"), "9.9");
+    EXPECT_EQ(r.Param("zone"), "a b");
+    EXPECT_EQ(r.query.rfind("version=9.9&zone=a%20b&k_c_version=1.0.5&k_timestamp=", 0), 0u) << r.query;
+    EXPECT_EQ(r.Param("k_sign"), ExpectedSign(PairsOf(r.params), kAppKey));
+}
+
+TEST_F(KestNetworkTest, AFormPostAfterLoginKeepsTheCallersValueAndHidesTheTokenInLogs) {
+    KestSDKCache::kest_uid = "u42";
+    KestSDKCache::kest_token = "t o+k&1";
+    KestSDKCache::channel_uid = "ch-user";
+    Dict params = Dict::object();
+    params["channel_uid"] = "mine";
+    params["role"] = "r1";
+    Outcome o;
+    net()->DoPost(server->Url("/svc/delete"), params, o.Suc(), o.Err(), false, true);
+    ASSERT_TRUE(RunUntil([&] { return o.done; }));
+    EXPECT_TRUE(o.err.empty()) << o.err;
+    const Received r = server->Last();
+    EXPECT_EQ(r.method, "POST");
+    std::vector<std::string> order;
+    for (const auto& [k, v] : r.form) order.push_back(k);
+    EXPECT_EQ(order, (std::vector<std::string>{"channel_uid", "role", "kest_uid", "kest_token", "k_c_version", "version",
+                                               "k_timestamp", "k_sign"}));
+    EXPECT_EQ(r.Field("channel_uid"), "mine");
+    EXPECT_EQ(r.Field("kest_token"), "t o+k&1") << "decoded on the server as sent";
+    EXPECT_EQ(r.Field("k_sign"), ExpectedSign(r.form, kAppKey));
+    EXPECT_EQ(params["k_sign"], r.Field("k_sign")) << "the caller's map is changed in place";
+    EXPECT_EQ(r.Header("x-k-uid"), "u42");
+    // the peer decodes header values: an unencoded "+" would arrive as a space
+    EXPECT_EQ(r.Header("x-k-token"), "t o+k&1") << "header values URL-encoded";
+    EXPECT_EQ(r.Header("x-k-channel-uid"), "ch-user");
+    EXPECT_FALSE(LogHas("t o+k")) << "no line carries the token";
+    EXPECT_FALSE(LogHas(kAppKey));
+}
+
+TEST_F(KestNetworkTest, TransportEdgeCases) {
+    struct Row {
+        const char* name;
+        std::function<void(KestTestServer&)> fault;
+        bool success;
+        std::string errorPart;  // a part of the error text
+    };
+    const std::vector<Row> rows{
+        {"status 500", [](KestTestServer& s) { s.status500 = true; }, false, "HTTP/1.1 500"},
+        {"no JSON is the caller's business", [](KestTestServer& s) { s.notJson = true; }, true, ""},
+        {"dropped connection", [](KestTestServer& s) { s.dropConnection = true; }, false, ""},
+    };
+    for (const Row& row : rows) {
+        server->status500 = server->notJson = server->dropConnection = false;
+        row.fault(*server);
+        Outcome o = Get(server->Url("/svc/x"), true);
+        EXPECT_EQ(o.err.empty(), row.success) << row.name << ": " << o.err;
+        EXPECT_NE(o.err.find(row.errorPart), std::string::npos) << row.name << ": " << o.err;
+        if (row.success) {
+            EXPECT_EQ(o.suc, "<html>not json</html>") << row.name;
+        }
+        EXPECT_FALSE(KestSpace::KestLoading::visible()) << row.name;
+    }
+    server->dropConnection = false;
+
+    // A blank url: the loading view hidden (also when none was shown) and "url is null", at once.
+    Dict params = Dict::object();
+    const std::vector<std::pair<const char*, std::function<void(Outcome&)>>> blanks{
+        {"DoGet", [&](Outcome& o) { net()->DoGet(" \t", o.Suc(), o.Err(), false, true); }},
+        {"DoPost", [&](Outcome& o) { net()->DoPost("", params, o.Suc(), o.Err(), false, true); }},
+        {"DoPostJson", [&](Outcome& o) { net()->DoPostJson(" ", "{}", o.Suc(), o.Err()); }},
+        {"DoDownload", [&](Outcome& o) { net()->DoDownload("", (dir / "f").string(), nullptr, o.Suc(), o.Err()); }},
+    };
+    const std::size_t before = server->Count();
+    for (const auto& [name, call] : blanks) {
+        KestSpace::KestLoading::show();
+        Outcome o;
+        call(o);
+        EXPECT_EQ(o.err, "url is null") << name;
+        EXPECT_FALSE(KestSpace::KestLoading::visible()) << name;
+    }
+    EXPECT_EQ(server->Count(), before) << "nothing was sent";
+    EXPECT_TRUE(params.empty()) << "no parameters added for a request never sent";
+
+    // A peer that stalls past the idle time-out of a JSON POST.
+    KestNetwork::settings.idleTimeout = 1;
+    server->delayMs = 4000;
+    Outcome slow;
+    net()->DoPostJson(server->Url("/svc/slow"), "{}", slow.Suc(), slow.Err());
+    ASSERT_TRUE(RunUntil([&] { return slow.done; }));
+    EXPECT_NE(slow.err.find("imeout"), std::string::npos) << "[" << slow.err << "] [" << slow.suc << "]";
+    server->delayMs = 0;
+    KestNetwork::settings = {};
+}
+
+TEST_F(KestNetworkTest, JsonPostSendsTheBodyAndHeadersOnlyAndLeavesTheLoadingView) {
+    KestSDKCache::kest_uid = "u42";
+    KestSpace::KestLoading::show();
+    Dict headers = Dict::object();
+    headers["X-Trace"] = 7;
+    Outcome o;
+    net()->DoPostJson(server->Url("/svc/json"), headers, R"({"a":"ü"})", o.Suc(), o.Err());
+    ASSERT_TRUE(RunUntil([&] { return o.done; }));
+    const Received r = server->Last();
+    EXPECT_EQ(r.body, R"({"a":"ü"})");
+    EXPECT_EQ(r.Header("content-type"), "application/json;charset=utf-8");
+    EXPECT_EQ(r.Header("x-trace"), "7");
+    EXPECT_TRUE(r.query.empty());
+    EXPECT_FALSE(r.headers.count("x-k-uid") || r.headers.count("x-k-c-version"));
+    EXPECT_TRUE(KestSpace::KestLoading::visible());
+}
+
+TEST_F(KestNetworkTest, DownloadsReportProgressAndStayInThePersistentFolder) {
+    server->files["big.bin"] = std::string(300000, 'x');
+    // With Content-Length: progress against it while bytes arrive, the path at the end.
+    std::vector<std::pair<int64_t, int64_t>> progress;
+    Outcome o;
+    const std::string target = (dir / "dl" / "big.bin").string();
+    net()->DoDownload(server->Url("/file/big.bin"), target, [&](int64_t c, int64_t t) { progress.emplace_back(c, t); },
+                      o.Suc(), o.Err());
+    ASSERT_TRUE(RunUntil([&] { return o.done; }));
+    EXPECT_TRUE(o.err.empty()) << o.err;
+    EXPECT_EQ(std::filesystem::file_size(o.suc), 300000u);
+    for (const auto& [c, t] : progress) EXPECT_EQ(t, 300000);
+
+    // Without Content-Length: one report with the size at the end (never a division by zero).
+    server->chunked = true;
+    progress.clear();
+    Outcome c;
+    net()->DoDownload(server->Url("/file/big.bin"), (dir / "chunked.bin").string(),
+                      [&](int64_t cur, int64_t t) { progress.emplace_back(cur, t); }, c.Suc(), c.Err());
+    ASSERT_TRUE(RunUntil([&] { return c.done; }));
+    EXPECT_TRUE(c.err.empty()) << c.err;
+    ASSERT_EQ(progress.size(), 1u);
+    EXPECT_EQ(progress[0], (std::pair<int64_t, int64_t>{300000, 300000}));
+    server->chunked = false;
+
+    // A failed download leaves no file behind.
+    Outcome missing;
+    net()->DoDownload(server->Url("/file/none"), (dir / "none.bin").string(), nullptr, missing.Suc(), missing.Err());
+    ASSERT_TRUE(RunUntil([&] { return missing.done; }));
+    EXPECT_EQ(missing.err, "HTTP/1.1 404 Not Found");
+    EXPECT_FALSE(std::filesystem::exists(dir / "none.bin"));
+
+    // Paths outside the persistent folder are refused before any request.
+    const std::size_t before = server->Count();
+    for (const std::string& bad : {(dir / ".." / "escape.bin").string(), std::string("/tmp/qn_kest_escape.bin"),
+                                   std::string("sub/../../x.bin")}) {
+        Outcome r;
+        net()->DoDownload(server->Url("/file/big.bin"), bad, nullptr, r.Suc(), r.Err());
+        EXPECT_FALSE(r.err.empty()) << bad;
+    }
+    EXPECT_EQ(server->Count(), before);
+}
+
+TEST_F(KestNetworkTest, ASecondMultiDownloadIsRefusedWithAnAnswerUntilTheFirstCalledBack) {
+    server->files["a.txt"] = "aaaa";
+    server->files["b.txt"] = "bbbbbb";
+    auto makeJob = [&](std::vector<std::string>* log) {
+        auto task = std::make_shared<DownloadTask>((dir / "multi").string(),
+                                                   std::vector<DownloadFile>{{server->Url("/file/a.txt"), "a.txt", 4},
+                                                                             {server->Url("/file/b.txt"), "b.txt", 6}});
+        task->onDownloadSuc = [log](const std::string&) { log->push_back("suc"); };
+        task->onDownloadError = [log](const std::string& m) { log->push_back("error:" + m); };
+        task->onDownloadIng = [log](int64_t, int64_t total, int, int files, double) {
+            if (log->empty()) log->push_back("ing:" + std::to_string(total) + "/" + std::to_string(files));
+        };
+        return std::make_shared<DownloadJob>(task);
+    };
+    std::vector<std::string> first, second, third;
+    net()->MultiDownload(makeJob(&first));
+    EXPECT_EQ(first, std::vector<std::string>{"ing:10/2"}) << "reported at once";
+    net()->MultiDownload(makeJob(&second));
+    EXPECT_EQ(second, std::vector<std::string>{"error:当前已有下载任务，本次下载无效!"}) << "the refused job hears of it";
+    EXPECT_TRUE(LogHas("当前已有下载任务，本次下载无效!"));
+    ASSERT_TRUE(RunUntil([&] { return first.size() >= 2 && net()->RunningJobs() == 0; }));
+    EXPECT_EQ(first.back(), "suc");
+    EXPECT_EQ(std::count(first.begin(), first.end(), "suc"), 1);
+    net()->MultiDownload(makeJob(&third));
+    ASSERT_TRUE(RunUntil([&] { return !third.empty() && third.back() == "suc"; }));
+}
+
+TEST_F(KestNetworkTest, UploadsAndLocalFileContent) {
+    KestSDKCache::kest_uid = "u42";
+    Outcome missing;
+    const std::size_t before = server->Count();
+    net()->UploadFile(server->Url("/upload"), (dir / "absent.bin").string(), missing.Suc(), missing.Err());
+    EXPECT_EQ(missing.err, "file not exists") << "at once";
+    EXPECT_EQ(server->Count(), before);
+
+    std::ofstream(dir / "shot.bin", std::ios::binary) << std::string("\x01\x02 bytes", 8);
+    Outcome up;
+    net()->UploadFile(server->Url("/upload"), (dir / "shot.bin").string(), up.Suc(), up.Err());
+    ASSERT_TRUE(RunUntil([&] { return up.done; }));
+    const Received r = server->Last();
+    EXPECT_EQ(r.body, std::string("\x01\x02 bytes", 8));
+    EXPECT_EQ(r.Header("content-type"), "application/octet-stream");
+    EXPECT_EQ(r.Header("x-k-uid"), "u42");
+
+    engine::Application::SetStreamingAssetsPath(dir.string());
+    std::ofstream(dir / "kest-operation-config.txt") << "a b/c";
+    std::vector<std::string> got;
+    net()->DoGetLocalFileContent((dir / "kest-operation-config.txt").string(), [&](const std::string& s) { got.push_back(s); });
+    net()->DoGetLocalFileContent("file://" + (dir / "missing.txt").string(), [&](const std::string& s) { got.push_back(s); });
+    net()->DoGetLocalFileContent("/etc/hostname", [&](const std::string& s) { got.push_back(s); });
+    KestSpace::KestSDK::InitOperation();
+    ASSERT_TRUE(RunUntil([&] { return got.size() == 3 && !KestSDKCache::cps.empty(); }));
+    EXPECT_EQ(got, (std::vector<std::string>{"a%20b%2Fc", "", ""})) << "outside the application's folders reads nothing";
+    EXPECT_EQ(KestSDKCache::cps, "a%20b%2Fc");
+    engine::Application::SetStreamingAssetsPath("");
+}
+
+}  // namespace
