@@ -285,25 +285,27 @@ private:
 
     // Room for n bytes at Position: grows to Length + n, checks Position, then advances both. The
     // slow path only makes room and comes back to the same test, so that the cursors' values stay
-    // in registers from one inlined write to the next.
+    // in registers from one inlined write to the next. The sums are unsigned 64-bit, so that a
+    // negative cursor never wraps round to a small offset: it takes the slow path, which fails it.
     uint8_t* Put(int n) {
         for (;;) {
-            const uint32_t pos = static_cast<uint32_t>(Position), len = static_cast<uint32_t>(Length);
+            const uint64_t pos = static_cast<uint32_t>(Position), len = static_cast<uint32_t>(Length);
             uint8_t* data = mBuffer.data();
-            const uint32_t cap = static_cast<uint32_t>(mBuffer.size());
-            if (!(len + static_cast<uint32_t>(n) > cap || pos + static_cast<uint32_t>(n) > cap)) [[likely]] {
-                Position = static_cast<int32_t>(pos + static_cast<uint32_t>(n));
-                Length = static_cast<int32_t>(len + static_cast<uint32_t>(n));
+            const uint64_t cap = mBuffer.size(), un = static_cast<uint32_t>(n);
+            if (!(len + un > cap || pos + un > cap)) [[likely]] {
+                Position = static_cast<int32_t>(pos + un);
+                Length = static_cast<int32_t>(len + un);
                 return data + pos;
             }
             MakeRoom(n);
         }
     }
     void MakeRoom(int n);   // grows to Length + n or fails; afterwards n bytes fit at Position and Length
+    // n bytes at Position (a negative Position fails: its unsigned 64-bit sum exceeds any capacity).
     const uint8_t* Get(int n) {
-        const uint32_t pos = static_cast<uint32_t>(Position);
+        const uint64_t pos = static_cast<uint32_t>(Position);
         const size_t cap = mBuffer.size();
-        if (pos + static_cast<uint32_t>(n) > static_cast<uint32_t>(cap)) [[unlikely]] FailRead(Position, n, cap);
+        if (pos + static_cast<uint32_t>(n) > cap) [[unlikely]] FailRead(Position, n, cap);
         Position = static_cast<int32_t>(pos + static_cast<uint32_t>(n));
         return mBuffer.data() + pos;
     }

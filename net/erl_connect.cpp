@@ -1,6 +1,7 @@
 #include "net/erl_connect.h"
 
 #include <atomic>
+#include <thread>
 
 #include "net/net_log.h"
 #include "net/message_port.h"
@@ -90,7 +91,13 @@ size_t ErlConnect::QueuedCount() const {
 }
 
 void ErlConnect::Deliver(int limit, bool traceAtInfo) {
-    if (mWaitBcCount.load(std::memory_order_acquire) == 0) return;   // nothing queued: no lock
+    if (mWaitBcCount.load(std::memory_order_acquire) == 0) {
+        // Nothing queued: no lock, and the rest of this time slice goes to threads that wait to run
+        // (a poller that comes straight back would otherwise hold a CPU that the reader thread and
+        // the peer's reply need).
+        std::this_thread::yield();
+        return;
+    }
     std::lock_guard lock(mWaitBcQueueLock);
     int taken = 0;
     while (!mWaitBcQueue.empty() && (limit < 0 || taken < limit)) {

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "hotfix_build/asset_build_md5_manifest.h"
 #include "platform/engine/console.h"
@@ -105,52 +108,101 @@ std::string ResourceManager::GetResName(const std::string& assetPath, const std:
     return StringUtils::Join(assetPath, "/", assetName, "(", AssetTypeName(assetType), ")");
 }
 
-const std::string& ResourceManager::ResNameLow(const std::string& assetPath, const std::string& assetName,
-                                               AssetType assetType) {
-    std::string& key = mResNameBuffer;
-    const std::string_view type = assetName.empty() ? std::string_view() : AssetTypeName(assetType);
-    key.resize(assetPath.size() + (assetName.empty() ? 0 : assetName.size() + type.size() + 3));
-    char* out = key.data();
-    // Eight bytes at a time: 'A'..'Z' get bit 0x20. A text of eight bytes or more ends with the
-    // eight bytes up to its end (overlapping the step before); a shorter one goes through a word.
-    auto lower8 = [](uint64_t x) {
-        const uint64_t low7 = x & 0x7F7F7F7F7F7F7F7Full;
-        const uint64_t aboveZ = low7 + 0x2525252525252525ull;   // bit 7 set where the byte > 'Z'
-        const uint64_t fromA = low7 + 0x3F3F3F3F3F3F3F3Full;    // bit 7 set where the byte >= 'A'
-        const uint64_t upper = (fromA ^ aboveZ) & ~x & 0x8080808080808080ull;
-        return x | (upper >> 2);
-    };
-    auto lower = [&out, &lower8](const std::string& s) {
-        const char* in = s.data();
-        const size_t n = s.size();
-        uint64_t x;
-        if (n < 8) {
-            x = 0;
-            std::memcpy(&x, in, n);
-            x = lower8(x);
-            std::memcpy(out, &x, n);
-            out += n;
-            return;
+namespace {
+
+// 'A'..'Z' of eight bytes get bit 0x20; every other byte stays as it is.
+inline uint64_t Lower8(uint64_t x) {
+    const uint64_t low7 = x & 0x7F7F7F7F7F7F7F7Full;
+    const uint64_t aboveZ = low7 + 0x2525252525252525ull;   // bit 7 set where the byte > 'Z'
+    const uint64_t fromA = low7 + 0x3F3F3F3F3F3F3F3Full;    // bit 7 set where the byte >= 'A'
+    const uint64_t upper = (fromA ^ aboveZ) & ~x & 0x8080808080808080ull;
+    return x | (upper >> 2);
+}
+
+#if defined(__SSE2__)
+// 'A'..'Z' of sixteen bytes get bit 0x20 (one signed compare after a shift of the range to -128).
+inline __m128i Lower16(__m128i v) {
+    const __m128i shifted = _mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(-128 - 'A')));
+    const __m128i upper = _mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(-128 + 26)));
+    return _mm_or_si128(v, _mm_and_si128(upper, _mm_set1_epi8(0x20)));
+}
+#endif
+
+// Copies n bytes from `in` to `out` (lowercased when kLower) and answers the end of the copy. Whole
+// words only, so that no copy has a length the compiler does not know: a text of eight bytes or
+// more is cut into steps whose last one ends at the text's end (overlapping the step before); a
+// shorter one goes through a 4-, 2- and 1-byte step.
+template <bool kLower>
+inline char* CopyWords(char* out, const char* in, size_t n) {
+    auto step = [](uint64_t x) { return kLower ? Lower8(x) : x; };
+    if (n >= 8) {
+#if defined(__SSE2__)
+        auto step16 = [](__m128i v) { return kLower ? Lower16(v) : v; };
+        if (n < 16) {   // the first and the last eight bytes, lowered as one vector
+            const __m128i v = step16(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in)),
+                                                        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + n - 8))));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), v);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + n - 8), _mm_unpackhi_epi64(v, v));
+            return out + n;
         }
+        size_t i = 0;
+        for (; i + 16 <= n; i += 16)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), step16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i))));
+        if (i < n)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n - 16),
+                             step16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + n - 16))));
+        return out + n;
+#else
+        uint64_t x;
         size_t i = 0;
         for (; i + 8 <= n; i += 8) {
             std::memcpy(&x, in + i, 8);
-            x = lower8(x);
+            x = step(x);
             std::memcpy(out + i, &x, 8);
         }
         if (i < n) {
             std::memcpy(&x, in + n - 8, 8);
-            x = lower8(x);
+            x = step(x);
             std::memcpy(out + n - 8, &x, 8);
         }
-        out += n;
-    };
-    lower(assetPath);
+        return out + n;
+#endif
+    }
+    size_t i = 0;
+    if (n & 4) {
+        uint32_t w;
+        std::memcpy(&w, in, 4);
+        w = static_cast<uint32_t>(step(w));
+        std::memcpy(out, &w, 4);
+        i = 4;
+    }
+    if (n & 2) {
+        uint16_t w;
+        std::memcpy(&w, in + i, 2);
+        w = static_cast<uint16_t>(step(w));
+        std::memcpy(out + i, &w, 2);
+        i += 2;
+    }
+    if (n & 1) out[i] = static_cast<char>(step(static_cast<uint8_t>(in[i])));
+    return out + n;
+}
+
+}  // namespace
+
+// Names are tens of bytes: word steps without the vector loop's set-up and remainder handling.
+__attribute__((optimize("no-tree-vectorize")))
+const std::string& ResourceManager::ResNameLow(const std::string& assetPath, const std::string& assetName,
+                                               AssetType assetType) {
+    std::string& key = mResNameBuffer;
+    const std::string_view type = assetName.empty() ? std::string_view() : AssetTypeName(assetType);
+    const size_t size = assetPath.size() + (assetName.empty() ? 0 : assetName.size() + type.size() + 3);
+    if (key.size() != size) key.resize(size);
+    char* out = CopyWords<true>(key.data(), assetPath.data(), assetPath.size());
     if (assetName.empty()) return key;
     *out++ = '/';
-    lower(assetName);
+    out = CopyWords<true>(out, assetName.data(), assetName.size());
     *out++ = '(';
-    out = std::copy(type.begin(), type.end(), out);
+    out = CopyWords<false>(out, type.data(), type.size());
     *out = ')';
     return key;
 }

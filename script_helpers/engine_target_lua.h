@@ -22,9 +22,12 @@ struct Conv<EngineTarget> {
                 b->cls->DerivesFrom(&ClassOf<engine::Component>()));
     }
     static EngineTarget Get(lua_State* L, int i) {
-        if (lua_isnoneornil(L, i)) return {};
-        const Box* b = ToBox(L, i);
-        if (!b || !b->engine) throw ArgError{i, Name()};
+        const Box* b = ToBox(L, i);   // first: a bound object is the usual argument
+        if (!b) {
+            if (lua_isnoneornil(L, i)) return {};
+            throw ArgError{i, Name()};
+        }
+        if (!b->engine) throw ArgError{i, Name()};
         if (b->ref.IsMissing()) return {};
         if (b->cls == &ClassOf<engine::Transform>()) return static_cast<engine::Transform*>(b->ptr);
         if (b->cls == &ClassOf<engine::GameObject>()) return static_cast<engine::GameObject*>(b->ptr);

@@ -127,20 +127,17 @@ int NoMember(lua_State* L, const ClassInfo* cls, int keyIdx) {
     return lua_error(L);
 }
 
-// Instance __index: upvalues methods table, properties table (name -> Member*), ClassInfo*.
+// Instance __index (called with the object and the key): upvalue 1 the member table, a method's
+// name -> its function, then a property's name -> its Member* where no method has the name (so a
+// method hides a property of the same name); one look-up answers both.
 int InstanceIndex(lua_State* L) {
-    lua_pushvalue(L, 2);
-    if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL) return 1;
-    lua_pop(L, 1);
-    lua_pushvalue(L, 2);
-    if (lua_rawget(L, lua_upvalueindex(2)) == LUA_TLIGHTUSERDATA) {
+    if (lua_gettop(L) != 2) lua_settop(L, 2);   // the key on top
+    if (lua_rawget(L, lua_upvalueindex(1)) == LUA_TLIGHTUSERDATA) {   // takes the key, leaves its value
         const auto* m = static_cast<const Member*>(lua_touserdata(L, -1));
-        lua_pop(L, 1);
         const int r = GetterBody(L, *m, 1);
         return r < 0 ? lua_error(L) : r;
     }
-    lua_pushnil(L);
-    return 1;
+    return 1;   // the method, or nil
 }
 
 int InstanceNewIndex(lua_State* L) {
@@ -177,8 +174,9 @@ int StaticNewIndex(lua_State* L) {
 }
 
 int BoxGc(lua_State* L) {
-    auto* b = static_cast<Box*>(lua_touserdata(L, 1));
-    if (b && b->cls) {
+    // Only a box of ours: a script may call the metamethod itself on any value.
+    Box* b = ToBox(L, 1);
+    if (b) {
         b->~Box();
         b->cls = nullptr;
     }
@@ -201,15 +199,19 @@ int BoxEq(lua_State* L) {
     return 1;
 }
 
-const char kBoxTag = 0;  // metatable field marking the binding's metatables
+// The binding's metatables hold the address of kBoxTag (a light userdata no script can make) at
+// this array index: the test of every bound call's arguments reads it from the metatable's array
+// part instead of looking a light-userdata key up in its hash part.
+const char kBoxTag = 0;
+constexpr lua_Integer kBoxTagIndex = 1;
 
 // The metatable of class `cls` in this state, made on first use; pushed.
 void PushMeta(lua_State* L, const ClassInfo* cls) {
     if (lua_rawgetp(L, LUA_REGISTRYINDEX, cls) == LUA_TTABLE) return;
     lua_pop(L, 1);
-    lua_createtable(L, 0, 8);
-    lua_pushlightuserdata(L, const_cast<ClassInfo*>(cls));
-    lua_rawsetp(L, -2, &kBoxTag);
+    lua_createtable(L, 1, 8);
+    lua_pushlightuserdata(L, const_cast<char*>(&kBoxTag));
+    lua_rawseti(L, -2, kBoxTagIndex);
     // methods and properties, the class's own before its bases'
     lua_newtable(L);  // methods
     lua_newtable(L);  // properties
@@ -242,7 +244,22 @@ void PushMeta(lua_State* L, const ClassInfo* cls) {
     lua_pushlightuserdata(L, const_cast<ClassInfo*>(cls));
     lua_pushcclosure(L, InstanceNewIndex, 2);
     lua_setfield(L, -4, "__newindex");
-    lua_pushcclosure(L, InstanceIndex, 2);
+    // __index reads one member table: the methods, then each property whose name no method has
+    lua_pushnil(L);
+    while (lua_next(L, -2) != 0) {   // [methods, properties, name, Member*]
+        lua_pushvalue(L, -2);
+        if (lua_rawget(L, -5) == LUA_TNIL) {
+            lua_pop(L, 1);
+            lua_pushvalue(L, -2);
+            lua_pushvalue(L, -2);
+            lua_rawset(L, -6);
+            lua_pop(L, 1);
+        } else {
+            lua_pop(L, 2);
+        }
+    }
+    lua_pop(L, 1);  // the properties
+    lua_pushcclosure(L, InstanceIndex, 1);
     lua_setfield(L, -2, "__index");
     if (const Member* invoke = cls->Find("Invoke"); invoke && invoke->kind == Member::Kind::Method) {
         PushDispatch(L, invoke);  // a callable object: d(...) is d:Invoke(...)
@@ -332,8 +349,8 @@ void FillClassTable(lua_State* L, const ClassInfo* cls) {
         return 1;
     }, 1);
     lua_setfield(L, -2, "__tostring");
-    lua_pushlightuserdata(L, const_cast<ClassInfo*>(cls));
-    lua_rawsetp(L, -2, &kBoxTag);
+    lua_pushlightuserdata(L, const_cast<char*>(&kBoxTag));
+    lua_rawseti(L, -2, kBoxTagIndex);
     lua_setmetatable(L, t);
     lua_settop(L, t);
     // the type object's class, for arguments that take a type
@@ -446,9 +463,9 @@ const char* LuaTypeName(lua_State* L, int idx) {
 
 Box* ToBox(lua_State* L, int idx) {
     if (lua_type(L, idx) != LUA_TUSERDATA || !lua_getmetatable(L, idx)) return nullptr;
-    const int t = lua_rawgetp(L, -1, &kBoxTag);
+    const bool tagged = lua_rawgeti(L, -1, kBoxTagIndex) == LUA_TLIGHTUSERDATA && lua_touserdata(L, -1) == &kBoxTag;
     lua_pop(L, 2);
-    if (t != LUA_TLIGHTUSERDATA) return nullptr;
+    if (!tagged) return nullptr;
     auto* b = static_cast<Box*>(lua_touserdata(L, idx));
     return b->cls ? b : nullptr;
 }

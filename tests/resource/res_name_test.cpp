@@ -51,3 +51,19 @@ TEST_F(ResourceTest, GetOfAnotherClassUnderTheSameNameGivesNone) {
     EXPECT_EQ(m.Get<ResourceLoad::HTexture>("ui/panel.TXT", "PANEL.txt", AssetType::eText, false, false), nullptr);
     EXPECT_EQ(text->RefCount, 2);   // the refused Get took its reference too (RefusedKind gives it back)
 }
+
+TEST_F(ResourceTest, GetFilesEveryAssetKindUnderItsOwnTypeName) {
+    // The kind's name is copied as it stands (not lowered), for every kind: names of 3 to 26 bytes.
+    ResourceManager& m = ResourceManager::Instance();
+    std::mt19937 rng(3102);
+    for (int round = 0; round < 160; ++round) {
+        const auto type = static_cast<AssetType>(round % 16);
+        const std::string path = RandomText(rng, rng() % 24), name = RandomText(rng, 1 + rng() % 12);
+        const std::string expected = PlainLower(path) + "/" + PlainLower(name) + "(" +
+                                     std::string(ResourceLoad::AssetTypeName(type)) + ")";
+        auto h = m.Get<HText>(path, name, type, false, false);
+        ASSERT_TRUE(h);
+        EXPECT_EQ(h->ResName, expected) << "round " << round;
+        EXPECT_EQ(m.Get<HText>(path, name, type, false, false).get(), h.get()) << "round " << round;
+    }
+}

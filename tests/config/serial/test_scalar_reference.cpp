@@ -127,3 +127,42 @@ TEST(ScalarReference, ByteDataWorkedValues) {
     EXPECT_EQ(b.readInt(), -2);
     EXPECT_EQ(b.readLong(), 0x0102030405060708LL);
 }
+
+TEST(ScalarReference, FBytesNegativeCursorsFailWithoutTouchingTheStorage) {
+    // A cursor just below zero must not wrap round to a small unsigned offset: every width fails
+    // with the range failure and leaves both cursors and the bytes as they were.
+    struct Case {
+        int32_t position, length;
+    };
+    const Case cases[] = {{-1, 0}, {-2, 4}, {-4, 0}, {-8, 8}, {0, -1}, {4, -3}, {-1, -1}, {INT32_MIN, 0}};
+    for (const Case& c : cases) {
+        for (int width : {1, 2, 4, 8}) {
+            FBytes b(64);
+            b.Position = c.position;
+            b.Length = c.length;
+            const Bytes before(b.Data(), b.Data() + b.Capacity());
+            EXPECT_ANY_THROW({
+                switch (width) {
+                    case 1: b.Write(uint8_t{1}); break;
+                    case 2: b.Write(int16_t{1}); break;
+                    case 4: b.Write(int32_t{1}); break;
+                    default: b.Write(int64_t{1}); break;
+                }
+            }) << c.position << "/" << c.length << " width " << width;
+            EXPECT_EQ(b.Position, c.position);
+            EXPECT_EQ(b.Length, c.length);
+            EXPECT_EQ(Bytes(b.Data(), b.Data() + b.Capacity()), before);
+            if (c.position < 0) {
+                EXPECT_ANY_THROW({
+                    switch (width) {
+                        case 1: b.ReadByte(); break;
+                        case 2: b.ReadShort(); break;
+                        case 4: b.ReadInt(); break;
+                        default: b.ReadLong(); break;
+                    }
+                }) << c.position << " read width " << width;
+                EXPECT_EQ(b.Position, c.position);
+            }
+        }
+    }
+}

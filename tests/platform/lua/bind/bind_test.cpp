@@ -203,6 +203,30 @@ TEST_F(BindTest, IntegersBytesArraysAndMaps) {
     )"), "4,4,0,9,nil,10,23,6,3,11");
 }
 
+TEST_F(BindTest, OnlyTheBindingsOwnObjectsPassAsBoundObjects) {
+    // A member table answers methods and properties; nothing else reads through it (not the
+    // metatable's own slots), and values that merely look like a bound object are refused, also
+    // by the metamethods a script can call itself.
+    EXPECT_EQ(Text(R"(
+        local c = Test.Space.Counter(7)
+        local mt = getmetatable(c)
+        local fake = setmetatable({}, mt)
+        local foreign = io.stdout
+        local r = {}
+        r[#r + 1] = tostring(c.nothing)
+        r[#r + 1] = tostring(c[1])
+        r[#r + 1] = type(c.Put)
+        r[#r + 1] = tostring((pcall(c.Put, foreign, 1)))
+        r[#r + 1] = tostring((pcall(c.Put, fake, 1)))
+        r[#r + 1] = tostring((pcall(c.Put, mt[1], 1)))
+        mt.__gc(foreign)
+        mt.__gc(fake)
+        r[#r + 1] = tostring(io.type(foreign))
+        r[#r + 1] = c.value
+        return table.concat(r, ",")
+    )"), "nil,nil,function,false,false,false,file,7");
+}
+
 TEST_F(BindTest, EngineObjectsKeepOneLuaValueAndReadNullOnceDestroyed) {
     engine::GameObject* go = engine::GameObject::Create("probe");
     lua::LuaTable g = env.Global();
