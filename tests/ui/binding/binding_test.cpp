@@ -21,6 +21,7 @@
 #include "ui/binding/ui_binder.h"
 #include "ui/binding/ui_go_table.h"
 #include "ui/binding/ui_node_singleton.h"
+#include "ui/controls/vel_button.h"
 
 namespace binding_test {
 
@@ -126,8 +127,12 @@ TEST_F(BindingTest, KeysAndTypeKeysFollowTheNamingRules) {
     EXPECT_EQ(scan.GetUINodeType(t, "evetrigger"), node->GetComponent<engine::EventTrigger>());
     EXPECT_EQ(scan.GetUINodeType(t, "trans"), t);
     EXPECT_EQ(scan.GetUINodeType(t, "obj_x"), node);
-    for (const char* key : {"canvas_a", "eventtrigger", "scrollloopvertical", "Obj", "velTexetIS", "btn"})
+    for (const char* key : {"canvas_a", "eventtrigger", "scrollloopvertical", "Obj", "velTexetIS", "btn", "looplist2"})
         EXPECT_EQ(scan.GetUINodeType(t, key), nullptr) << key;
+    // The framework's controls that exist select themselves.
+    auto* vel = node->AddComponent<VelButton>();
+    EXPECT_EQ(scan.GetUINodeType(t, "velbtn_ok"), vel);
+    EXPECT_EQ(scan.GetUINodeType(t, "velTexetis_ok"), nullptr);  // type keys are case-sensitive
     EXPECT_TRUE(Errors().empty());  // an unknown or unbuilt key has no line of its own
     EXPECT_EQ(scan.GetUINodeType(t, "_x"), nullptr);
     EXPECT_EQ(Errors(), std::vector<std::string>{"[class]UINodeSingleton [fun]GetUINodeType [des]ui node get type is empty"});

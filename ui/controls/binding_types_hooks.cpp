@@ -1,0 +1,18 @@
+// The controls that exist take their node type keys, so that a screen's table holds them.
+#include "ui/binding/ui_node_singleton.h"
+#include "ui/controls/vel_button.h"
+#include "ui/controls/vel_image.h"
+#include "ui/controls/vel_text.h"
+
+namespace {
+
+[[maybe_unused]] const bool registered = [] {
+    UINodeSingleton::RegisterType("velbtn", &UINodeSingleton::SelectComponent<VelButton>);
+    UINodeSingleton::RegisterType("veltext", &UINodeSingleton::SelectComponent<VelText>);
+    UINodeSingleton::RegisterType("velTexetIS", &UINodeSingleton::SelectComponent<VelTextIncSprites>);
+    UINodeSingleton::RegisterType("velimage", &UINodeSingleton::SelectComponent<VelImage>);
+    UINodeSingleton::RegisterType("velrawimage", &UINodeSingleton::SelectComponent<VelRawImage>);
+    return true;
+}();
+
+}  // namespace
