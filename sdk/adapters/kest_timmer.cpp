@@ -23,9 +23,10 @@ struct Timers {
     int nextId = 1;
 };
 
+// Never destroyed: executors held by statics stop their timers while the program ends.
 Timers& T() {
-    static Timers t;
-    return t;
+    static Timers* t = new Timers;
+    return *t;
 }
 
 engine::Ref<KestTimmer>& Current() {
