@@ -34,15 +34,19 @@ bool VelGraphicRaycaster::Begin(const Canvas* canvas, const engine::PointerEvent
     return Prepare(canvas, cam, eventData.position, position, ray);
 }
 
-void VelGraphicRaycaster::Raycast(const engine::PointerEventData& eventData, std::vector<engine::RaycastResult>& out) {
-    const Canvas* c = canvas_.Get();
+void VelGraphicRaycaster::RaycastCanvas(const Canvas* c, const engine::PointerEventData& eventData,
+                                        std::vector<const Graphic*>& scratch, std::vector<engine::RaycastResult>& out) {
     const Camera* cam = nullptr;
     Vector2 pos;
     Ray ray;
     if (!Begin(c, eventData, cam, pos, ray)) return;
-    m_RaycastResults.clear();
-    Raycast(c, cam, pos, engine::GraphicRegistry::GetGraphicsForCanvas(c), m_RaycastResults);
-    for (const Graphic* g : m_RaycastResults) AppendResult(g, c, cam, ray, pos, out);
+    scratch.clear();
+    Raycast(c, cam, pos, engine::GraphicRegistry::GetGraphicsForCanvas(c), scratch);
+    for (const Graphic* g : scratch) AppendResult(g, c, cam, ray, pos, out);
+}
+
+void VelGraphicRaycaster::Raycast(const engine::PointerEventData& eventData, std::vector<engine::RaycastResult>& out) {
+    RaycastCanvas(canvas_.Get(), eventData, m_RaycastResults, out);
 }
 
 void VelGraphicRaycaster::Raycast(const Canvas*, const Camera* cam, Vector2 p, const std::vector<Graphic*>& graphics,
@@ -76,14 +80,7 @@ Canvas* SociatyVelGraphicRaycaster::canvas() {
 }
 
 void SociatyVelGraphicRaycaster::Raycast(const engine::PointerEventData& eventData, std::vector<engine::RaycastResult>& out) {
-    const Canvas* c = canvas();
-    const Camera* cam = nullptr;
-    Vector2 pos;
-    Ray ray;
-    if (!Begin(c, eventData, cam, pos, ray)) return;
-    m_RaycastResults.clear();
-    Raycast(c, cam, pos, engine::GraphicRegistry::GetGraphicsForCanvas(c), m_RaycastResults);
-    for (const Graphic* g : m_RaycastResults) AppendResult(g, c, cam, ray, pos, out);
+    RaycastCanvas(canvas(), eventData, m_RaycastResults, out);
 }
 
 void SociatyVelGraphicRaycaster::Raycast(const Canvas*, const Camera* cam, Vector2 p, const std::vector<Graphic*>& graphics,

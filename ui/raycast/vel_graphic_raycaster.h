@@ -41,6 +41,10 @@ public:
 protected:
     void Awake() override;
     // Steps shared by both raycasters; false when this raycast reports nothing.
+    // Both raycasters' pass over `canvas`: the pointer's checks, the candidate pass (their own), then
+    // the hits appended in the candidates' order.
+    void RaycastCanvas(const engine::Canvas* canvas, const engine::PointerEventData& eventData,
+                       std::vector<const engine::Graphic*>& scratch, std::vector<engine::RaycastResult>& out);
     bool Begin(const engine::Canvas* canvas, const engine::PointerEventData& eventData, const engine::Camera*& cam,
                engine::Vector2& position, engine::Ray& ray);
 };
