@@ -134,7 +134,8 @@ void GameServiceHandler::DealLoginUrl(Dict& data) {
     Dict params = data.at("game_login_params");
     if (!params.is_object()) throw core::FormatException("\"game_login_params\" is not an object");
     const Dict ext = Extension();
-    for (const auto& [name, value] : KestUtils::GetDataToGameServer(&ext).items()) {
+    const Dict toGameServer = KestUtils::GetDataToGameServer(&ext);
+    for (const auto& [name, value] : toGameServer.items()) {
         if (params.contains(name)) {
             Log::w("尝试将" + name + "拼接到game_login_url中，但该key已存在！");
             continue;

@@ -204,11 +204,11 @@ protected:
 };
 
 TEST_F(PaymentTest, TheStoreAnswerIsMergedPerProductFirstEntryWinning) {
-    StartStore(R"({"products": [{"productId": "store.p1", "price": "¥6.00", "n": 1},
+    StartStore(R"({"products": [{"n": 1, "price": "¥6.00", "productId": "store.p1"},
                                  {"productId": "store.p1", "price": "¥9.00"}, {"price": "no id"}]})");
     Json list = Products();
     ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(list[0]["local"].dump(), R"({"price":"¥6.00","n":1})");
+    EXPECT_EQ(list[0]["local"].dump(), R"({"n":1,"price":"¥6.00"})");
     EXPECT_FALSE(list[1].contains("local"));
     EXPECT_EQ(game.got.size(), 1u);  // the store's 1505 stays inside
     const auto deal = NativeSdk::CallsOf("dealProductList");
@@ -274,7 +274,7 @@ TEST_F(PaymentTest, APaymentCreatesTheOrderFromTheProductListAndHandsItToTheStor
         if (k.rfind("k_", 0) != 0 && k != "version" && k != "kest_token") names.push_back(k);
     EXPECT_EQ(names, (std::vector<std::string>{"server_id", "server_name", "kest_uid", "channel_uid", "id", "product_id",
                                                "product_name", "product_desc", "price", "currency", "cp_orderid",
-                                               "sdk_extension"}));
+                                               "role_id", "sdk_extension"}));
     EXPECT_EQ(order.Field("price"), "6");  // the product list's, not the game's 1
     EXPECT_EQ(order.Field("product_id"), "store.p1");
     EXPECT_FALSE(order.HasField("cp_extra"));

@@ -51,6 +51,7 @@ protected:
         KestSpace::KestSDK::Init(false);
         ASSERT_TRUE(RunUntil([this] { return Has(101); }));
         game.got.clear();
+        KestSpace::Log::enable = true;  // Init set the switch from its debug flag
     }
     static void Login() {
         KestSpace::KestSDKCache::kest_uid = "u-1";

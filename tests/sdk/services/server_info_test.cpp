@@ -219,7 +219,9 @@ TEST_F(ServerInfoTest, RoleCountsAreCachedSixtySecondsForTheSameIds) {
         ASSERT_EQ(Of(2501).size(), 2u);
         EXPECT_EQ(services->CountOf("server_user_num"), c.requests);
         EXPECT_EQ(Parse(Of(2501)[0].data)["1"]["num"], 1);
-        if (c.requests == 1) EXPECT_EQ(Of(2501)[1].data, Of(2501)[0].data);
+        if (c.requests == 1) {
+            EXPECT_EQ(Of(2501)[1].data, Of(2501)[0].data);
+        }
     }
     EXPECT_EQ(services->Of("server_user_num").at(0).Field("game_server_ids"), "1,2");
 }
@@ -257,8 +259,8 @@ TEST_F(ServerInfoTest, EveryQuestionNeedsALogin) {
         Got got = Only(c.code);
         EXPECT_EQ(got.errCode, 5000);
         EXPECT_EQ(got.errMsg, "NEED_LOGIN");
-        if (c.code == 152) EXPECT_EQ(Parse(got.data)["data"], "NEED_LOGIN");
-        else EXPECT_EQ(got.data, "NEED_LOGIN");
+        const std::string data = c.code == 152 ? Parse(got.data)["data"].get<std::string>() : got.data;
+        EXPECT_EQ(data, "NEED_LOGIN");
     }
     EXPECT_EQ(server->Count(), 0u);
 }
