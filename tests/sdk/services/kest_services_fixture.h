@@ -34,6 +34,7 @@ protected:
     void TearDown() override {
         KestSpace::ServerInfoHandler::Clock = nullptr;
         KestPrefs::Close();
+        engine::Engine::Reset();  // requests still open close their connections before the server stops
         services.reset();
         KestHttpTest::TearDown();
     }
