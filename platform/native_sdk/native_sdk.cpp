@@ -39,9 +39,14 @@ struct State {
     bool connected = false;
     bool native = true;
     std::map<std::string, std::string, std::less<>> params;
+    std::map<std::string, std::string, std::less<>> metaData;
+    std::optional<std::map<std::string, std::string>> extension;
+    Store store;
 };
 
 void SetDefaults(State& s, const std::string& extraData, const std::string* extraDataError, const std::string& notch);
+void SetStoreDefaults(State& s);
+std::string TextOf(const json& v);
 
 Answer MakeRow(int code, std::string data) {
     Answer a;
@@ -54,6 +59,7 @@ State& S() {
     static State s = [] {
         State t;
         SetDefaults(t, "{}", nullptr, "-1");
+        SetStoreDefaults(t);
         return t;
     }();
     return s;
@@ -65,6 +71,44 @@ void SetDefaults(State& s, const std::string& extraData, const std::string* extr
     if (extraDataError) s.answers[NativeSdk::kGetInitExtraData] = {{MakeRow(NativeSdk::kInitExtraDataFailure, *extraDataError)}};
     else s.answers[NativeSdk::kGetInitExtraData] = {{MakeRow(NativeSdk::kInitExtraDataSuccess, extraData)}};
     s.answers[NativeSdk::kGetNotchScreen] = {{MakeRow(NativeSdk::kNotchSuccess, notch)}};
+}
+
+// The store's rows: "dealProductList" answers 1505 with the store's entries, "pay" the outcome.
+void SetStoreDefaults(State& s) {
+    s.answers[NativeSdk::kDealProductList] = {{MakeRow(NativeSdk::kStoreProducts, s.store.products)}};
+    Answer pay = MakeRow(s.store.payCode, s.store.payData);
+    if (s.store.payCode != NativeSdk::kPaySuccess) {
+        pay.hasError = true;
+        pay.errCode = 5000;
+        pay.errMsg = s.store.payData;
+    }
+    s.answers[NativeSdk::kPay] = {{pay}};
+}
+
+bool ReadTextMap(const json& v, const char* name, std::map<std::string, std::string, std::less<>>& out, std::string& error) {
+    if (!v.is_object()) {
+        error = std::string("\"") + name + "\" is not an object";
+        return false;
+    }
+    for (const auto& [k, x] : v.items()) out[k] = TextOf(x);
+    return true;
+}
+
+bool ReadStore(const json& v, Store& out, std::string& error) {
+    if (!v.is_object()) {
+        error = "\"store\" is not an object";
+        return false;
+    }
+    if (v.contains("products")) out.products = TextOf(v["products"]);
+    if (v.contains("payCode")) {
+        if (!v["payCode"].is_number_integer() || (v["payCode"] != NativeSdk::kPaySuccess && v["payCode"] != NativeSdk::kPayFailure)) {
+            error = "\"store\".\"payCode\" is neither 121 nor 122";
+            return false;
+        }
+        out.payCode = v["payCode"].get<int>();
+    }
+    if (v.contains("payData")) out.payData = TextOf(v["payData"]);
+    return true;
 }
 
 std::string TextOf(const json& v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
@@ -199,6 +243,7 @@ void NativeSdk::Reset() {
     State& s = S();
     s = State{};
     SetDefaults(s, "{}", nullptr, "-1");
+    SetStoreDefaults(s);
 }
 
 bool NativeSdk::LoadScript(std::string_view text, std::string& error) {
@@ -221,6 +266,14 @@ bool NativeSdk::LoadScript(std::string_view text, std::string& error) {
     std::string notch = j.contains("notch") ? TextOf(j["notch"]) : "-1";
     State fresh;
     SetDefaults(fresh, extra, failing ? &extraError : nullptr, notch);
+    if (j.contains("store") && !ReadStore(j["store"], fresh.store, error)) return false;
+    SetStoreDefaults(fresh);
+    if (j.contains("metaData") && !ReadTextMap(j["metaData"], "metaData", fresh.metaData, error)) return false;
+    if (j.contains("extension")) {
+        std::map<std::string, std::string, std::less<>> ext;
+        if (!ReadTextMap(j["extension"], "extension", ext, error)) return false;
+        fresh.extension = std::map<std::string, std::string>(ext.begin(), ext.end());
+    }
     if (j.contains("answers")) {
         if (!j["answers"].is_object()) {
             error = "\"answers\" is not an object";
@@ -266,6 +319,9 @@ bool NativeSdk::LoadScript(std::string_view text, std::string& error) {
         native = j["native"].get<bool>();
     }
     S().answers = std::move(fresh.answers);
+    S().store = std::move(fresh.store);
+    S().metaData = std::move(fresh.metaData);
+    S().extension = std::move(fresh.extension);
     S().forceHosts = std::move(hosts);
     S().params = std::move(params);
     S().native = native;
@@ -346,6 +402,13 @@ void NativeSdk::Connect() {
 bool NativeSdk::Connected() { return S().connected; }
 
 bool NativeSdk::HasNative() { return S().native; }
+
+std::string NativeSdk::GetMetaData(std::string_view name) {
+    auto it = S().metaData.find(name);
+    return it == S().metaData.end() ? std::string() : it->second;
+}
+
+std::optional<std::map<std::string, std::string>> NativeSdk::Extension() { return S().extension; }
 
 std::string NativeSdk::GetParam(std::string_view name) {
     auto it = S().params.find(name);

@@ -11,6 +11,13 @@
 //                                  facts "channelId" (default "100", a production channel),
 //                                  "subChannelId", "initUrl", "centerDomain", "roleDomain"
 //    "native": false,              the channel's native code is missing ("getInstance" unanswered)
+//    "metaData": {"<key>": "text"}, the application's meta-data entries (read before the SDK's init)
+//    "extension": {"<name>": "text"}, the channel's extension values ("ls_", "tgs_" and order ones);
+//                                  without it the channel gives none
+//    "store": {"products": [...],  the store's entries, each with "productId" (answer 1505 to
+//                                  "dealProductList"; default [])
+//              "payCode": 121|122, the outcome of "pay" (default 121), with
+//              "payData": "text"}  its data (default "PAY_SUC"); 122 carries the error (5000, payData)
 //    "answers": {"<method>": [<row>, ...] | [[<row>, ...], [<row>, ...], ...]}}
 // A row is {"code": int, "data": text or any JSON (kept as its JSON text), "delay": frames}. A plain
 // list of rows answers every call of the method; a list of lists answers the n-th call with the
@@ -19,7 +26,7 @@
 // the first row) after the row before it, the first row after the call, and never in the frame of
 // the call.
 //
-// Default rows: "unityInitKest" (the channel's init) → 101; "getInitExtraData" → 2201 with the extra data (2202 with the error
+// Default rows: "dealProductList" and "pay" as the store says (above); "unityInitKest" (the channel's init) → 101; "getInitExtraData" → 2201 with the extra data (2202 with the error
 // text); "getNotchScreen" → 700 with the notch text. Every other method is recorded only; the hot
 // update ("getHotUpdateInfo2", "startHotUpdate2") answers only what the script gives.
 //
@@ -39,6 +46,7 @@
 // Main thread only, except PostFromThread.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,6 +62,13 @@ struct Answer {
     int errCode = 0;
     std::string errMsg;
     std::optional<std::string> raw;  // the message text itself, sent unchanged
+};
+
+// The store's part of the script.
+struct Store {
+    std::string products = "[]";  // JSON text of the store's entries
+    int payCode = 121;
+    std::string payData = "PAY_SUC";
 };
 
 struct Call {
@@ -95,6 +110,12 @@ public:
     static constexpr const char* kForceUpdate = "forceUpdate";
     static constexpr const char* kClearCache = "clearCache";
     static constexpr int kForceUpdateFind = 1111;
+    static constexpr const char* kDealProductList = "dealProductList";
+    static constexpr const char* kPay = "pay";
+    static constexpr const char* kSetChannelCache = "setChannelCache";
+    static constexpr int kStoreProducts = 1505;
+    static constexpr int kPaySuccess = 121;
+    static constexpr int kPayFailure = 122;
 
     // Result codes of the default rows.
     static constexpr int kInitSuccess = 101;
@@ -126,6 +147,10 @@ public:
     static std::string GetParam(std::string_view name);
     // Whether the native code is there (the script's "native", default true).
     static bool HasNative();
+    // The application's meta-data entry (empty when the script has none).
+    static std::string GetMetaData(std::string_view name);
+    // The channel's extension values; none when the script gives none.
+    static std::optional<std::map<std::string, std::string>> Extension();
     // Connects the channel: from now on due rows are sent as messages (see Delivery) until Reset.
     static void Connect();
     static bool Connected();

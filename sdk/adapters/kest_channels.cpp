@@ -78,7 +78,7 @@ bool KestSDKAndroid::SwitchLogin() {
 }
 std::optional<std::map<std::string, std::string>> KestSDKAndroid::GetSDKExtension() {
     NativeSdk::Invoke("getSDKExtension");
-    return std::nullopt;
+    return NativeSdk::Extension();
 }
 void KestSDKAndroid::DealProductList(const std::string& json) { NativeSdk::Invoke("dealProductList", {json}); }
 void KestSDKAndroid::Pay(const KestPayInfo& payInfo, const std::string& productDic) {
@@ -127,8 +127,9 @@ void KestSDKDefault::Login() {
                                                  "NOT_SUPPORTED");
 }
 std::string KestSDKDefault::GetKestSDKParam(const std::string& name) { return NativeSdk::GetParam(name); }
-void KestSDKDefault::DealProductList(const std::string& json) {
-    KestSDKBridge::GetInstance()->OnPCResult(KestSDKInnerCode::Get_Product_List_Entity_Result, json);
+// Without a store there are no store entries: the products come back without "local".
+void KestSDKDefault::DealProductList(const std::string&) {
+    KestSDKBridge::GetInstance()->OnPCResult(KestSDKInnerCode::Get_Product_List_Entity_Result, std::string("[]"));
 }
 void KestSDKDefault::Pay(const KestPayInfo&, const std::string&) {
     KestSDKBridge::GetInstance()->OnFailPCResult(KestSDKCode::Pay_Fail, Error(KestSDKCode::USABLE_MSG, "NOT_SUPPORTED"),

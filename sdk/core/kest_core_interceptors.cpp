@@ -1,6 +1,7 @@
 #include "sdk/core/kest_core_interceptors.h"
 
 #include "sdk/core/kest_sdk_code.h"
+#include "sdk/core/tool_sdk_handler.h"
 
 namespace KestSpace {
 
@@ -14,17 +15,6 @@ const std::vector<int>& KestCoreInterceptors::CoreCodes() {
     return codes;
 }
 
-const std::vector<int>& KestCoreInterceptors::ToolCodes() {
-    static const std::vector<int> codes{500, 501, 502, 503, 504, 505, 506, 600, 700, 701, 702, 800, 801, 802, 803,
-                                        804, 901, 902, 903, 904, 911, 912, 913, 914, 915, 916, 10001};
-    return codes;
-}
-
-void KestCoreInterceptors::RegisterTools() {
-    KestListenerHandler::Instance().SetInterceptor(KestListenerHandler::Interceptor::Bind(this, &KestCoreInterceptors::Tools),
-                                                   ToolCodes());
-}
-
-KestListenerHandler::Interception KestCoreInterceptors::Tools(const KestResult& r) { return {true, r}; }
+void KestCoreInterceptors::RegisterTools() { ToolSDKHandler::Instance().RegisterInterceptor(); }
 
 }  // namespace KestSpace

@@ -97,6 +97,28 @@ public:
     static std::string ExtendFunc(const core::NullableString& funcName, const std::map<std::string, std::string>* dictionary);
     static core::NullableString ExtendFuncWithJson(const std::string& extendData);  // none on a parse failure
 
+    // Grouped server lists (sdk/core/kest_server_groups.cpp): each needs a logged-in user and answers
+    // 151, or 152 with error (5000, "NEED_LOGIN" / "GET_SERVERLIST_FAIL"); the data is always the
+    // envelope {"methodName": <the query's name>, "data": <the answer's JSON text or the failure>}.
+    // A fetched list is kept in KestSDKCache::server_list and handed to the native SDK.
+    static void GetGroupForServerList(int serverGroup);
+    static void GetServerListWithNewTag();
+    static void GetGroupServerListByName(const std::string& groupName);
+    static void GetGroupNameListOfServer();
+    static void GetAllServersOfRole();
+    // Queries of the native SDK before its init; "" when it can't answer (engine error logged).
+    static std::string GetSDKParamUnInit(const std::string& key);
+    static std::string GetChannelIdUnInit();  // GetSDKParamUnInit("KEST_CHANNELID")
+    static std::string GetMetaDataUnInit(const std::string& key);
+    // Whether the SDK knows where its services are: Init_Url (test channel) or Center_Domain.
+    static bool checkIsInitialize();
+    static std::string AssembleData(const std::string& method, const std::string& data);
+    static void CacheServerListOnNative(const std::string& serverList);
+    // The center's address for the grouped lists and their URLs, from the current URL table and
+    // channel id (worked out at each use, so a channel id known only after init is the one used).
+    static std::string CenterDomain();
+    static std::string GroupListUrl(const std::string& service);  // e.g. "group_server_list"
+
     // The chosen channel (none before start-up); SetKestSDK replaces it (tests, other adapters).
     static IChannel* Channel();
     static void SetKestSDK(std::shared_ptr<IChannel> channel);

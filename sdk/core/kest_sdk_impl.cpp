@@ -8,6 +8,7 @@
 #include "sdk/core/kest_sdk.h"
 #include "sdk/core/kest_sdk_cache.h"
 #include "sdk/core/kest_sdk_code.h"
+#include "sdk/core/kest_service_handlers.h"
 
 namespace KestSpace {
 
@@ -25,6 +26,7 @@ void KestSDKImpl::PreInit() {
     // The handlers' interceptors in their order: account, updates, servers, game, payment (their
     // builds register through HandlerMakers), configuration, tools.
     for (void (*make)() : KestSDK::HandlerMakers) make();
+    KestServiceHandlers::Make(handlers_);  // servers, game services, payment
     KestConfigHandler::Instance().RegisterInterceptor();
     if (!handlers_.configuration) handlers_.configuration = &KestConfigHandler::Instance();
     KestCoreInterceptors::Instance().RegisterTools();

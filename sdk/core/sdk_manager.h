@@ -35,7 +35,8 @@ public:
     // The SDK's init extra data; none until received.
     std::optional<std::map<std::string, core::Value>> extraData;
 
-    // Filled by the scripts: called with every SDK result (code, data).
+    // Filled by the scripts: called with every SDK result (code, data). A payment's 121 is what the
+    // store said on this device: grant goods only once the game server confirms the order.
     static inline std::function<void(int, const std::string&)> LuaOnGetMessage;
 
     // Registers the relay's listener, installs its response table and starts the SDK. On init

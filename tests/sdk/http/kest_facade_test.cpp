@@ -53,7 +53,8 @@ struct TestGameService : KestSpace::IGameService {
     void ReportRecentLoginServer(const std::string& id) override { c->log.push_back("Recent " + id); }
 };
 
-// Stands for the interceptors of the handlers still to come: delivers their families' codes.
+// Stands for the interceptor of the account handler still to come: delivers its codes (the game
+// and server handlers deliver 1302, 1402 and 2002 themselves).
 struct HandlerCodes {
     KestSpace::KestListenerHandler::Interception Pass(const KestSpace::KestResult& r) { return {true, r}; }
 };
@@ -71,7 +72,7 @@ protected:
         KestSDK::PreInit();
         KestSDK::SetListener(&game);
         KestSpace::KestListenerHandler::Instance().SetInterceptor(
-            KestSpace::KestListenerHandler::Interceptor::Bind(&handlerCodes, &HandlerCodes::Pass), {161, 1302, 1402, 2002, 2402});
+            KestSpace::KestListenerHandler::Interceptor::Bind(&handlerCodes, &HandlerCodes::Pass), {161, 2402});
         auto& h = KestSDKImpl::GetInstance().GetHandlers();
         h.userAuth = std::make_shared<TestUserAuth>(&calls);
         h.serverInfo = std::make_shared<TestServerInfo>(&calls, &now);
