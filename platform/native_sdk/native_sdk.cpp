@@ -42,6 +42,8 @@ struct State {
 };
 
 void SetDefaults(State& s, const std::string& extraData, const std::string* extraDataError, const std::string& notch);
+void SetLoginDefaults(State& s, const std::string& loginData, const std::string* loginError);
+constexpr const char* kDefaultLoginData = R"({"uid":"channel-user-1","token":"channel-session-1"})";
 
 Answer MakeRow(int code, std::string data) {
     Answer a;
@@ -54,6 +56,7 @@ State& S() {
     static State s = [] {
         State t;
         SetDefaults(t, "{}", nullptr, "-1");
+        SetLoginDefaults(t, kDefaultLoginData, nullptr);
         return t;
     }();
     return s;
@@ -65,6 +68,16 @@ void SetDefaults(State& s, const std::string& extraData, const std::string* extr
     if (extraDataError) s.answers[NativeSdk::kGetInitExtraData] = {{MakeRow(NativeSdk::kInitExtraDataFailure, *extraDataError)}};
     else s.answers[NativeSdk::kGetInitExtraData] = {{MakeRow(NativeSdk::kInitExtraDataSuccess, extraData)}};
     s.answers[NativeSdk::kGetNotchScreen] = {{MakeRow(NativeSdk::kNotchSuccess, notch)}};
+}
+
+void SetLoginDefaults(State& s, const std::string& loginData, const std::string* loginError) {
+    Answer fail = MakeRow(NativeSdk::kLoginFailure, loginError ? *loginError : "");
+    fail.hasError = true;
+    fail.errCode = 5000;
+    fail.errMsg = loginError ? *loginError : "";
+    s.answers[NativeSdk::kLogin] = {{loginError ? fail : MakeRow(NativeSdk::kLoginSuccess, loginData)}};
+    s.answers[NativeSdk::kSwitchLogin] = {{MakeRow(NativeSdk::kSwitchSuccess, loginData)}};
+    s.answers[NativeSdk::kLogout] = {{MakeRow(NativeSdk::kLogoutSuccess, "LOGOUT_SUC")}};
 }
 
 std::string TextOf(const json& v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
@@ -199,6 +212,7 @@ void NativeSdk::Reset() {
     State& s = S();
     s = State{};
     SetDefaults(s, "{}", nullptr, "-1");
+    SetLoginDefaults(s, kDefaultLoginData, nullptr);
 }
 
 bool NativeSdk::LoadScript(std::string_view text, std::string& error) {
@@ -219,8 +233,17 @@ bool NativeSdk::LoadScript(std::string_view text, std::string& error) {
     bool failing = j.contains("extraDataError");
     if (failing) extraError = TextOf(j["extraDataError"]);
     std::string notch = j.contains("notch") ? TextOf(j["notch"]) : "-1";
+    if (j.contains("loginData") && !j["loginData"].is_object()) {
+        error = "\"loginData\" is not an object";
+        return false;
+    }
+    const std::string loginData = j.contains("loginData") ? j["loginData"].dump() : std::string(kDefaultLoginData);
+    std::string loginError;
+    const bool loginFails = j.contains("loginError");
+    if (loginFails) loginError = TextOf(j["loginError"]);
     State fresh;
     SetDefaults(fresh, extra, failing ? &extraError : nullptr, notch);
+    SetLoginDefaults(fresh, loginData, loginFails ? &loginError : nullptr);
     if (j.contains("answers")) {
         if (!j["answers"].is_object()) {
             error = "\"answers\" is not an object";

@@ -131,8 +131,9 @@ void KestNetwork::Finish(const engine::WebRequest& req, const OnSuc& onSuc, cons
     if (onSuc) onSuc(req.Text());
 }
 
-void KestNetwork::DoGet(const std::string& url, OnSuc onSuc, OnError onError, bool showLoading, bool addCommon) {
-    Log::i("DoGet request url:" + ForLog(url));
+void KestNetwork::DoGet(const std::string& url, OnSuc onSuc, OnError onError, bool showLoading, bool addCommon,
+                        bool hideUrl) {
+    Log::i("DoGet request url:" + (hideUrl ? std::string("(not shown)") : ForLog(url)));
     if (IsBlank(url)) {
         HideLoading();
         if (onError) onError("url is null");
@@ -141,15 +142,15 @@ void KestNetwork::DoGet(const std::string& url, OnSuc onSuc, OnError onError, bo
     try {
         if (showLoading) ShowLoading();
         std::string full = addCommon ? AddCommonParam(&url, nullptr) : url;
-        StartRoutine(GetRoutine(std::move(full), std::move(onSuc), std::move(onError)));
+        StartRoutine(GetRoutine(std::move(full), std::move(onSuc), std::move(onError), hideUrl));
     } catch (const std::exception& e) {
         engine::Console::LogError(e.what());
         if (onError) onError(e.what());
     }
 }
 
-engine::Routine KestNetwork::GetRoutine(std::string url, OnSuc onSuc, OnError onError) {
-    Log::i(ForLog(url));
+engine::Routine KestNetwork::GetRoutine(std::string url, OnSuc onSuc, OnError onError, bool hideUrl) {
+    if (!hideUrl) Log::i(ForLog(url));
     auto req = engine::WebRequest::Get(url);
     req->SetTimeout(timeout);
     AddCommonHeaders(*req);

@@ -54,7 +54,9 @@ public:
     // The live component, made on first use (kept across scene loads).
     static KestNetwork* Instance();
 
-    void DoGet(const std::string& url, OnSuc onSuc, OnError onError, bool showLoading = false, bool addCommon = true);
+    // hideUrl: the URL carries personal data (the real-name form): no log line shows it.
+    void DoGet(const std::string& url, OnSuc onSuc, OnError onError, bool showLoading = false, bool addCommon = true,
+               bool hideUrl = false);
     // paramsDic gets the common parameters and "k_sign" in place when addCommon.
     void DoPost(const std::string& url, Dict& paramsDic, OnSuc onSuc, OnError onError, bool showLoading = false,
                 bool addCommon = true);
@@ -87,7 +89,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    engine::Routine GetRoutine(std::string url, OnSuc onSuc, OnError onError);
+    engine::Routine GetRoutine(std::string url, OnSuc onSuc, OnError onError, bool hideUrl);
     engine::Routine PostRoutine(std::string url, engine::WebRequest::Fields fields, std::string paramsText, OnSuc onSuc,
                                 OnError onError);
     engine::Routine PostJsonRoutine(std::string url, std::vector<std::pair<std::string, std::string>> headers,
