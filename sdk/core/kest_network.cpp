@@ -1,5 +1,7 @@
 #include "sdk/core/kest_network.h"
 
+#include "launch/lua/lua_manager.h"
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -292,6 +294,14 @@ void KestNetwork::MultiDownload(std::shared_ptr<KestDownloadJob> job) {
     job->OnDownloadIng(0, job->TotalSize(), 0, job->GetTotalCount(), 0);
 }
 
+void KestNetwork::FullCollect() {
+    // The run's garbage-collected heap is the Lua game's: a finished job has left large buffers
+    // and tables behind it.
+    ++fullCollections;
+    if (LuaManager* host = LuaManager::mInstance.Get())
+        if (const auto& env = host->GetLuaEnv()) env->FullGc();
+}
+
 void KestNetwork::Update() {
     if (downloadTasks_.empty()) return;
     std::vector<KestDownloadJob*> delList;
@@ -303,6 +313,7 @@ void KestNetwork::Update() {
             job->SetCallbacked();
             delList.push_back(job.get());
             job->OnDownloadSuc(job->SaveDir());
+            FullCollect();
         } else if (job->IsError() || job->IsWebException()) {
             Log::i("下载出错");
             job->SetCallbacked();

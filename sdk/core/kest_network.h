@@ -81,6 +81,10 @@ public:
     void HideLoading();
 
     std::size_t RunningJobs() const { return downloadTasks_.size(); }
+    // A full collection of the run's garbage-collected heap (the Lua game's), after each
+    // multi-file job that succeeded; counted for tests.
+    static void FullCollect();
+    static inline int fullCollections = 0;
     // A URL, map or reply for a log line: secrets hidden.
     static std::string ForLog(const std::string& text);
 
