@@ -114,6 +114,21 @@ public:
     std::atomic<int> logins{0}, autoLogins{0}, directLogins{0}, statusQueries{0}, verifies{0};
 
     bool RealNamePassed() const { return passed_; }
+    // The script back to its defaults (keys, address, issued tokens and counters kept).
+    void ResetScript() {
+        std::lock_guard<std::mutex> g(lock_);
+        status = 1;
+        msg = "ok";
+        tokenExp = 0;
+        issueDirectToken = false;
+        extension.clear();
+        missingKeys.clear();
+        realNameSwitch = fcmSwitch = -1;
+        fcmBlock = 0;
+        pendingPolls = 0;
+        refuse = false;
+        passed_ = false;
+    }
 
     // Whether this request was one of the service's; answers it then.
     bool Serve(const httplib::Request& req, httplib::Response& res, const std::vector<std::pair<std::string, std::string>>& form) {

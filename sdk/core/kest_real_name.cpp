@@ -97,9 +97,7 @@ KestRealName* KestRealName::Live() { return Current().Get(); }
 
 KestRealName* KestRealName::Instance() {
     if (KestRealName* f = Live()) return f;
-    engine::GameObject* root = MakeTemplate();
-    root->SetActive(false);
-    return root->AddComponent<KestRealName>();
+    return MakeTemplate()->AddComponent<KestRealName>();
 }
 
 void KestRealName::Awake() {

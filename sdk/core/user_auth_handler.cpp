@@ -199,7 +199,7 @@ void UserAuthHandler::OnChannelLoginSuc(const std::string& reply) {
             Json data = *bean.GetData();
             const std::string gid = TextAt(data, "game_id"), kestUid = TextAt(data, "kest_uid"),
                               channelUid = TextAt(data, "channel_uid"), kestToken = TextAt(data, "kest_token");
-            const Json& info = data.at("info");
+            const Json info = data.at("info");  // a copy: data changes below
             if (!info.is_object()) throw core::InvalidCastException("\"info\" is not an object");
             const auto optional = [&](const char* key) {
                 return data.contains(key) && !data[key].is_null() ? KestUtils::TextOf(data[key]) : std::string();
@@ -231,7 +231,7 @@ void UserAuthHandler::OnChannelLoginSuc(const std::string& reply) {
             // The real-name step's choice, read now.
             if (info.contains("realname_switch")) {
                 Log::i("处理实名认证逻辑");
-                KestSDKCache::realname_switch = IntOf(info["realname_switch"]);
+                KestSDKCache::realname_switch = IntOf(info.at("realname_switch"));
                 KestSDKCache::crc = TextAt(info, "crc");
                 if (KestSDKCache::realname_switch != 0) {
                     Log::i("实名认证系统开启");
@@ -266,8 +266,8 @@ void UserAuthHandler::OnChannelLoginSuc(const std::string& reply) {
             }
             if (!next) {
                 // The play-time step reads its switches now as well.
-                const bool fcmOn = info.contains("fangchenmi_switch") && IntOf(info["fangchenmi_switch"]) == 1;
-                const bool blocked = fcmOn && info.contains("fangchenmi_block") && IntOf(info["fangchenmi_block"]) > 0;
+                const bool fcmOn = info.contains("fangchenmi_switch") && IntOf(info.at("fangchenmi_switch")) == 1;
+                const bool blocked = fcmOn && info.contains("fangchenmi_block") && IntOf(info.at("fangchenmi_block")) > 0;
                 next = [this, fcmOn, blocked] {
                     Log::i("开始处理防沉迷逻辑");
                     if (fcmOn) {

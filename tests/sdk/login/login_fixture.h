@@ -43,6 +43,7 @@ protected:
     void Channel(const std::string& script) {
         nlohmann::ordered_json j = nlohmann::ordered_json::parse(script);
         if (!j["params"].contains("isAutoLogin")) j["params"]["isAutoLogin"] = "1";
+        j["params"]["centerDomain"] = j["params"]["roleDomain"] = server->Base();
         Script(j.dump());
         KestSpace::KestListenerHandler::Instance().Clear();
         KestSpace::KestSDKImpl::GetInstance().Reset();

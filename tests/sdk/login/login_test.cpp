@@ -45,7 +45,7 @@ TEST_F(KestLoginTest, TheStoredTokenIsUsedOnlyWhileItsExpiryLiesBeyondTheMargin)
         } else {
             StoreToken(token);
         }
-        const int autoBefore = server->login.autoLogins, loginsBefore = NativeSdk::CallCount("login");
+        const int autoBefore = server->login.autoLogins.load(), loginsBefore = NativeSdk::CallCount("login");
         KestSpace::UserAuthHandler* h = dynamic_cast<KestSpace::UserAuthHandler*>(
             KestSpace::KestSDKImpl::GetInstance().GetHandlers().userAuth.get());
         ASSERT_NE(h, nullptr);
@@ -56,7 +56,7 @@ TEST_F(KestLoginTest, TheStoredTokenIsUsedOnlyWhileItsExpiryLiesBeyondTheMargin)
         const Got* g = Login();
         ASSERT_NE(g, nullptr);
         EXPECT_EQ(g->code, 111) << g->data;
-        EXPECT_EQ(server->login.autoLogins - autoBefore, c.autoLogin ? 1 : 0);
+        EXPECT_EQ(server->login.autoLogins.load() - autoBefore, c.autoLogin ? 1 : 0);
         EXPECT_EQ(NativeSdk::CallCount("login") - loginsBefore, c.autoLogin ? 0 : 1) << "else the channel's login runs";
         KestSpace::KestPrefsAccess::Delete("auto_login_token");
     }
@@ -102,7 +102,7 @@ TEST_F(KestLoginTest, AStoredValueThatDoesNotOpenIsNoToken) {
     const Got* g = Login();
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->code, 111);
-    EXPECT_EQ(server->login.autoLogins, 0);
+    EXPECT_EQ(server->login.autoLogins.load(), 0);
     EXPECT_NE(KestSpace::KestTokenStore::Open(KestSpace::KestTokenStore::Seal("abc").value_or("")), std::nullopt);
     std::string sealed = KestSpace::KestTokenStore::Seal("abc").value_or("");
     sealed[sealed.size() - 3] = sealed[sealed.size() - 3] == 'A' ? 'B' : 'A';
@@ -128,8 +128,7 @@ TEST_F(KestLoginTest, TheBranchesOfTheReplyAsTheGameSeesThem) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        server->login = LoginService{};
-        server->login.appKey = kAppKey;
+        server->login.ResetScript();
         c.script(server->login);
         const Got* g = Login();
         ASSERT_NE(g, nullptr);
@@ -140,7 +139,7 @@ TEST_F(KestLoginTest, TheBranchesOfTheReplyAsTheGameSeesThem) {
         for (const Got& x : game.got) EXPECT_TRUE(x.code == 111 || x.code == 112) << "no inner code reaches the game: " << x.code;
     }
     // A reply that is no JSON at all, and a service that cannot be reached.
-    server->login = LoginService{};
+    server->login.ResetScript();
     server->notJson = true;
     const Got* g = Login();
     ASSERT_NE(g, nullptr);
@@ -160,7 +159,7 @@ TEST_F(KestLoginTest, AFailedAutomaticLoginFallsBackToTheChannel) {
     const Got* g = Login();
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->code, 111);
-    EXPECT_EQ(server->login.autoLogins, 1);
+    EXPECT_EQ(server->login.autoLogins.load(), 1);
     EXPECT_EQ(NativeSdk::CallCount("login"), 1);
     EXPECT_TRUE(LogHas("自动登录失败1，将尝试常规登录。"));
     EXPECT_TRUE(KestSpace::KestTokenStore::Has()) << "the new login stored the service's new token";

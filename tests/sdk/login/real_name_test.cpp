@@ -46,16 +46,16 @@ TEST_F(KestRealNameTest, TheCardNumbersFinalLetterMustBeAnUpperCaseX) {
     f->nameInput->SetText("Li Lei");
     f->cardInput->SetText("11010119900307123x");
     KestSpace::KestTips::Clear();
-    const int before = server->login.verifies;
+    const int before = server->login.verifies.load();
     f->confirmBtn->Press();
     Frames(5);
-    EXPECT_EQ(server->login.verifies, before);
+    EXPECT_EQ(server->login.verifies.load(), before);
     EXPECT_TRUE(LogHas("请输入正确的身份证号码！"));
     ASSERT_FALSE(KestSpace::KestTips::Shown().empty());
     f->cardInput->SetText("11010119900307123X");
     f->confirmBtn->Press();
     RunUntil([&] { return Final() != nullptr; });
-    EXPECT_EQ(server->login.verifies, before + 1);
+    EXPECT_EQ(server->login.verifies.load(), before + 1);
     ASSERT_NE(Final(), nullptr);
     EXPECT_EQ(Final()->code, 111) << "passed at once: the login goes on";
     EXPECT_EQ(KestRealName::Live(), nullptr) << "removed after success";
@@ -76,7 +76,7 @@ TEST_F(KestRealNameTest, ANameWithSpacesTravelsEncodedAndIsSignedPlainAndNoLogSh
     EXPECT_EQ(verify.query.rfind("card_id=110101199003071234&name=Zhang%20San&gid=g7&pid=100&open_id=channel-user-1&time=", 0), 0u)
         << verify.query;
     EXPECT_EQ(verify.Param("name"), "Zhang San");
-    EXPECT_EQ(server->login.verifies, 1) << "the service accepted the sign over the plain values";
+    EXPECT_EQ(server->login.verifies.load(), 1) << "the service accepted the sign over the plain values";
     ASSERT_NE(Final(), nullptr);
     EXPECT_EQ(Final()->code, 111);
     for (const auto& e : engine::Console::Entries()) {
@@ -98,12 +98,12 @@ TEST_F(KestRealNameTest, APendingAnswerPollsThreeTimesAtTheCountdownsValues) {
     EXPECT_FALSE(f->confirmBtn->Interactable()) << "disabled while polling";
     const std::vector<int> at = RunSeconds(40, f);
     EXPECT_EQ(at, (std::vector<int>{26, 16, 1}));
-    EXPECT_EQ(server->login.statusQueries, 3);
+    EXPECT_EQ(server->login.statusQueries.load(), 3);
     const Got* g = Outcome();
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->code, 111) << "the channel login ran again and passed";
     EXPECT_EQ(KestRealName::Live(), nullptr);
-    EXPECT_EQ(server->login.logins, 2);
+    EXPECT_EQ(server->login.logins.load(), 2);
 }
 
 TEST_F(KestRealNameTest, PollingThatEndsUndecidedEnablesTheSubmitButtonAgain) {
@@ -129,7 +129,7 @@ TEST_F(KestRealNameTest, ClosingDuringPollingEndsTheLoginWithRealNameFail) {
     RunUntil([&] { return f->isQueryStatus; });
     RunSeconds(6, f);
     ASSERT_NE(f, nullptr);
-    const int queries = server->login.statusQueries;
+    const int queries = server->login.statusQueries.load();
     f->closeBtn->Press();
     EXPECT_EQ(KestRealName::Live(), nullptr);
     const Got* g = Outcome();
@@ -137,7 +137,7 @@ TEST_F(KestRealNameTest, ClosingDuringPollingEndsTheLoginWithRealNameFail) {
     EXPECT_EQ(g->code, 112);
     EXPECT_EQ(g->errMsg, "REAL_NAME_FAIL");
     Frames(60);
-    EXPECT_EQ(server->login.statusQueries, queries) << "no query after the form is gone";
+    EXPECT_EQ(server->login.statusQueries.load(), queries) << "no query after the form is gone";
 }
 
 }  // namespace

@@ -166,3 +166,29 @@ TEST_F(KestRelayTest, ALoginStartedFromLuaReachesTheLuaHandlerWith111) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace kest_test;
+
+// The default channel (no native code) initialises against the loopback init server: the relay's
+// listener hears 101 exactly once, after the URL table arrived.
+TEST_F(KestRelayTest, TheDefaultChannelInitialisesAgainstTheInitServerAndTheGameHearsOne101) {
+    Script(R"({"native": false})");
+    auto& cfg = *KestConfigManager::Instance().ConfigScriptable;
+    cfg.domain = server->Url("/init");
+    cfg.channelId = "7";
+    KestSpace::KestListenerHandler::Instance().Clear();
+    KestSpace::KestSDKImpl::GetInstance().Reset();
+    std::vector<int> codes;
+    SDKManager::LuaOnGetMessage = [&](int code, const std::string&) { codes.push_back(code); };
+    m->Init(false);
+    RunUntil([&] { return std::count(codes.begin(), codes.end(), 2201) + std::count(codes.begin(), codes.end(), 2202) > 0; });
+    Frames(10);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 101), 1);
+    EXPECT_EQ(KestSpace::KestSDKUrls::Login_Channel_Url, server->Url("/svc/login_three_url"));
+    EXPECT_TRUE(m->isInitSdk);
+    EXPECT_EQ(server->Requests().front().path, "/init");
+}
+
+}  // namespace

@@ -19,17 +19,34 @@
 
 #include "net/erl_packet_codec.h"
 #include "tests/net/transport/demo_server_process.h"
+#include "tests/sdk/kest_test_server.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// The SDK's account service the demo game logs in at (one for the whole run), checking the
+// signatures with the key of the demo's SDK script.
+kest_test::KestTestServer& SdkServer() {
+    static kest_test::KestTestServer* server = [] {
+        auto* s = new kest_test::KestTestServer();
+        std::ifstream in(std::string(QN_SOURCE_DIR) + "/demo/native_sdk.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        const nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
+        if (j.is_object() && j.contains("params")) s->login.appKey = j["params"].value("Kest_App_Key", "");
+        return s;
+    }();
+    return *server;
+}
 
 // A qnclient process whose output (standard output and error together) is read as it comes.
 class ClientProcess {
 public:
     ClientProcess(const fs::path& game, const fs::path& data, const std::vector<std::string>& extra) {
         const std::string path = std::string(QN_BINARY_DIR) + "/apps/qnclient/qnclient";
-        std::vector<std::string> args = {path, "--game", game.string(), "--data", data.string(), "--frames", "600"};
+        std::vector<std::string> args = {path, "--game", game.string(), "--data", data.string(), "--frames", "600",
+                                         "--sdk-server", SdkServer().Base(), "--sdk-ca", SdkServer().CertPath()};
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
