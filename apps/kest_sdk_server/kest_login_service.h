@@ -153,7 +153,11 @@ private:
             if (k == n) return v;
         return {};
     }
-    static void Reply(httplib::Response& res, const Json& j) { res.set_content(j.dump(), "application/json"); }
+    // The envelope always carries "data" (an empty object when the reply has none).
+    static void Reply(httplib::Response& res, Json j) {
+        if (!j.contains("data")) j["data"] = Json::object();
+        res.set_content(j.dump(), "application/json");
+    }
 
     bool Login(httplib::Response& res, const std::vector<std::pair<std::string, std::string>>& form, const std::string& kind) {
         std::lock_guard<std::mutex> g(lock_);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/delegate.h"
 #include "core/value.h"
 #include "sdk/core/kest_sdk.h"
 #include "sdk/core/sdk_event.h"
@@ -76,7 +77,7 @@ public:
     std::string NotchScreenMsg = "-1", BatteryMsg = "-1";
 
     // Filled by the scripts: called with every SDK result (code, data) before its handler.
-    static inline std::function<void(int, const std::string&)> LuaOnGetMessage;
+    static inline core::Delegate<void(int, const std::string&)> LuaOnGetMessage;
 
     // Registers the relay's listener, rebuilds its response table and starts the SDK (empty init
     // URL). On init success (101) it configures analytics, asks for the init extra data and the

@@ -13,6 +13,7 @@
 #include "sdk/core/kest_token_store.h"
 #include "sdk/core/user_auth_handler.h"
 #include "tests/sdk/http/kest_http_fixture.h"
+#include "update/kest_prefs.h"
 
 namespace kest_test {
 
@@ -33,10 +34,13 @@ protected:
         Channel(R"({})");
     }
     void TearDown() override {
+        if (HasFailure())
+            for (const auto& e : engine::Console::Entries()) std::printf("  | %s\n", e.text.c_str());
         if (auto* f = KestSpace::KestRealName::Live()) f->remove();
         KestSpace::KestPrefsAccess::Delete("auto_login_token");
         KestSpace::UserAuthHandler::Now = nullptr;
         KestConfigManager::Instance().ConfigScriptable->realNameSignKey.clear();
+        KestPrefs::Close();  // its file goes with the test's folder
         KestHttpTest::TearDown();
     }
     // The native script (with "isAutoLogin" "1" unless given), the SDK's start-up, the URL table.

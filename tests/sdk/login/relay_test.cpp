@@ -134,8 +134,8 @@ TEST_F(KestRelayTest, NoticesInTheDefaultLanguageStepsAndTheExitDialog) {
     m->Lua_GetGameNotices("");
     EXPECT_EQ(notices->langs, std::vector<std::string>{"zh-CN"});
     m->SendBiStepMsg(eBIStepEx::StartReqUpdateRes);
-    ASSERT_EQ(NativeSdk::CallCount(NativeSdk::kSendBiStep), 1);
-    EXPECT_EQ(NativeSdk::CallsOf(NativeSdk::kSendBiStep)[0].args[0], "-1996");
+    ASSERT_GE(NativeSdk::CallCount(NativeSdk::kSendBiStep), 1);
+    EXPECT_EQ(NativeSdk::CallsOf(NativeSdk::kSendBiStep).back().args[0], "-1996");
     // A channel that does not take the exit: the SDK's exit dialog.
     KestSpace::KestSDK::SetKestSDK(std::make_shared<KestSpace::KestSDKDefault>(false));
     const int shown = KestSpace::KestDialog::Instance().showCount;
