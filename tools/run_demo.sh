@@ -10,14 +10,17 @@ if [ ! -f "$build/demo-game/StreamingAssets/ClientRes/Android/Assetbundle/Assetb
 fi
 out="$build/demo_server.out"
 sdk_out="$build/kest_sdk_server.out"
-"$build/apps/kest_sdk_server/kest_sdk_server" --script "$build/demo-game/native_sdk.json" >"$sdk_out" 2>&1 &
-sdk_server=$!
+sdk_server=
 "$build/apps/demo_server/demo_server" 0 --verbose >"$out" 2>&1 &
 server=$!
 trap 'kill $server $sdk_server 2>/dev/null; wait $server $sdk_server 2>/dev/null' EXIT
 for _ in $(seq 100); do grep -q listening "$out" && break; sleep 0.1; done
 port=$(sed -n 's/.*listening on .*:\([0-9]*\).*/\1/p' "$out")
 if [ -z "$port" ]; then echo "run_demo: the demo server did not start:" >&2; cat "$out" >&2; exit 1; fi
+# The SDK's account server; the channel's extra data it answers names the game server.
+"$build/apps/kest_sdk_server/kest_sdk_server" --script "$build/demo-game/native_sdk.json" \
+  --game-server "127.0.0.1:$port" >"$sdk_out" 2>&1 &
+sdk_server=$!
 for _ in $(seq 100); do grep -q certificate "$sdk_out" && break; sleep 0.1; done
 sdk_port=$(sed -n 's/.*listening on .*:\([0-9]*\).*/\1/p' "$sdk_out")
 sdk_ca=$(sed -n 's/^certificate //p' "$sdk_out")

@@ -7,6 +7,8 @@
 //   direct login   /svc/direct_login_url, /api/p<id>/direct_login/... needs a "direct_login_token" issued here
 //   unbind role    /svc/unbind_role_url, /roles/role/unbind_role
 //   real name      /realname/verify, /realname/status (GET; "sign" with `realNameKey`)
+//   extra data     /svc/channel_extra_url, /api/p<id>/channel_extra/... the game's init extra data
+//                  `extraData` (only while it is set; else the peer echoes)
 // A login reply is {"status", "msg", "data": {"game_id", "kest_uid", "channel_uid", "kest_token",
 // "login_token" (a token whose payload carries "exp" = `tokenExp`, or now + 1 day), "direct_login_token"
 // (when `issueDirectToken`), "extension" (when set), "info": {...}}}; `status` answers another status
@@ -110,6 +112,7 @@ public:
     int pendingPolls = 0;
     bool refuse = false;
     std::string base;  // the peer's own address, for the real-name URLs
+    Json extraData;    // the init extra data the channel-extra route answers; null: not served
 
     std::atomic<int> logins{0}, autoLogins{0}, directLogins{0}, statusQueries{0}, verifies{0};
 
@@ -144,6 +147,12 @@ public:
             return true;
         }
         if (p == "/realname/verify" || p == "/realname/status") return RealName(req, res, p == "/realname/verify");
+        if (is("channel_extra_url", "/channel_extra/")) {
+            std::lock_guard<std::mutex> g(lock_);
+            if (extraData.is_null()) return false;
+            Reply(res, {{"status", 1}, {"msg", "ok"}, {"data", extraData}});
+            return true;
+        }
         return false;
     }
 

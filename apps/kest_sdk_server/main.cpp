@@ -3,9 +3,10 @@
 // "listening on 127.0.0.1:PORT" and "certificate PATH" (the self-signed certificate the client
 // must trust), and serves until SIGTERM or SIGINT.
 //
-//   kest_sdk_server [--script FILE]
+//   kest_sdk_server [--script FILE] [--game-server HOST:PORT]
 // --script: the game's SDK script (native_sdk.json); the login service checks signatures with its
-// "params"."Kest_App_Key" and the real-name service with "params"."Kest_RealName_Key".
+// "params"."Kest_App_Key" and the real-name service with "params"."Kest_RealName_Key", and the
+// channel's extra data is its "extraData", whose "gameServer" --game-server replaces.
 #include <csignal>
 #include <fstream>
 #include <iostream>
@@ -22,12 +23,13 @@ void OnSignal(int) { g_stop = 1; }
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string script;
+    std::string script, gameServer;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--script" && i + 1 < argc) script = argv[++i];
+        else if (a == "--game-server" && i + 1 < argc) gameServer = argv[++i];
         else {
-            std::cerr << "usage: kest_sdk_server [--script FILE]\n";
+            std::cerr << "usage: kest_sdk_server [--script FILE] [--game-server HOST:PORT]\n";
             return 2;
         }
     }
@@ -46,6 +48,9 @@ int main(int argc, char** argv) {
         const nlohmann::json params = j.value("params", nlohmann::json::object());
         server.login.appKey = params.value("Kest_App_Key", "");
         server.login.realNameKey = params.value("Kest_RealName_Key", "");
+        const nlohmann::ordered_json full = nlohmann::ordered_json::parse(ss.str());
+        if (full.contains("extraData")) server.login.extraData = full["extraData"];
+        if (!gameServer.empty()) server.login.extraData["gameServer"] = gameServer;
     }
     std::cout << "listening on 127.0.0.1:" << server.Port() << "\n"
               << "certificate " << server.CertPath() << std::endl;

@@ -35,6 +35,7 @@ kest_test::KestTestServer& SdkServer() {
         text << in.rdbuf();
         const nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
         if (j.is_object() && j.contains("params")) s->login.appKey = j["params"].value("Kest_App_Key", "");
+        if (j.is_object() && j.contains("extraData")) s->login.extraData = j["extraData"];
         return s;
     }();
     return *server;
@@ -48,6 +49,9 @@ public:
         std::vector<std::string> args = {path, "--game", game.string(), "--data", data.string(), "--frames", "600",
                                          "--sdk-server", SdkServer().Base(), "--sdk-ca", SdkServer().CertPath()};
         args.insert(args.end(), extra.begin(), extra.end());
+        // The channel's extra data (from the SDK server) names the game server the run was given.
+        for (std::size_t i = 0; i + 1 < extra.size(); ++i)
+            if (extra[i] == "--server") SdkServer().login.extraData["gameServer"] = extra[i + 1];
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
