@@ -82,6 +82,13 @@ std::string CrcOf(const Json& j) {
     return j["data"].contains("crc") ? KestUtils::TextOf(j["data"]["crc"]) : std::string();
 }
 
+// Name and card number travel only over HTTPS.
+bool Secure(const std::string& url) {
+    if (url.rfind("https://", 0) == 0) return true;
+    Log::e("real-name service: the address is not https; nothing is sent");
+    return false;
+}
+
 std::string MsgOf(const Json& j) { return j.contains("msg") ? KestUtils::TextOf(j["msg"]) : std::string(); }
 
 int StatusOf(const Json& j) {
@@ -181,6 +188,11 @@ void KestRealName::onConfirmClick() {
         KestTips::ShowTips("INPUT_CORRECT_ID");
         return;
     }
+    if (!Secure(KestSDKUrls::Real_Name_URL)) {
+        KestTips::ShowTips("NET_ERROR");
+        if (onRealNameFail_) onRealNameFail_("NET_ERROR");
+        return;
+    }
     engine::Ref<KestRealName> self(this);
     KestNetwork::Instance()->DoGet(
         SignedUrl(KestSDKUrls::Real_Name_URL, true),
@@ -246,6 +258,10 @@ engine::Routine KestRealName::Polling() {
 }
 
 void KestRealName::queryUserRealNameStatus() {
+    if (!Secure(KestSDKUrls::Query_Real_Name_Status_URL)) {
+        OnStatusError("NET_ERROR");
+        return;
+    }
     engine::Ref<KestRealName> self(this);
     KestNetwork::Instance()->DoGet(
         SignedUrl(KestSDKUrls::Query_Real_Name_Status_URL, false),

@@ -6,7 +6,8 @@
 // the close button calls the close callback and removes it. The signing key is the SDK settings'
 // realNameSignKey; neither it, the URLs nor the name and number ever reach a log. Every value on
 // the wire is URL-encoded; the sign is made over the plain values. When the polling ends without a
-// decision the submit button is enabled again, so the player can try once more.
+// decision the submit button is enabled again, so the player can try once more. Addresses that
+// are not https are refused before anything is sent.
 //
 // The form is one object "KestRealName" made on first use (Instance) with the parts of its
 // template: "Panel" (background), "Panel/Text", "Panel/Content", "Panel/NameTitle",

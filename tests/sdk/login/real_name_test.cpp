@@ -61,6 +61,20 @@ TEST_F(KestRealNameTest, TheCardNumbersFinalLetterMustBeAnUpperCaseX) {
     EXPECT_EQ(KestRealName::Live(), nullptr) << "removed after success";
 }
 
+TEST_F(KestRealNameTest, NameAndNumberGoOnlyOverHttps) {
+    KestRealName* f = OpenForm();
+    ASSERT_NE(f, nullptr);
+    KestSpace::KestSDKUrls::Real_Name_URL = "http://127.0.0.1:" + std::to_string(server->Port()) + "/realname/verify";
+    std::vector<std::string> failures;
+    KestRealName::show(nullptr, [&](const std::string& m) { failures.push_back(m); }, nullptr);
+    f->cardInput->SetText("110101199003071234");
+    const std::size_t before = server->Count();
+    f->confirmBtn->Press();
+    Frames(5);
+    EXPECT_EQ(server->Count(), before);
+    EXPECT_EQ(failures, std::vector<std::string>{"NET_ERROR"});
+}
+
 TEST_F(KestRealNameTest, ANameWithSpacesTravelsEncodedAndIsSignedPlainAndNoLogShowsIt) {
     KestRealName* f = OpenForm();
     ASSERT_NE(f, nullptr);
