@@ -3,6 +3,7 @@
 #include "sdk/core/kest_prefs_access.h"
 #include "sdk/core/kest_sdk.h"
 #include "update/assets_update_handler.h"
+#include "update/game_patch_utils.h"
 #include "update/kest_prefs.h"
 
 namespace {
@@ -13,6 +14,7 @@ namespace {
     KestPrefsAccess::SetString = [](const std::string& k, const std::string& v) { KestPrefs::Instance().SetString(k, v); };
     KestPrefsAccess::DeleteKey = [](const std::string& k) { KestPrefs::Instance().DeleteKey(k); };
     KestPrefsAccess::HasKey = [](const std::string& k) { return KestPrefs::Instance().HasKey(k); };
+    KestSpace::KestSDK::HotCacheDir = [] { return GamePatchUtils::GetCacheDir(); };
     KestSpace::KestSDK::HandlerMakers.push_back([] { AssetsUpdateHandler::Instance().RegisterInterceptor(); });
     return true;
 }();

@@ -11,7 +11,9 @@
 // missing; --frames: stop after N frames (default: no limit); --fps: the target frame rate until the
 // game sets its own; --server: the game server, given to the game as the SDK gives it: the entry
 // "gameServer" of the SDK's init extra data (the game folder's SDK script names one already);
-// --screen: the screen's size in pixels (default 1280x720).
+// --screen: the screen's size in pixels (default 1280x720); --sdk-server: the SDK's account
+// services (https URL; the channel's center and role domains); --sdk-ca: a certificate the web
+// requests trust besides the system's (the loopback SDK server's own).
 // The launch scene is the game folder's "Scenes/Launcher.json"; the native SDK stand-in follows the
 // game folder's "native_sdk.json" (see platform/native_sdk/native_sdk.h).
 // Signals: SIGUSR1 switches the application's focus (lost, then back), SIGUSR2 its pause (paused,
@@ -51,6 +53,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/player_prefs.h"
 #include "platform/engine/time.h"
+#include "platform/engine/web_request.h"
 #include "resource/resource_manager.h"
 
 namespace {
@@ -65,6 +68,7 @@ struct Options {
     long frames = 0;  // 0: no limit
     long fps = 30;
     std::string server;  // HOST:PORT; empty: the SDK script's own entry
+    std::string sdkServer, sdkCa;
     int screenWidth = engine::Screen::kDefaultWidth;
     int screenHeight = engine::Screen::kDefaultHeight;
 };
@@ -78,7 +82,8 @@ void OnFocusSignal(int) { ++g_focusSwitches; }
 void OnPauseSignal(int) { ++g_pauseSwitches; }
 
 const char* kUsage =
-    "usage: qnclient [--game DIR] [--data DIR] [--frames N] [--fps N] [--server HOST:PORT] [--screen WxH]\n";
+    "usage: qnclient [--game DIR] [--data DIR] [--frames N] [--fps N] [--server HOST:PORT] [--screen WxH]\n"
+    "               [--sdk-server URL] [--sdk-ca FILE]\n";
 
 int Usage(const std::string& why) {
     std::fprintf(stderr, "qnclient: %s\n%s", why.c_str(), kUsage);
@@ -102,12 +107,17 @@ int Parse(int argc, char** argv, Options& opt) {
             std::fputs(kUsage, stdout);
             return 0;
         }
-        if (a != "--game" && a != "--data" && a != "--frames" && a != "--fps" && a != "--server" && a != "--screen")
+        if (a != "--game" && a != "--data" && a != "--frames" && a != "--fps" && a != "--server" && a != "--screen" &&
+            a != "--sdk-server" && a != "--sdk-ca")
             return Usage("unknown argument " + std::string(a));
         if (i + 1 >= argc) return Usage("missing value for " + std::string(a));
         const char* v = argv[++i];
         if (a == "--game") opt.game = v;
         else if (a == "--data") opt.data = v;
+        else if (a == "--sdk-server") {
+            opt.sdkServer = v;
+            if (opt.sdkServer.rfind("https://", 0) != 0) return Usage("--sdk-server takes an https URL");
+        } else if (a == "--sdk-ca") opt.sdkCa = v;
         else if (a == "--server") {
             const std::string hp = v;
             const auto colon = hp.rfind(':');
@@ -144,7 +154,8 @@ int FolderError(const std::string& why) {
 
 // The game folder's SDK script, with the game server's entry of the init extra data replaced when
 // `server` is given. False with `error` set when the script is unusable.
-bool LoadSdkScript(const std::filesystem::path& file, const std::string& server, std::string& error) {
+bool LoadSdkScript(const std::filesystem::path& file, const std::string& server, const std::string& sdkServer,
+                   std::string& error) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         if (server.empty()) return true;  // the stand-in's defaults
@@ -159,6 +170,7 @@ bool LoadSdkScript(const std::filesystem::path& file, const std::string& server,
         return false;
     }
     if (!server.empty()) script["extraData"]["gameServer"] = server;
+    if (!sdkServer.empty()) script["params"]["centerDomain"] = script["params"]["roleDomain"] = sdkServer;
     return native_sdk::NativeSdk::LoadScript(script.dump(), error);
 }
 
@@ -218,7 +230,8 @@ int main(int argc, char** argv) {
         engine::Console::LogWarning("qnclient: the game folder has no usable module_key.pub; code modules of the hot "
                                     "update are refused");
     native_sdk::NativeSdk::Reset();
-    if (std::string error; !LoadSdkScript(game / native_sdk::NativeSdk::kScriptFile, opt.server, error)) {
+    if (!opt.sdkCa.empty()) engine::WebRequest::SetTrustedCaFile(opt.sdkCa);
+    if (std::string error; !LoadSdkScript(game / native_sdk::NativeSdk::kScriptFile, opt.server, opt.sdkServer, error)) {
         if (!opt.server.empty()) return Usage("--server can't reach the game: " + error);
         engine::Console::LogError("qnclient: the native SDK script is unusable, its defaults are used: " + error);
     }

@@ -47,6 +47,8 @@ struct State {
 void SetDefaults(State& s, const std::string& extraData, const std::string* extraDataError, const std::string& notch);
 void SetStoreDefaults(State& s);
 std::string TextOf(const json& v);
+void SetLoginDefaults(State& s, const std::string& loginData, const std::string* loginError);
+constexpr const char* kDefaultLoginData = R"({"uid":"channel-user-1","token":"channel-session-1"})";
 
 Answer MakeRow(int code, std::string data) {
     Answer a;
@@ -60,6 +62,7 @@ State& S() {
         State t;
         SetDefaults(t, "{}", nullptr, "-1");
         SetStoreDefaults(t);
+        SetLoginDefaults(t, kDefaultLoginData, nullptr);
         return t;
     }();
     return s;
@@ -109,6 +112,14 @@ bool ReadStore(const json& v, Store& out, std::string& error) {
     }
     if (v.contains("payData")) out.payData = TextOf(v["payData"]);
     return true;
+void SetLoginDefaults(State& s, const std::string& loginData, const std::string* loginError) {
+    Answer fail = MakeRow(NativeSdk::kLoginFailure, loginError ? *loginError : "");
+    fail.hasError = true;
+    fail.errCode = 5000;
+    fail.errMsg = loginError ? *loginError : "";
+    s.answers[NativeSdk::kLogin] = {{loginError ? fail : MakeRow(NativeSdk::kLoginSuccess, loginData)}};
+    s.answers[NativeSdk::kSwitchLogin] = {{MakeRow(NativeSdk::kSwitchSuccess, loginData)}};
+    s.answers[NativeSdk::kLogout] = {{MakeRow(NativeSdk::kLogoutSuccess, "LOGOUT_SUC")}};
 }
 
 std::string TextOf(const json& v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
@@ -244,6 +255,7 @@ void NativeSdk::Reset() {
     s = State{};
     SetDefaults(s, "{}", nullptr, "-1");
     SetStoreDefaults(s);
+    SetLoginDefaults(s, kDefaultLoginData, nullptr);
 }
 
 bool NativeSdk::LoadScript(std::string_view text, std::string& error) {
@@ -264,6 +276,14 @@ bool NativeSdk::LoadScript(std::string_view text, std::string& error) {
     bool failing = j.contains("extraDataError");
     if (failing) extraError = TextOf(j["extraDataError"]);
     std::string notch = j.contains("notch") ? TextOf(j["notch"]) : "-1";
+    if (j.contains("loginData") && !j["loginData"].is_object()) {
+        error = "\"loginData\" is not an object";
+        return false;
+    }
+    const std::string loginData = j.contains("loginData") ? j["loginData"].dump() : std::string(kDefaultLoginData);
+    std::string loginError;
+    const bool loginFails = j.contains("loginError");
+    if (loginFails) loginError = TextOf(j["loginError"]);
     State fresh;
     SetDefaults(fresh, extra, failing ? &extraError : nullptr, notch);
     if (j.contains("store") && !ReadStore(j["store"], fresh.store, error)) return false;
@@ -274,6 +294,7 @@ bool NativeSdk::LoadScript(std::string_view text, std::string& error) {
         if (!ReadTextMap(j["extension"], "extension", ext, error)) return false;
         fresh.extension = std::map<std::string, std::string>(ext.begin(), ext.end());
     }
+    SetLoginDefaults(fresh, loginData, loginFails ? &loginError : nullptr);
     if (j.contains("answers")) {
         if (!j["answers"].is_object()) {
             error = "\"answers\" is not an object";

@@ -18,6 +18,10 @@
 //                                  "dealProductList"; default [])
 //              "payCode": 121|122, the outcome of "pay" (default 121), with
 //              "payData": "text"}  its data (default "PAY_SUC"); 122 carries the error (5000, payData)
+//    "loginData": {...},           the channel's login JSON of the 111 answer to "login" and the 171
+//                                  answer to "switchLogin" (default {"uid": "channel-user-1",
+//                                  "token": "channel-session-1"})
+//    "loginError": "text",         when present, "login" answers 112 with this text (and error 5000)
 //    "answers": {"<method>": [<row>, ...] | [[<row>, ...], [<row>, ...], ...]}}
 // A row is {"code": int, "data": text or any JSON (kept as its JSON text), "delay": frames}. A plain
 // list of rows answers every call of the method; a list of lists answers the n-th call with the
@@ -27,7 +31,8 @@
 // the call.
 //
 // Default rows: "dealProductList" and "pay" as the store says (above); "unityInitKest" (the channel's init) → 101; "getInitExtraData" → 2201 with the extra data (2202 with the error
-// text); "getNotchScreen" → 700 with the notch text. Every other method is recorded only; the hot
+// text); "getNotchScreen" → 700 with the notch text; "login" → 111 with the login JSON (112 with the
+// login error); "switchLogin" → 171 with the login JSON; "logout" → 161 "LOGOUT_SUC". Every other method is recorded only; the hot
 // update ("getHotUpdateInfo2", "startHotUpdate2") answers only what the script gives.
 //
 // "forceUpdate" acts on the data of the last 1111 row delivered (the server's reply): it follows
@@ -109,6 +114,9 @@ public:
     static constexpr const char* kStartHotUpdate2 = "startHotUpdate2";
     static constexpr const char* kForceUpdate = "forceUpdate";
     static constexpr const char* kClearCache = "clearCache";
+    static constexpr const char* kLogin = "login";
+    static constexpr const char* kLogout = "logout";
+    static constexpr const char* kSwitchLogin = "switchLogin";
     static constexpr int kForceUpdateFind = 1111;
     static constexpr const char* kDealProductList = "dealProductList";
     static constexpr const char* kPay = "pay";
@@ -122,6 +130,10 @@ public:
     static constexpr int kInitExtraDataSuccess = 2201;
     static constexpr int kInitExtraDataFailure = 2202;
     static constexpr int kNotchSuccess = 700;
+    static constexpr int kLoginSuccess = 111;
+    static constexpr int kLoginFailure = 112;
+    static constexpr int kLogoutSuccess = 161;
+    static constexpr int kSwitchSuccess = 171;
 
     // Where native results go.
     static constexpr const char* kCallbackObject = "(kestsdk_callback)";

@@ -1,5 +1,7 @@
 #include "sdk/core/kest_network.h"
 
+#include "launch/lua/lua_manager.h"
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -131,8 +133,9 @@ void KestNetwork::Finish(const engine::WebRequest& req, const OnSuc& onSuc, cons
     if (onSuc) onSuc(req.Text());
 }
 
-void KestNetwork::DoGet(const std::string& url, OnSuc onSuc, OnError onError, bool showLoading, bool addCommon) {
-    Log::i("DoGet request url:" + ForLog(url));
+void KestNetwork::DoGet(const std::string& url, OnSuc onSuc, OnError onError, bool showLoading, bool addCommon,
+                        bool hideUrl) {
+    Log::i("DoGet request url:" + (hideUrl ? std::string("(not shown)") : ForLog(url)));
     if (IsBlank(url)) {
         HideLoading();
         if (onError) onError("url is null");
@@ -141,15 +144,15 @@ void KestNetwork::DoGet(const std::string& url, OnSuc onSuc, OnError onError, bo
     try {
         if (showLoading) ShowLoading();
         std::string full = addCommon ? AddCommonParam(&url, nullptr) : url;
-        StartRoutine(GetRoutine(std::move(full), std::move(onSuc), std::move(onError)));
+        StartRoutine(GetRoutine(std::move(full), std::move(onSuc), std::move(onError), hideUrl));
     } catch (const std::exception& e) {
         engine::Console::LogError(e.what());
         if (onError) onError(e.what());
     }
 }
 
-engine::Routine KestNetwork::GetRoutine(std::string url, OnSuc onSuc, OnError onError) {
-    Log::i(ForLog(url));
+engine::Routine KestNetwork::GetRoutine(std::string url, OnSuc onSuc, OnError onError, bool hideUrl) {
+    if (!hideUrl) Log::i(ForLog(url));
     auto req = engine::WebRequest::Get(url);
     req->SetTimeout(timeout);
     AddCommonHeaders(*req);
@@ -291,6 +294,14 @@ void KestNetwork::MultiDownload(std::shared_ptr<KestDownloadJob> job) {
     job->OnDownloadIng(0, job->TotalSize(), 0, job->GetTotalCount(), 0);
 }
 
+void KestNetwork::FullCollect() {
+    // The run's garbage-collected heap is the Lua game's: a finished job has left large buffers
+    // and tables behind it.
+    ++fullCollections;
+    if (LuaManager* host = LuaManager::mInstance.Get())
+        if (const auto& env = host->GetLuaEnv()) env->FullGc();
+}
+
 void KestNetwork::Update() {
     if (downloadTasks_.empty()) return;
     std::vector<KestDownloadJob*> delList;
@@ -302,6 +313,7 @@ void KestNetwork::Update() {
             job->SetCallbacked();
             delList.push_back(job.get());
             job->OnDownloadSuc(job->SaveDir());
+            FullCollect();
         } else if (job->IsError() || job->IsWebException()) {
             Log::i("下载出错");
             job->SetCallbacked();

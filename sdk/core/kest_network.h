@@ -54,7 +54,9 @@ public:
     // The live component, made on first use (kept across scene loads).
     static KestNetwork* Instance();
 
-    void DoGet(const std::string& url, OnSuc onSuc, OnError onError, bool showLoading = false, bool addCommon = true);
+    // hideUrl: the URL carries personal data (the real-name form): no log line shows it.
+    void DoGet(const std::string& url, OnSuc onSuc, OnError onError, bool showLoading = false, bool addCommon = true,
+               bool hideUrl = false);
     // paramsDic gets the common parameters and "k_sign" in place when addCommon.
     void DoPost(const std::string& url, Dict& paramsDic, OnSuc onSuc, OnError onError, bool showLoading = false,
                 bool addCommon = true);
@@ -79,6 +81,10 @@ public:
     void HideLoading();
 
     std::size_t RunningJobs() const { return downloadTasks_.size(); }
+    // A full collection of the run's garbage-collected heap (the Lua game's), after each
+    // multi-file job that succeeded; counted for tests.
+    static void FullCollect();
+    static inline int fullCollections = 0;
     // A URL, map or reply for a log line: secrets hidden.
     static std::string ForLog(const std::string& text);
 
@@ -87,7 +93,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    engine::Routine GetRoutine(std::string url, OnSuc onSuc, OnError onError);
+    engine::Routine GetRoutine(std::string url, OnSuc onSuc, OnError onError, bool hideUrl);
     engine::Routine PostRoutine(std::string url, engine::WebRequest::Fields fields, std::string paramsText, OnSuc onSuc,
                                 OnError onError);
     engine::Routine PostJsonRoutine(std::string url, std::vector<std::pair<std::string, std::string>> headers,

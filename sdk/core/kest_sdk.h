@@ -55,6 +55,14 @@ public:
     static void GetDownloadInfo(const std::string& cdn, const std::string& dir);
     static void StartDownload(int threads);
     static void ClearDownloadCache(const std::string& dir);
+    // The cache folders of the patch flows and of the game-resource archives. The updates
+    // handler's build fills the hooks (update/update_hooks.cpp); an unfilled one answers "".
+    static std::string GetHotCacheDir() { return HotCacheDir ? HotCacheDir() : std::string(); }
+    static std::string GetHotCacheDir2() { return HotCacheDir2 ? HotCacheDir2() : std::string(); }
+    static std::string GetGameResCacheDir() { return GameResCacheDir ? GameResCacheDir() : std::string(); }
+    static inline std::string (*HotCacheDir)() = nullptr;
+    static inline std::string (*HotCacheDir2)() = nullptr;
+    static inline std::string (*GameResCacheDir)() = nullptr;
 
     // Account.
     static void LoginChannel();

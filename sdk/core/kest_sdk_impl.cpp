@@ -9,6 +9,7 @@
 #include "sdk/core/kest_sdk_cache.h"
 #include "sdk/core/kest_sdk_code.h"
 #include "sdk/core/kest_service_handlers.h"
+#include "sdk/core/user_auth_handler.h"
 
 namespace KestSpace {
 
@@ -23,6 +24,7 @@ void KestSDKImpl::PreInit() {
     engine::Console::Log("system language: " + KestConfigHandler::Instance().GetLanguage());
     engine::Console::Log("KestSDK版本:" + KestGlobal::GetKestSDKVersion());
     core_.PreInit();
+    handlers_.userAuth = std::make_shared<UserAuthHandler>([] { return KestSDKImpl::GetInstance().Core().GetChannelSDK(); });
     // The handlers' interceptors in their order: account, updates, servers, game, payment (their
     // builds register through HandlerMakers), configuration, tools.
     for (void (*make)() : KestSDK::HandlerMakers) make();

@@ -60,5 +60,8 @@ QN_LUA_CLASS(KestSDK, KestSpace::KestSDK, "KestSpace.KestSDK") {
         .StaticMethod("GetHotUpdateInfo2", [] { KestSpace::KestSDK::GetHotUpdateInfo2(); })
         .StaticMethod("StartHotUpdate2", [] { KestSpace::KestSDK::StartHotUpdate2(); })
         .StaticMethod("ForceUpdate", [] { KestSpace::KestSDK::ForceUpdate(); })
-        .StaticMethod("ClearCache", [] { KestSpace::KestSDK::ClearCache(); });
+        .StaticMethod("ClearCache", [] { KestSpace::KestSDK::ClearCache(); })
+        .StaticMethod("GetHotCacheDir", [] { return KestSpace::KestSDK::GetHotCacheDir(); })
+        .StaticMethod("GetHotCacheDir2", [] { return KestSpace::KestSDK::GetHotCacheDir2(); })
+        .StaticMethod("GetGameResCacheDir", [] { return KestSpace::KestSDK::GetGameResCacheDir(); });
 }

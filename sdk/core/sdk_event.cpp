@@ -11,6 +11,11 @@ void Erase(std::vector<SDKEventCallBack>& list, const SDKEventCallBack& cb) {
     list.erase(std::remove(list.begin(), list.end(), cb), list.end());
 }
 
+bool Holds(const std::map<int, std::vector<SDKEventCallBack>>& table, int type, const SDKEventCallBack& cb) {
+    auto it = table.find(type);
+    return it != table.end() && std::find(it->second.begin(), it->second.end(), cb) != it->second.end();
+}
+
 void CallGuarded(int type, const SDKEventCallBack& cb, const core::Args& args) {
     try {
         cb(args);
@@ -34,15 +39,44 @@ void SDKEvent::RemoveEvent(int type, const SDKEventCallBack& callBack) {
     if (auto it = once_.find(type); it != once_.end()) Erase(it->second, callBack);
 }
 
-void SDKEvent::DispatchEvent(int type, const core::Args& args) {
-    if (auto it = lasting_.find(type); it != lasting_.end()) {
-        const std::vector<SDKEventCallBack> now = it->second;
-        for (const auto& cb : now) CallGuarded(type, cb, args);
+void SDKEvent::RemoveEvent(int type) {
+    lasting_.erase(type);
+    once_.erase(type);
+}
+
+void SDKEvent::RemoveEvent() {
+    lasting_.clear();
+    once_.clear();
+}
+
+bool SDKEvent::ContainedEvent(int type, const SDKEventCallBack& callBack) const { return Holds(lasting_, type, callBack); }
+bool SDKEvent::ContainedOnceEvent(int type, const SDKEventCallBack& callBack) const { return Holds(once_, type, callBack); }
+
+// Walks the live list: each round calls the first callback not yet called in this dispatch, so
+// callbacks added meanwhile run too and a removal never skips its neighbour.
+void SDKEvent::Run(Table& table, int type, const core::Args& args) {
+    std::vector<SDKEventCallBack> called;
+    for (;;) {
+        auto it = table.find(type);
+        if (it == table.end()) return;
+        const SDKEventCallBack* next = nullptr;
+        for (const SDKEventCallBack& cb : it->second)
+            if (std::find(called.begin(), called.end(), cb) == called.end()) {
+                next = &cb;
+                break;
+            }
+        if (!next) return;
+        const SDKEventCallBack cb = *next;
+        called.push_back(cb);
+        CallGuarded(type, cb, args);
     }
-    if (auto it = once_.find(type); it != once_.end() && !it->second.empty()) {
-        std::vector<SDKEventCallBack> now;
-        now.swap(it->second);
-        for (const auto& cb : now) CallGuarded(type, cb, args);
+}
+
+void SDKEvent::DispatchEvent(int type, const core::Args& args) {
+    if (lasting_.count(type)) Run(lasting_, type, args);
+    if (once_.count(type)) {
+        Run(once_, type, args);
+        if (auto it = once_.find(type); it != once_.end()) it->second.clear();
     }
 }
 

@@ -1,6 +1,7 @@
 // SDKEvent: the SDK relay's event table. Each event type has lasting callbacks and one-shot
 // callbacks; a dispatch calls the lasting ones in order, then the one-shot ones, whose list it
-// then empties.
+// then empties. The lists are read live during a dispatch: a callback added meanwhile is called in
+// the same dispatch, and one removed meanwhile never makes the dispatch skip the callback after it.
 #pragma once
 
 #include <map>
@@ -20,13 +21,22 @@ public:
     void AddEvent(int type, const SDKEventCallBack& callBack, bool isOnce = false, bool isFirst = false);
     // Removes `callBack` for `type` from both tables; nothing when it is not registered.
     void RemoveEvent(int type, const SDKEventCallBack& callBack);
-    // The lasting callbacks of `type` in order (one may remove itself meanwhile), then the one-shot
-    // ones, whose list is then emptied. A callback that throws is logged; the others still run.
+    void RemoveEvent(int type);  // the lists of `type` dropped from both tables
+    void RemoveEvent();          // both tables emptied
+    void Dispose() { RemoveEvent(); }
+    // The lasting callbacks of `type` in order, then the one-shot ones, whose list is then emptied.
+    // A callback that throws is logged; the others still run.
     void DispatchEvent(int type, const core::Args& args);
 
+    bool ContainedEvent(int type) const { return lasting_.count(type) != 0; }  // an empty list counts
+    bool ContainedOnceEvent(int type) const { return once_.count(type) != 0; }
+    bool ContainedEvent(int type, const SDKEventCallBack& callBack) const;
+    bool ContainedOnceEvent(int type, const SDKEventCallBack& callBack) const;
     int CountEvent(int type) const;  // lasting and one-shot registrations
 
 private:
-    std::map<int, std::vector<SDKEventCallBack>> lasting_;
-    std::map<int, std::vector<SDKEventCallBack>> once_;
+    using Table = std::map<int, std::vector<SDKEventCallBack>>;
+    void Run(Table& table, int type, const core::Args& args);
+    Table lasting_;
+    Table once_;
 };

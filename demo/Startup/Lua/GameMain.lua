@@ -3,6 +3,7 @@
 GameMain = {}
 local Login = require("Game.Login")
 local World = require("Game.World")
+local SdkLogin = require("Game.SdkLogin")
 
 -- The log functions the framework expects of the scripts.
 function Log(text)
@@ -46,7 +47,7 @@ function GameMain:Start()
   Log("GameMain:Start() reached")
   BuildLoginWindow()
   World.Start()
-  Login.Start()
+  SdkLogin.Start(function() Login.Start() end)
 end
 
 function GameMain.Stop()

@@ -102,14 +102,25 @@ TEST_F(LoadingTest, CodeModulesHookRunsBeforeTheLaunch) {
     EXPECT_EQ(mains_, 1);
 }
 
+// The launch's own analytics steps (-1995 to -2002); once the init configured the analytics, the
+// SDK's facade records a step for each of its calls as well.
+std::vector<std::string> StartupSteps() {
+    std::vector<std::string> out;
+    for (const auto& c : NativeSdk::CallsOf(NativeSdk::kSendBiStep)) {
+        const int v = std::stoi(c.args.at(0));
+        if (v <= -1995 && v >= -2002) out.push_back(c.args[0]);
+    }
+    return out;
+}
+
 // ---- update information ----
 
 TEST_F(LoadingTest, InfoWithoutTotalSizeGoesOn) {
     Answers(NativeSdk::kGetHotUpdateInfo2, {{{1001, R"({"path":"/p/root","hotVer":"12"})", 1}}});
     LauncherLoading* w = Open();
     EXPECT_EQ(NativeSdk::CallCount(NativeSdk::kGetHotUpdateInfo2), 1);
-    ASSERT_EQ(NativeSdk::CallCount(NativeSdk::kSendBiStep), 1);
-    EXPECT_EQ(NativeSdk::CallsOf(NativeSdk::kSendBiStep)[0].args[0], "-1996");
+    ASSERT_EQ(StartupSteps().size(), 1u);
+    EXPECT_EQ(StartupSteps()[0], "-1996");
     Frames(3);
     EXPECT_EQ(SDKManager::Inst()->SDK_UPDATE_RESROOT, "/p/root");
     EXPECT_EQ(Launcher::Inst->SdkUpdateVersion, "12");
@@ -377,7 +388,7 @@ TEST_F(LoadingTest, ASecondSuccessIsIgnored) {
     Frames(8);
     EXPECT_EQ(engine::Caching::ClearCount(), clears + 1);
     EXPECT_EQ(mains_, 1);
-    EXPECT_EQ(NativeSdk::CallsOf(NativeSdk::kSendBiStep).size(), 3u);  // -1996, -1997, and -2000 once
+    EXPECT_EQ(StartupSteps(), (std::vector<std::string>{"-1996", "-1997", "-2000"}));  // -2000 once
     EXPECT_TRUE(HasWarning("a second hot-update success was ignored"));
 }
 

@@ -345,11 +345,14 @@ TEST_F(KestDispatchTest, ScriptedChannelReachesTheGameThroughTheChain) {
     NativeSdk::Invoke("login");
     KestSDK::GetHotUpdateInfo2();
     Frame();
-    ASSERT_EQ(l.got.size(), 3u) << "50101 is inner: no interceptor of this build delivers it";
-    EXPECT_EQ(l.got[1], (Got{1001, R"({"n":1})", 0, ""}));
-    EXPECT_EQ(l.got[2], (Got{1103, "down", 7, "HOT_FAIL"}));
+    // The channel's 112 enters as 50101; the login handler's interceptor delivers it as 112.
+    ASSERT_EQ(l.got.size(), 4u);
+    EXPECT_EQ(l.got[1].code, 112);
+    EXPECT_EQ(l.got[1].data, "cancelled");
+    EXPECT_EQ(l.got[2], (Got{1001, R"({"n":1})", 0, ""}));
+    EXPECT_EQ(l.got[3], (Got{1103, "down", 7, "HOT_FAIL"}));
     Frame();
-    EXPECT_EQ(l.got.size(), 3u) << "nothing twice";
+    EXPECT_EQ(l.got.size(), 4u) << "nothing twice";
 }
 
 TEST_F(KestDispatchTest, LogsNeverCarrySecrets) {

@@ -145,8 +145,13 @@ TEST_F(SdkCoreTest, RelayRaisesInitExtraDataFinishAndNotch) {
     EXPECT_EQ(notch, std::vector<std::string>{"-1"});
 
     m->SendBiStepMsg(eBIStepEx::ReceiveResSize);
-    ASSERT_EQ(NativeSdk::CallCount(NativeSdk::kSendBiStep), 1);
-    EXPECT_EQ(NativeSdk::CallsOf(NativeSdk::kSendBiStep)[0].args[0], "-1997");
+    // Once the init configured the analytics, the facade's calls record their steps as well
+    // (GetInitExtraData "-20210", GetAppInfo "-60500"); the relay's step comes last.
+    const auto steps = NativeSdk::CallsOf(NativeSdk::kSendBiStep);
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[0].args[0], "-20210");
+    EXPECT_EQ(steps[1].args[0], "-60500");
+    EXPECT_EQ(steps[2].args[0], "-1997");
 }
 
 TEST_F(SdkCoreTest, ExtraDataFailureAndUnusableDataRaiseFinishWithFalse) {

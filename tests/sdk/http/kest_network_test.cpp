@@ -228,6 +228,7 @@ TEST_F(KestNetworkTest, ASecondMultiDownloadIsRefusedWithAnAnswerUntilTheFirstCa
         return std::make_shared<DownloadJob>(task);
     };
     std::vector<std::string> first, second, third;
+    const int collections = KestSpace::KestNetwork::fullCollections;
     net()->MultiDownload(makeJob(&first));
     EXPECT_EQ(first, std::vector<std::string>{"ing:10/2"}) << "reported at once";
     net()->MultiDownload(makeJob(&second));
@@ -236,8 +237,10 @@ TEST_F(KestNetworkTest, ASecondMultiDownloadIsRefusedWithAnAnswerUntilTheFirstCa
     ASSERT_TRUE(RunUntil([&] { return first.size() >= 2 && net()->RunningJobs() == 0; }));
     EXPECT_EQ(first.back(), "suc");
     EXPECT_EQ(std::count(first.begin(), first.end(), "suc"), 1);
+    EXPECT_EQ(KestSpace::KestNetwork::fullCollections, collections + 1) << "a full collection after the job, none for the refused one";
     net()->MultiDownload(makeJob(&third));
     ASSERT_TRUE(RunUntil([&] { return !third.empty() && third.back() == "suc"; }));
+    EXPECT_EQ(KestSpace::KestNetwork::fullCollections, collections + 2);
 }
 
 TEST_F(KestNetworkTest, UploadsAndLocalFileContent) {

@@ -19,18 +19,39 @@
 
 #include "net/erl_packet_codec.h"
 #include "tests/net/transport/demo_server_process.h"
+#include "tests/sdk/kest_test_server.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// The SDK's account service the demo game logs in at (one for the whole run), checking the
+// signatures with the key of the demo's SDK script.
+kest_test::KestTestServer& SdkServer() {
+    static kest_test::KestTestServer* server = [] {
+        auto* s = new kest_test::KestTestServer();
+        std::ifstream in(std::string(QN_SOURCE_DIR) + "/demo/native_sdk.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        const nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
+        if (j.is_object() && j.contains("params")) s->login.appKey = j["params"].value("Kest_App_Key", "");
+        if (j.is_object() && j.contains("extraData")) s->login.extraData = j["extraData"];
+        return s;
+    }();
+    return *server;
+}
 
 // A qnclient process whose output (standard output and error together) is read as it comes.
 class ClientProcess {
 public:
     ClientProcess(const fs::path& game, const fs::path& data, const std::vector<std::string>& extra) {
         const std::string path = std::string(QN_BINARY_DIR) + "/apps/qnclient/qnclient";
-        std::vector<std::string> args = {path, "--game", game.string(), "--data", data.string(), "--frames", "600"};
+        std::vector<std::string> args = {path, "--game", game.string(), "--data", data.string(), "--frames", "600",
+                                         "--sdk-server", SdkServer().Base(), "--sdk-ca", SdkServer().CertPath()};
         args.insert(args.end(), extra.begin(), extra.end());
+        // The channel's extra data (from the SDK server) names the game server the run was given.
+        for (std::size_t i = 0; i + 1 < extra.size(); ++i)
+            if (extra[i] == "--server") SdkServer().login.extraData["gameServer"] = extra[i + 1];
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);

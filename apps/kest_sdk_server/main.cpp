@@ -1,0 +1,60 @@
+// kest_sdk_server: the SDK's scripted HTTPS peer (KestTestServer with its account and real-name
+// services) as a program, for the demo. It listens on 127.0.0.1 (an ephemeral port), prints
+// "listening on 127.0.0.1:PORT" and "certificate PATH" (the self-signed certificate the client
+// must trust), and serves until SIGTERM or SIGINT.
+//
+//   kest_sdk_server [--script FILE] [--game-server HOST:PORT]
+// --script: the game's SDK script (native_sdk.json); the login service checks signatures with its
+// "params"."Kest_App_Key" and the real-name service with "params"."Kest_RealName_Key", and the
+// channel's extra data is its "extraData", whose "gameServer" --game-server replaces.
+#include <csignal>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "apps/kest_sdk_server/kest_sdk_peer.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+void OnSignal(int) { g_stop = 1; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string script, gameServer;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--script" && i + 1 < argc) script = argv[++i];
+        else if (a == "--game-server" && i + 1 < argc) gameServer = argv[++i];
+        else {
+            std::cerr << "usage: kest_sdk_server [--script FILE] [--game-server HOST:PORT]\n";
+            return 2;
+        }
+    }
+    std::signal(SIGTERM, OnSignal);
+    std::signal(SIGINT, OnSignal);
+    kest_test::KestTestServer server;
+    if (!script.empty()) {
+        std::ifstream in(script);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        const nlohmann::json j = nlohmann::json::parse(ss.str(), nullptr, false);
+        if (!in || j.is_discarded() || !j.is_object()) {
+            std::cerr << "kest_sdk_server: " << script << " is no JSON object\n";
+            return 1;
+        }
+        const nlohmann::json params = j.value("params", nlohmann::json::object());
+        server.login.appKey = params.value("Kest_App_Key", "");
+        server.login.realNameKey = params.value("Kest_RealName_Key", "");
+        const nlohmann::ordered_json full = nlohmann::ordered_json::parse(ss.str());
+        if (full.contains("extraData")) server.login.extraData = full["extraData"];
+        if (!gameServer.empty()) server.login.extraData["gameServer"] = gameServer;
+    }
+    std::cout << "listening on 127.0.0.1:" << server.Port() << "\n"
+              << "certificate " << server.CertPath() << std::endl;
+    while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::cout << "served " << server.Count() << " requests (" << server.login.logins << " logins)" << std::endl;
+    return 0;
+}
