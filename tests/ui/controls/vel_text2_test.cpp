@@ -331,13 +331,16 @@ TEST(VelTextTest, AScriptTextBeforeWakingKeepsIt) {
 
 namespace {
 
-// Fires its own font's rebuild while it generates, and counts what reaches it.
+// Fires its own font's rebuild while it generates (as glyph requests do), and counts its passes.
 class Rebuilding final : public BaseText_SC {
 public:
     void OnPopulateMeshDo(VertexHelper& vh) override {
+        if (fireDuringGeneration) {
+            m_DisableFontTextureRebuiltCallback = true;  // what the base hook sets before generating
+            font()->RebuildTexture();
+        }
         BaseText_SC::OnPopulateMeshDo(vh);
         ++generated;
-        if (fireDuringGeneration) font()->RebuildTexture();
     }
     bool fireDuringGeneration = false;
     int generated = 0;
@@ -380,7 +383,7 @@ TEST_F(VelText2Test, BaseTextMarksOnlyWhatChanged) {
 TEST_F(VelText2Test, FontTrackerSubscribesWhileItTracks) {
     EXPECT_FALSE(FontUpdateTracker_SC::IsSubscribed());
     auto* a = Make<Rebuilding>(u"a");
-    auto* b = Make<Rebuilding>(u"b");
+    auto* b = Make<Rebuilding>(u"bb");
     Frames(1);
     EXPECT_TRUE(FontUpdateTracker_SC::IsSubscribed());
     EXPECT_EQ(FontUpdateTracker_SC::TrackedCount(font.get()), 2);
@@ -396,6 +399,9 @@ TEST_F(VelText2Test, FontTrackerSubscribesWhileItTracks) {
     Frames(1);
     EXPECT_EQ(a->generated, ga + 2);
     EXPECT_FALSE(a->VerticesDirty());
+    EXPECT_EQ(b->generated, gb + 2);  // the other control regenerated at once
+    EXPECT_EQ(a->canvasRenderer()->Vertices().size(), 4u);  // and its mesh is its own
+    EXPECT_EQ(b->canvasRenderer()->Vertices().size(), 8u);
     Frames(1);
     EXPECT_EQ(a->generated, ga + 2);  // no second pass for its own rebuild
     a->fireDuringGeneration = false;

@@ -45,7 +45,7 @@ TEST(TextGeneratorTest, OneQuadPerUnitAndATrailingOne) {
     };
     const Row rows[] = {
         // a 11, b 11, the line feed opens line 2 at its start, 中 20, trailing pen.
-        {u"ab\n中", {0, 11, 22, 0, 20}, {0, 0, 0, -24, -24}, {0, 3}},
+        {u"ab\n中", {0, 11, 0, 0, 20}, {0, 0, -24, -24, -24}, {0, 3}},
         // An emoji: two units of 10.
         {u"\U0001F600x", {0, 10, 20, 31}, {0, 0, 0, 0}, {0}},
         // A matched bold tag advances 0 and widens what it holds (11 → 12).
@@ -130,6 +130,7 @@ TEST(TextGeneratorTest, TruncationBestFitAndTags) {
     g.Populate(std::u16string_view(u"abc"), withFont);
     EXPECT_EQ(Lefts(g), (std::vector<float>{0, 11, 11, 22}));
     font.dynamic = false;
+    g.Invalidate();  // the font changed, the settings did not
     EXPECT_FALSE(g.Populate(std::u16string_view(u"abc"), withFont));
     EXPECT_EQ(g.vertexCount(), 0);
 }
@@ -139,7 +140,7 @@ TEST(TextGeneratorTest, ScaleFactorWorksInPixels) {
     TextGenerationSettings s = Settings({100, 100});
     s.scaleFactor = 2;  // size 40 pixels in 200 × 200 pixels
     g.Populate(std::u16string_view(u"a\nb"), s);
-    EXPECT_EQ(g.GetVertex(4).position.x, 22);
+    EXPECT_EQ(g.GetVertex(1).position.x, 22);
     EXPECT_EQ(g.GetVertex(8).position.y, -48);
     EXPECT_EQ(g.GetPreferredWidth(std::u16string_view(u"ab"), s), 44);
 }
