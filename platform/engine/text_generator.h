@@ -133,6 +133,20 @@ public:
 
     int vertexCount() const { return static_cast<int>(quads_.size()) * 4; }
     UIVertex GetVertex(int i) const;  // 0 ≤ i < vertexCount()
+    // Quad q's four vertices (0 ≤ q < vertexCount() / 4): sets their position, colour and uv0 only.
+    void GetQuad(int q, UIVertex (&quad)[4]) const {
+        const Quad& g = quads_[static_cast<std::size_t>(q)];
+        quad[0].position = {g.x0, g.top, 0};
+        quad[1].position = {g.x1, g.top, 0};
+        quad[2].position = {g.x1, g.bottom, 0};
+        quad[3].position = {g.x0, g.bottom, 0};
+        quad[0].uv0 = {0, 1, 0, 0};
+        quad[1].uv0 = {1, 1, 0, 0};
+        quad[2].uv0 = {1, 0, 0, 0};
+        quad[3].uv0 = {0, 0, 0, 0};
+        quad[0].color = quad[1].color = quad[2].color = quad[3].color = g.color;
+    }
+    float QuadBottom(int q) const { return quads_[static_cast<std::size_t>(q)].bottom; }
     void GetVertices(std::vector<UIVertex>& out) const;
     std::vector<UIVertex> verts() const;
     int characterCount() const { return static_cast<int>(chars_.size()); }

@@ -122,17 +122,37 @@ std::vector<int> VelText2::GetTextFilter(std::u16string_view text) {
     return f;
 }
 
+// Each tag kind as RegexMatchLoop would remove it (every occurrence of the first match's text
+// replaced by its content, until the text before a rewrite had no further match), without
+// scanning from the start again. The rewrite at p leaves the text before p alone (an occurrence
+// before p would have been the first match), so the first match of the new text starts at or after
+// p, or at an opening that now ends inside the rewrite: "<b>" or "<i>" one or two units before p
+// (their "<" and letter, with ">" from the content). A "<size=" or "<color=" whose value ran up to p
+// would already have been an opening before the rewrite, and so an earlier match.
 std::u16string VelText2::GetDisplayText(std::u16string text) {
     const struct {
         const TextRegex& re;
         int content;
-    } kinds[] = {{s_tag_b_Regex(), 1}, {s_tag_i_Regex(), 1}, {s_tag_size_Regex(), 2}, {s_tag_color_Regex(), 2}};
+        std::size_t back;
+    } kinds[] = {{s_tag_b_Regex(), 1, 2}, {s_tag_i_Regex(), 1, 2}, {s_tag_size_Regex(), 2, 0}, {s_tag_color_Regex(), 2, 0}};
+    std::u16string whole, content, out;
     for (const auto& k : kinds) {
-        RegexMatchLoop(k.re, text, [&k](const TextRegex::Match& m, std::u16string& t) {
-            const std::u16string whole(std::u16string_view(t).substr(static_cast<std::size_t>(m.start), static_cast<std::size_t>(m.Length())));
-            const std::u16string content(m.Group(t, k.content));
-            ReplaceAllOf(t, std::u16string_view(whole), std::u16string_view(content));
-        });
+        TextRegex::Match m, next;
+        if (!k.re.Search(text, 0, m)) continue;
+        for (;;) {
+            const bool more = k.re.Search(text, static_cast<std::size_t>(m.end), next);
+            const std::size_t p = static_cast<std::size_t>(m.start);
+            whole.assign(std::u16string_view(text).substr(p, static_cast<std::size_t>(m.Length())));
+            content.assign(m.Group(text, k.content));
+            // Every occurrence from p on (none lies before it).
+            out.assign(text, 0, p);
+            std::size_t at = p;
+            for (std::size_t hit = p; (hit = text.find(whole, at)) != std::u16string::npos; at = hit + whole.size())
+                out.append(text, at, hit - at).append(content);
+            out.append(text, at, std::u16string::npos);
+            text.swap(out);
+            if (!more || !k.re.Search(text, p >= k.back ? p - k.back : 0, m)) break;
+        }
     }
     return text;
 }
@@ -162,21 +182,13 @@ void VelText2::OnPopulateMeshDo(VertexHelper& toFill) {
     toFill.Clear();
     if (gen.vertexCount() == 0) return;
     const bool round = offset.x * offset.x + offset.y * offset.y >= 1e-10f;
+    const int quads = count / 4;
+    // The layout map, line by line from each quad's lower edge.
     float openY = std::numeric_limits<float>::max();
     std::size_t source = 0;  // next unit of `out` without its line breaks
     char16_t last = 0;
-    for (int i = 0; i < count; ++i) {
-        UIVertex& v = m_TempVerts[i & 3];
-        v = gen.GetVertex(i);
-        const float pixelY = v.position.y;
-        v.position.x *= u;
-        v.position.y *= u;
-        if (round) {
-            v.position.x += offset.x;
-            v.position.y += offset.y;
-        }
-        if ((i & 3) != 3) continue;
-        toFill.AddUIVertexQuad(m_TempVerts);
+    for (int q = 0; q < quads; ++q) {
+        const float pixelY = gen.QuadBottom(q);
         if (openY - pixelY > t) {
             textLayoutMap.emplace_back();
             openY = pixelY;
@@ -196,7 +208,22 @@ void VelText2::OnPopulateMeshDo(VertexHelper& toFill) {
         line.push_back(c);
         last = c;
     }
-    SpacingPopulateMesh(toFill);
+    // The quads, scaled, rounded and letter-spaced (what SpacingPopulateMesh does to the mesh).
+    const bool spaced = SpacingShifts(count, shifts_);
+    for (int q = 0; q < quads; ++q) {
+        gen.GetQuad(q, m_TempVerts);
+        const float dx = spaced ? shifts_[static_cast<std::size_t>(q)] : 0.f;
+        for (UIVertex& v : m_TempVerts) {
+            v.position.x *= u;
+            v.position.y *= u;
+            if (round) {
+                v.position.x += offset.x;
+                v.position.y += offset.y;
+            }
+            if (spaced) v.position.x += dx;
+        }
+        toFill.AddUIVertexQuad(m_TempVerts);
+    }
     if (rich) ComputeHrefBoxes(toFill);
 }
 
@@ -211,35 +238,43 @@ std::vector<std::u16string_view> SplitLines(std::u16string_view s) {
 }  // namespace
 
 void VelText2::SpacingPopulateMesh(VertexHelper& mesh) {
+    if (!SpacingShifts(mesh.currentVertCount(), shifts_)) return;
+    UIVertex v;
+    for (std::size_t q = 0; q < shifts_.size(); ++q) {
+        if (shifts_[q] == 0) continue;
+        for (int k = 0; k < 4; ++k) {
+            mesh.PopulateUIVertex(v, static_cast<int>(4 * q) + k);
+            v.position.x += shifts_[q];
+            mesh.SetUIVertex(v, static_cast<int>(4 * q) + k);
+        }
+    }
+}
+
+bool VelText2::SpacingShifts(int vc, std::vector<float>& dx) const {
     const float s = m_spacing * static_cast<float>(fontSize()) / 100;
-    if (s == 0) return;  // every shift would be 0
+    if (s == 0) return false;  // every shift would be 0
+    dx.assign(static_cast<std::size_t>(std::max(vc, 0) / 4), 0.f);
     const std::u16string L = GetBuildTextFormMap();
     const std::u16string display = supportRichText() ? GetDisplayText(L) : L;
     const std::vector<std::u16string_view> displayLines = SplitLines(display);
     const std::vector<int> F = GetTextFilter(L);
     const int column = static_cast<int>(alignment()) % 3;
     const float a = column == 0 ? 0.f : column == 1 ? 0.5f : 1.f;
-    const int vc = mesh.currentVertCount();
     std::size_t c = 0;
-    UIVertex v;
     for (std::size_t li = 0; li < textLayoutMap.size(); ++li) {
         const std::u16string& raw = textLayoutMap[li];
         const int m = li < displayLines.size() ? static_cast<int>(displayLines[li].size()) : 0;
         int k = 0;
         for (std::size_t j = 0; j < raw.size(); ++j) {
             const std::size_t i = c + j;
-            if (static_cast<std::size_t>(vc) < 4 * i + 4) return;
+            if (static_cast<std::size_t>(vc) < 4 * i + 4) return true;
             if (F[i] != 1) continue;
-            const float dx = s * static_cast<float>(k) - a * s * static_cast<float>(m - 1);
-            for (int q = 0; q < 4; ++q) {
-                mesh.PopulateUIVertex(v, static_cast<int>(4 * i) + q);
-                v.position.x += dx;
-                mesh.SetUIVertex(v, static_cast<int>(4 * i) + q);
-            }
+            dx[i] = s * static_cast<float>(k) - a * s * static_cast<float>(m - 1);
             if (k + 1 < m) ++k;
         }
         c += raw.size() + 1;
     }
+    return true;
 }
 
 void VelText2::ComputeHrefBoxes(VertexHelper& mesh) {

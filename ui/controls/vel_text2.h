@@ -69,6 +69,9 @@ public:
 
 private:
     void ComputeHrefBoxes(engine::VertexHelper& mesh);
+    // The x shift of each quad of a mesh of `vertexCount` vertices; false when nothing moves.
+    bool SpacingShifts(int vertexCount, std::vector<float>& dx) const;
+    std::vector<float> shifts_;  // scratch that keeps its capacity
 
     mutable std::vector<HrefInfo> m_HrefInfos;
     HrefClickEvent m_OnHrefClick;

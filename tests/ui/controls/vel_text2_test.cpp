@@ -45,6 +45,24 @@ std::u16string RescanOutput(std::u16string text, HrefColor color, std::vector<Hr
     return text;
 }
 
+// The display text as the plain match loop makes it: each match's text replaced everywhere by its
+// content, scanning from the start after each rewrite.
+std::u16string RescanDisplay(std::u16string text) {
+    const std::pair<const TextRegex*, int> kinds[] = {{&VelText2::s_tag_b_Regex(), 1}, {&VelText2::s_tag_i_Regex(), 1},
+                                                      {&VelText2::s_tag_size_Regex(), 2}, {&VelText2::s_tag_color_Regex(), 2}};
+    for (const auto& [re, content] : kinds) {
+        VelText2::RegexMatchLoop(*re, text, [content = content](const TextRegex::Match& m, std::u16string& t) {
+            const std::u16string whole = t.substr(static_cast<std::size_t>(m.start), static_cast<std::size_t>(m.Length()));
+            const std::u16string c(m.Group(t, content));
+            std::u16string out;
+            std::size_t at = 0;
+            for (std::size_t hit; (hit = t.find(whole, at)) != std::u16string::npos; at = hit + whole.size()) out += t.substr(at, hit - at) + c;
+            t = out + t.substr(at);
+        });
+    }
+    return text;
+}
+
 class VelText2Test : public EngineTest {
 protected:
     void SetUp() override {
@@ -142,6 +160,35 @@ TEST_F(VelText2Test, LinksBecomeColouredTextWithVertexRanges) {
                     EXPECT_EQ(t->hrefInfos()[i].startIndex, row.ranges[i].first) << core::ToUtf8(text);
                     EXPECT_EQ(t->hrefInfos()[i].endIndex, row.ranges[i].second) << core::ToUtf8(text);
                 }
+            }
+        }
+    }
+}
+
+TEST_F(VelText2Test, DisplayTextDropsTagsAsTheRescanDoes) {
+    struct Row {
+        std::u16string text, display;  // display empty: checked against the rescan only
+    };
+    const Row rows[] = {
+        {u"<b>PPP</b> <i>x</i><size=30>y</size><color=#ff0000>z</color>", u"PPP xyz"},
+        {u"<color=red><b>PPP</b></color>", u"PPP"},
+        // Nested tags of one kind: the first match's text goes everywhere, then the scan goes on.
+        {u"<b><b>x</b> y</b> z <b>w</b>", u"x y z w"},
+        {u"<b>x</b> <b>y<b>x</b>", u"x <b>yx"},
+        // An opening completed by the content: "<b" then ">" after the rewrite.
+        {u"<b<b>>PPP</b></b>", u""},
+        {u"<i<i>>x</i> <i>>y</i></i>", u""},
+        {u"<size=1<size=2>>PPP</size></size> <color=a<color=b>c</color>>d</color>", u""},
+        // Unclosed tags stay.
+        {u"<b>PPP <size=9>x", u"<b>PPP <size=9>x"},
+    };
+    for (const std::u16string& prefix : kPrefixes) {
+        for (const Row& row : rows) {
+            const std::u16string text = Sub(row.text, prefix);
+            const std::u16string got = VelText2::GetDisplayText(text);
+            EXPECT_EQ(core::ToUtf8(got), core::ToUtf8(RescanDisplay(text))) << core::ToUtf8(text);
+            if (!row.display.empty()) {
+                EXPECT_EQ(core::ToUtf8(got), core::ToUtf8(Sub(row.display, prefix)));
             }
         }
     }
