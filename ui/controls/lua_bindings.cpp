@@ -6,7 +6,6 @@
 
 QN_LUA_DECLARE(VelText)
 QN_LUA_DECLARE(HrefColor)
-QN_LUA_DECLARE(HrefClickEvent)
 QN_LUA_DECLARE(VelText2)
 
 void RegisterUiControlsLua() {
@@ -14,7 +13,6 @@ void RegisterUiControlsLua() {
     std::call_once(once, [] {
         QN_LUA_USE(VelText);
         QN_LUA_USE(HrefColor);
-        QN_LUA_USE(HrefClickEvent);
         QN_LUA_USE(VelText2);
     });
 }

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/type_of.h"
 #include "platform/engine/event_system.h"
 #include "ui/controls/base_text_sc.h"
 #include "ui/controls/href_info.h"
@@ -78,3 +79,4 @@ private:
     HrefColor _href_Color = HrefColor::blue;
     float m_spacing = 0;
 };
+QN_TYPE(VelText2, engine::Behaviour)

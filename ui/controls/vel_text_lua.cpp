@@ -1,4 +1,5 @@
-// VelText and VelText2 for scripts, with VelText2's link colours and click event.
+// VelText and VelText2 for scripts, with VelText2's link colours; the listeners of its click event
+// are added and removed on the control.
 #include <string>
 
 #include "core/lua_conv.h"
@@ -23,21 +24,20 @@ QN_LUA_CLASS(HrefColor, HrefColor, "HrefColor") {
     b.Const("blue", HrefColor::blue).Const("red", HrefColor::red).Const("green", HrefColor::green);
 }
 
-QN_LUA_CLASS(HrefClickEvent, HrefClickEvent, "HrefClickEvent") {
-    b.Method("AddListener",
-             [](HrefClickEvent& e, core::Delegate<void(std::string)> d) {
-                 return e.AddListener([d](const std::string& href) { d(href); });
-             })
-        .Method("RemoveListener", [](HrefClickEvent& e, int id) { e.RemoveListener(id); })
-        .Method("RemoveAllListeners", [](HrefClickEvent& e) { e.RemoveAllListeners(); });
-}
-
 QN_LUA_CLASS(VelText2, VelText2, "VelText2") {
     b.Base<engine::Behaviour>()
         .Property("text", [](VelText2& t) { return t.text(); }, [](VelText2& t, std::string s) { t.SetText(std::string_view(s)); })
+        .Method("AssignDefaultFont", [](VelText2& t) { t.AssignDefaultFont(); })
+        .Property("fontSize", [](VelText2& t) { return t.fontSize(); }, [](VelText2& t, int v) { t.SetFontSize(v); })
+        .Property("hrefCount", [](VelText2& t) { return static_cast<int>(t.hrefInfos().size()); })
         .Property("HasReplace", [](VelText2& t) { return t.HasReplace(); }, [](VelText2& t, bool on) { t.SetHasReplace(on); })
         .Field("m_bHasReplace", &VelText2::m_bHasReplace)
-        .Property("onHrefClick", [](VelText2& t) { return &t.onHrefClick(); })
+        // onHrefClick's listeners: a Lua function gets the clicked link's href value.
+        .Method("AddHrefClickListener",
+                [](VelText2& t, core::Delegate<void(std::string)> d) {
+                    return t.onHrefClick().AddListener([d](const std::string& href) { d(href); });
+                })
+        .Method("RemoveHrefClickListener", [](VelText2& t, int id) { t.onHrefClick().RemoveListener(id); })
         .Property("HrefColor", [](VelText2& t) { return t.hrefColor(); }, [](VelText2& t, HrefColor c) { t.SetHrefColor(c); })
         .Property("spacing", [](VelText2& t) { return t.spacing(); }, [](VelText2& t, float v) { t.SetSpacing(v); })
         .Property("preferredWidth", [](VelText2& t) { return t.PreferredWidth(); })

@@ -3,6 +3,7 @@
 GameMain = {}
 local Login = require("Game.Login")
 local World = require("Game.World")
+local RichText = require("Game.RichText")
 
 -- The log functions the framework expects of the scripts.
 function Log(text)
@@ -40,6 +41,7 @@ local function BuildLoginWindow()
   end
   Events.SetEventTriggerListenerEvent(1, screen.btn_login, 0, false)
   Events.GetEventTriggerListenerEvent(screen.btn_login):OnPointerClick()
+  RichText.Show(window)
 end
 
 function GameMain:Start()
