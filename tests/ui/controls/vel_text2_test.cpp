@@ -3,6 +3,8 @@
 // trackers of BaseText_SC. Every table runs with a Latin and a Chinese-and-emoji variant.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -191,6 +193,31 @@ TEST_F(VelText2Test, DisplayTextDropsTagsAsTheRescanDoes) {
                 EXPECT_EQ(core::ToUtf8(got), core::ToUtf8(Sub(row.display, prefix)));
             }
         }
+    }
+}
+
+// Random mark-up from tag pieces, Chinese and emoji: the resumed loops agree with the rescans.
+TEST_F(VelText2Test, ResumedLoopsAgreeWithTheRescanOnRandomMarkUp) {
+    const std::u16string pieces[] = {u"<b>", u"</b>", u"<i>", u"</i>", u"<size=1>", u"</size>", u"<color=red>", u"</color>",
+                                     u"<a href=x>", u"<a href=", u"</a>", u"<b", u"<i", u"<", u">", u"x", u" ", u"\n", u"中",
+                                     u"\U0001F600", u"=", u"<br>", u"a"};
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    VelText2* t = Make(u"");
+    for (int round = 0; round < 3000; ++round) {
+        std::u16string text;
+        const std::uint32_t count = 1 + next(14);
+        for (std::uint32_t i = 0; i < count; ++i) text += pieces[next(std::size(pieces))];
+        t->SetText(text);
+        std::vector<HrefInfo> expected;
+        const std::u16string out = t->GetOutputText();
+        ASSERT_EQ(core::ToUtf8(out), core::ToUtf8(RescanOutput(text, HrefColor::blue, expected))) << core::ToUtf8(text);
+        ASSERT_EQ(t->hrefInfos().size(), expected.size()) << core::ToUtf8(text);
+        for (std::size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(t->hrefInfos()[i].startIndex, expected[i].startIndex);
+        ASSERT_EQ(core::ToUtf8(VelText2::GetDisplayText(text)), core::ToUtf8(RescanDisplay(text))) << core::ToUtf8(text);
     }
 }
 
