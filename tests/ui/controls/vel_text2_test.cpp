@@ -3,6 +3,7 @@
 // trackers of BaseText_SC. Every table runs with a Latin and a Chinese-and-emoji variant.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -377,6 +378,33 @@ TEST(VelTextTest, ChangeFormatAndPixfit) {
         EXPECT_FLOAT_EQ(t->GetTransform()->Position().z, f.out);
     }
     Engine::Reset();
+}
+
+TEST_F(VelText2Test, AVelTextThatIsNoRaycastTargetLeavesItsCanvasRegistry) {
+    const auto listed = [&](Graphic* g) {
+        const auto& all = GraphicRegistry::GetGraphicsForCanvas(canvasComponent);
+        return std::find(all.begin(), all.end(), g) != all.end();
+    };
+    for (const bool target : {true, false}) {
+        GameObject* go = GameObject::Create("V");
+        go->SetActive(false);
+        go->GetTransform()->SetParent(canvas->GetTransform(), false);
+        go->AddComponent<RectTransform>();
+        auto* v = go->AddComponent<VelText>();
+        v->SetRaycastTarget(target);
+        v->SetText("中\xF0\x9F\x98\x80");
+        go->SetActive(true);
+        EXPECT_EQ(listed(v), target);
+        // A new parent: withdrawn again.
+        GameObject* other = GameObject::Create("Panel");
+        other->GetTransform()->SetParent(canvas->GetTransform(), false);
+        other->AddComponent<RectTransform>();
+        go->GetTransform()->SetParent(other->GetTransform(), false);
+        EXPECT_EQ(listed(v), target);
+        // Its mesh is the engine text's: one quad per unit.
+        Frames(1);
+        EXPECT_EQ(v->canvasRenderer()->Vertices().size(), 12u);
+    }
 }
 
 TEST(VelTextTest, AScriptTextBeforeWakingKeepsIt) {
