@@ -16,6 +16,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/engine/font.h"
 #include "platform/engine/object.h"
 #include "platform/engine/value_types.h"
 
@@ -182,11 +183,6 @@ public:
     std::vector<std::shared_ptr<AnimationClip>> animationClips;  // the clips its states play; an entry may be missing
 };
 
-class Font final : public Object {
-public:
-    int fontSize = 0;
-    std::size_t dataSize = 0;
-};
 
 // The record of built bundles: each bundle's direct dependencies, and the variants.
 class AssetBundleManifest final : public Object {

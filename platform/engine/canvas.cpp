@@ -66,6 +66,7 @@ void Canvas::SetWorldCamera(Camera* c) {
     detail::PoseChanged();
 }
 float Canvas::ScaleFactor() const { return rootCanvas()->scale_factor_; }
+bool Canvas::PixelPerfect() const { return rootCanvas()->pixelPerfect; }
 void Canvas::SetScaleFactor(float s) {
     if (!std::isfinite(s) || s <= 0) return;
     scale_factor_ = s;

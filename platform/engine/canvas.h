@@ -41,6 +41,10 @@ public:
     float ScaleFactor() const;  // a nested canvas: its root's
     void SetScaleFactor(float s);  // above 0
     float referencePixelsPerUnit = 100;
+    // Graphics snap to whole pixels: PixelAdjustPoint rounds a point of a graphic below it to the
+    // pixel grid of the scale factor (a nested canvas: its root's flag).
+    bool pixelPerfect = false;
+    bool PixelPerfect() const;
     float planeDistance = 100;
     int TargetDisplay() const { return target_display_; }
     void SetTargetDisplay(int d) { target_display_ = d; }

@@ -4,9 +4,42 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/console.h"
+#include "platform/engine/font.h"
+#include "platform/engine/text_units.h"
 #include "platform/engine/game_object.h"
 
 namespace engine {
+
+void Text::SetText(std::string t) {
+    if (t == text_) return;
+    text_ = std::move(t);
+    SetVerticesDirty();
+    SetLayoutDirty();
+}
+
+float Text::pixelsPerUnit() const { return PixelsPerUnit(canvas(), font.get(), fontSize); }
+
+Object* Text::mainTexture() const {
+    if (Object* t = font ? font->mainTexture() : nullptr) return t;
+    return DefaultWhiteTexture().get();
+}
+
+void Text::OnPopulateMesh(VertexHelper& vh) {
+    vh.Clear();
+    const Rect r = GetPixelAdjustedRect();
+    TextGenerationSettings s = GetGenerationSettings(*this, {r.width, r.height});
+    s.scaleFactor = pixelsPerUnit();
+    generator_.PopulateWithErrors(text_units::ToUnits(text_), s, this);
+    const float u = 1 / s.scaleFactor;
+    UIVertex quad[4];
+    const int count = generator_.vertexCount() - 4;
+    for (int i = 0; i < count; ++i) {
+        UIVertex& v = quad[i & 3];
+        v = generator_.GetVertex(i);
+        v.position = {v.position.x * u, v.position.y * u, 0};
+        if ((i & 3) == 3) vh.AddUIVertexQuad(quad);
+    }
+}
 
 void Slider::SetValue(float v) { value_ = std::clamp(v, min_, max_); }
 

@@ -16,26 +16,36 @@
 
 namespace engine {
 
-class Text final : public MaskableGraphic {
+// The engine's text control: lays its text out with the text generator (text_generator.h) at
+// its rectangle's size and draws every generated quad but the trailing one, scaled by
+// 1 / pixelsPerUnit.
+class Text : public MaskableGraphic {
 public:
     const std::string& GetText() const { return text_; }
-    void SetText(std::string t) {
-        if (t == text_) return;
-        text_ = std::move(t);
-        SetVerticesDirty();
-        SetLayoutDirty();
-    }
+    // A different text dirties the vertices and the layout.
+    virtual void SetText(std::string t);
     std::shared_ptr<Font> font;  // the font asset drawn with; none: the default
     // How the text is laid out (text_generator.h measures it).
     int fontSize = 14;
     FontStyle fontStyle = FontStyle::Normal;
     float lineSpacing = 1;
     bool supportRichText = true;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    bool alignByGeometry = false;
+    bool resizeTextForBestFit = false;
+    int resizeTextMinSize = 10;
+    int resizeTextMaxSize = 40;
     HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
     VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
 
+    float pixelsPerUnit() const;
+    TextGenerator& cachedTextGenerator() { return generator_; }
+    Object* mainTexture() const override;
+    void OnPopulateMesh(VertexHelper& vh) override;
+
 private:
     std::string text_;
+    TextGenerator generator_;
 };
 
 // A bar whose value lies in [MinValue, MaxValue] (0 and 1 by default); a value outside is clamped.

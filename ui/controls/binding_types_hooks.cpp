@@ -3,12 +3,14 @@
 #include "ui/controls/vel_button.h"
 #include "ui/controls/vel_image.h"
 #include "ui/controls/vel_text.h"
+#include "ui/controls/vel_text2.h"
 
 namespace {
 
 [[maybe_unused]] const bool registered = [] {
     UINodeSingleton::RegisterType("velbtn", &UINodeSingleton::SelectComponent<VelButton>);
     UINodeSingleton::RegisterType("veltext", &UINodeSingleton::SelectComponent<VelText>);
+    UINodeSingleton::RegisterType("veltext2", &UINodeSingleton::SelectComponent<VelText2>);
     UINodeSingleton::RegisterType("velTexetIS", &UINodeSingleton::SelectComponent<VelTextIncSprites>);
     UINodeSingleton::RegisterType("velimage", &UINodeSingleton::SelectComponent<VelImage>);
     UINodeSingleton::RegisterType("velrawimage", &UINodeSingleton::SelectComponent<VelRawImage>);

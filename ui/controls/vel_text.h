@@ -1,6 +1,8 @@
-// VelText and VelTextIncSprites: the framework's text controls, in their least form. When one with
-// a language key other than 0 is created and its text has not been replaced yet, the static hook
-// OnAwake (installed by the bootstrap) gets the key and the control and fills its text.
+// VelText: the engine's text control with a language key filled in when it wakes (through the
+// static hook OnAwake that the bootstrap installs), the bracket short-hand for colour tags
+// (ChangeFormat), rounding of its world position to hundredths (Pixfit) and withdrawal from pointer
+// hit tests when it is not a raycast target. Its letter spacing is kept for scripts; its mesh is the
+// engine's. VelTextIncSprites is still in its least form here: a keyed text.
 #pragma once
 
 #include <cstdint>
@@ -8,21 +10,37 @@
 
 #include "core/delegate.h"
 #include "platform/engine/ui.h"
+#include "platform/engine/ui_controls.h"
 
-class VelText : public engine::Graphic {
+class VelText : public engine::Text {
 public:
     static inline core::Delegate<void(int64_t languageKey, VelText* control)> OnAwake;
 
-    std::string text;
-    int64_t m_LanguageKey = 0;
-    bool m_IsReplaced = false;  // the text was replaced (by the hook or by the scripts)
-    void SetText(std::string value) {
-        text = std::move(value);
-        m_IsReplaced = true;
-    }
+    float m_spacing = 0;
+    int64_t languageKey = 0;  // 0: none
+    bool autoFix = false;     // Pixfit before the first frame
+    bool m_bHasReplace = false;
+
+    // Stores through the engine's text control; the headless run always plays, so a written text
+    // counts as replaced and the language hook is not called any more.
+    void SetText(std::string value) override;
+    float spacing() const { return m_spacing; }
+    void SetSpacing(float value);
+    // The world position rounded up to hundredths on each axis.
+    void Pixfit();
+    // "[n]" → line break, "[-]" → "</color>", "[" → "<color=#", "]" → ">" (in this order, every
+    // occurrence), and the result assigned to the text.
+    void ChangeFormat();
 
 protected:
     void Awake() override;
+    void Start() override;
+    void OnEnable() override;
+    void OnTransformParentChanged() override;
+    void OnCanvasHierarchyChanged() override;
+
+private:
+    void LeaveRaycastsUnlessTarget();
 };
 
 class VelTextIncSprites : public engine::Graphic {

@@ -4,6 +4,7 @@ GameMain = {}
 local Login = require("Game.Login")
 local World = require("Game.World")
 local SdkLogin = require("Game.SdkLogin")
+local RichText = require("Game.RichText")
 
 -- The log functions the framework expects of the scripts.
 function Log(text)
@@ -41,6 +42,7 @@ local function BuildLoginWindow()
   end
   Events.SetEventTriggerListenerEvent(1, screen.btn_login, 0, false)
   Events.GetEventTriggerListenerEvent(screen.btn_login):OnPointerClick()
+  RichText.Show(window)
 end
 
 function GameMain:Start()

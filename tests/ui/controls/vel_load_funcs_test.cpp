@@ -239,11 +239,11 @@ TEST_F(VelLoadFuncsTest, TextControlsTakeTheirLanguageText) {
     engine::GameObject* go = engine::GameObject::Create("T");
     go->SetActive(false);
     auto* keyed = go->AddComponent<VelText>();
-    keyed->m_LanguageKey = 12;
+    keyed->languageKey = 12;
     auto* plain = go->AddComponent<VelText>();
     go->SetActive(true);
-    EXPECT_EQ(keyed->text, "text 12");
-    EXPECT_EQ(plain->text, "");
+    EXPECT_EQ(keyed->GetText(), "text 12");
+    EXPECT_EQ(plain->GetText(), "");
     EXPECT_EQ(calls, 1);
 }
 

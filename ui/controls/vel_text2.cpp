@@ -1,0 +1,316 @@
+#include "ui/controls/vel_text2.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "core/utf16.h"
+#include "platform/engine/rect_transform_utility.h"
+#include "ui/controls/text_replace.h"
+
+using namespace engine;
+
+// ---- patterns ----
+
+const TextRegex& VelText2::s_tag_b_Regex() {
+    static const TextRegex re(u"<b>(.*?)(</b>)", TextRegex::Singleline);
+    return re;
+}
+const TextRegex& VelText2::s_tag_i_Regex() {
+    static const TextRegex re(u"<i>(.*?)(</i>)", TextRegex::Singleline);
+    return re;
+}
+const TextRegex& VelText2::s_tag_size_Regex() {
+    static const TextRegex re(u"<size=([^>\\n\\s]+)>(.*?)(</size>)", TextRegex::Singleline);
+    return re;
+}
+const TextRegex& VelText2::s_tag_color_Regex() {
+    static const TextRegex re(u"<color=([^>\\n\\s]+)>(.*?)(</color>)", TextRegex::Singleline);
+    return re;
+}
+const TextRegex& VelText2::s_HrefRegex() {
+    static const TextRegex re(u"<a href=([^>\\n\\s]+)>(.*?)(</a>)", TextRegex::Singleline);
+    return re;
+}
+
+std::u16string_view VelText2::HrefColorName(HrefColor c) {
+    switch (c) {
+        case HrefColor::red: return u"red";
+        case HrefColor::green: return u"green";
+        default: return u"blue";
+    }
+}
+
+void VelText2::SetSpacing(float value) {
+    if (value == m_spacing) return;
+    m_spacing = value;
+    SetVerticesDirty();
+}
+
+// ---- text steps ----
+
+std::u16string VelText2::SupportBRTag(std::u16string text) {
+    using V = std::u16string_view;
+    for (V form : {V(u"<br>"), V(u"<br />"), V(u"<br/>"), V(u"<BR>"), V(u"<BR />"), V(u"<BR/>")}) ReplaceAllOf(text, form, V(u"\n"));
+    return text;
+}
+
+void VelText2::RegexMatchLoop(const TextRegex& pattern, std::u16string& text, const MatchAction& action) {
+    TextRegex::Match m, next;
+    if (!pattern.Search(text, 0, m)) return;
+    for (;;) {
+        const bool more = pattern.Search(text, static_cast<std::size_t>(m.end), next);
+        action(m, text);
+        if (!more || !pattern.Search(text, 0, m)) return;
+    }
+}
+
+namespace {
+
+// A unit that the value group of the link pattern takes ([^>\n\s]).
+bool IsValueUnit(char16_t c) { return c != u'>' && c != u'\n' && c != u' ' && c != u'\t' && c != u'\r' && c != u'\f' && c != 0x0B; }
+
+}  // namespace
+
+// The links rewritten one by one, as RegexMatchLoop would (the first match of the text as
+// rewritten so far, until the text before a rewrite had no further match), but without scanning
+// from the start again: the rewrite at p leaves the text before p alone, so the first match of
+// the new text starts at p, or at an opening "<a href=" whose value runs up to p and now ends in
+// the rewrite (its space is then the last unit before p that no value takes).
+std::u16string VelText2::GetOutputText() const {
+    m_HrefInfos.clear();
+    std::u16string t = SupportBRTag(m_Text);
+    const TextRegex& re = s_HrefRegex();
+    TextRegex::Match m, next;
+    if (!re.Search(t, 0, m)) return t;
+    std::u16string replacement;
+    const std::u16string_view color = HrefColorName(_href_Color);
+    for (;;) {
+        const bool more = re.Search(t, static_cast<std::size_t>(m.end), next);
+        const std::u16string_view linkText = m.Group(t, 2);
+        replacement.assign(u"<color=").append(color).append(u">").append(linkText).append(u"</color>");
+        const std::string name = core::ToUtf8(m.Group(t, 1));
+        const std::size_t p = static_cast<std::size_t>(m.start);
+        t.replace(p, static_cast<std::size_t>(m.Length()), replacement);
+        m_HrefInfos.push_back({static_cast<int>(4 * p), static_cast<int>(4 * (p + replacement.size())) - 1, name, {}});
+        if (!more) break;
+        std::size_t from = p;
+        std::size_t s = p;
+        while (s > 0 && IsValueUnit(t[s - 1])) --s;
+        if (s >= 3 && t.compare(s - 3, 8, u"<a href=") == 0) from = s - 3;
+        if (!re.Search(t, from, m)) break;
+    }
+    return t;
+}
+
+std::vector<int> VelText2::GetTextFilter(std::u16string_view text) {
+    std::u16string copy(text);
+    std::replace(copy.begin(), copy.end(), u'\n', u'|');
+    std::vector<int> f(copy.size());
+    for (std::size_t i = 0; i < copy.size(); ++i) f[i] = copy[i] == u'|' ? 2 : 1;
+    const struct {
+        const TextRegex& re;
+        int content;
+    } kinds[] = {{s_tag_b_Regex(), 1}, {s_tag_i_Regex(), 1}, {s_tag_size_Regex(), 2}, {s_tag_color_Regex(), 2}};
+    for (const auto& k : kinds) {
+        TextRegex::Match m;
+        for (std::size_t from = 0; from <= copy.size() && k.re.Search(copy, from, m); from = static_cast<std::size_t>(m.end)) {
+            const int cs = m.groupStart[k.content], ce = m.groupEnd[k.content];
+            for (int i = m.start; i < m.end; ++i)
+                if (i < cs || i >= ce) f[static_cast<std::size_t>(i)] = 0;
+        }
+    }
+    return f;
+}
+
+// Each tag kind as RegexMatchLoop would remove it (every occurrence of the first match's text
+// replaced by its content, until the text before a rewrite had no further match), without
+// scanning from the start again. The rewrite at p leaves the text before p alone (an occurrence
+// before p would have been the first match), so the first match of the new text starts at or after
+// p, or at an opening that now ends inside the rewrite: "<b>" or "<i>" one or two units before p
+// (their "<" and letter, with ">" from the content). A "<size=" or "<color=" whose value ran up to p
+// would already have been an opening before the rewrite, and so an earlier match.
+std::u16string VelText2::GetDisplayText(std::u16string text) {
+    const struct {
+        const TextRegex& re;
+        int content;
+        std::size_t back;
+    } kinds[] = {{s_tag_b_Regex(), 1, 2}, {s_tag_i_Regex(), 1, 2}, {s_tag_size_Regex(), 2, 0}, {s_tag_color_Regex(), 2, 0}};
+    std::u16string whole, content, out;
+    for (const auto& k : kinds) {
+        TextRegex::Match m, next;
+        if (!k.re.Search(text, 0, m)) continue;
+        for (;;) {
+            const bool more = k.re.Search(text, static_cast<std::size_t>(m.end), next);
+            const std::size_t p = static_cast<std::size_t>(m.start);
+            whole.assign(std::u16string_view(text).substr(p, static_cast<std::size_t>(m.Length())));
+            content.assign(m.Group(text, k.content));
+            // Every occurrence from p on (none lies before it).
+            out.assign(text, 0, p);
+            std::size_t at = p;
+            for (std::size_t hit = p; (hit = text.find(whole, at)) != std::u16string::npos; at = hit + whole.size())
+                out.append(text, at, hit - at).append(content);
+            out.append(text, at, std::u16string::npos);
+            text.swap(out);
+            if (!more || !k.re.Search(text, p >= k.back ? p - k.back : 0, m)) break;
+        }
+    }
+    return text;
+}
+
+std::u16string VelText2::GetBuildTextFormMap() const {
+    std::u16string l;
+    for (const std::u16string& line : textLayoutMap) l.append(line).push_back(u'\n');
+    return l;
+}
+
+// ---- mesh ----
+
+void VelText2::OnPopulateMeshDo(VertexHelper& toFill) {
+    m_DisableFontTextureRebuiltCallback = true;
+    const Rect r = rectTransform() ? rectTransform()->GetRect() : Rect{};
+    const bool rich = supportRichText();
+    const std::u16string out = rich ? GetOutputText() : m_Text;
+    textLayoutMap.clear();
+    TextGenerator& gen = cachedTextGenerator();
+    gen.PopulateWithErrors(out, GetGenerationSettings({r.width, r.height}), this);
+    const float u = 1 / pixelsPerUnit();
+    // Lines are told apart in the generator's pixels, where lineSpacing × fontSize / u is less than
+    // one line's pitch (the scaled positions would need the threshold scaled as well).
+    const float t = lineSpacing() * static_cast<float>(fontSize()) / u;
+    const int count = gen.vertexCount() - 4;
+    const Vector2 offset = RoundingOffset(gen, u);
+    toFill.Clear();
+    if (gen.vertexCount() == 0) return;
+    const bool round = offset.x * offset.x + offset.y * offset.y >= 1e-10f;
+    const int quads = count / 4;
+    // The layout map, line by line from each quad's lower edge.
+    float openY = std::numeric_limits<float>::max();
+    std::size_t source = 0;  // next unit of `out` without its line breaks
+    char16_t last = 0;
+    for (int q = 0; q < quads; ++q) {
+        const float pixelY = gen.QuadBottom(q);
+        if (openY - pixelY > t) {
+            textLayoutMap.emplace_back();
+            openY = pixelY;
+            if (textLayoutMap.size() > 1) continue;  // the separator of a new line
+        }
+        while (source < out.size() && out[source] == u'\n') ++source;
+        if (source >= out.size()) continue;
+        const char16_t c = out[source++];
+        std::u16string& line = textLayoutMap.back();
+        if (!round && rich && last == u'<' && line.empty() && textLayoutMap.size() > 1) {
+            std::u16string& previous = textLayoutMap[textLayoutMap.size() - 2];
+            if (!previous.empty() && previous.back() == u'<') {
+                previous.pop_back();
+                line.push_back(u'<');
+            }
+        }
+        line.push_back(c);
+        last = c;
+    }
+    // The quads, scaled, rounded and letter-spaced (what SpacingPopulateMesh does to the mesh).
+    const bool spaced = SpacingShifts(count, shifts_);
+    for (int q = 0; q < quads; ++q) {
+        gen.GetQuad(q, m_TempVerts);
+        const float dx = spaced ? shifts_[static_cast<std::size_t>(q)] : 0.f;
+        for (UIVertex& v : m_TempVerts) {
+            v.position.x *= u;
+            v.position.y *= u;
+            if (round) {
+                v.position.x += offset.x;
+                v.position.y += offset.y;
+            }
+            if (spaced) v.position.x += dx;
+        }
+        toFill.AddUIVertexQuad(m_TempVerts);
+    }
+    if (rich) ComputeHrefBoxes(toFill);
+}
+
+namespace {
+std::vector<std::u16string_view> SplitLines(std::u16string_view s) {
+    std::vector<std::u16string_view> lines;
+    std::size_t at = 0;
+    for (std::size_t nl; (nl = s.find(u'\n', at)) != std::u16string_view::npos; at = nl + 1) lines.push_back(s.substr(at, nl - at));
+    lines.push_back(s.substr(at));
+    return lines;
+}
+}  // namespace
+
+void VelText2::SpacingPopulateMesh(VertexHelper& mesh) {
+    if (!SpacingShifts(mesh.currentVertCount(), shifts_)) return;
+    UIVertex v;
+    for (std::size_t q = 0; q < shifts_.size(); ++q) {
+        if (shifts_[q] == 0) continue;
+        for (int k = 0; k < 4; ++k) {
+            mesh.PopulateUIVertex(v, static_cast<int>(4 * q) + k);
+            v.position.x += shifts_[q];
+            mesh.SetUIVertex(v, static_cast<int>(4 * q) + k);
+        }
+    }
+}
+
+bool VelText2::SpacingShifts(int vc, std::vector<float>& dx) const {
+    const float s = m_spacing * static_cast<float>(fontSize()) / 100;
+    if (s == 0) return false;  // every shift would be 0
+    dx.assign(static_cast<std::size_t>(std::max(vc, 0) / 4), 0.f);
+    const std::u16string L = GetBuildTextFormMap();
+    const std::u16string display = supportRichText() ? GetDisplayText(L) : L;
+    const std::vector<std::u16string_view> displayLines = SplitLines(display);
+    const std::vector<int> F = GetTextFilter(L);
+    const int column = static_cast<int>(alignment()) % 3;
+    const float a = column == 0 ? 0.f : column == 1 ? 0.5f : 1.f;
+    std::size_t c = 0;
+    for (std::size_t li = 0; li < textLayoutMap.size(); ++li) {
+        const std::u16string& raw = textLayoutMap[li];
+        const int m = li < displayLines.size() ? static_cast<int>(displayLines[li].size()) : 0;
+        int k = 0;
+        for (std::size_t j = 0; j < raw.size(); ++j) {
+            const std::size_t i = c + j;
+            if (static_cast<std::size_t>(vc) < 4 * i + 4) return true;
+            if (F[i] != 1) continue;
+            dx[i] = s * static_cast<float>(k) - a * s * static_cast<float>(m - 1);
+            if (k + 1 < m) ++k;
+        }
+        c += raw.size() + 1;
+    }
+    return true;
+}
+
+void VelText2::ComputeHrefBoxes(VertexHelper& mesh) {
+    const int vc = mesh.currentVertCount();
+    UIVertex v;
+    for (HrefInfo& info : m_HrefInfos) {
+        info.boxes.clear();
+        if (info.startIndex >= vc) continue;
+        mesh.PopulateUIVertex(v, info.startIndex);
+        float x0 = v.position.x, y0 = v.position.y, x1 = x0, y1 = y0;
+        for (int i = info.startIndex; i < info.endIndex && i < vc; ++i) {
+            mesh.PopulateUIVertex(v, i);
+            const Vector3 p = v.position;
+            if (p.x < x0) {
+                info.boxes.emplace_back(x0, y0, x1 - x0, y1 - y0);
+                x0 = x1 = p.x;
+                y0 = y1 = p.y;
+            } else {
+                x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+                y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+            }
+        }
+        info.boxes.emplace_back(x0, y0, x1 - x0, y1 - y0);
+    }
+}
+
+void VelText2::OnPointerClick(PointerEventData& eventData) {
+    Vector2 lp;
+    RectTransformUtility::ScreenPointToLocalPointInRectangle(rectTransform(), eventData.position, eventData.pressEventCamera(), lp);
+    for (const HrefInfo& info : m_HrefInfos)
+        for (const Rect& box : info.boxes)
+            if (box.Contains(lp)) {
+                m_OnHrefClick.Invoke(this, info.name);
+                return;
+            }
+}
+
+float VelText2::PreferredWidth() const { return PreferredWidthOf(GetOutputText()); }
+float VelText2::PreferredHeight() const { return PreferredHeightOf(GetOutputText()); }
