@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/type_of.h"
 #include "platform/engine/asset.h"
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
@@ -77,3 +78,6 @@ protected:
     void Start() override;
     void Update() override;
 };
+
+// Scripts add it by type (AddComponentE).
+QN_TYPE(VelAnimation, engine::Behaviour)

@@ -26,6 +26,22 @@ void DropRef(std::shared_ptr<ResourceLoad::ResRef>& ref) {
 
 }  // namespace
 
+VelImage::VelImage(const VelImage& o)
+    : engine::Image(o),
+      IGrayMember(o),
+      mAtlas(o.mAtlas),
+      mSpriteName(o.mSpriteName),
+      RectOffset(o.RectOffset),
+      IsFlipX(o.IsFlipX),
+      IsFlipY(o.IsFlipY),
+      CanRaycast(o.CanRaycast),
+      oldColor(o.oldColor),
+      effectType(o.effectType),
+      FillPercent(o.FillPercent),
+      Thickness(o.Thickness),
+      Segements(o.Segements),
+      m_IsBlack(o.m_IsBlack) {}
+
 // ---- properties ----
 
 void VelImage::SetSpriteName(const std::string& name) {

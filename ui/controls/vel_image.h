@@ -19,6 +19,7 @@
 
 #include "core/call_back.h"
 #include "core/delegate.h"
+#include "core/type_of.h"
 #include "platform/engine/asset.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ui.h"
@@ -34,6 +35,11 @@ class VelImage : public engine::Image, public IGrayMember {
 public:
     enum class EType { Normal = 0, Circle = 1, Annulus = 2 };
     using Done = QuarnCore::CallBack<VelImage*>;
+
+    VelImage() = default;
+    // A copy (a cloned object) shows what the original shows but holds no handle and no request
+    // of its own, so that each handle is still released once.
+    VelImage(const VelImage& o);
 
     // Loader of atlas sprites: load the atlas template at the path; on arrival (image alive):
     // release what it shows, keep the new handle, set Atlas, LoadSprite(name), call `done` once.
@@ -151,6 +157,9 @@ class VelEmptyGraphic : public engine::Graphic {
 public:
     void OnPopulateMesh(engine::VertexHelper& vh) override { vh.Clear(); }
 };
+
+// Scripts add it by type (AddComponentE).
+QN_TYPE(VelImage, engine::Behaviour)
 
 // The material creator of the UI effects: shaders through CustomGetShaderFunc when installed,
 // else among the loaded ones.

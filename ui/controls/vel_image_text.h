@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/type_of.h"
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/layout.h"
@@ -52,3 +53,6 @@ private:
     bool AddImage(engine::GameObject* row, const std::string& tag);  // false: malformed
     engine::Routine Relayout();
 };
+
+// Scripts add it by type (AddComponentE).
+QN_TYPE(VelImageText, engine::Behaviour)

@@ -14,6 +14,7 @@
 
 #include "core/call_back.h"
 #include "core/delegate.h"
+#include "core/type_of.h"
 #include "platform/engine/asset.h"
 #include "platform/engine/ui.h"
 #include "resource/h_res.h"
@@ -23,6 +24,10 @@ class VelRawImage : public engine::RawImage, public IGrayMember {
 public:
     using MatDone = QuarnCore::CallBack<>;
     using Done = QuarnCore::CallBack<VelRawImage*>;
+
+    VelRawImage() = default;
+    // A copy (a cloned object) shows the same texture but holds no handle and no request.
+    VelRawImage(const VelRawImage& o) : engine::RawImage(o), IGrayMember(o) {}
     // Texture loader: on arrival (image alive, path still current) release the old texture
     // handle, keep the new one, show the texture, alpha 1, call `done` once.
     static inline core::Delegate<void(const std::string& path, VelRawImage* image, Done done)> LoadVelRawImage;
@@ -58,3 +63,6 @@ protected:
     void Awake() override;
     void OnDestroy() override;
 };
+
+// Scripts add it by type (AddComponentE).
+QN_TYPE(VelRawImage, engine::Behaviour)
