@@ -10,6 +10,7 @@
 #include "platform/engine/console.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/png_decoder.h"
+#include "platform/engine/sprite_atlas.h"
 #include "platform/engine/time.h"
 #include "platform/engine/world.h"
 
@@ -320,6 +321,8 @@ std::shared_ptr<Object> Decode(const detail::BundleArchive::Item& it, const std:
     return nullptr;
 }
 
+void LinkTextures(AssetBundle& bundle, Object& obj);
+
 }  // namespace
 
 namespace detail {
@@ -441,7 +444,7 @@ std::shared_ptr<Object> AssetBundle::LoadEntry(std::size_t index) {
     }
     if (it.type != "Shader" && it.type != "GameObject") obj->SetName(it.name);
     slot = obj;
-    LinkTextures(*obj);
+    LinkTextures(*this, *obj);
     return obj;
 }
 
@@ -579,10 +582,11 @@ const std::vector<std::shared_ptr<Object>>& AssetBundleRequest::allAssets() {
 
 // ---- look-ups over every loaded asset ----
 
-// Sprites and sprite atlases take the texture they name from this bundle, when it holds one.
-void AssetBundle::LinkTextures(Object& obj) {
-    auto texture = [this](const std::string& name) {
-        return name.empty() ? nullptr : LoadAsset<Texture2D>(name);
+namespace {
+// Sprites and sprite atlases take the texture they name from their bundle, when it holds one.
+void LinkTextures(AssetBundle& bundle, Object& obj) {
+    auto texture = [&bundle](const std::string& name) {
+        return name.empty() ? nullptr : bundle.LoadAsset<Texture2D>(name);
     };
     if (auto* s = dynamic_cast<Sprite*>(&obj); s && !s->texture) s->texture = texture(s->textureName);
     if (auto* a = dynamic_cast<SpriteAtlas*>(&obj)) {
@@ -592,7 +596,6 @@ void AssetBundle::LinkTextures(Object& obj) {
     }
 }
 
-namespace {
 // The engine's own shaders, always present.
 const std::vector<std::shared_ptr<Shader>>& BuiltinShaders() {
     static const std::vector<std::shared_ptr<Shader>> shaders = [] {
@@ -608,6 +611,19 @@ const std::vector<std::shared_ptr<Shader>>& BuiltinShaders() {
 }
 }  // namespace
 
+void SetMaterialColor(Material& m, const std::string& name, Color v) {
+    m.SetFloat(name + ".r", v.r);
+    m.SetFloat(name + ".g", v.g);
+    m.SetFloat(name + ".b", v.b);
+    m.SetFloat(name + ".a", v.a);
+}
+
+Color GetMaterialColor(const Material& m, const std::string& name) {
+    return {m.GetFloat(name + ".r"), m.GetFloat(name + ".g"), m.GetFloat(name + ".b"), m.GetFloat(name + ".a")};
+}
+
+// Found among the loaded shaders (open bundles and kept assets), else among the engine's built-in
+// ones ("UI/Default", "UI/Default Font", "UI/Gray").
 Shader* Shader::Find(std::string_view name) {
     BundleState& s = State();
     for (const auto& b : s.open)

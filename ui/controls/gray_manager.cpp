@@ -5,6 +5,7 @@
 #include "platform/engine/console.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/mesh_effects.h"
+#include "platform/engine/sprite_atlas.h"
 #include "platform/engine/ui_controls.h"
 #include "ui/controls/vel_image.h"
 #include "ui/controls/vel_raw_image.h"
@@ -133,7 +134,7 @@ void GrayManager::Init() {
     ShaderModel::Inst()->CreateMaterial("gray", "UI/Gray",
                                         QuarnCore::CallBack<std::shared_ptr<engine::Material>>([](std::shared_ptr<engine::Material> m) {
                                             if (!m) return;
-                                            m->SetColor("_GrayTint", {0.299f, 0.587f, 0.114f, 0.4f});
+                                            engine::SetMaterialColor(*m, "_GrayTint", {0.299f, 0.587f, 0.114f, 0.4f});
                                             _DefGrayMaterial = std::move(m);
                                         }));
 }

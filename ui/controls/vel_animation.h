@@ -17,6 +17,7 @@
 #include "platform/engine/asset.h"
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
+#include "platform/engine/sprite_atlas.h"
 #include "platform/engine/ui.h"
 #include "resource/link/atlas_data.h"
 

@@ -9,6 +9,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/mesh_effects.h"
+#include "platform/engine/sprite_atlas.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/ui_controls.h"
 #include "ui/controls/vel_image.h"
@@ -47,7 +48,7 @@ TEST_F(GrayManagerTest, SharedGreyMaterial) {
     ASSERT_TRUE(m);
     EXPECT_EQ(m->Name(), "gray");
     EXPECT_EQ(m->shaderName, "UI/Gray");
-    EXPECT_EQ(m->GetColor("_GrayTint"), (engine::Color{0.299f, 0.587f, 0.114f, 0.4f}));
+    EXPECT_EQ(engine::GetMaterialColor(*m, "_GrayTint"), (engine::Color{0.299f, 0.587f, 0.114f, 0.4f}));
     EXPECT_EQ(GrayManager::DefGrayMaterial(), m);  // made once
     EXPECT_FALSE(GrayManager::DefFontMaterial());
     EXPECT_FALSE(GrayManager::DefImageMaterial());

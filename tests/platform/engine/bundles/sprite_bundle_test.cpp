@@ -13,6 +13,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/png_decoder.h"
 #include "platform/engine/png_encoder.h"
+#include "platform/engine/sprite_atlas.h"
 #include "platform/engine/ui.h"
 
 namespace fs = std::filesystem;
