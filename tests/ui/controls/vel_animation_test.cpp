@@ -75,6 +75,7 @@ TEST_F(VelAnimationTest, FrameSequences) {
     EXPECT_EQ(anim->mCurFrame, 4);  // left outside the frames
 
     anim->PlayReverse();
+    image->SetSprite(nullptr);  // so that showing f3 again is seen
     EXPECT_EQ(Run(1), (Names{"f3"}));
     anim->Play();
     Run(1);

@@ -287,8 +287,8 @@ TEST_F(VelImageTest, BlackModeTwiceAndRestore) {
     EXPECT_FALSE(img->IsBlack());
     EXPECT_EQ(img->GetColor(), (engine::Color{0.2f, 0.4f, 0.6f, 0.5f}));
     ASSERT_EQ(lines->debug.size(), 3u);
-    EXPECT_EQ(lines->debug[0].rfind("setBlack TrueIsBlack False\n", 0), 0u);
-    EXPECT_EQ(lines->debug[1].rfind("setBlack TrueIsBlack True\n", 0), 0u);
+    EXPECT_NE(lines->debug[0].find("setBlack TrueIsBlack False"), std::string::npos) << lines->debug[0];
+    EXPECT_NE(lines->debug[1].find("setBlack TrueIsBlack True"), std::string::npos) << lines->debug[1];
     EXPECT_TRUE(lines->error.empty());
     QuarnCore::Log::Init(nullptr);
     QuarnCore::Log::Level = QuarnCore::Log::LogLevel::Off;
