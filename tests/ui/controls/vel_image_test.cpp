@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/log.h"
+#include "platform/engine/instantiate.h"
 #include "platform/engine/physics.h"
 #include "platform/engine/transform.h"
 #include "tests/ui/controls/images_fixture.h"
@@ -323,4 +324,30 @@ TEST_F(VelImageTest, RaycastFilter) {
     img->setCollider(box);
     EXPECT_TRUE(img->IsRaycastLocationValid({0.2f, 0.2f}, nullptr));   // inside the box, over clear pixels too
     EXPECT_FALSE(img->IsRaycastLocationValid({-1.5f, 0}, nullptr));  // opaque, but outside the box
+}
+
+// A copy of an image (a cloned object) shows its sprite but holds no handle and no request, so
+// that destroying both gives the one handle back once. An empty graphic draws nothing but stays a
+// raycast target.
+TEST_F(VelImageTest, CopiesHoldNoHandleAndEmptyGraphicDrawsNothing) {
+    auto* img = Control<VelImage>("Img");
+    img->LoadSingleSprite("ui/icons/star.png", 1);
+    Settle();
+    engine::GameObject* copy = engine::Instantiate(img->GetGameObject());
+    auto* twin = copy->GetComponent<VelImage>();
+    ASSERT_TRUE(twin);
+    EXPECT_FALSE(twin->mCompleteRef);
+    EXPECT_EQ(twin->SpriteName(), "star");
+    EXPECT_EQ(twin->CurrentPath(), "");
+    engine::Destroy(img->GetGameObject());
+    engine::Destroy(copy);
+    Settle();
+    EXPECT_EQ(SpriteRefs("ui/icons", "star"), 0);
+
+    auto* empty = Control<VelEmptyGraphic>("Empty");
+    engine::VertexHelper vh;
+    vh.AddVert({0, 0, 0}, {255, 255, 255, 255}, {});
+    empty->OnPopulateMesh(vh);
+    EXPECT_EQ(vh.currentVertCount(), 0);
+    EXPECT_TRUE(empty->RaycastTarget());
 }
