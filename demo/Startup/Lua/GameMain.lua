@@ -5,6 +5,7 @@ local Login = require("Game.Login")
 local World = require("Game.World")
 local SdkLogin = require("Game.SdkLogin")
 local RichText = require("Game.RichText")
+local Images = require("Game.Images")
 
 -- The log functions the framework expects of the scripts.
 function Log(text)
@@ -49,6 +50,7 @@ function GameMain:Start()
   Log("GameMain:Start() reached")
   BuildLoginWindow()
   World.Start()
+  Images.Start()
   SdkLogin.Start(function() Login.Start() end)
 end
 
