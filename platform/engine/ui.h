@@ -125,7 +125,7 @@ private:
 
 // An image: a sprite (none: a white quad), drawn simple (one quad of the rect, the sprite's UVs)
 // or sliced (nine quads: the sprite's border kept at its size, the middle stretched).
-class Image final : public MaskableGraphic {
+class Image : public MaskableGraphic {
 public:
     enum class Type { Simple = 0, Sliced = 1 };
     std::string spriteName;  // the sprite shown, by name
