@@ -42,8 +42,8 @@ RenderTexture* ShaderGlobals::GetGlobalTexture(const std::string& name) {
     return it == G().textures.end() ? nullptr : it->second.get();
 }
 
-void CommandBuffer::BeginSample(const std::string& marker) { commands_.push_back({Op::BeginSample, marker}); }
-void CommandBuffer::EndSample(const std::string& marker) { commands_.push_back({Op::EndSample, marker}); }
+void CommandBuffer::BeginSample(const std::string& marker) { commands_.emplace_back(Op::BeginSample, marker); }
+void CommandBuffer::EndSample(const std::string& marker) { commands_.emplace_back(Op::EndSample, marker); }
 
 void CommandBuffer::GetTemporaryRT(int id, int width, int height, int depth, FilterMode filter, RenderTextureFormat format) {
     Command c{Op::GetTemporaryRT, ShaderProperty::NameOf(id)};

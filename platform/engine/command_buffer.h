@@ -56,6 +56,7 @@ class CommandBuffer {
 public:
     enum class Op { BeginSample, EndSample, GetTemporaryRT, ReleaseTemporaryRT, SetGlobalFloat, SetGlobalTexture, Blit, SetRenderTarget };
     struct Command {
+        explicit Command(Op o, std::string n = {}) : op(o), name(std::move(n)) {}
         Op op;
         std::string name;  // marker or property name
         int id = 0;        // temporary target id

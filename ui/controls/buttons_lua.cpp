@@ -1,4 +1,5 @@
 // Script bindings of the buttons, toggles, drags and swipes.
+#include "core/lua_conv.h"
 #include "platform/engine/rect_transform_utility.h"
 #include "platform/lua/lua_bind.h"
 #include "ui/controls/t_swipe.h"

@@ -18,7 +18,7 @@ std::string Num(float v) {
 
 std::string Vec(engine::Vector2 v) { return "(" + Num(v.x) + ", " + Num(v.y) + ")"; }
 
-const char* Name(ESwipeDirection d) {
+const char* DirectionName(ESwipeDirection d) {
     switch (d) {
         case ESwipeDirection::Left: return "Left";
         case ESwipeDirection::Right: return "Right";
@@ -61,7 +61,7 @@ void TSwipe::OnEndDrag(engine::PointerEventData& eventData) {
     QuarnCore::Log::Debug("swipedirection:" + Vec(swipe) + " swipedistance:" + Num(distance));
     const ESwipeDirection direction = GetSwipeDirection(swipe);
     const bool allowed = IsAvalibleSwipeDirection(direction);
-    QuarnCore::Log::Debug(std::string("finalswiptedirection:") + Name(direction));
+    QuarnCore::Log::Debug(std::string("finalswiptedirection:") + DirectionName(direction));
     QuarnCore::Log::Debug(std::string("isavalibleswipedirection:") + (allowed ? "True" : "False"));
     if (allowed && distance >= SwipeThredHold) {
         QuarnCore::Log::Debug("满足滑动条件!");

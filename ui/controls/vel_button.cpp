@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "core/log.h"
+#include "media/audio_manager.h"
 #include "media/game_audio_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/rect_transform_utility.h"

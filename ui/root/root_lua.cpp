@@ -1,4 +1,5 @@
 // Script bindings of the UI root and its small components.
+#include "core/lua_conv.h"
 #include "platform/lua/lua_bind.h"
 #include "ui/root/background_scalers.h"
 #include "ui/root/kawase_blur_command.h"

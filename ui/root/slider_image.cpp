@@ -7,6 +7,6 @@
 void SliderImage::OnUpdate(float amount, float length) {
     GetTransform()->SetLocalPosition({-(1 - amount) * length, 0, 0});
     if (!image) image = engine::Ref<VelImage>(GetGameObject()->GetComponent<VelImage>());
-    if (VelImage* img = image.Get()) img->fillAmount = amount;
+    if (VelImage* img = image.Get()) img->SetFillAmount(amount);
     fillAmount = amount;
 }

@@ -185,7 +185,7 @@ void UIModel::Dispose() {
     UIBlur.Dispose();
     if (BlurBg) {
         if (auto* raw = BlurBg->GetGameObject()->GetComponent<VelRawImage>()) {
-            if (auto shaders = ShaderModel::Inst()) shaders->DisposeMaterial(raw->material().get());
+            if (auto shaders = ShaderModel::Inst()) shaders->DisposeMaterial(static_cast<engine::Graphic*>(raw)->material().get());
         }
     }
     for (engine::Transform* layer : {GMEUILayer.Get(), SceneLayer.Get(), ResBg.Get(), CaptureBg.Get(), BlurBg.Get(),
