@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/delegate.h"
+#include "core/type_of.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/component.h"
 #include "platform/engine/event_system.h"
@@ -38,3 +39,5 @@ protected:
 private:
     bool touching_ = false;
 };
+
+QN_TYPE(VelDrag, engine::Behaviour)

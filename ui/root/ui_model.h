@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/type_of.h"
 #include "graphics/camera/graphics_manager.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/canvas.h"
@@ -85,3 +86,5 @@ private:
     float camera_fov_height_scale_ = 1;
     bool is_landscape_left_ = true;
 };
+
+QN_TYPE(UIModel, engine::Behaviour)
