@@ -1,6 +1,7 @@
 // ObjectPool<T> and the class-wide pools Pool<T>, ListPool<T>, HashSetPool<T>: stacks of reusable objects.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <unordered_set>
@@ -35,12 +36,14 @@ public:
         return element;
     }
 
-    // A double release is detected only when `element` is the most recently released object; it is
-    // reported and still pushed.
+    // An element already resting in the pool is reported and refused (pushing it again would
+    // hand the same object out twice).
     void Release(Ptr element) {
         if (!element) return;
-        if (!m_Stack.empty() && m_Stack.back() == element)
+        if (std::find(m_Stack.begin(), m_Stack.end(), element) != m_Stack.end()) {
             engine::Console::LogError("Internal error. Trying to destroy object that is already released to pool.");
+            return;
+        }
         if (m_ActionOnRelease) m_ActionOnRelease(*element);
         m_Stack.push_back(std::move(element));
     }

@@ -74,7 +74,8 @@ public:
     Color GetPixelBilinear(float u, float v) const;
     TextureFormat format = TextureFormat::RGBA32;
     bool mipChain = false;
-    // width × height pixels, row by row from the bottom row; empty for a packed image.
+    // width × height pixels, row by row from the bottom row; empty for an image the bundle could
+    // not decode (8-bit PNG images without interlacing are decoded, png_decoder.h).
     std::vector<Color32> pixels;
     // Copies `source` of the active render texture to (destX, destY) (texture_io.cpp); the part
     // outside either image is skipped, and nothing is read without an active render texture.
@@ -89,16 +90,37 @@ private:
 class Sprite final : public Object {
 public:
     std::string textureName;  // the image the sprite was cut from
-    std::shared_ptr<Texture2D> texture;  // that image, when loaded
+    std::shared_ptr<Texture2D> texture;  // that image, when loaded (a bundle links its own texture of that name)
     Rect rect;                // in the texture's pixels
     Vector2 pivot{0.5f, 0.5f};
     Vector4 border;           // left, bottom, right, top, in pixels (sliced drawing)
     float pixelsPerUnit = 100;
 };
 
+// An engine sprite atlas: named sprites packed into one texture. A bundle describes it in JSON:
+//   {"texture": <texture asset of the same bundle>, "sprites": [{"name", "rect", "pivot", "border"}...]}
+class SpriteAtlas final : public Object {
+public:
+    int spriteCount() const { return static_cast<int>(sprites.size()); }
+    // Copies the sprites into `out` (resized to spriteCount), in atlas order; returns the count.
+    int GetSprites(std::vector<std::shared_ptr<Sprite>>& out) const {
+        out.assign(sprites.begin(), sprites.end());
+        return spriteCount();
+    }
+    // The sprite of that exact name; none when the atlas lacks it.
+    std::shared_ptr<Sprite> GetSprite(std::string_view name) const {
+        for (const auto& s : sprites)
+            if (s && s->Name() == name) return s;
+        return nullptr;
+    }
+    std::shared_ptr<Texture2D> texture;
+    std::vector<std::shared_ptr<Sprite>> sprites;
+};
+
 class Shader final : public Object {
 public:
-    // The shader of that name among the loaded ones (open bundles and kept assets); null when none.
+    // The shader of that name among the loaded ones (open bundles and kept assets), else among the
+    // engine's built-in ones ("UI/Default", "UI/Default Font", "UI/Gray"); null when none.
     static Shader* Find(std::string_view name);
 };
 
@@ -119,7 +141,13 @@ public:
     float GetFloat(const std::string& name) const;  // 0 when never set
     void SetTexture(const std::string& name, std::shared_ptr<Object> texture);
     Object* GetTexture(const std::string& name) const;  // null when never set
+    void SetColor(const std::string& name, Color value) { colors[name] = value; }
+    Color GetColor(const std::string& name) const {  // transparent black when never set
+        auto it = colors.find(name);
+        return it == colors.end() ? Color::Clear() : it->second;
+    }
     std::map<std::string, float> floats;
+    std::map<std::string, Color> colors;
     std::map<std::string, std::shared_ptr<Object>> textures;
     void SetVector(const std::string& name, Vector4 value) { vectors[name] = value; }
     Vector4 GetVector(const std::string& name) const;  // zero when never set
@@ -225,6 +253,7 @@ QN_ASSET_KIND(GameObject, "GameObject")
 QN_ASSET_KIND(TextAsset, "TextAsset")
 QN_ASSET_KIND(Texture2D, "Texture2D")
 QN_ASSET_KIND(Sprite, "Sprite")
+QN_ASSET_KIND(SpriteAtlas, "SpriteAtlas")
 QN_ASSET_KIND(Shader, "Shader")
 QN_ASSET_KIND(Material, "Material")
 QN_ASSET_KIND(ShaderVariantCollection, "ShaderVariantCollection")

@@ -9,6 +9,7 @@
 #include "platform/engine/bundle_format.h"
 #include "platform/engine/console.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/png_decoder.h"
 #include "platform/engine/time.h"
 #include "platform/engine/world.h"
 
@@ -188,6 +189,20 @@ std::vector<T> List(const json& j, const char* key) {
     return out;
 }
 
+// A sprite's description: "texture" (default `texture`), "rect" [x, y, w, h], "pivot" [x, y],
+// "border" [left, bottom, right, top].
+std::shared_ptr<Sprite> ReadSprite(const json& j, const std::string& texture) {
+    auto s = std::make_shared<Sprite>();
+    s->textureName = j.value("texture", texture);
+    auto r = List<float>(j, "rect");
+    if (r.size() == 4) s->rect = {r[0], r[1], r[2], r[3]};
+    auto p = List<float>(j, "pivot");
+    if (p.size() == 2) s->pivot = {p[0], p[1]};
+    auto b = List<float>(j, "border");
+    if (b.size() == 4) s->border = {b[0], b[1], b[2], b[3]};
+    return s;
+}
+
 // Makes the asset of an index entry from its bytes; null when the bytes don't describe one.
 std::shared_ptr<Object> Decode(const detail::BundleArchive::Item& it, const std::shared_ptr<const std::string>& shared,
                                std::string& error) {
@@ -196,7 +211,8 @@ std::shared_ptr<Object> Decode(const detail::BundleArchive::Item& it, const std:
     const std::string& bytes = *shared;
     if (t == "Texture2D") {
         auto tex = std::make_shared<Texture2D>();
-        ReadImageSize(bytes, tex->width, tex->height);
+        tex->isReadable = DecodePNG(bytes, *tex);
+        if (!tex->isReadable) ReadImageSize(bytes, tex->width, tex->height);
         return tex;
     }
     if (t == "GameObject") {
@@ -214,14 +230,18 @@ std::shared_ptr<Object> Decode(const detail::BundleArchive::Item& it, const std:
         return nullptr;
     }
     try {
-        if (t == "Sprite") {
-            auto s = std::make_shared<Sprite>();
-            s->textureName = j.value("texture", it.name);
-            auto r = List<float>(j, "rect");
-            if (r.size() == 4) s->rect = {r[0], r[1], r[2], r[3]};
-            auto p = List<float>(j, "pivot");
-            if (p.size() == 2) s->pivot = {p[0], p[1]};
-            return s;
+        if (t == "Sprite") return ReadSprite(j, it.name);
+        if (t == "SpriteAtlas") {
+            auto atlas = std::make_shared<SpriteAtlas>();
+            const std::string texture = j.value("texture", std::string());
+            if (j.contains("sprites"))
+                for (const auto& e : j.at("sprites")) {
+                    auto s = ReadSprite(e, texture);
+                    s->textureName = texture;
+                    s->SetName(e.value("name", std::string()));
+                    atlas->sprites.push_back(std::move(s));
+                }
+            return atlas;
         }
         if (t == "Shader") {
             auto s = std::make_shared<Shader>();
@@ -306,7 +326,7 @@ namespace detail {
 
 const AssetClass* AssetClassByName(std::string_view name) {
     static const AssetClass* const all[] = {
-        &ClassOf<GameObject>(), &ClassOf<TextAsset>(), &ClassOf<Texture2D>(), &ClassOf<Sprite>(),
+        &ClassOf<GameObject>(), &ClassOf<TextAsset>(), &ClassOf<Texture2D>(), &ClassOf<Sprite>(), &ClassOf<SpriteAtlas>(),
         &ClassOf<Shader>(), &ClassOf<Material>(), &ClassOf<ShaderVariantCollection>(),
         &ClassOf<ScriptableObject>(), &ClassOf<AudioClip>(), &ClassOf<VideoClip>(),
         &ClassOf<AnimationClip>(), &ClassOf<RuntimeAnimatorController>(), &ClassOf<Font>(),
@@ -421,6 +441,7 @@ std::shared_ptr<Object> AssetBundle::LoadEntry(std::size_t index) {
     }
     if (it.type != "Shader" && it.type != "GameObject") obj->SetName(it.name);
     slot = obj;
+    LinkTextures(*obj);
     return obj;
 }
 
@@ -558,6 +579,35 @@ const std::vector<std::shared_ptr<Object>>& AssetBundleRequest::allAssets() {
 
 // ---- look-ups over every loaded asset ----
 
+// Sprites and sprite atlases take the texture they name from this bundle, when it holds one.
+void AssetBundle::LinkTextures(Object& obj) {
+    auto texture = [this](const std::string& name) {
+        return name.empty() ? nullptr : LoadAsset<Texture2D>(name);
+    };
+    if (auto* s = dynamic_cast<Sprite*>(&obj); s && !s->texture) s->texture = texture(s->textureName);
+    if (auto* a = dynamic_cast<SpriteAtlas*>(&obj)) {
+        for (const auto& s : a->sprites)
+            if (s && !s->texture) s->texture = texture(s->textureName);
+        if (!a->texture && !a->sprites.empty() && a->sprites.front()) a->texture = a->sprites.front()->texture;
+    }
+}
+
+namespace {
+// The engine's own shaders, always present.
+const std::vector<std::shared_ptr<Shader>>& BuiltinShaders() {
+    static const std::vector<std::shared_ptr<Shader>> shaders = [] {
+        std::vector<std::shared_ptr<Shader>> out;
+        for (const char* n : {"UI/Default", "UI/Default Font", "UI/Gray"}) {
+            auto s = std::make_shared<Shader>();
+            s->SetName(n);
+            out.push_back(std::move(s));
+        }
+        return out;
+    }();
+    return shaders;
+}
+}  // namespace
+
 Shader* Shader::Find(std::string_view name) {
     BundleState& s = State();
     for (const auto& b : s.open)
@@ -565,6 +615,8 @@ Shader* Shader::Find(std::string_view name) {
             if (auto* sh = dynamic_cast<Shader*>(a.get()); sh && !sh->IsDestroyed() && sh->Name() == name) return sh;
     for (const auto& a : s.kept)
         if (auto* sh = dynamic_cast<Shader*>(a.get()); sh && !sh->IsDestroyed() && sh->Name() == name) return sh;
+    for (const auto& sh : BuiltinShaders())
+        if (sh->Name() == name) return sh.get();
     return nullptr;
 }
 

@@ -86,6 +86,7 @@ private:
     friend struct detail::BundleArchive;
     static AssetBundle* Open(std::unique_ptr<detail::BundleArchive> archive, const std::string& what);
     std::shared_ptr<Object> LoadEntry(std::size_t index);
+    void LinkTextures(Object& obj);
 
     std::unique_ptr<detail::BundleArchive> archive_;
     std::vector<std::string> dependencies_;

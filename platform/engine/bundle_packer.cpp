@@ -68,7 +68,8 @@ bool BundlePacker::AssetFromFile(const std::string& path, bool asSprites, PackAs
         {".prefab", "GameObject"},     {".mat", "Material"},          {".shader", "Shader"},
         {".shadervariants", "ShaderVariantCollection"},               {".asset", "ScriptableObject"},
         {".anim", "AnimationClip"},    {".controller", "AnimatorController"},
-        {".audioclip", "AudioClip"},   {".videoclip", "VideoClip"},   {".fontsettings", "Font"}};
+        {".audioclip", "AudioClip"},   {".videoclip", "VideoClip"},   {".fontsettings", "Font"},
+        {".spriteatlas", "SpriteAtlas"}};
     if (auto it = described.find(ext); it != described.end()) {
         out.type = it->second;
         if (!json::accept(bytes)) {

@@ -37,7 +37,7 @@ public:
     // The asset made from a source file, by its extension:
     //   .prefab → template; .png .jpg .jpeg .tga → texture (or sprite with `asSprites`);
     //   .mat → material; .shader → shader; .shadervariants → variant collection; .asset → settings;
-    //   .anim → animation clip; .controller → animator controller; .audioclip .videoclip .fontsettings →
+    //   .spriteatlas → sprite atlas; .anim → animation clip; .controller → animator controller; .audioclip .videoclip .fontsettings →
     //   clips and fonts described in JSON; .wav .mp3 .ogg → audio clip; .mp4 .webm → video clip;
     //   .ttf .otf → font; anything else → text asset. The asset's name is the file name without
     //   its extension. False with `error` set when the file can't be read.

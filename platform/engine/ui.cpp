@@ -7,6 +7,7 @@
 
 #include "platform/engine/asset.h"
 #include "platform/engine/canvas.h"
+#include "platform/engine/console.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/layout.h"
 #include "platform/engine/rect_transform_utility.h"
@@ -236,8 +237,58 @@ void Image::SetType(Type t) {
     SetVerticesDirty();
 }
 
+void Image::SetFillMethod(FillMethod m) {
+    if (m == fill_method_) return;
+    fill_method_ = m;
+    SetVerticesDirty();
+}
+
+void Image::SetFillAmount(float v) {
+    v = std::clamp(v, 0.0f, 1.0f);
+    if (v == fill_amount_) return;
+    fill_amount_ = v;
+    SetVerticesDirty();
+}
+
+void Image::SetFillOrigin(int o) {
+    if (o == fill_origin_) return;
+    fill_origin_ = o;
+    SetVerticesDirty();
+}
+
 float Image::preferredWidth() const { return sprite_ ? sprite_->rect.width : 0; }
 float Image::preferredHeight() const { return sprite_ ? sprite_->rect.height : 0; }
+
+void Image::SetNativeSize() {
+    if (!sprite_) return;
+    if (RectTransform* rt = rectTransform()) {
+        rt->SetAnchorMax(rt->AnchorMin());
+        rt->SetSizeDelta({sprite_->rect.width, sprite_->rect.height});
+    }
+    SetAllDirty();
+}
+
+bool Image::IsRaycastLocationValid(Vector2 sp, const Camera* cam) const {
+    if (alphaHitTestMinimumThreshold <= 0) return true;
+    if (alphaHitTestMinimumThreshold > 1) return false;
+    if (!sprite_) return true;
+    const RectTransform* rt = rectTransform();
+    Vector2 local;
+    if (!rt || !RectTransformUtility::ScreenPointToLocalPointInRectangle(rt, sp, cam, local)) return false;
+    const Rect r = GetPixelAdjustedRect();
+    if (r.width <= 0 || r.height <= 0) return false;
+    const Texture2D* tex = sprite_->texture.get();
+    if (!tex || !tex->isReadable || tex->pixels.empty()) {
+        Console::LogError("Using alphaHitTestMinimumThreshold greater than 0 on Image whose sprite texture cannot be read. "
+                          "Also make sure to disable sprite packing for this sprite.");
+        return true;
+    }
+    // The point's place in the rect, mapped onto the sprite's pixels.
+    const float u = (local.x - r.x) / r.width, v = (local.y - r.y) / r.height;
+    const int px = static_cast<int>(std::floor(sprite_->rect.x + u * sprite_->rect.width));
+    const int py = static_cast<int>(std::floor(sprite_->rect.y + v * sprite_->rect.height));
+    return tex->GetPixel(px, py).a / 255.0f >= alphaHitTestMinimumThreshold;
+}
 
 Object* Image::mainTexture() const { return sprite_ ? sprite_->texture.get() : nullptr; }
 
@@ -297,6 +348,25 @@ void Image::OnPopulateMesh(VertexHelper& vh) {
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 3; ++x)
                 if (xs[x + 1] > xs[x] && ys[y + 1] > ys[y]) Quad(vh, {xs[x], ys[y]}, {xs[x + 1], ys[y + 1]}, {us[x], vs[y]}, {us[x + 1], vs[y + 1]}, c);
+        return;
+    }
+    if (type_ == Type::Filled) {
+        if (fill_amount_ <= 0) return;
+        Vector2 p0{r.x, r.y}, p1{r.XMax(), r.YMax()};
+        const bool vertical = fill_method_ == FillMethod::Vertical;
+        float& lo = vertical ? p0.y : p0.x;
+        float& hi = vertical ? p1.y : p1.x;
+        float& ulo = vertical ? uv0.y : uv0.x;
+        float& uhi = vertical ? uv1.y : uv1.x;
+        const float len = hi - lo, ulen = uhi - ulo;
+        if (fill_origin_ == 1) {
+            lo = hi - len * fill_amount_;
+            ulo = uhi - ulen * fill_amount_;
+        } else {
+            hi = lo + len * fill_amount_;
+            uhi = ulo + ulen * fill_amount_;
+        }
+        Quad(vh, p0, p1, uv0, uv1, c);
         return;
     }
     if (preserveAspect && sprite_->rect.width > 0 && sprite_->rect.height > 0 && r.width > 0 && r.height > 0) {
@@ -480,7 +550,11 @@ void detail::RegisterEngineTemplateComponents() {
         return Read(fields, [go](const json& j) {
             Image* i = go->AddComponent<Image>();
             if (j.contains("sprite") && j["sprite"].is_string()) i->spriteName = j["sprite"].get<std::string>();
-            if (j.contains("type") && j["type"].is_number_integer()) i->SetType(j["type"].get<int>() == 1 ? Image::Type::Sliced : Image::Type::Simple);
+            if (j.contains("type") && j["type"].is_number_integer()) {
+                const int t = j["type"].get<int>();
+                i->SetType(t >= 0 && t <= 3 ? static_cast<Image::Type>(t) : Image::Type::Simple);
+            }
+            if (j.contains("fillAmount") && j["fillAmount"].is_number()) i->SetFillAmount(j["fillAmount"].get<float>());
             return ReadGraphic(i, j);
         });
     });

@@ -123,30 +123,49 @@ private:
     float scale_factor_ = 1;
 };
 
-// An image: a sprite (none: a white quad), drawn simple (one quad of the rect, the sprite's UVs)
-// or sliced (nine quads: the sprite's border kept at its size, the middle stretched).
-class Image : public MaskableGraphic {
+// An image: a sprite (none: a white quad), drawn simple (one quad of the rect, the sprite's UVs),
+// sliced (nine quads: the sprite's border kept at its size, the middle stretched) or filled (one
+// quad cut at fillAmount along the fill method, from the fill origin: 0 left/bottom, 1 right/top).
+// Tiled is drawn as simple. It is also the raycast filter of its own object: with an alpha
+// threshold above 0 a pointer hits only where the sprite's texture pixel has at least that alpha.
+class Image : public MaskableGraphic, public ICanvasRaycastFilter {
 public:
-    enum class Type { Simple = 0, Sliced = 1 };
+    enum class Type { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
+    enum class FillMethod { Horizontal = 0, Vertical = 1 };
     std::string spriteName;  // the sprite shown, by name
     std::shared_ptr<Sprite> sprite() const { return sprite_; }
     void SetSprite(std::shared_ptr<Sprite> s);
     Type type() const { return type_; }
     void SetType(Type t);
     bool preserveAspect = false;
+    FillMethod fillMethod() const { return fill_method_; }
+    void SetFillMethod(FillMethod m);
+    float fillAmount() const { return fill_amount_; }
+    void SetFillAmount(float v);  // held to 0..1
+    int fillOrigin() const { return fill_origin_; }
+    void SetFillOrigin(int o);
+    // 0: every point of the rect hits (the default); above 1: nothing hits.
+    float alphaHitTestMinimumThreshold = 0;
     // The sprite's size (0 without a sprite), the image's preferred layout size.
     float preferredWidth() const;
     float preferredHeight() const;
+    // Sizes the rect to the sprite's pixel size (nothing without a sprite).
+    void SetNativeSize();
     Object* mainTexture() const override;
     void OnPopulateMesh(VertexHelper& vh) override;
+    // The alpha test. A texture whose pixels are not readable logs an error and lets the hit pass.
+    bool IsRaycastLocationValid(Vector2 screenPoint, const Camera* eventCamera) const override;
 
 private:
     std::shared_ptr<Sprite> sprite_;
     Type type_ = Type::Simple;
+    FillMethod fill_method_ = FillMethod::Horizontal;
+    float fill_amount_ = 1;
+    int fill_origin_ = 0;
 };
 
 // A raw image: a texture drawn as one quad with the texture's uvRect.
-class RawImage final : public MaskableGraphic {
+class RawImage : public MaskableGraphic {
 public:
     std::string textureName;             // the texture shown, by name
     std::shared_ptr<Texture2D> texture;  // its asset, when there is one

@@ -11,6 +11,7 @@
 #include "platform/engine/time.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/ui.h"
+#include "ui/controls/gray_manager.h"
 #include "ui/controls/vel_image.h"
 
 namespace {
@@ -19,7 +20,6 @@ namespace {
 std::shared_ptr<engine::Sprite> SpriteOf(engine::Graphic* g, bool& hasImage) {
     hasImage = true;
     if (auto* image = dynamic_cast<engine::Image*>(g)) return image->sprite();
-    if (auto* vel = dynamic_cast<VelImage*>(g)) return vel->sprite;
     hasImage = false;
     return nullptr;
 }
@@ -140,9 +140,16 @@ void VelButton::UpdateScale() {
     }
 }
 
-bool VelButton::IsGray() const { return false; }
+bool VelButton::IsGray() const {
+    const auto* member = dynamic_cast<const IGrayMember*>(target_graphic_.Get());
+    return member != nullptr && member->IsGray();
+}
 
-void VelButton::SetGray(bool) {}
+void VelButton::SetGray(bool isGray) {
+    // A target graphic that cannot be greyed is left as it is; the object's image controls still are.
+    if (auto* member = dynamic_cast<IGrayMember*>(target_graphic_.Get()); member && member != this) member->SetGray(isGray);
+    if (engine::Transform* t = GetTransform()) GrayManager::SetGaryWithAllChildren(t, isGray);
+}
 
 void VelButton::SetGrayWithInteractable(bool isGray) {
     SetInteractable(!isGray);

@@ -14,11 +14,13 @@
 #include "platform/engine/event_system.h"
 #include "platform/engine/graphic.h"
 #include "platform/engine/ui_controls.h"
+#include "ui/controls/i_gray_member.h"
 
 class VelButton : public engine::Button,
                   public engine::IPointerDownHandler,
                   public engine::IPointerUpHandler,
-                  public engine::IPointerClickHandler {
+                  public engine::IPointerClickHandler,
+                  public IGrayMember {
 public:
     // Plays a click sound by path; installed at start-up.
     static inline core::Delegate<void(const std::string& path)> OnSoundPlay;
@@ -56,8 +58,10 @@ public:
     void SetTargetGraphic(engine::Graphic* g) { target_graphic_ = engine::Ref<engine::Graphic>(g); }
 
     void SetAudioSid(int sid) { CustomAudioSid = sid; }
-    virtual bool IsGray() const;
-    virtual void SetGray(bool isGray);
+    // The target graphic's grey state (false without a grey-capable target graphic).
+    bool IsGray() const override;
+    // Greys the target graphic, then the image controls of the button's own object (not its children).
+    void SetGray(bool isGray) override;
     void SetGrayWithInteractable(bool isGray);
     void OnDispose() { onLongPress = nullptr; }
 

@@ -19,11 +19,11 @@ void Drop(std::shared_ptr<ResourceLoad::ResRef>& ref) {
     ref.reset();
 }
 
-// A missing asset, or a result for a control that has gone or after Main has gone, only gives its
-// handle back.
-template <class C, class A>
-bool Gone(const engine::Ref<C>& control, const std::shared_ptr<A>& asset, std::shared_ptr<ResourceLoad::ResRef>& ref) {
-    if (asset && control && Main::Inst) return false;
+// A result for a control that has gone, after Main has gone, or for a path the control no longer
+// asks for, only gives its handle back.
+template <class C>
+bool Gone(const engine::Ref<C>& control, bool current, std::shared_ptr<ResourceLoad::ResRef>& ref) {
+    if (control && Main::Inst && current) return false;
     Drop(ref);
     return true;
 }
@@ -35,25 +35,34 @@ std::shared_ptr<engine::Shader> ConstShader(const std::string& name) {
 
 }  // namespace
 
-void OnSingleSprite(const engine::Ref<VelImage>& image, const VelImage::Done& done, std::shared_ptr<engine::Sprite> sprite,
-                    std::shared_ptr<ResourceLoad::ResRef> ref) {
-    if (Gone(image, sprite, ref)) return;
+void OnSingleSprite(const engine::Ref<VelImage>& image, const std::string& path, const VelImage::Done& done,
+                    std::shared_ptr<engine::Sprite> sprite, std::shared_ptr<ResourceLoad::ResRef> ref) {
+    if (Gone(image, image && image->IsCurrent(path), ref)) return;
     VelImage* img = image.Get();
-    img->Clear(true);
+    if (!sprite) {
+        Drop(ref);
+        if (!done.IsNone()) done(nullptr);
+        return;
+    }
+    img->ReleaseShown();
     img->mCompleteRef = std::move(ref);
-    img->sprite = std::move(sprite);
-    img->spriteName = img->sprite->Name();
+    img->SetSprite(std::move(sprite));
     if (!done.IsNone()) done(img);
 }
 
-void OnAtlas(const engine::Ref<VelImage>& image, const std::string& spriteName, const VelImage::Done& done,
+void OnAtlas(const engine::Ref<VelImage>& image, const std::string& path, const std::string& spriteName, const VelImage::Done& done,
              std::shared_ptr<engine::GameObject> atlas, std::shared_ptr<ResourceLoad::ResRef> ref) {
-    if (Gone(image, atlas, ref)) return;
+    if (Gone(image, image && image->IsCurrent(path), ref)) return;
     VelImage* img = image.Get();
-    img->Clear(true);
+    if (!atlas) {
+        Drop(ref);
+        if (!done.IsNone()) done(nullptr);
+        return;
+    }
+    img->ReleaseShown();
     img->mCompleteRef = std::move(ref);
     if (auto* data = atlas->GetComponent<FrameWork::AtlasData>()) {
-        img->mAtlas = engine::Ref<FrameWork::AtlasData>(data);
+        img->SetAtlas(data);
         img->LoadSprite(spriteName);
     } else {
         QuarnCore::Log::Error("atlasData is null");
@@ -61,27 +70,31 @@ void OnAtlas(const engine::Ref<VelImage>& image, const std::string& spriteName, 
     if (!done.IsNone()) done(img);
 }
 
-void OnMaterial(const engine::Ref<VelRawImage>& image, const VelRawImage::MatDone& done,
+void OnMaterial(const engine::Ref<VelRawImage>& image, const std::string& path, const VelRawImage::MatDone& done,
                 std::shared_ptr<engine::Material> material, std::shared_ptr<ResourceLoad::ResRef> ref) {
-    if (Gone(image, material, ref)) return;
+    if (Gone(image, image && image->CurrentMaterialPath() == path, ref)) return;
+    if (!material) {
+        Drop(ref);
+        return;
+    }
     VelRawImage* img = image.Get();
     Drop(img->mShowMaterialRef);
     img->mShowMaterialRef = std::move(ref);
-    img->material = std::move(material);
+    img->SetMaterial(std::move(material));
     if (!done.IsNone()) done();
 }
 
 void OnTexture(const engine::Ref<VelRawImage>& image, const std::string& path, const VelRawImage::Done& done,
                std::shared_ptr<engine::Texture2D> texture, std::shared_ptr<ResourceLoad::ResRef> ref) {
-    if (Gone(image, texture, ref)) return;
-    VelRawImage* img = image.Get();
-    if (img->m_CurrentPath != path) {  // a newer request replaced this one
+    if (Gone(image, image && image->CurrentPath() == path, ref)) return;
+    if (!texture) {  // the raw image keeps its old texture and alpha
         Drop(ref);
         return;
     }
+    VelRawImage* img = image.Get();
     Drop(img->mShowImageRef);
     img->mShowImageRef = std::move(ref);
-    img->texture = std::move(texture);
+    img->SetTexture(std::move(texture));
     img->SetAlpha(1);
     if (!done.IsNone()) done(img);
 }
@@ -100,26 +113,26 @@ void Install() {
     VelImage::LoadSingleVelImage = [](const std::string& path, VelImage* image, VelImage::Done done) {
         engine::Ref<VelImage> target(image);
         ResourceLoad::ResourceManager::Instance().LoadSprite(
-            path, ResourceLoad::Loaded<engine::Sprite>([target, done](std::shared_ptr<engine::Sprite> s,
-                                                                      std::shared_ptr<ResourceLoad::ResRef> r) {
-                OnSingleSprite(target, done, std::move(s), std::move(r));
+            path, ResourceLoad::Loaded<engine::Sprite>([target, path, done](std::shared_ptr<engine::Sprite> s,
+                                                                            std::shared_ptr<ResourceLoad::ResRef> r) {
+                OnSingleSprite(target, path, done, std::move(s), std::move(r));
             }));
     };
     VelImage::LoadAtlasVelImage = [](const std::string& path, const std::string& spriteName, VelImage* image,
                                      VelImage::Done done) {
         engine::Ref<VelImage> target(image);
         ResourceLoad::ResourceManager::Instance().LoadPrefab(
-            path, ResourceLoad::Loaded<engine::GameObject>([target, spriteName, done](std::shared_ptr<engine::GameObject> a,
-                                                                                      std::shared_ptr<ResourceLoad::ResRef> r) {
-                OnAtlas(target, spriteName, done, std::move(a), std::move(r));
+            path, ResourceLoad::Loaded<engine::GameObject>([target, path, spriteName, done](std::shared_ptr<engine::GameObject> a,
+                                                                                            std::shared_ptr<ResourceLoad::ResRef> r) {
+                OnAtlas(target, path, spriteName, done, std::move(a), std::move(r));
             }));
     };
     VelRawImage::LoadVelRawImageMat = [](const std::string& path, VelRawImage* image, VelRawImage::MatDone done) {
         engine::Ref<VelRawImage> target(image);
         ResourceLoad::ResourceManager::Instance().LoadMaterial(
-            path, ResourceLoad::Loaded<engine::Material>([target, done](std::shared_ptr<engine::Material> m,
-                                                                        std::shared_ptr<ResourceLoad::ResRef> r) {
-                OnMaterial(target, done, std::move(m), std::move(r));
+            path, ResourceLoad::Loaded<engine::Material>([target, path, done](std::shared_ptr<engine::Material> m,
+                                                                              std::shared_ptr<ResourceLoad::ResRef> r) {
+                OnMaterial(target, path, done, std::move(m), std::move(r));
             }));
     };
     VelRawImage::LoadVelRawImage = [](const std::string& path, VelRawImage* image, VelRawImage::Done done) {

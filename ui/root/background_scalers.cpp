@@ -5,6 +5,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
 #include "ui/controls/vel_image.h"
+#include "ui/controls/vel_raw_image.h"
 
 namespace {
 

@@ -28,7 +28,7 @@ protected:
     void Update() override;
 };
 
-class CustomRaycastAreaImage : public engine::Image, public engine::ICanvasRaycastFilter {
+class CustomRaycastAreaImage : public engine::Image {
 public:
     bool ShowImageGraphic = true;
     std::vector<engine::Ref<CustomRaycastSubArea>> SubArea2DList;

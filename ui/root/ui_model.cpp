@@ -16,6 +16,7 @@
 #include "platform/engine/system_info.h"
 #include "script_helpers/transform_extends.h"
 #include "ui/controls/vel_image.h"
+#include "ui/controls/vel_raw_image.h"
 #include "ui/root/background_scalers.h"
 
 namespace {
@@ -152,10 +153,7 @@ engine::GameObject* UIModel::SideBar(const char* name, bool mirrored) {
     if (mirrored) go->GetTransform()->SetLocalScale({-1, 1, 1});
     go->AddComponent<engine::CanvasGroup>()->SetBlocksRaycasts(false);
     auto* image = go->AddComponent<VelImage>();
-    image->SetSpritePath("Images/Adapter/iphonexBG");
-    engine::Color c = image->GetColor();
-    c.a = 1;
-    image->SetColor(c);
+    image->LoadSingleSprite("Images/Adapter/iphonexBG", 1);
     const int layer = engine::LayerMask::NameToLayer("UI_Top");
     if (layer >= 0) SetLayerDeep(go->GetTransform(), layer);
     auto* canvas = go->AddComponent<engine::Canvas>();

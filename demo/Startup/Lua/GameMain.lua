@@ -3,6 +3,7 @@
 GameMain = {}
 local Login = require("Game.Login")
 local World = require("Game.World")
+local Images = require("Game.Images")
 
 -- The log functions the framework expects of the scripts.
 function Log(text)
@@ -46,6 +47,7 @@ function GameMain:Start()
   Log("GameMain:Start() reached")
   BuildLoginWindow()
   World.Start()
+  Images.Start()
   Login.Start()
 end
 

@@ -29,19 +29,30 @@ TEST(ObjectPool, ReusesReleasedObjectsAndCounts) {
     EXPECT_EQ(pool.countAll(), 2);
 }
 
-TEST(ObjectPool, DoubleReleaseOfTheLastReleasedIsReportedAndStillPushed) {
+// A second release of an element already resting in the pool, on top or below another, is
+// reported and refused: the pool never holds one object twice, nor runs its release action twice.
+TEST(ObjectPool, DoubleReleaseIsReportedAndRefused) {
+    const char* kText = "Internal error. Trying to destroy object that is already released to pool.";
     engine::Console::Reset();
     engine::Console::SetEcho(false);
-    ObjectPool<Item> pool;
+    ObjectPool<Item> pool(nullptr, [](Item& i) { ++i.releases; });
     auto a = pool.Get();
+    auto b = pool.Get();
     pool.Release(a);
-    EXPECT_FALSE(engine::Console::Contains(engine::LogType::Error,
-                                           "Internal error. Trying to destroy object that is already released to pool."));
-    pool.Release(a);
-    EXPECT_TRUE(engine::Console::Contains(engine::LogType::Error,
-                                          "Internal error. Trying to destroy object that is already released to pool."));
+    EXPECT_FALSE(engine::Console::Contains(engine::LogType::Error, kText));
+    pool.Release(a);  // a is on top
+    EXPECT_TRUE(engine::Console::Contains(engine::LogType::Error, kText));
+    EXPECT_EQ(pool.countInactive(), 1);
+    EXPECT_EQ(a->releases, 1);
+    pool.Release(b);
+    engine::Console::Reset();
+    pool.Release(a);  // a lies below b
+    EXPECT_TRUE(engine::Console::Contains(engine::LogType::Error, kText));
     EXPECT_EQ(pool.countInactive(), 2);
-    EXPECT_EQ(pool.countActive(), -1);
+    EXPECT_EQ(pool.countActive(), 0);
+    EXPECT_EQ(pool.Get(), b);
+    EXPECT_EQ(pool.Get(), a);
+    EXPECT_EQ(pool.countInactive(), 0);
     engine::Console::Reset();
 }
 

@@ -4,88 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "core/log.h"
-#include "launch/main.h"
-#include "platform/engine/asset.h"
-#include "resource/link/atlas_data.h"
-#include "tests/resource/resource_fixture.h"
-#include "ui/controls/vel_button.h"
-#include "ui/controls/vel_image.h"
-#include "ui/controls/vel_load_funcs.h"
-#include "ui/controls/vel_text.h"
+#include "tests/ui/controls/images_fixture.h"
 
 namespace {
-
-using ResourceLoad::HAssetBundle;
-using ResourceLoad::ResRef;
-
-// Main without its first-frame set-up.
-class IdleMain : public Main {
-public:
-    void Init() override {}
-};
-
-class VelLoadFuncsTest : public ResourceTest {
-protected:
-    void SetUp() override {
-        ResourceTest::SetUp();
-        engine::RegisterTemplateComponent("AtlasData", [](engine::GameObject* go, const std::string&) {
-            auto* data = go->AddComponent<FrameWork::AtlasData>();
-            data->Sprites.emplace();
-            for (const char* n : {"gem", "coin"}) {
-                auto s = std::make_shared<engine::Sprite>();
-                s->SetName(n);
-                data->Sprites->push_back(s);
-            }
-            return true;
-        });
-        // Each "gone" case loads an asset no earlier case has loaded, so that its result arrives
-        // in a later frame (a loaded one is served inside the call).
-        PackAll({Bundle("ui/tex/a.png", {}, {Tex("a")}), Bundle("ui/tex/b.png", {}, {Tex("b")}),
-                 Bundle("ui/tex/c.png", {}, {Tex("c")}), Bundle("ui/tex/d.png", {}, {Tex("d")}),
-                 Bundle("ui/icons", {}, {Spr("star")}), Bundle("ui/moons", {}, {Spr("moon")}),
-                 Bundle("ui/mat/fresh.mat", {}, {engine::PackAsset::Json("Material", "fresh", R"({"shader":"UI/Fresh"})")}),
-                 Bundle("ui/atlas/other.prefab", {},
-                        {engine::PackAsset::Json("GameObject", "other", R"({"name":"other","components":[{"type":"AtlasData"}]})")}),
-                 Bundle("ui/mat/glow.mat", {}, {engine::PackAsset::Json("Material", "glow", R"({"shader":"UI/Glow"})")}),
-                 Bundle("ui/mat/dim.mat", {}, {engine::PackAsset::Json("Material", "dim", R"({"shader":"UI/Dim"})")}),
-                 Bundle("ui/atlas/common.prefab", {},
-                        {engine::PackAsset::Json("GameObject", "common", R"({"name":"common","components":[{"type":"AtlasData"}]})")}),
-                 Bundle("ui/atlas/bare.prefab", {}, {engine::PackAsset::Json("GameObject", "bare", R"({"name":"bare"})")})});
-        mainObj = engine::GameObject::Create("Main");
-        mainObj->AddComponent<IdleMain>();
-        ASSERT_TRUE(Main::Inst);
-        VelLoadFuncs::Install();
-    }
-    void TearDown() override {
-        VelImage::LoadSingleVelImage = nullptr;
-        VelImage::LoadAtlasVelImage = nullptr;
-        VelRawImage::LoadVelRawImage = nullptr;
-        VelRawImage::LoadVelRawImageMat = nullptr;
-        VelMaterialCreater::CustomGetShaderFunc = nullptr;
-        VelButton::OnSoundPlay = nullptr;
-        VelText::OnAwake = nullptr;
-        VelTextIncSprites::OnAwake = nullptr;
-        ResourceTest::TearDown();
-    }
-    // The count of the asset handle loaded by `path` (not its bundle's); -1 without one.
-    static int Refs(const std::string& path) {
-        for (const auto& [name, h] : M().mResMap)
-            if (h->AssetPathInit == path && !dynamic_cast<HAssetBundle*>(h.get())) return h->RefCount;
-        return -1;
-    }
-    // A sprite's handle is filed under its folder and its name.
-    static int SpriteRefs(const std::string& folder, const std::string& name) {
-        for (const auto& [key, h] : M().mResMap)
-            if (h->AssetPathInit == folder && h->AssetName == name && !dynamic_cast<HAssetBundle*>(h.get())) return h->RefCount;
-        return -1;
-    }
-    template <class C>
-    static C* Control(const char* name) {
-        return engine::GameObject::Create(name)->AddComponent<C>();
-    }
-    engine::GameObject* mainObj = nullptr;
-};
-
+using VelLoadFuncsTest = ImagesTest;
 }  // namespace
 
 // A texture: shown with its handle held and the alpha at 1; a newer request's result wins and the
@@ -94,7 +16,7 @@ TEST_F(VelLoadFuncsTest, TextureLiveStaleDestroyedAndAfterMain) {
     auto* raw = Control<VelRawImage>("Raw");
     raw->SetAlpha(0);
     int done = 0;
-    raw->SetTexturePath("ui/tex/a.png", VelRawImage::Done([&](VelRawImage* r) { done += r == raw; }));
+    raw->LoadImage("ui/tex/a.png", VelRawImage::Done([&](VelRawImage* r) { done += r == raw; }));
     Settle();
     ASSERT_TRUE(raw->texture);
     EXPECT_EQ(raw->texture->Name(), "a");
@@ -103,8 +25,8 @@ TEST_F(VelLoadFuncsTest, TextureLiveStaleDestroyedAndAfterMain) {
     EXPECT_EQ(Refs("ui/tex/a.png"), 1);
 
     // Two requests in a row: the first result arrives for a path no longer current.
-    raw->SetTexturePath("ui/tex/b.png", VelRawImage::Done([&](VelRawImage*) { done += 100; }));
-    raw->SetTexturePath("ui/tex/a.png", VelRawImage::Done([&](VelRawImage*) { ++done; }));
+    raw->LoadImage("ui/tex/b.png", VelRawImage::Done([&](VelRawImage*) { done += 100; }));
+    raw->LoadImage("ui/tex/a.png", VelRawImage::Done([&](VelRawImage*) { ++done; }));
     Settle();
     EXPECT_EQ(raw->texture->Name(), "a");
     EXPECT_EQ(Refs("ui/tex/b.png"), 0);  // the stale result was given back, not shown
@@ -113,7 +35,7 @@ TEST_F(VelLoadFuncsTest, TextureLiveStaleDestroyedAndAfterMain) {
 
     // The control goes before its result arrives.
     auto* gone = Control<VelRawImage>("Gone");
-    gone->SetTexturePath("ui/tex/c.png", VelRawImage::Done([&](VelRawImage*) { ++done; }));
+    gone->LoadImage("ui/tex/c.png", VelRawImage::Done([&](VelRawImage*) { ++done; }));
     engine::DestroyImmediate(gone->GetGameObject());
     Settle();
     EXPECT_EQ(Refs("ui/tex/c.png"), 0);
@@ -121,7 +43,7 @@ TEST_F(VelLoadFuncsTest, TextureLiveStaleDestroyedAndAfterMain) {
 
     // Main goes before the result arrives.
     auto* late = Control<VelRawImage>("Late");
-    late->SetTexturePath("ui/tex/d.png", VelRawImage::Done([&](VelRawImage*) { ++done; }));
+    late->LoadImage("ui/tex/d.png", VelRawImage::Done([&](VelRawImage*) { ++done; }));
     engine::DestroyImmediate(mainObj);
     Settle();
     EXPECT_FALSE(late->texture);
@@ -133,20 +55,23 @@ TEST_F(VelLoadFuncsTest, TextureLiveStaleDestroyedAndAfterMain) {
 TEST_F(VelLoadFuncsTest, MaterialLiveAndDestroyed) {
     auto* raw = Control<VelRawImage>("Raw");
     int done = 0;
-    raw->SetMaterialPath("ui/mat/glow.mat", VelRawImage::MatDone([&] { ++done; }));
+    raw->m_currentMaterialPath = "ui/mat/glow.mat";  // as LoadImage sets it
+    VelRawImage::LoadVelRawImageMat("ui/mat/glow.mat", raw, VelRawImage::MatDone([&] { ++done; }));
     Settle();
-    ASSERT_TRUE(raw->material);
-    EXPECT_EQ(raw->material->shaderName, "UI/Glow");
+    ASSERT_TRUE(raw->mShowMaterialRef);
+    EXPECT_EQ(raw->material()->shaderName, "UI/Glow");
     EXPECT_EQ(Refs("ui/mat/glow.mat"), 1);
-    raw->SetMaterialPath("ui/mat/dim.mat", VelRawImage::MatDone([&] { ++done; }));
+    raw->m_currentMaterialPath = "ui/mat/dim.mat";  // as LoadImage sets it
+    VelRawImage::LoadVelRawImageMat("ui/mat/dim.mat", raw, VelRawImage::MatDone([&] { ++done; }));
     Settle();
-    EXPECT_EQ(raw->material->shaderName, "UI/Dim");
+    EXPECT_EQ(raw->material()->shaderName, "UI/Dim");
     EXPECT_EQ(Refs("ui/mat/glow.mat"), 0);
     EXPECT_EQ(Refs("ui/mat/dim.mat"), 1);
     EXPECT_EQ(done, 2);
 
     auto* gone = Control<VelRawImage>("Gone");
-    gone->SetMaterialPath("ui/mat/fresh.mat", VelRawImage::MatDone([&] { ++done; }));
+    gone->m_currentMaterialPath = "ui/mat/fresh.mat";  // as LoadImage sets it
+    VelRawImage::LoadVelRawImageMat("ui/mat/fresh.mat", gone, VelRawImage::MatDone([&] { ++done; }));
     engine::DestroyImmediate(gone->GetGameObject());
     Settle();
     EXPECT_EQ(Refs("ui/mat/fresh.mat"), 0);
@@ -161,26 +86,30 @@ TEST_F(VelLoadFuncsTest, MaterialLiveAndDestroyed) {
 TEST_F(VelLoadFuncsTest, SingleSpriteLiveDestroyedAndMissing) {
     auto* img = Control<VelImage>("Img");
     int done = 0;
-    img->SetSpritePath("ui/icons/star.png", VelImage::Done([&](VelImage* i) { done += i == img; }));
+    img->LoadSingleSprite("ui/icons/star.png", 1, VelImage::Done([&](VelImage* i) { done += i == img; }));
     Settle();
-    ASSERT_TRUE(img->sprite);
-    EXPECT_EQ(img->sprite->Name(), "star");
+    ASSERT_TRUE(img->sprite());
+    EXPECT_EQ(img->sprite()->Name(), "star");
     EXPECT_EQ(SpriteRefs("ui/icons", "star"), 1);
     EXPECT_EQ(done, 1);
 
     auto* gone = Control<VelImage>("Gone");
-    gone->SetSpritePath("ui/moons/moon.png", VelImage::Done([&](VelImage*) { ++done; }));
+    gone->LoadSingleSprite("ui/moons/moon.png", 1, VelImage::Done([&](VelImage*) { ++done; }));
     engine::DestroyImmediate(gone->GetGameObject());
     Settle();
     EXPECT_EQ(SpriteRefs("ui/moons", "moon"), 0);
     EXPECT_EQ(SpriteRefs("ui/icons", "star"), 1);  // the live image's
     EXPECT_EQ(done, 1);
 
-    img->SetSpritePath("ui/icons/none.png", VelImage::Done([&](VelImage*) { ++done; }));
+    // A sprite the bundle lacks: the completion with none, the image unchanged but transparent.
+    int none = 0;
+    img->LoadSingleSprite("ui/icons/none.png", 1, VelImage::Done([&](VelImage* i) { none += i == nullptr; }));
     Settle();
-    EXPECT_EQ(img->sprite->Name(), "star");
+    EXPECT_EQ(img->sprite()->Name(), "star");
+    EXPECT_FLOAT_EQ(img->Alpha(), 0);
     EXPECT_EQ(SpriteRefs("ui/icons", "star"), 1);
     EXPECT_EQ(done, 1);
+    EXPECT_EQ(none, 1);
 }
 
 // An atlas: its AtlasData becomes the image's atlas and the named sprite shows; without AtlasData
@@ -201,26 +130,26 @@ TEST_F(VelLoadFuncsTest, AtlasWithAndWithoutAtlasData) {
 
     auto* img = Control<VelImage>("Img");
     int done = 0;
-    img->SetAtlasSprite("ui/atlas/common.prefab", "coin", VelImage::Done([&](VelImage*) { ++done; }));
+    img->LoadAtlasSprite("ui/atlas/common.prefab", "coin", 1, VelImage::Done([&](VelImage*) { ++done; }));
     Settle();
     ASSERT_TRUE(img->mAtlas);
-    ASSERT_TRUE(img->sprite);
-    EXPECT_EQ(img->sprite->Name(), "coin");
-    EXPECT_EQ(img->spriteName, "coin");
+    ASSERT_TRUE(img->sprite());
+    EXPECT_EQ(img->sprite()->Name(), "coin");
+    EXPECT_EQ(img->SpriteName(), "coin");
     EXPECT_EQ(Refs("ui/atlas/common.prefab"), 1);
     EXPECT_EQ(done, 1);
 
-    img->SetAtlasSprite("ui/atlas/bare.prefab", "coin", VelImage::Done([&](VelImage*) { ++done; }));
+    img->LoadAtlasSprite("ui/atlas/bare.prefab", "coin", 1, VelImage::Done([&](VelImage*) { ++done; }));
     Settle();
     EXPECT_EQ(done, 2);
     EXPECT_FALSE(img->mAtlas);
-    EXPECT_FALSE(img->sprite);
+    EXPECT_FALSE(img->sprite());
     EXPECT_EQ(Refs("ui/atlas/common.prefab"), 0);  // cleared with the image
     EXPECT_EQ(Refs("ui/atlas/bare.prefab"), 1);
     EXPECT_EQ(std::count_if(log->begin(), log->end(), [](const std::string& l) { return l.find("atlasData is null") != std::string::npos; }), 1);
 
     auto* gone = Control<VelImage>("Gone");
-    gone->SetAtlasSprite("ui/atlas/other.prefab", "gem", VelImage::Done([&](VelImage*) { ++done; }));
+    gone->LoadAtlasSprite("ui/atlas/other.prefab", "gem", 1, VelImage::Done([&](VelImage*) { ++done; }));
     engine::DestroyImmediate(gone->GetGameObject());
     Settle();
     EXPECT_EQ(Refs("ui/atlas/other.prefab"), 0);
