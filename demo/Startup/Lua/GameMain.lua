@@ -3,6 +3,7 @@
 GameMain = {}
 local Login = require("Game.Login")
 local World = require("Game.World")
+local Buttons = require("Game.Buttons")
 local Images = require("Game.Images")
 
 -- The log functions the framework expects of the scripts.
@@ -46,6 +47,7 @@ end
 function GameMain:Start()
   Log("GameMain:Start() reached")
   BuildLoginWindow()
+  Buttons.Start()
   World.Start()
   Images.Start()
   Login.Start()

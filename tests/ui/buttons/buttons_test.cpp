@@ -18,9 +18,11 @@
 #include "platform/engine/ui_events.h"
 #include "platform/lua/lua_bind.h"
 #include "ui/binding/ui_node_singleton.h"
+#include "ui/controls/gray_manager.h"
 #include "ui/controls/t_swipe.h"
 #include "ui/controls/vel_button.h"
 #include "ui/controls/vel_drag.h"
+#include "ui/controls/vel_image.h"
 #include "ui/controls/vel_toggle.h"
 
 namespace buttons_test {
@@ -246,6 +248,31 @@ TEST_F(ButtonsTest, APressShrinksTheButtonToItsPressedScaleAndTheReleaseGrowsItB
     Frames(4);
     EXPECT_FALSE(btn->mIsTouchDown);
     EXPECT_EQ(btn->GetTransform()->LocalScale(), (Vector3{2, 2, 2}));
+}
+
+TEST_F(ButtonsTest, GreyingTheButtonGreysItsImageAndCanTakeItsInteractivity) {
+    GameObject* go = GameObject::Create("G");
+    go->GetTransform()->SetParent(canvasObj->GetTransform(), false);
+    go->AddComponent<RectTransform>();
+    auto* image = go->AddComponent<VelImage>();
+    auto* btn = go->AddComponent<VelButton>();
+    EXPECT_EQ(btn->targetGraphic(), image);
+    EXPECT_FALSE(btn->IsGray());
+    btn->SetGrayWithInteractable(true);
+    EXPECT_TRUE(btn->IsGray());
+    EXPECT_TRUE(image->IsGray());
+    EXPECT_TRUE(GrayManager::IsRecorded(go->GetTransform()));
+    EXPECT_FALSE(btn->Interactable());
+    btn->SetGrayWithInteractable(false);
+    EXPECT_FALSE(btn->IsGray());
+    EXPECT_FALSE(GrayManager::IsRecorded(go->GetTransform()));
+    EXPECT_TRUE(btn->Interactable());
+    // A target graphic that cannot be greyed reads as not grey.
+    btn->SetTargetGraphic(nullptr);
+    btn->SetGray(true);
+    EXPECT_FALSE(btn->IsGray());
+    btn->SetGray(false);
+    GrayManager::Reset();
 }
 
 TEST_F(ButtonsTest, AToggleWhoseCheckRefusesStaysOffAndCanStillTurnOff) {

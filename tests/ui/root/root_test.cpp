@@ -28,6 +28,7 @@
 #include "platform/engine/transform.h"
 #include "platform/engine/ui.h"
 #include "ui/controls/vel_image.h"
+#include "ui/controls/vel_raw_image.h"
 #include "ui/root/background_scalers.h"
 #include "ui/root/custom_raycast_area_image.h"
 #include "ui/root/kawase_blur_command.h"
@@ -210,6 +211,32 @@ TEST_F(RootTest, TheNotchListSkipsEmptyAndMalformedEntriesAndRoundsPixelsToEven)
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[1].model, "b");
     EXPECT_EQ(entries[1].pixels, 0);
+}
+
+TEST_F(RootTest, InitAdaptsAndDisposeEmptiesTheLayersButKeepsThem) {
+    UIModel* m = Root();
+    GameObject* normal = GameObject::Create("NormalLayer");
+    normal->GetTransform()->SetParent(m->GetTransform(), false);
+    m->NormalLayer = normal->GetTransform();
+    GameObject* window = GameObject::Create("Window");
+    window->GetTransform()->SetParent(normal->GetTransform(), false);
+    GameObject* blur = GameObject::Create("BlurBg");
+    blur->GetTransform()->SetParent(m->GetTransform(), false);
+    blur->AddComponent<RectTransform>();
+    auto* raw = blur->AddComponent<VelRawImage>();
+    auto kept = raw->material();
+    m->BlurBg = blur->GetTransform();
+    Screen::SetResolution(2160, 1000);
+    m->Init();  // no "UI/BackBlur" shader here: the blur background keeps its material
+    EXPECT_TRUE(m->IsNeedAdapter());
+    EXPECT_EQ(raw->material(), kept);
+    EXPECT_NE(m->UIBlur.material(), nullptr);
+    m->Dispose();
+    Frames(1);
+    EXPECT_TRUE(window->IsDestroyed());
+    EXPECT_FALSE(normal->IsDestroyed());
+    EXPECT_FALSE(blur->IsDestroyed());
+    EXPECT_EQ(m->UIBlur.material(), nullptr);
 }
 
 TEST_F(RootTest, TheEditorGetsSideBarsUnderTheSystemLayer) {
