@@ -210,27 +210,42 @@ TEST_F(ButtonsTest, LongPressCallsEveryFrameOnceHeldPastItsTimeInFloatSeconds) {
     int clicks = 0;
     VelButton* btn = Button("A", {300, 300}, &clicks);
     btn->LongPress = true;
+    std::vector<float> held;  // the time held at each call
     std::vector<int> frames;
-    btn->onLongPress = [&] { frames.push_back(Time::FrameCount()); };
-    Frames(1);
+    btn->onLongPress = [&] {
+        held.push_back(btn->_downValue);
+        frames.push_back(Time::FrameCount());
+    };
+    // Frames of 1/64 s (exact in binary): the first call comes once 65/64 s are held, the first
+    // step past 1000 ms; truncated whole milliseconds (15 a frame) would wait for 67 frames.
+    constexpr float kStep = 1.0f / 64;
+    auto run = [](int n) {
+        for (int i = 0; i < n; ++i) Engine::RunFrame(kStep);
+    };
+    run(1);
     input.Press({300, 300});
-    Frames(1);
-    const int pressed = Time::FrameCount();
-    input.Hold(72);  // 1.2 s
-    Frames(72);
-    // Held from the frame after the press: 60 frames of 1/60 s reach 1 s; the first call is on the
-    // frame that passes it, then one each frame (a truncating millisecond count would first call
-    // three frames later).
-    ASSERT_FALSE(frames.empty());
-    EXPECT_EQ(frames.front(), pressed + 61);
+    input.Hold(80);  // 1.25 s
+    run(81);
+    ASSERT_FALSE(held.empty());
+    EXPECT_EQ(held.front(), 65 * kStep);
+    for (std::size_t i = 1; i < held.size(); ++i) {
+        EXPECT_EQ(held[i], held[i - 1] + kStep);  // one call every frame
+        EXPECT_EQ(frames[i], frames[i - 1] + 1);
+    }
     EXPECT_EQ(frames.back(), Time::FrameCount());
-    EXPECT_EQ(frames.size(), 12u);
+    EXPECT_GE(held.size(), 15u);
     input.Release();
-    Frames(2);
-    const std::size_t calls = frames.size();
+    run(2);
+    const std::size_t calls = held.size();
     EXPECT_EQ(btn->_downValue, 0);
-    Frames(10);
-    EXPECT_EQ(frames.size(), calls);
+    run(10);
+    EXPECT_EQ(held.size(), calls);
+    // Released within the time: no call; the next press starts from zero.
+    input.Press({300, 300});
+    input.Hold(30);
+    input.Release();
+    run(33);
+    EXPECT_EQ(held.size(), calls);
 }
 
 TEST_F(ButtonsTest, APressShrinksTheButtonToItsPressedScaleAndTheReleaseGrowsItBack) {
