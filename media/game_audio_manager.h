@@ -1,7 +1,8 @@
 // GameAudioManager: the game's audio model in the registry; Init binds it to the audio manager
-// singleton.
+// singleton. PlaySoundWithConfigID plays the sound that a row of the audio table names.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "launch/model_base.h"
@@ -17,6 +18,10 @@ public:
     void Dispose() override;
 
     AudioManager* Audio() const { return audio_.Get(); }  // none until Init, and after Dispose
+
+    // Plays the sound at the path of the audio table's row `id` through the audio manager; nothing
+    // without such a row, with an empty path or without an audio manager.
+    void PlaySoundWithConfigID(int64_t id);
 
 private:
     engine::Ref<AudioManager> audio_;

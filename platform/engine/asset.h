@@ -68,6 +68,11 @@ public:
     int width = 0, height = 0;  // from the image's header when the packer could read it
     bool isReadable = true;     // pixels kept on the CPU side (GetPixel, ReadPixels)
     Color32 GetPixel(int x, int y) const;  // transparent black outside or without pixels
+    // The pixels, row by row from the bottom; refused (std::runtime_error) when not readable.
+    std::vector<Color32> GetPixels32() const;
+    // The colour at normalised (u, v), blended between the four nearest pixels (edges clamped);
+    // refused as GetPixels32 is.
+    Color GetPixelBilinear(float u, float v) const;
     TextureFormat format = TextureFormat::RGBA32;
     bool mipChain = false;
     // width × height pixels, row by row from the bottom row; empty for a packed image.
@@ -117,6 +122,10 @@ public:
     Object* GetTexture(const std::string& name) const;  // null when never set
     std::map<std::string, float> floats;
     std::map<std::string, std::shared_ptr<Object>> textures;
+    void SetVector(const std::string& name, Vector4 value) { vectors[name] = value; }
+    Vector4 GetVector(const std::string& name) const;  // zero when never set
+    bool HasVector(const std::string& name) const { return vectors.count(name) != 0; }
+    std::map<std::string, Vector4> vectors;
 };
 
 class ShaderVariantCollection final : public Object {

@@ -8,8 +8,19 @@ namespace engine {
 
 void AudioSource::SetVolume(float v) { volume_ = std::clamp(v, 0.0f, 1.0f); }
 
+namespace {
+std::vector<AudioSource::Played>& PlayLog() {
+    static std::vector<AudioSource::Played> log;
+    return log;
+}
+}  // namespace
+
+const std::vector<AudioSource::Played>& AudioSource::PlayedClips() { return PlayLog(); }
+void AudioSource::ResetPlayed() { PlayLog().clear(); }
+
 void AudioSource::Play() {
     if (!clip) return;
+    PlayLog().push_back(Played{clip->Name(), volume_, pitch_});
     playing_ = true;
     started_ = Time::UnscaledTime();
     ++plays_;

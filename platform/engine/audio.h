@@ -4,6 +4,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/engine/asset.h"
 #include "platform/engine/component.h"
@@ -25,6 +27,16 @@ public:
     void Stop();
     bool IsPlaying() const;
     int PlayCount() const { return plays_; }  // Play calls that started a clip
+
+    // Every clip started by any source since the last ResetPlayed (Engine::Reset too), in order:
+    // the clip's name (its path when loaded by path), the source's volume and pitch then.
+    struct Played {
+        std::string clip;
+        float volume;
+        float pitch;
+    };
+    static const std::vector<Played>& PlayedClips();
+    static void ResetPlayed();
 
 private:
     float volume_ = 1;

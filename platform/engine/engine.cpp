@@ -6,6 +6,8 @@
 
 #include "platform/engine/application.h"
 #include "platform/engine/asset_bundle.h"
+#include "platform/engine/audio.h"
+#include "platform/engine/command_buffer.h"
 #include "platform/engine/console.h"
 #include "platform/engine/device_facts.h"
 #include "platform/engine/imgui.h"
@@ -295,6 +297,9 @@ void Engine::Reset(std::shared_ptr<Clock> clock) {
     GraphicRegistry::Reset();
     Display::Reset();
     FrameBuffer::Reset();
+    AudioSource::ResetPlayed();
+    RenderTexture::ReleaseAllTemporary();
+    CommandBuffer::ResetGlobals();
     w.clock = clock ? std::move(clock) : std::make_shared<ManualClock>();
     w.start_real = w.clock->Now();
     w.frame_real = 0;

@@ -1,8 +1,12 @@
 #include "platform/engine/render_texture.h"
 
 #include <algorithm>
+#include <cmath>
+#include <stdexcept>
 
 #include "platform/engine/asset.h"
+#include "platform/engine/camera.h"
+#include "platform/engine/game_object.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/ui.h"
 
@@ -78,11 +82,102 @@ void Camera::Render() {
     if (!targetTexture) {
         ++screenRenderCount;
         if (TargetDisplay() == 0) FrameBuffer::Fill(PixelRect(), Color32(backgroundColor));
-        return;
+    } else {
+        targetTexture->Create();
+        targetTexture->fill = backgroundColor;
+        ++targetTexture->renderCount;
     }
-    targetTexture->Create();
-    targetTexture->fill = backgroundColor;
-    ++targetTexture->renderCount;
+    GameObject* go = GetGameObject();
+    if (!go) return;
+    std::vector<Ref<Component>> hooks;
+    for (int i = 0; i < go->ComponentCount(); ++i) {
+        Component* c = go->ComponentAt(i);
+        if (c != this && dynamic_cast<CameraRenderHook*>(c)) hooks.emplace_back(c);
+    }
+    auto enabled = [](Component* c) {
+        auto* b = dynamic_cast<Behaviour*>(c);
+        return c && !c->IsDestroyed() && (!b || b->IsActiveAndEnabled());
+    };
+    for (auto& h : hooks)
+        if (enabled(h.Get())) dynamic_cast<CameraRenderHook*>(h.Get())->OnRenderImage(targetTexture.get());
+    for (auto& h : hooks)
+        if (enabled(h.Get())) dynamic_cast<CameraRenderHook*>(h.Get())->OnPostRender();
+}
+
+namespace {
+struct TempPool {
+    std::vector<std::shared_ptr<RenderTexture>> free;
+    std::vector<std::shared_ptr<RenderTexture>> used;
+};
+TempPool& Pool() {
+    static TempPool p;
+    return p;
+}
+}  // namespace
+
+std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(int w, int h, int depth, RenderTextureFormat f) {
+    TempPool& p = Pool();
+    for (auto it = p.free.begin(); it != p.free.end(); ++it) {
+        RenderTexture& rt = **it;
+        if (rt.width == w && rt.height == h && rt.depth == depth && rt.format == f && !rt.IsDestroyed()) {
+            std::shared_ptr<RenderTexture> out = *it;
+            p.free.erase(it);
+            p.used.push_back(out);
+            return out;
+        }
+    }
+    auto rt = std::make_shared<RenderTexture>(w, h, depth);
+    rt->format = f;
+    rt->SetName("TempBuffer " + std::to_string(w) + "x" + std::to_string(h));
+    rt->Create();
+    p.used.push_back(rt);
+    return rt;
+}
+
+void RenderTexture::ReleaseTemporary(const std::shared_ptr<RenderTexture>& rt) {
+    TempPool& p = Pool();
+    auto it = std::find(p.used.begin(), p.used.end(), rt);
+    if (it == p.used.end()) return;
+    p.used.erase(it);
+    p.free.push_back(rt);
+}
+
+int RenderTexture::TemporaryInUse() { return static_cast<int>(Pool().used.size()); }
+
+void RenderTexture::ReleaseAllTemporary() {
+    Pool().free.clear();
+    Pool().used.clear();
+}
+
+namespace {
+void RequireReadable(const Texture2D& t) {
+    if (!t.isReadable)
+        throw std::runtime_error("Texture '" + t.Name() + "' is not readable: its pixels are not kept on the CPU side");
+}
+}  // namespace
+
+std::vector<Color32> Texture2D::GetPixels32() const {
+    RequireReadable(*this);
+    return pixels;
+}
+
+Color Texture2D::GetPixelBilinear(float u, float v) const {
+    RequireReadable(*this);
+    if (width <= 0 || height <= 0 || pixels.empty()) return Color{0, 0, 0, 0};
+    const float fx = u * static_cast<float>(width) - 0.5f, fy = v * static_cast<float>(height) - 0.5f;
+    const float x0f = std::floor(fx), y0f = std::floor(fy);
+    const float tx = fx - x0f, ty = fy - y0f;
+    auto at = [&](int x, int y) {
+        x = std::clamp(x, 0, width - 1);
+        y = std::clamp(y, 0, height - 1);
+        const Color32 c = pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+        return Color{c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
+    };
+    const int x0 = static_cast<int>(x0f), y0 = static_cast<int>(y0f);
+    auto lerp = [](Color a, Color b, float t) {
+        return Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+    };
+    return lerp(lerp(at(x0, y0), at(x0 + 1, y0), tx), lerp(at(x0, y0 + 1), at(x0 + 1, y0 + 1), tx), ty);
 }
 
 Texture2D::Texture2D(int w, int h, TextureFormat f, bool mips)
@@ -129,6 +224,10 @@ float Material::GetFloat(const std::string& name) const {
 }
 void Material::SetTexture(const std::string& name, std::shared_ptr<Object> texture) {
     textures[name] = std::move(texture);
+}
+Vector4 Material::GetVector(const std::string& name) const {
+    auto it = vectors.find(name);
+    return it == vectors.end() ? Vector4{} : it->second;
 }
 Object* Material::GetTexture(const std::string& name) const {
     auto it = textures.find(name);

@@ -11,6 +11,9 @@
 
 namespace engine {
 
+enum class RenderTextureFormat { Default = 0, ARGB32 = 1, ARGBHalf = 2, RGB565 = 3, DefaultHDR = 4 };
+enum class FilterMode { Point = 0, Bilinear = 1, Trilinear = 2 };
+
 class RenderTexture final : public Object {
 public:
     // A render texture of that size; `depth` is the depth buffer's bits (0, 16, 24 or 32).
@@ -24,6 +27,16 @@ public:
     // Every pixel holds this colour once something rendered into it (transparent black before).
     Color fill{0, 0, 0, 0};
     int renderCount = 0;  // renders into it so far
+    RenderTextureFormat format = RenderTextureFormat::Default;
+    FilterMode filterMode = FilterMode::Bilinear;
+
+    // The engine's pool of temporary render textures: a released one of the same size, depth and
+    // format is handed out again; ReleaseTemporary gives one back (one not from the pool: nothing).
+    static std::shared_ptr<RenderTexture> GetTemporary(int w, int h, int depth = 0,
+                                                       RenderTextureFormat f = RenderTextureFormat::Default);
+    static void ReleaseTemporary(const std::shared_ptr<RenderTexture>& rt);
+    static int TemporaryInUse();  // handed out and not given back
+    static void ReleaseAllTemporary();  // empties the pool (Engine::Reset)
 
     // The render target that reads go to; none at start.
     static RenderTexture* Active();
@@ -31,6 +44,16 @@ public:
 
 private:
     bool created_ = false;
+};
+
+// Implemented by components on a camera's object that follow its renders: OnRenderImage gets the
+// image rendered (none: the screen) and passes it on unchanged unless it copies; OnPostRender runs
+// after the image is done. Only enabled components are told.
+class CameraRenderHook {
+public:
+    virtual ~CameraRenderHook() = default;
+    virtual void OnRenderImage(RenderTexture* /*source*/) {}
+    virtual void OnPostRender() {}
 };
 
 // The screen's frame buffer (a stub for screenshots): Screen-sized pixels, row by row from the

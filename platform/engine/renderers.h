@@ -36,6 +36,10 @@ public:
     bool IsVisible() const { return visible_; }
     void SetVisible(bool visible);
 
+    // Draw order among renderers of one sorting layer: higher draws above.
+    int sortingOrder = 0;
+    int sortingLayerID = 0;
+
 protected:
     Renderer() = default;
     Renderer(const Renderer& other) = default;
@@ -49,6 +53,7 @@ private:
 class MeshRenderer final : public Renderer {};
 class LineRenderer final : public Renderer {};
 class ParticleSystemRenderer final : public Renderer {};
+class TrailRenderer final : public Renderer {};
 // A 2D sprite in the scene: the sprite drawn, its tint and mirroring.
 class SpriteRenderer final : public Renderer {
 public:

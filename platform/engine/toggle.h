@@ -14,7 +14,7 @@ namespace engine {
 
 class ToggleGroup;
 
-class Toggle final : public Behaviour {
+class Toggle : public Behaviour {
 public:
     using Listener = std::function<void(bool isOn)>;
 

@@ -66,7 +66,7 @@ enum class SelectionTransition { None = 0, ColorTint = 1, SpriteSwap = 2, Animat
 
 // A button: its click listeners run, in the order added, when it is pressed while interactable and
 // active in the hierarchy. A listener may remove listeners or destroy the button.
-class Button final : public Behaviour {
+class Button : public Behaviour {
 public:
     using Listener = std::function<void()>;
     // Returns an id for RemoveListener.

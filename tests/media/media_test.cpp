@@ -3,6 +3,8 @@
 // controllers' once-a-run table load.
 #include <gtest/gtest.h>
 
+#include "config/config_manager.h"
+#include "launch/global_config.h"
 #include "launch/main.h"
 #include "launch/single_manager.h"
 #include "media/audio_manager.h"
@@ -76,20 +78,57 @@ TEST_F(MediaTest, VolumesAndSounds) {
 // A click of a button with its sound on plays the sound through the installed hook.
 TEST_F(MediaTest, ButtonClickSound) {
     VelLoadFuncs::Install();
+    VelButton::lastClickTime = -1;
     auto* button = engine::GameObject::Create("Btn")->AddComponent<VelButton>();
     int clicks = 0;
-    button->onClick = QuarnCore::CallBack<>([&] { ++clicks; });
-    button->m_SoundPath = "sound/click.ogg";
-    button->Click();
+    button->AddListener([&] { ++clicks; });
+    button->ClickSoundPath = "sound/click.ogg";
+    button->IgnoreClickInterval = true;
+    engine::PointerEventData click(nullptr);
+    button->OnPointerClick(click);
     Settle();
     AudioManager* audio = AudioManager::Instance();
     ASSERT_EQ(audio->SoundSourceCount(), 1u);
     EXPECT_EQ(audio->SoundSource(0)->PlayCount(), 1);
-    button->m_IsClickSound = false;
-    button->Click();
+    button->EnableClickSound = false;
+    button->OnPointerClick(click);
     Settle();
     EXPECT_EQ(audio->SoundSource(0)->PlayCount(), 1);
     EXPECT_EQ(clicks, 2);
+}
+
+// The audio table's row gives the path the game audio model plays; a missing row or an empty path
+// plays nothing. A button's configured sound plays on a click that moved too far to count.
+TEST_F(MediaTest, SoundsByConfigurationId) {
+    QuarnCore::ConfigManager::Instance().ImportStrInfo<audio_cfg>(
+        "long\tstring\tlong\tstring\tbool\tbool\r\nc\r\nid\tnote\taudio_type\taudio_res\tbutton\tisLoop\r\n"
+        "7\tclick\t1\tsound/click.ogg\t1\t0\r\n8\tnone\t1\t\t1\t0\r\n");
+    auto model = GameAudioManager::Inst();
+    model->Init();
+    engine::AudioSource::ResetPlayed();
+    model->PlaySoundWithConfigID(8);
+    model->PlaySoundWithConfigID(99);
+    Settle();
+    EXPECT_TRUE(engine::AudioSource::PlayedClips().empty());
+    model->PlaySoundWithConfigID(7);
+    Settle();
+    ASSERT_EQ(engine::AudioSource::PlayedClips().size(), 1u);
+    EXPECT_EQ(engine::AudioSource::PlayedClips()[0].clip, "click");
+    EXPECT_EQ(engine::AudioSource::PlayedClips()[0].volume, 1);
+    EXPECT_EQ(engine::AudioSource::PlayedClips()[0].pitch, 1);
+
+    auto* button = engine::GameObject::Create("Btn")->AddComponent<VelButton>();
+    int clicks = 0;
+    button->AddListener([&] { ++clicks; });
+    button->SetAudioSid(7);
+    button->EnableClickSound = false;
+    engine::PointerEventData moved(nullptr);
+    moved.pressPosition = {100, 100};
+    moved.position = {160, 100};
+    button->OnPointerClick(moved);
+    Settle();
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(engine::AudioSource::PlayedClips().size(), 2u);
 }
 
 // The game audio model is bound to the audio manager by Init and is new after the registry's Dispose.

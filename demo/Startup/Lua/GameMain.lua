@@ -5,6 +5,7 @@ local Login = require("Game.Login")
 local World = require("Game.World")
 local SdkLogin = require("Game.SdkLogin")
 local RichText = require("Game.RichText")
+local Buttons = require("Game.Buttons")
 local Images = require("Game.Images")
 
 -- The log functions the framework expects of the scripts.
@@ -49,6 +50,7 @@ end
 function GameMain:Start()
   Log("GameMain:Start() reached")
   BuildLoginWindow()
+  Buttons.Start()
   World.Start()
   Images.Start()
   SdkLogin.Start(function() Login.Start() end)

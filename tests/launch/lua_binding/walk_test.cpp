@@ -36,9 +36,9 @@ const std::vector<Entry> kOwnTypes = {
     // UI controls and rich text
     {"VelImage", 0}, {"VelRawImage", 0}, {"VelInputField", 34}, {"VelText", 0}, {"VelText2", 0},
     {"VelTextIncSprites", 34}, {"VelImageText", 0}, {"ExtendText", 34}, {"FrameWork.VelUI.effects.Gradient", 34},
-    {"UIParticleOrderChange", 34}, {"UIParticleScale", 34},
+    {"UIParticleOrderChange", 0}, {"UIParticleScale", 0},
     // UI events, lists and containers
-    {"VelButton", 35}, {"VelDrag", 35}, {"VelGraphicRaycaster", 0}, {"UIUtils", 0}, {"EventTriggerListener", 0},
+    {"VelButton", 0}, {"VelDrag", 0}, {"VelGraphicRaycaster", 0}, {"UIUtils", 0}, {"EventTriggerListener", 0},
     {"EventTriggerCsListener", 0}, {"UIGoTable", 0}, {"ScrollLoopVertical", 38}, {"ScrollLoopHorizontal", 38},
     {"GeneralModule.Cell.CellUtilities", 0}, {"GeneralModule.Cell.HorizontalContainer", 40},
     {"GeneralModule.Cell.HorizontalGridContainer", 40}, {"GeneralModule.Cell.VerticalContainer", 40},

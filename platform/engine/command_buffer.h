@@ -1,0 +1,103 @@
+// Recorded command buffers: a list of rendering commands (temporary targets, global properties,
+// blits between targets, the active target, named markers) kept in the order recorded, so that
+// tests read back what was asked and in which order. Graphics::ExecuteCommandBuffer plays one:
+// temporary targets come from the render-texture pool, blits copy the source's content (the fill
+// colour) into the destination, global properties are stored where shaders would read them.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/asset.h"
+#include "platform/engine/render_texture.h"
+
+namespace engine {
+
+// A render target a command names: the camera's target, the active one, a temporary target by
+// property id, or a render texture.
+struct RenderTargetIdentifier {
+    enum class Kind { CameraTarget, CurrentActive, TemporaryId, Texture };
+    Kind kind = Kind::CameraTarget;
+    int id = 0;
+    std::shared_ptr<RenderTexture> texture;
+
+    RenderTargetIdentifier() = default;
+    RenderTargetIdentifier(int propertyId) : kind(Kind::TemporaryId), id(propertyId) {}  // NOLINT: as the engine converts
+    RenderTargetIdentifier(std::shared_ptr<RenderTexture> rt) : kind(Kind::Texture), texture(std::move(rt)) {}  // NOLINT
+    static RenderTargetIdentifier Current() {
+        RenderTargetIdentifier t;
+        t.kind = Kind::CurrentActive;
+        return t;
+    }
+    bool operator==(const RenderTargetIdentifier& o) const {
+        return kind == o.kind && (kind != Kind::TemporaryId || id == o.id) && (kind != Kind::Texture || texture == o.texture);
+    }
+};
+
+// Shader property names as integer ids (the same name always gives the same id).
+class ShaderProperty {
+public:
+    static int PropertyToID(const std::string& name);
+    static const std::string& NameOf(int id);  // "" for an unknown id
+};
+
+// Global shader properties that commands or code set.
+class ShaderGlobals {
+public:
+    static void SetGlobalFloat(const std::string& name, float v);
+    static float GetGlobalFloat(const std::string& name);  // 0 when never set
+    static void SetGlobalTexture(const std::string& name, std::shared_ptr<RenderTexture> t);
+    static RenderTexture* GetGlobalTexture(const std::string& name);  // none when never set
+};
+
+class CommandBuffer {
+public:
+    enum class Op { BeginSample, EndSample, GetTemporaryRT, ReleaseTemporaryRT, SetGlobalFloat, SetGlobalTexture, Blit, SetRenderTarget };
+    struct Command {
+        explicit Command(Op o, std::string n = {}) : op(o), name(std::move(n)) {}
+        Op op;
+        std::string name;  // marker or property name
+        int id = 0;        // temporary target id
+        int width = 0, height = 0, depth = 0;
+        FilterMode filter = FilterMode::Point;
+        RenderTextureFormat format = RenderTextureFormat::Default;
+        float value = 0;
+        RenderTargetIdentifier source, dest;
+        std::shared_ptr<Material> material;
+        int pass = -1;
+    };
+
+    CommandBuffer() = default;
+    explicit CommandBuffer(std::string n) : name(std::move(n)) {}
+    std::string name;
+
+    void Clear() { commands_.clear(); }
+    void BeginSample(const std::string& marker);
+    void EndSample(const std::string& marker);
+    void GetTemporaryRT(int id, int width, int height, int depth, FilterMode filter, RenderTextureFormat format);
+    void ReleaseTemporaryRT(int id);
+    void SetGlobalFloat(const std::string& property, float v);
+    void SetGlobalTexture(const std::string& property, RenderTargetIdentifier t);
+    // Copies `source` into `dest` (through `material` when given).
+    void Blit(RenderTargetIdentifier source, RenderTargetIdentifier dest, std::shared_ptr<Material> material = nullptr, int pass = -1);
+    void SetRenderTarget(RenderTargetIdentifier t);
+
+    const std::vector<Command>& Commands() const { return commands_; }
+    int SizeInBytes() const { return static_cast<int>(commands_.size()); }
+
+    static void ResetGlobals();  // global properties and ids (Engine::Reset)
+
+private:
+    std::vector<Command> commands_;
+};
+
+class Graphics {
+public:
+    // Plays the buffer's commands now.
+    static void ExecuteCommandBuffer(const CommandBuffer& buffer);
+    static int ExecutedCount();  // buffers executed since the last reset
+};
+
+}  // namespace engine
