@@ -55,6 +55,8 @@ public:
     void ScrollToTop();
     void ResetPosition();  // every shown item to the position of its data index
     int CreatedItemCount() const { return created_; }  // item objects made so far
+    // The scroll step the scroll view's value change runs (after the hook-up).
+    virtual void OnScrollRectEvent() = 0;
 
 protected:
     ScrollLoopBase(int axis, int sign, const char* className) : axis_(axis), sign_(sign), class_name_(className) {}
@@ -62,7 +64,6 @@ protected:
     // ---- what a list supplies ----
     // Offset of line `line` from the first along the axis, spacing included.
     virtual double LineOffset(int line) const = 0;
-    virtual void OnScrollRectEvent() = 0;
 
     // ---- shared steps ----
     engine::RectTransform* Content() const;

@@ -15,7 +15,8 @@ public:
     void SetContentPosChangeCall(PosCall action) { onContentPosChangeCall = std::move(action); }
     void UpdateScrollRectWeight(int weight) { SetScrollRectSize(static_cast<float>(weight)); }
 
-protected:
     void OnScrollRectEvent() override;
+
+protected:
     void OnDestroy() override;
 };

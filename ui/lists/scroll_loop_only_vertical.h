@@ -24,11 +24,11 @@ public:
     // The layout's padding left and top, then the layout values again (size and spacing stay).
     void InitBaseData(int left, int top, float sizex, float sizey, float spacingx, float spacingy);
     void InitCalculateCheckPos(float maskHeight);
+    void OnScrollRectEvent() override { UpdateItemPos(); }
 
 protected:
     void Awake() override;
     double LineOffset(int line) const override { return static_cast<double>(spacingPos.y) * line; }
-    void OnScrollRectEvent() override { UpdateItemPos(); }
 
 private:
     void InitLayoutData();

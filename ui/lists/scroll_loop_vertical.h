@@ -20,6 +20,7 @@ public:
     // The grid's padding left and top, cell size and spacing; then the layout values again.
     void InitBaseData(int left, int top, float sizex, float sizey, float spacingx, float spacingy);
 
-protected:
     void OnScrollRectEvent() override;
+
+protected:
 };
