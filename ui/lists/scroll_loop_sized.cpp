@@ -255,7 +255,9 @@ void ScrollLoopSized::ChangeItemSize(int index, float size) {
     itemGrounpSizeList.Set(line, h);
     ChangeMaxSize();
     HandleContentSize();
-    ResetPosition();
+    // ResetPosition, for the items the change moves: those from the changed line on
+    for (std::size_t p = 0; p < activeItemList.size(); ++p)
+        if (const int i = showRange[0] + static_cast<int>(p); i >= line * rawCount) Place(activeItemList[p].Get(), i);
 }
 
 void ScrollLoopSized::ChangeMaxSize() {
