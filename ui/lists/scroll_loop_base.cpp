@@ -207,6 +207,10 @@ void ScrollLoopBase::HookScrollRect() {
     if (RectTransform* c = Content()) c->GetTransform()->SetLocalPosition(Vector3::Zero());
 }
 
+void ScrollLoopBase::OnDestroy() {
+    if (engine::ScrollRect* sr = scrollRect.Get(); sr && initScrollRect) sr->onValueChanged.Clear();
+}
+
 // ---- refills ----
 
 void ScrollLoopBase::UpdateItemSingle(int index) {

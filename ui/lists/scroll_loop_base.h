@@ -60,6 +60,7 @@ public:
 
 protected:
     ScrollLoopBase(int axis, int sign, const char* className) : axis_(axis), sign_(sign), class_name_(className) {}
+    void OnDestroy() override;  // the scroll view's value change no longer reaches the list
 
     // ---- what a list supplies ----
     // Offset of line `line` from the first along the axis, spacing included.
@@ -115,7 +116,6 @@ public:
 protected:
     ScrollLoopSized(int axis, int sign, const char* className) : ScrollLoopBase(axis, sign, className) {}
     void Awake() override;
-    void OnDestroy() override;
 
     double LineOffset(int line) const override;
     void InitGridData();  // layout values from the grid and the template's pivot

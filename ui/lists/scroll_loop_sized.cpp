@@ -25,10 +25,6 @@ void ScrollLoopSized::Awake() {
     InitGridData();
 }
 
-void ScrollLoopSized::OnDestroy() {
-    if (engine::ScrollRect* sr = scrollRect.Get(); sr && initScrollRect) sr->onValueChanged.Clear();
-}
-
 float ScrollLoopSized::CellSize() const {
     engine::GridLayoutGroup* g = gridLayoutGroup.Get();
     return g ? At(g->cellSize, axis_) : 100.0f;

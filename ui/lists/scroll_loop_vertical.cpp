@@ -59,5 +59,5 @@ void ScrollLoopHorizontal::OnScrollRectEvent() {
 
 void ScrollLoopHorizontal::OnDestroy() {
     onContentPosChangeCall = {};
-    ScrollLoopSized::OnDestroy();
+    ScrollLoopBase::OnDestroy();
 }

@@ -303,3 +303,26 @@ TEST_F(VerticalTest, AScriptedFlingRecyclesAndIsReproducible) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace list_scene;
+
+class VerticalLifeTest : public ListTest {};
+
+// A list removed from its scroll view leaves nothing behind that the scroll view would call.
+TEST_F(VerticalLifeTest, ADestroyedListNoLongerHearsTheScrollView) {
+    Scene scene = Make({200, 1300}, false, {200, 100});
+    auto* list = scene.list->AddComponent<ScrollLoopVertical>();
+    list->itemObj = scene.item;
+    scene.list->SetActive(true);
+    Frames(1);
+    list->InitItemData(50, ScrollLoopVertical::ItemCall([](int, GameObject*) {}), 0, 0);
+    EXPECT_EQ(scene.scroll->onValueChanged.Count(), 1);
+    Destroy(list);
+    Frames(1);
+    EXPECT_EQ(scene.scroll->onValueChanged.Count(), 0);
+    MoveContent(scene.content, {0, 800});  // no call into the destroyed list
+}
+
+}  // namespace
