@@ -93,7 +93,13 @@ QN_LUA_CLASS(EngineScrollRect, engine::ScrollRect, "Engine.UI.ScrollRect") {
                   &engine::ScrollRect::SetVerticalNormalizedPosition)
         .Property("horizontalNormalizedPosition", &engine::ScrollRect::horizontalNormalizedPosition,
                   &engine::ScrollRect::SetHorizontalNormalizedPosition)
-        .Method("StopMovement", &engine::ScrollRect::StopMovement);
+        .Method("StopMovement", &engine::ScrollRect::StopMovement)
+        .Property(
+            "content", [](engine::ScrollRect& s) { return s.content.Get(); },
+            [](engine::ScrollRect& s, engine::RectTransform* r) { s.content = r; })
+        .Property(
+            "viewport", [](engine::ScrollRect& s) { return s.viewport.Get(); },
+            [](engine::ScrollRect& s, engine::RectTransform* r) { s.viewport = r; });
 }
 
 QN_LUA_CLASS(EngineSpriteRenderer, engine::SpriteRenderer, "Engine.SpriteRenderer") {

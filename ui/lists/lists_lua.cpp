@@ -74,8 +74,14 @@ namespace {
 // The item template, as scripts set it.
 template <class L>
 void BindItemObj(lua::bind::ClassBuilder<L>& b) {
+    // a scene object, or any of its components (a transform from the facade's searches)
     b.Property(
-        "itemObj", [](L& l) { return l.itemObj.Get(); }, [](L& l, engine::GameObject* go) { l.itemObj = go; });
+        "itemObj", [](L& l) { return l.itemObj.Get(); },
+        [](L& l, engine::Object* o) {
+            auto* go = dynamic_cast<engine::GameObject*>(o);
+            if (auto* c = dynamic_cast<engine::Component*>(o)) go = c->GetGameObject();
+            l.itemObj = go;
+        });
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // its tallest entry; only the items near the visible window exist (scroll_loop_base.h).
 #pragma once
 
+#include "core/type_of.h"
 #include "ui/lists/scroll_loop_base.h"
 
 class ScrollLoopVertical : public ScrollLoopSized {
@@ -24,3 +25,4 @@ public:
 
 protected:
 };
+QN_TYPE(ScrollLoopVertical, engine::Behaviour, QN_FIELD(rawCount))

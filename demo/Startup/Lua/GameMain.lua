@@ -3,6 +3,7 @@
 GameMain = {}
 local Login = require("Game.Login")
 local World = require("Game.World")
+local Mail = require("Game.Mail")
 
 -- The log functions the framework expects of the scripts.
 function Log(text)
@@ -46,6 +47,7 @@ function GameMain:Start()
   Log("GameMain:Start() reached")
   BuildLoginWindow()
   World.Start()
+  Mail.Start()
   Login.Start()
 end
 
