@@ -12,6 +12,7 @@
 #include "core/value.h"
 #include "platform/engine/canvas.h"
 #include "platform/engine/canvas_group.h"
+#include "platform/engine/scroll_rect.h"
 #include "platform/engine/toggle.h"
 #include "platform/engine/ui_controls.h"
 #include "platform/lua/lua_bind.h"
@@ -48,6 +49,7 @@ Component* AddNew(GameObject* go, ComponentType type) {
     if (t == typeid(engine::Text)) return go->AddComponent<engine::Text>();
     if (t == typeid(engine::Button)) return go->AddComponent<engine::Button>();
     if (t == typeid(engine::Toggle)) return go->AddComponent<engine::Toggle>();
+    if (t == typeid(engine::ScrollRect)) return go->AddComponent<engine::ScrollRect>();
     throw core::ArgumentException("AddComponentE: the component type " + type.cls->fullName + " cannot be made");
 }
 

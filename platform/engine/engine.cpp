@@ -49,9 +49,46 @@ std::shared_ptr<GameObject> World::Unlink(GameObject* go) {
     return self;
 }
 
+namespace {
+
+// Scratch lists of RefreshActive, one per nesting level (a hook may change activity again), kept
+// with their capacity so that switching objects on and off allocates nothing once warm.
+struct ActivityScratch {
+    std::vector<std::vector<GameObject*>> changed;
+    std::vector<std::vector<Behaviour*>> behaviours;
+    std::size_t depth = 0;
+};
+ActivityScratch& Scratch() {
+    static ActivityScratch s;
+    return s;
+}
+
+}  // namespace
+
 void World::RefreshActive(GameObject* go) {
     // First settle every cached flag of the subtree, then run the hooks of the objects that changed.
-    std::vector<GameObject*> changed;
+    ActivityScratch& scratch = Scratch();
+    if (scratch.changed.size() <= scratch.depth) {
+        scratch.changed.resize(scratch.depth + 1);
+        scratch.behaviours.resize(scratch.depth + 1);
+    }
+    const std::size_t level = scratch.depth++;
+    std::vector<GameObject*> changed = std::move(scratch.changed[level]);
+    std::vector<Behaviour*> bs = std::move(scratch.behaviours[level]);
+    changed.clear();
+    // On the way out the lists go back to their level (by index: a nested call may have grown the
+    // outer lists).
+    struct GiveBack {
+        ActivityScratch& s;
+        std::size_t level;
+        std::vector<GameObject*>& c;
+        std::vector<Behaviour*>& b;
+        ~GiveBack() {
+            s.changed[level] = std::move(c);
+            s.behaviours[level] = std::move(b);
+            --s.depth;
+        }
+    } giveBack{scratch, level, changed, bs};
     auto settle = [&changed](auto&& self, GameObject* g, bool parentActive) -> void {
         bool now = g->active_self_ && parentActive;
         if (now == g->active_in_hierarchy_) return;  // nothing below changes either
@@ -62,7 +99,6 @@ void World::RefreshActive(GameObject* go) {
     Transform* parent = go->transform_->parent_;
     settle(settle, go, parent ? parent->GetGameObject()->active_in_hierarchy_ : true);
 
-    std::vector<Behaviour*> bs;
     for (GameObject* g : changed) {
         if (Dying(g)) continue;
         bs.clear();

@@ -84,7 +84,22 @@ QN_LUA_CLASS(EngineSlider, engine::Slider, "Engine.UI.Slider") {
 QN_LUA_CLASS(EngineScrollRect, engine::ScrollRect, "Engine.UI.ScrollRect") {
     b.Base<engine::Behaviour>()
         .Field("horizontal", &engine::ScrollRect::horizontal)
-        .Field("vertical", &engine::ScrollRect::vertical);
+        .Field("vertical", &engine::ScrollRect::vertical)
+        .Field("inertia", &engine::ScrollRect::inertia)
+        .Field("decelerationRate", &engine::ScrollRect::decelerationRate)
+        .Field("elasticity", &engine::ScrollRect::elasticity)
+        .Field("scrollSensitivity", &engine::ScrollRect::scrollSensitivity)
+        .Property("verticalNormalizedPosition", &engine::ScrollRect::verticalNormalizedPosition,
+                  &engine::ScrollRect::SetVerticalNormalizedPosition)
+        .Property("horizontalNormalizedPosition", &engine::ScrollRect::horizontalNormalizedPosition,
+                  &engine::ScrollRect::SetHorizontalNormalizedPosition)
+        .Method("StopMovement", &engine::ScrollRect::StopMovement)
+        .Property(
+            "content", [](engine::ScrollRect& s) { return s.content.Get(); },
+            [](engine::ScrollRect& s, engine::RectTransform* r) { s.content = r; })
+        .Property(
+            "viewport", [](engine::ScrollRect& s) { return s.viewport.Get(); },
+            [](engine::ScrollRect& s, engine::RectTransform* r) { s.viewport = r; });
 }
 
 QN_LUA_CLASS(EngineSpriteRenderer, engine::SpriteRenderer, "Engine.SpriteRenderer") {

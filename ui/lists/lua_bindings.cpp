@@ -10,6 +10,8 @@ QN_LUA_DECLARE(BaseContainer)
 QN_LUA_DECLARE(CellUtilities)
 QN_LUA_DECLARE(MyScrollList)
 QN_LUA_DECLARE(MyDepthScrollList)
+QN_LUA_DECLARE(ScrollLoopVertical)
+QN_LUA_DECLARE(ScrollLoopHorizontal)
 
 void RegisterUiListsLua() {
     static std::once_flag once;
@@ -19,6 +21,8 @@ void RegisterUiListsLua() {
         QN_LUA_USE(CellUtilities);
         QN_LUA_USE(MyScrollList);
         QN_LUA_USE(MyDepthScrollList);
+        QN_LUA_USE(ScrollLoopVertical);
+        QN_LUA_USE(ScrollLoopHorizontal);
         GeneralModuleCellBaseCellLuaBaseCellBridge::Register();
     });
 }

@@ -7,6 +7,7 @@ local SdkLogin = require("Game.SdkLogin")
 local RichText = require("Game.RichText")
 local Buttons = require("Game.Buttons")
 local Images = require("Game.Images")
+local Mail = require("Game.Mail")
 
 -- The log functions the framework expects of the scripts.
 function Log(text)
@@ -53,6 +54,7 @@ function GameMain:Start()
   Buttons.Start()
   World.Start()
   Images.Start()
+  Mail.Start()
   SdkLogin.Start(function() Login.Start() end)
 end
 

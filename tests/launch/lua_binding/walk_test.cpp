@@ -39,7 +39,7 @@ const std::vector<Entry> kOwnTypes = {
     {"UIParticleOrderChange", 0}, {"UIParticleScale", 0},
     // UI events, lists and containers
     {"VelButton", 0}, {"VelDrag", 0}, {"VelGraphicRaycaster", 0}, {"UIUtils", 0}, {"EventTriggerListener", 0},
-    {"EventTriggerCsListener", 0}, {"UIGoTable", 0}, {"ScrollLoopVertical", 38}, {"ScrollLoopHorizontal", 38},
+    {"EventTriggerCsListener", 0}, {"UIGoTable", 0}, {"ScrollLoopVertical", 0}, {"ScrollLoopHorizontal", 0},
     {"GeneralModule.Cell.CellUtilities", 0}, {"GeneralModule.Cell.HorizontalContainer", 40},
     {"GeneralModule.Cell.HorizontalGridContainer", 40}, {"GeneralModule.Cell.VerticalContainer", 40},
     {"GeneralModule.Cell.VerticalGridContainer", 40},
