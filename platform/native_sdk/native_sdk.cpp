@@ -112,6 +112,8 @@ bool ReadStore(const json& v, Store& out, std::string& error) {
     }
     if (v.contains("payData")) out.payData = TextOf(v["payData"]);
     return true;
+}
+
 void SetLoginDefaults(State& s, const std::string& loginData, const std::string* loginError) {
     Answer fail = MakeRow(NativeSdk::kLoginFailure, loginError ? *loginError : "");
     fail.hasError = true;
