@@ -2,6 +2,7 @@
 #include "ui/binding/ui_node_singleton.h"
 #include "ui/controls/vel_button.h"
 #include "ui/controls/vel_image.h"
+#include "ui/controls/vel_raw_image.h"
 #include "ui/controls/vel_text.h"
 
 namespace {
