@@ -189,5 +189,5 @@ void UIModel::Dispose() {
     for (engine::Transform* layer : {GMEUILayer.Get(), SceneLayer.Get(), ResBg.Get(), CaptureBg.Get(), BlurBg.Get(),
                                      MainLayer.Get(), EventLayer.Get(), NormalLayer.Get(), InfoLayer.Get(), TopLayer.Get(),
                                      VideoLayer.Get(), SystemLayer.Get(), LoadingLayer.Get()})
-        TransformExtends::DisposeChildren(layer);
+        if (layer) TransformExtends::DisposeChildren(layer);  // a root the scene lacks is skipped, not fatal
 }

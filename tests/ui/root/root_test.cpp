@@ -47,9 +47,11 @@ public:
     void Info(const std::string& m) override { all.push_back("I " + m); }
     void Warning(const std::string& m) override { all.push_back("W " + m); }
     void Error(const std::string& m) override { all.push_back("E " + m); }
-    int Count(const std::string& prefix) const {
+    // Lines of the level (its first letter) whose text holds `part`: "E text".
+    int Count(const std::string& levelAndPart) const {
+        const std::string level = levelAndPart.substr(0, 2), part = levelAndPart.substr(2);
         int n = 0;
-        for (const auto& l : all) n += l.rfind(prefix, 0) == 0;
+        for (const auto& l : all) n += l.rfind(level, 0) == 0 && l.find(part, 2) != std::string::npos;
         return n;
     }
     std::vector<std::string> all;
