@@ -121,7 +121,8 @@ TEST_F(GameServiceTest, RoleReportsGoOutOnlyForTheirTypes) {
     Login();
     KestSDKCache::server_id = "2";
     const std::vector<std::pair<int, bool>> cases{{1, false}, {2, true}, {3, true}, {4, true}, {5, false}, {11, true}, {0, false}};
-    for (const auto& [type, sent] : cases) {
+    for (const auto& [type, expected] : cases) {
+        const bool sent = expected;  // a lambda may not capture a structured binding
         SCOPED_TRACE(type);
         server->ClearRequests();
         KestSpace::KestRoleInfo role;

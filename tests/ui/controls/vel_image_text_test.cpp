@@ -55,7 +55,7 @@ protected:
         for (int i = 0; i < t->ChildCount(); ++i) {
             engine::GameObject* c = t->GetChild(i)->GetGameObject();
             if (!c->ActiveSelf()) continue;
-            if (auto* txt = c->GetComponent<VelText>()) out.push_back("T:" + txt->text);
+            if (auto* txt = c->GetComponent<VelText>()) out.push_back("T:" + txt->GetText());
             if (auto* img = c->GetComponent<VelImage>()) {
                 const engine::Vector2 s = img->rectTransform()->SizeDelta();
                 out.push_back("I:" + img->SpriteName() + " " + std::to_string(static_cast<int>(s.x)) + "x" +
