@@ -36,12 +36,8 @@ check-floors: deps
 test: check-floors build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
-# The sanitizer tree (clang, AddressSanitizer and UndefinedBehaviorSanitizer) holds the tests and
-# the libFuzzer targets: one build serves `make test-asan` and `make fuzz`.
-SANITIZE_FLAGS := -DQN_SANITIZE=ON -DQN_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug
-
 test-asan: deps
-	CC=clang CXX=clang++ $(MAKE) test BUILD=build-asan CMAKE_FLAGS="$(SANITIZE_FLAGS)"
+	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DQN_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
 
 demo: build
 	tools/run_demo.sh $(BUILD)
@@ -52,9 +48,9 @@ bench: deps
 	@for b in build-bench/bench_*; do [ -x "$$b" ] || continue; echo "== $$b"; $$b || exit 1; done
 
 fuzz: deps
-	CC=clang CXX=clang++ $(MAKE) configure BUILD=build-asan CMAKE_FLAGS="$(SANITIZE_FLAGS)"
-	cmake --build build-asan -j $(JOBS) --target fuzzers
-	tools/run_fuzzers.sh build-asan $(FUZZ_SECONDS) $(JOBS)
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQN_FUZZ=ON -DQN_TESTS=OFF
+	cmake --build build-fuzz -j $(JOBS)
+	tools/run_fuzzers.sh build-fuzz $(FUZZ_SECONDS) $(JOBS)
 
 clean:
 	rm -rf build build-asan build-bench build-fuzz

@@ -334,7 +334,7 @@ TEST_F(RootTest, ClipRectClipsUnderARectMaskThroughOwnCopiesAndFollowsOnlyTwice)
     auto* clip = e.fx->AddComponent<ParticleClipRect>();
     clip->NeedCheck = true;
     Frames(1);
-    const auto& copy = e.particles->SharedMaterials()[0];
+    const auto copy = e.particles->SharedMaterials()[0];  // a copy: the list is replaced
     ASSERT_NE(copy, e.shared);
     EXPECT_EQ(copy->Name(), "fx");
     EXPECT_EQ(copy->GetVector("_ClipRect"), (Vector4{0, 0, 200, 100}));
