@@ -105,7 +105,8 @@ TEST_F(KestLoginTest, AStoredValueThatDoesNotOpenIsNoToken) {
     EXPECT_EQ(server->login.autoLogins.load(), 0);
     EXPECT_NE(KestSpace::KestTokenStore::Open(KestSpace::KestTokenStore::Seal("abc").value_or("")), std::nullopt);
     std::string sealed = KestSpace::KestTokenStore::Seal("abc").value_or("");
-    sealed[sealed.size() - 3] = sealed[sealed.size() - 3] == 'A' ? 'B' : 'A';
+    const std::size_t mid = sealed.size() / 2;  // a full six bits (the last unit may carry padding bits only)
+    sealed[mid] = sealed[mid] == 'A' ? 'B' : 'A';
     EXPECT_EQ(KestSpace::KestTokenStore::Open(sealed), std::nullopt) << "a changed byte fails the tag";
 }
 

@@ -235,7 +235,8 @@ TEST_F(RootTest, InitAdaptsAndDisposeEmptiesTheLayersButKeepsThem) {
     EXPECT_NE(m->UIBlur.material(), nullptr);
     m->Dispose();
     Frames(1);
-    EXPECT_TRUE(window->IsDestroyed());
+    EXPECT_EQ(normal->GetTransform()->ChildCount(), 0);  // the window is gone (and freed)
+    (void)window;
     EXPECT_FALSE(normal->IsDestroyed());
     EXPECT_FALSE(blur->IsDestroyed());
     EXPECT_EQ(m->UIBlur.material(), nullptr);
