@@ -22,7 +22,7 @@ deps:
 	fi
 
 $(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQN_UNITY=ON $(CMAKE_FLAGS)
 
 configure: deps $(BUILD)/build.ninja
 
@@ -43,12 +43,12 @@ demo: build
 	tools/run_demo.sh $(BUILD)
 
 bench: deps
-	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQN_BENCH=ON -DQN_TESTS=OFF
+	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQN_BENCH=ON -DQN_TESTS=OFF -DQN_UNITY=ON
 	cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bench_*; do [ -x "$$b" ] || continue; echo "== $$b"; $$b || exit 1; done
 
 fuzz: deps
-	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQN_FUZZ=ON -DQN_TESTS=OFF
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQN_FUZZ=ON -DQN_TESTS=OFF -DQN_UNITY=ON
 	cmake --build build-fuzz -j $(JOBS)
 	tools/run_fuzzers.sh build-fuzz $(FUZZ_SECONDS) $(JOBS)
 

@@ -1,5 +1,32 @@
 # Helpers that turn folders into targets, so that a new source or test file needs no CMake edit.
 
+# With QN_UNITY, a target's sources compile as larger units: the files of one folder in name order,
+# QN_UNITY_SIZE at a time. A unit never spans folders, so a new file moves only its own folder's
+# units. File-local names must then differ between the files of a unit; the files listed in
+# cmake/unity_alone.cmake (and every *_hooks.cpp) compile alone.
+set(QN_UNITY_SIZE 12 CACHE STRING "source files per unity unit")
+include(${CMAKE_CURRENT_LIST_DIR}/unity_alone.cmake)
+function(qn_unity target)
+  if(NOT QN_UNITY)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  foreach(s IN LISTS ARGN)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${s})
+    if(rel MATCHES "_hooks\\.cpp$" OR rel IN_LIST QN_UNITY_ALONE)
+      continue()
+    endif()
+    get_filename_component(dir ${rel} DIRECTORY)
+    string(MAKE_C_IDENTIFIER "${dir}" key)
+    if(NOT DEFINED count_${key})
+      set(count_${key} 0)
+    endif()
+    math(EXPR unit "${count_${key}} / ${QN_UNITY_SIZE}")
+    math(EXPR count_${key} "${count_${key}} + 1")
+    set_source_files_properties(${s} PROPERTIES UNITY_GROUP "${key}_${unit}")
+  endforeach()
+endfunction()
+
 # qn_add_module(NAME DIRS d... [EXCLUDE d...] [LIBS l...]): a library of every .cpp below DIRS (the
 # *_hooks.cpp files apart, see below); static, or shared with QN_SHARED_MODULES.
 function(qn_add_module name)
@@ -27,6 +54,7 @@ function(qn_add_module name)
   else()
     add_library(${name} STATIC ${srcs})
   endif()
+  qn_unity(${name} ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${M_LIBS})
   # A *_hooks.cpp file holds the module's registrations with the floors below it: static objects
@@ -57,6 +85,7 @@ function(qn_add_test_dirs)
     string(REPLACE "/" "_" tname "test_${rel}")
     file(GLOB srcs CONFIGURE_DEPENDS ${d}/*.cpp)
     add_executable(${tname} ${srcs})
+    qn_unity(${tname} ${srcs})
     target_link_libraries(${tname} PRIVATE Root RemotePackage HalmLog HotfixBuild Nlp platform GTest::gtest GTest::gmock GTest::gtest_main)
     if(TARGET StartupPacker)   # the packing of the start-up bundles (tools/bundle_packer)
       target_link_libraries(${tname} PRIVATE StartupPacker)

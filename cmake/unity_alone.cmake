@@ -1,0 +1,34 @@
+# Sources that compile alone in a unity build (paths from the source folder): their file-local names
+# clash with a neighbour's in the same unit.
+set(QN_UNITY_ALONE
+  config/config_manager.cpp
+  core/math/qn_vector2f.cpp
+  graphics/camera/graphics_quality_manager.cpp
+  launch/launcher.cpp
+  launch/launcher_alert.cpp
+  launch/main_init.cpp
+  launch/main_release.cpp
+  launch/main_start_loads.cpp
+  platform/engine/bundle_packer.cpp
+  platform/engine/imgui.cpp
+  platform/engine/player_prefs.cpp
+  platform/engine/screen.cpp
+  platform/lua/lua_env.cpp
+  resource/h_res.cpp
+  script_helpers/engine_object_tweens.cpp
+  script_helpers/engine_object_ui.cpp
+  script_helpers/engine_object_values.cpp
+  sdk/adapters/kest_loom.cpp
+  sdk/adapters/kest_timmer.cpp
+  sdk/core/kest_real_name.cpp
+  sdk/core/kest_sdk_bridge.cpp
+  sdk/core/server_info_handler.cpp
+  ui/lists/scroll_loop_sized.cpp
+  tests/config/serial/test_scalar_reference.cpp
+  tests/config/store/tools_test.cpp
+  tests/core/runtime/runtime_test.cpp
+  tests/launch/startup/folder_loads_test.cpp
+  tests/launch/startup/main_init_test.cpp
+  tests/platform/engine/values_test.cpp
+  tests/ui/controls/vel_raw_image_test.cpp
+)
