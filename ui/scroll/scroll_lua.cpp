@@ -54,6 +54,7 @@ QN_LUA_CLASS(SystemArtLoop, SystemArtLoop, "SystemArtLoop") {
 
 QN_LUA_CLASS(SelectMidScroll, SelectMidScroll, "SelectMidScroll") {
     b.Base<engine::Behaviour>()
+        .Field("Content", &SelectMidScroll::Content)
         .Field("GridSpace", &SelectMidScroll::GridSpace)
         .Field("ScaleGridSpace", &SelectMidScroll::ScaleGridSpace)
         .Field("Scale", &SelectMidScroll::Scale)
