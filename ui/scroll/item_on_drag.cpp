@@ -42,6 +42,12 @@ int ParseIndexName(const std::string& name) {
     return v;
 }
 
+// A new table of the Lua host; an invalid one without the host.
+lua::LuaTable NewTable() {
+    LuaManager* host = LuaManager::Instance();
+    return host ? host->CreateNewTable() : lua::LuaTable();
+}
+
 }  // namespace
 
 void ItemOnDrag::Start() {
@@ -149,7 +155,8 @@ int ItemOnDrag::ParentSiblingIndex() const {
 }
 
 void ItemOnDrag::OnItemDrag() {
-    lua::LuaTable t = LuaManager::Instance()->CreateNewTable();
+    lua::LuaTable t = NewTable();
+    if (!t) return;
     if (FromFlag == DargFromType::Point) {
         t.Set("Index", lua::LuaValue(ParentSiblingIndex() + 1));
     } else if (Transform* p = GetTransform()->Parent()) {
@@ -197,7 +204,8 @@ ItemOnDrag* ItemOnDrag::FindTarget(PointerEventData& eventData) const {
 void ItemOnDrag::OnItemEndDrag(PointerEventData& eventData) {
     if (!isDragItem) return;
     ItemOnDrag* target = FindTarget(eventData);
-    lua::LuaTable t = LuaManager::Instance()->CreateNewTable();
+    lua::LuaTable t = NewTable();
+    if (!t) return;
     if (target) {
         t.Set("FromIndex", lua::LuaValue(ParentSiblingIndex() + 1));
         t.Set("ToIndex", lua::LuaValue(target->ParentSiblingIndex() + 1));

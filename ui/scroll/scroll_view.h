@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "core/delegate.h"
-#include "core/type_of.h"
 #include "platform/engine/scroll_rect.h"
 
 enum class TouchType { Click = 0, Move = 1, Scale = 2 };
@@ -59,4 +58,3 @@ private:
     bool _isScrolling = false;
 };
 
-QN_TYPE(ScrollView, engine::ScrollRect)

@@ -7,7 +7,6 @@
 #pragma once
 
 #include "core/delegate.h"
-#include "core/type_of.h"
 #include "platform/engine/scroll_rect.h"
 
 class SimpleScrollRect : public engine::ScrollRect {
@@ -32,4 +31,3 @@ private:
     bool AtDown() const;
 };
 
-QN_TYPE(SimpleScrollRect, engine::ScrollRect)

@@ -9,7 +9,6 @@
 #pragma once
 
 #include "core/delegate.h"
-#include "core/type_of.h"
 #include "platform/engine/canvas_group.h"
 #include "platform/engine/routine.h"
 #include "platform/engine/scroll_rect.h"
@@ -61,4 +60,3 @@ private:
     engine::RoutineHandle head_fade_, foot_fade_;
 };
 
-QN_TYPE(VelScrollRect, engine::ScrollRect)

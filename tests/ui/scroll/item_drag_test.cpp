@@ -132,6 +132,21 @@ TEST_F(ItemDragTest, AHeldPressBecomesAnItemDragAtHalfASecond) {
     EXPECT_FALSE(items[0]->isDragItem);
 }
 
+TEST_F(ItemDragTest, EveryPressWaitsTheWholeHoldTime) {
+    Build(DargFromType::List);
+    input.Press({440, 360});
+    input.Hold(17);  // released after 0.3 s: no item drag
+    input.Release();
+    Frames(19);
+    EXPECT_EQ(Drags(), 0);
+    input.Press({440, 360});
+    input.Hold(40);
+    Frames(25);  // 0.4 s into the second press
+    EXPECT_EQ(Drags(), 0);
+    Frames(7);
+    EXPECT_EQ(Drags(), 1);
+}
+
 TEST_F(ItemDragTest, ADragAtOnceScrollsTheListAndAPauseDoesNotTurnItIntoAnItemDrag) {
     Build(DargFromType::List);
     input.Press({440, 360});
