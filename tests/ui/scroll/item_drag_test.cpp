@@ -52,7 +52,7 @@ protected:
         SceneTest::TearDown();
     }
     void Build(DargFromType from, const std::string& dragName = "OnItemDrag", const std::string& dropName = "OnItemDrop",
-               const std::string& firstCell = "0") {
+               const std::string& firstCell = "0", bool precision = true) {
         GameObject* list = Rect("List", {640, 360}, {600, 200}, view->GetTransform());
         list->AddComponent<Image>();
         scroll = list->AddComponent<ScrollRect>();
@@ -85,6 +85,7 @@ protected:
             d->EndDragFuncName = dropName;
             d->ScrollBeginDragFuncName = "OnListDrag";
             d->FromFlag = from;
+            d->IsPrecision = precision;
             d->CtrlRoot = Ref<Transform>(c->GetTransform());
             items.push_back(d);
         }
@@ -163,21 +164,26 @@ TEST_F(ItemDragTest, ADragAtOnceScrollsTheListAndAPauseDoesNotTurnItIntoAnItemDr
 TEST_F(ItemDragTest, DropsFindTheirSlotsByTheItemsPlace) {
     struct Row {
         DargFromType from;
+        bool precision;
         Vector2 to;
         const char* drop;
     };
     const Row rows[] = {
-        {DargFromType::List, {840, 360}, "List1>List3"},
-        {DargFromType::List, {640, 600}, "empty"},        // outside every slot
-        {DargFromType::List, {470, 360}, "List1>List1"},  // its own slot is a target in a list
-        {DargFromType::Point, {470, 360}, "empty"},       // but not in a slot set
-        {DargFromType::Point, {640, 360}, "Point1>Point2"},
+        {DargFromType::List, true, {840, 360}, "List1>List3"},
+        {DargFromType::List, true, {640, 600}, "empty"},        // outside every slot
+        {DargFromType::List, true, {470, 360}, "List1>List1"},  // its own slot is a target in a list
+        {DargFromType::Point, true, {470, 360}, "empty"},       // but not in a slot set
+        {DargFromType::Point, true, {640, 360}, "Point1>Point2"},
+        // By the UI objects under the pointer (the dragged item stays where it was).
+        {DargFromType::List, false, {640, 360}, "List1>List2"},
+        {DargFromType::List, false, {440, 360}, "empty"},       // only itself under the pointer
+        {DargFromType::List, false, {540, 360}, "empty"},       // between the items
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.drop);
         items.clear();
         Env().DoString("View.drags = {} View.drops = {}");
-        Build(r.from);
+        Build(r.from, "OnItemDrag", "OnItemDrop", "0", r.precision);
         HoldAndDrag(35, r.to);
         input.Release();
         Frames(45);
