@@ -2,9 +2,12 @@
 // against the scripted server.
 #include "sdk/core/kest_handlers.h"
 
+#include <cmath>
+
 #include "sdk/adapters/kest_config_handler.h"
 #include "sdk/core/kest_pay_info.h"
 #include "tests/sdk/http/kest_http_fixture.h"
+#include "update/assets_update_handler.h"
 
 namespace {
 
@@ -112,6 +115,66 @@ TEST_F(KestFacadeTest, FourRoleReportsWithinTwoSecondsAreMergedIntoTheFourth) {
     EXPECT_EQ(calls.log.size(), 1u);
     Advance(1.1);
     EXPECT_EQ(calls.log.back(), "Recent s2");
+}
+
+struct TestAssetsUpdate : KestSpace::IAssetsUpdate {
+    Calls* c;
+    double* now;
+    bool fail = false;
+    TestAssetsUpdate(Calls* calls, double* clock) : c(calls), now(clock) {}
+    void GetHotUpdateInfo(const std::string& url) override { c->log.push_back("Info " + url); }
+    void StartHotUpdate() override {}
+    void GetHotUpdateInfo2(const std::string& url) override {
+        if (fail) throw core::InvalidOperationException("patch list unreadable");
+        c->log.push_back("Info2 " + url + " @" + std::to_string(std::lround(*now * 10)));
+    }
+    void StartHotUpdate2() override { c->log.push_back("Start2"); }
+    void GetGameResUpdataInfo(const std::string&, const std::string& v) override { c->log.push_back("Res " + v); }
+    void StartDownloadGameRes() override {}
+    void ClearCache() override { c->log.push_back("ClearCache"); }
+    void ClearCache2() override {}
+    void GetDownloadInfo(const std::string&, const std::string&) override {}
+    void StartDownload(int) override {}
+    void ClearDownloadCache(const std::string&) override {}
+    void ForceUpdate() override {}
+};
+
+// The update query runs one a second: the first at once, a retry within the second after it, one
+// after a quiet second at once again; the two flows are paced apart; a failing query answers 1002.
+TEST_F(KestFacadeTest, HotUpdateQueriesArePacedOnePerSecond) {
+    auto& h = KestSDKImpl::GetInstance().GetHandlers();
+    EXPECT_EQ(h.assetsUpdate.get(), &AssetsUpdateHandler::Instance()) << "the updates layer's handler by default";
+    auto updates = std::make_shared<TestAssetsUpdate>(&calls, &now);
+    h.assetsUpdate = updates;
+    KestSpace::KestSDKUrls::Get_Hotupdate_Info_Url = "https://hot.test/info";
+    KestSDK::GetHotUpdateInfo2();
+    KestSDK::GetHotUpdateInfo2();
+    KestSDK::GetHotUpdateInfo();  // its own executor: at once
+    KestSDK::StartHotUpdate2();   // direct
+    EXPECT_EQ(calls.log, (std::vector<std::string>{"Info2 https://hot.test/info @10000", "Info https://hot.test/info", "Start2"}));
+    Advance(0.9);
+    EXPECT_EQ(calls.log.size(), 3u);
+    Advance(0.2);
+    EXPECT_EQ(calls.log.back(), "Info2 https://hot.test/info @10011");
+    Advance(2);
+    KestSDK::GetHotUpdateInfo2();
+    EXPECT_EQ(calls.log.back(), "Info2 https://hot.test/info @10031") << "after a quiet second: at once";
+    Advance(2);
+    updates->fail = true;
+    KestSDK::GetHotUpdateInfo2();
+    Frames(2);
+    ASSERT_EQ(game.got.size(), 1u);
+    EXPECT_EQ(game.got[0].code, 1002);
+    EXPECT_EQ(game.got[0].data, "Internal Exception");
+    EXPECT_TRUE(LogHas("An exception occurred in GetHotUpdateInfo2: patch list unreadable"));
+    // Without a handler: a warning, nothing else.
+    h.assetsUpdate = nullptr;
+    Advance(2);
+    KestSDK::GetHotUpdateInfo2();
+    KestSDK::ClearCache();
+    EXPECT_TRUE(LogHas("GetHotUpdateInfo2: no handler"));
+    EXPECT_TRUE(LogHas("ClearCache: no handler"));
+    EXPECT_EQ(native_sdk::NativeSdk::CallCount(native_sdk::NativeSdk::kGetHotUpdateInfo2), 0);
 }
 
 TEST_F(KestFacadeTest, InvalidArgumentsAnswerWithTheirCodeAndQueueNothing) {
