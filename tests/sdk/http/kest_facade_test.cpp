@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+#include "launch/lua_bindings.h"
+#include "platform/lua/lua_bind.h"
+#include "platform/lua/lua_env.h"
 #include "sdk/adapters/kest_config_handler.h"
 #include "sdk/core/kest_pay_info.h"
 #include "tests/sdk/http/kest_http_fixture.h"
@@ -194,6 +197,47 @@ TEST_F(KestFacadeTest, InvalidArgumentsAnswerWithTheirCodeAndQueueNothing) {
     // and a valid call goes at once: nothing was queued before it
     KestSDK::LoginServer(core::NullableString("s9"));
     EXPECT_EQ(calls.log, std::vector<std::string>{"LoginServer s9"});
+}
+
+struct TestPayment : KestSpace::IPayment {
+    Calls* c;
+    explicit TestPayment(Calls* calls) : c(calls) {}
+    void GetProductList(const std::string& lang, const core::NullableString& currency) override {
+        c->log.push_back("Products " + lang + " " + currency.value_or("<none>"));
+    }
+    void Pay(const KestSpace::KestPayInfo&) override {}
+};
+
+// Scripts reach the same checks and forms: nil reaches the argument check (its code, nothing
+// queued), the enumeration forms map through the language and currency tables, and the names
+// kept native-side are absent.
+TEST_F(KestFacadeTest, ScriptsCallTheFacadeWithItsChecksAndOverloads) {
+    auto updates = std::make_shared<TestAssetsUpdate>(&calls, &now);
+    KestSDKImpl::GetInstance().GetHandlers().assetsUpdate = updates;
+    KestSDKImpl::GetInstance().GetHandlers().payment = std::make_shared<TestPayment>(&calls);
+    RegisterFrameworkLua();
+    lua::LuaEnv env;
+    lua::bind::Install(env);
+    auto r = env.DoStringResults(
+        "local S = KestSpace.KestSDK "
+        "S.LoginServer(nil) S.GetServer('s', nil) S.UnbindCharacter('s', nil, 'p') S.GetGameResUpdataInfo(nil) "
+        "S.GetGameNotices(108) S.GetGameResUpdataInfo('v9') "
+        "return S.ExtendFunc('', nil), S.ExtendFuncWithJson('not json'), S.checkIsInitialize, S.SwitchLogin, "
+        "S.GetSubChannelId, S.GetUserInfo ~= nil");
+    ASSERT_EQ(r.size(), 6u);
+    EXPECT_EQ(*r[0].AsString(), "{}");
+    for (int i = 1; i <= 4; ++i) EXPECT_TRUE(r[i].IsNil()) << i;
+    Frames(2);
+    std::vector<int> codes;
+    for (const auto& g : game.got) codes.push_back(g.code);
+    EXPECT_EQ(codes, (std::vector<int>{1402, 2002, 2402, 1802, 152}));
+    EXPECT_EQ(calls.log, (std::vector<std::string>{"Notices ja", "Res v9"}));
+    env.DoString("local S = KestSpace.KestSDK S.GetProductList(108, 103) S.GetProductList(108) S.GetProductList('en', nil) "
+                 "S.GetGameNotices('ko')");
+    EXPECT_EQ(calls.log.size(), 3u) << "the product lists and notices paced three seconds apart";
+    for (int i = 0; i < 3; ++i) Advance(3.1);
+    EXPECT_EQ(calls.log, (std::vector<std::string>{"Notices ja", "Res v9", "Products ja USD", "Notices ko",
+                                                   "Products ja <none>", "Products en <none>"}));
 }
 
 TEST_F(KestFacadeTest, AFailingPacedActionReportsInternalException) {
