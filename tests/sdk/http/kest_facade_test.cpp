@@ -205,7 +205,10 @@ struct TestPayment : KestSpace::IPayment {
     void GetProductList(const std::string& lang, const core::NullableString& currency) override {
         c->log.push_back("Products " + lang + " " + currency.value_or("<none>"));
     }
-    void Pay(const KestSpace::KestPayInfo&) override {}
+    void Pay(const KestSpace::KestPayInfo& p) override {
+        c->log.push_back("Pay " + p.Id.value_or("") + " x" + std::to_string(p.BuyNum) + " " + std::to_string(p.CoinNum) + " " +
+                         p.CpOrderId.value_or("") + " role " + (p.RoleInfo ? p.RoleInfo->RoleId.value_or("") : "<none>"));
+    }
 };
 
 // Scripts reach the same checks and forms: nil reaches the argument check (its code, nothing
@@ -238,6 +241,45 @@ TEST_F(KestFacadeTest, ScriptsCallTheFacadeWithItsChecksAndOverloads) {
     for (int i = 0; i < 3; ++i) Advance(3.1);
     EXPECT_EQ(calls.log, (std::vector<std::string>{"Notices ja", "Res v9", "Products ja USD", "Notices ko",
                                                    "Products ja <none>", "Products en <none>"}));
+}
+
+// The JSON forms: the role report and the payment build their records (a missing required key
+// fails the call in the caller's hands, nothing queued), the extension call its map; the exit
+// dialog's buttons.
+TEST_F(KestFacadeTest, JsonFormsAndTheExitDialog) {
+    KestSDKImpl::GetInstance().GetHandlers().payment = std::make_shared<TestPayment>(&calls);
+    KestSDK::ReportRoleInfo(std::string(R"({"ReportType": 2, "RoleId": "r1", "RoleLevel": "9", "MoneyNum": 12})"));
+    Advance(2.1);
+    EXPECT_EQ(calls.log, std::vector<std::string>{"Report 9"});
+    EXPECT_THROW(KestSDK::ReportRoleInfo(std::string(R"({"ReportType": 2, "RoleLevel": "8"})")), std::exception);
+    EXPECT_TRUE(LogHas("MoneyNum不存在！请注意！"));
+    KestSDK::Pay(std::string(R"({"Id": "p1", "CoinNum": 60, "CpExtra": "e", "CpOrderId": "o7",
+                                 "RoleInfo": "{\"RoleId\": \"r1\", \"MoneyNum\": 0}"})"));
+    EXPECT_THROW(KestSDK::Pay(std::string(R"({"Id": "p2", "CoinNum": 60, "CpExtra": "e"})")), std::exception);
+    Advance(5);
+    EXPECT_EQ(calls.log, (std::vector<std::string>{"Report 9", "Pay p1 x1 60 o7 role r1"}));
+
+    native_sdk::NativeSdk::Reset();
+    KestSDK::ExtendFuncWithJson(R"({"funcName": "share", "data": "{\"n\": 1, \"t\": \"x\"}"})");
+    KestSDK::ExtendFuncWithJson(R"({"funcName": "plain"})");
+    const auto ext = native_sdk::NativeSdk::CallsOf("extendFunc");
+    ASSERT_EQ(ext.size(), 2u);
+    EXPECT_EQ(ext[0].args, (std::vector<std::string>{"share", R"({"n":"1","t":"x"})"}));
+    EXPECT_EQ(ext[1].args, (std::vector<std::string>{"plain", "{}"}));
+
+    auto& dialog = KestSpace::KestDialog::Instance();
+    KestSDK::ShowExitDialog();
+    ASSERT_TRUE(dialog.shown);
+    dialog.Click(0);
+    Frames(2);
+    EXPECT_TRUE(game.got.empty()) << "the cancel (142) is taken by no interceptor";
+    EXPECT_FALSE(engine::Application::IsQuitRequested());
+    KestSDK::ShowExitDialog();
+    dialog.Click(1);
+    Frames(2);
+    ASSERT_EQ(game.got.size(), 1u);
+    EXPECT_EQ(game.got[0].code, 141);
+    EXPECT_TRUE(engine::Application::IsQuitRequested());
 }
 
 TEST_F(KestFacadeTest, AFailingPacedActionReportsInternalException) {
