@@ -35,13 +35,9 @@ void KeyEvents::Press(KeyCode key, std::uint8_t modifiers, char16_t character) {
     Event e;
     e.keyCode = key;
     e.modifiers = modifiers;
-    S().events.push_back(e);
     const bool command = (modifiers & (EventModifiers::Control | EventModifiers::Command)) != 0;
-    if (character != 0 && !command) {
-        e.keyCode = KeyCode::None;
-        e.character = character;
-        S().events.push_back(e);
-    }
+    if (!command) e.character = character;
+    S().events.push_back(e);
 }
 
 void KeyEvents::Type(std::u16string_view units, std::uint8_t modifiers) {

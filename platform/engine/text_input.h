@@ -3,8 +3,8 @@
 // the clipboard, and the platform's touch keyboard (phones only).
 //
 // Key events are played in the engine's order: a key going down gives one KeyDown event with its
-// key code and no character; when the key types a character, a second KeyDown event follows with
-// key code None and that character. Keys held with control or command type no character. Events
+// key code and the character it types (0 for none; keys held with control or command type none);
+// text typed without a key (Type) gives one event per UTF-16 unit with key code None. Events
 // wait in the queue until a control takes them (PopEvent) or the engine is reset.
 //
 // The touch keyboard: one object per Open; the player's side (tests) edits its text, finishes,

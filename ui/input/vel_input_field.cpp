@@ -258,7 +258,7 @@ void VelInputField::Append(std::u16string_view input) {
         input = shielded;
     }
     for (char16_t c : input) {
-        if (c >= u' ') Append(c);
+        if (!core::IsControl(c)) Append(c);
         // Once the text fills the limit nothing more can enter.
         if (m_CharacterLimit > 0 && TextWidth() >= m_CharacterLimit) break;
     }
@@ -274,13 +274,19 @@ void VelInputField::Append(char16_t input) {
 
 void VelInputField::Insert(char16_t c) {
     DeleteSelection();
+    const bool droppedHigh = m_DroppedHighSurrogate;
+    m_DroppedHighSurrogate = false;
+    if (droppedHigh && core::IsLowSurrogate(c)) return;
     if (m_CharacterLimit > 0) {
         // The width after the insertion decides; a high surrogate needs room for its whole pair,
         // and the low half that completes a pair already counted goes in with it.
         const int pos = std::clamp(m_CaretPosition, 0, static_cast<int>(m_Text.size()));
         const bool completesPair = core::IsLowSurrogate(c) && pos > 0 && core::IsHighSurrogate(m_Text[static_cast<std::size_t>(pos - 1)]);
         const int need = core::IsHighSurrogate(c) ? 4 : c >= 0x100 ? 2 : 1;
-        if (!completesPair && TextWidth() + need > m_CharacterLimit) return;
+        if (!completesPair && TextWidth() + need > m_CharacterLimit) {
+            m_DroppedHighSurrogate = core::IsHighSurrogate(c);
+            return;
+        }
     }
     const std::size_t at = static_cast<std::size_t>(std::clamp(m_CaretPosition, 0, static_cast<int>(m_Text.size())));
     if (ShieldEmoji && (isEmojiCharacter(c) || TextHasEmoji())) {
@@ -308,26 +314,29 @@ void VelInputField::Insert(char16_t c) {
 
 // ---- deleting ----
 
+std::pair<int, int> VelInputField::SelectionRange() const {
+    const std::u16string& t = text();
+    const int n = static_cast<int>(t.size());
+    int a = std::clamp(std::min(caretPositionInternal(), caretSelectPositionInternal()), 0, n);
+    int b = std::clamp(std::max(caretPositionInternal(), caretSelectPositionInternal()), 0, n);
+    auto splitsPair = [&](int i) {
+        return i > 0 && i < n && core::IsHighSurrogate(t[static_cast<std::size_t>(i - 1)]) &&
+               core::IsLowSurrogate(t[static_cast<std::size_t>(i)]);
+    };
+    if (splitsPair(a)) --a;
+    if (splitsPair(b)) ++b;
+    return {a, b};
+}
+
 std::u16string VelInputField::GetSelectedString() const {
     if (!hasSelection()) return {};
-    const std::u16string& t = text();
-    const int a = std::clamp(std::min(caretPositionInternal(), caretSelectPositionInternal()), 0, static_cast<int>(t.size()));
-    const int b = std::clamp(std::max(caretPositionInternal(), caretSelectPositionInternal()), 0, static_cast<int>(t.size()));
-    return t.substr(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a));
+    const auto [a, b] = SelectionRange();
+    return text().substr(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a));
 }
 
 void VelInputField::DeleteSelection() {
     if (!hasSelection() || m_Text.empty()) return;
-    const int n = static_cast<int>(m_Text.size());
-    int a = std::clamp(std::min(caretPositionInternal(), caretSelectPositionInternal()), 0, n);
-    int b = std::clamp(std::max(caretPositionInternal(), caretSelectPositionInternal()), 0, n);
-    // Never leave half of a surrogate pair at either end.
-    auto splitsPair = [&](int i) {
-        return i > 0 && i < n && core::IsHighSurrogate(m_Text[static_cast<std::size_t>(i - 1)]) &&
-               core::IsLowSurrogate(m_Text[static_cast<std::size_t>(i)]);
-    };
-    if (splitsPair(a)) --a;
-    if (splitsPair(b)) ++b;
+    const auto [a, b] = SelectionRange();
     m_Text.erase(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a));
     TextChanged();
     m_CaretPosition = m_CaretSelectPosition = a;

@@ -189,6 +189,8 @@ private:
     void SetCaretPositionInternal(int pos) { m_CaretPosition = ClampPos(pos); }
     void SetCaretSelectPositionInternal(int pos) { m_CaretSelectPosition = ClampPos(pos); }
     bool hasSelection() const { return caretPositionInternal() != caretSelectPositionInternal(); }
+    // The selection [first, second) in m_Text, widened so that it splits no surrogate pair.
+    std::pair<int, int> SelectionRange() const;
     int ClampPos(int pos) const;
     bool InPlaceEditing() const { return !engine::TouchScreenKeyboard::isSupported(); }
     bool MayDrag(const engine::PointerEventData& eventData) const;
@@ -265,6 +267,7 @@ private:
     std::unique_ptr<engine::TextGenerator> m_InputTextCache;
     engine::Ref<engine::CanvasRenderer> m_CachedInputRenderer;
     bool m_PreventFontCallback = false;
+    bool m_DroppedHighSurrogate = false;  // the limit refused a high surrogate: its low half goes too
     bool m_LabelDirtiedHere = false;  // the label's vertices were dirtied by UpdateLabel
     engine::VertexHelper m_Vbo;
     bool m_AllowInput = false;
