@@ -105,6 +105,8 @@ void VelInputField::Start() {
         le->ignoreLayout = true;
         AssignPositioningIfNeeded();
     }
+    // Labels found only now show the text that was set before.
+    UpdateLabel();
     _isStarted = true;
 }
 
@@ -310,12 +312,17 @@ void VelInputField::SetDrawRangeToContainCaretPosition(int caretPos) {
             m_DrawStart = 0;
             float rest = W;
             for (int k = m_DrawEnd; k > 0; --k) {
-                rest -= chars[static_cast<std::size_t>(k - 1)].charWidth;
-                if (rest < 0) {
+                const float w = chars[static_cast<std::size_t>(k - 1)].charWidth;
+                if (rest - w < 0) {
                     m_DrawStart = k;
                     break;
                 }
+                rest -= w;
             }
+            // Characters after the caret that still fit stay in view (a composition shown in the
+            // middle of the text would otherwise hide the rest of the line).
+            while (m_DrawEnd < visible && rest - chars[static_cast<std::size_t>(m_DrawEnd)].charWidth >= 0)
+                rest -= chars[static_cast<std::size_t>(m_DrawEnd++)].charWidth;
         }
     }
 }

@@ -2,7 +2,7 @@
 // (the field with children "Text", "VelText" and "Placeholder"). Every local point of a field's
 // label (0, 0 at its upper left) is the screen point (100 + x, 600 + y). The default font at size
 // 20 advances a Latin letter 11 pixels, a blank and a point 6, a Chinese character 20 and each
-// surrogate half 10. Desktop (Linux) unless a test picks a phone.
+// surrogate half 10 (digits and most Latin letters 11; "fijlrt" are narrower). Desktop (Linux) unless a test picks a phone.
 #pragma once
 
 #include <gtest/gtest.h>
