@@ -16,6 +16,7 @@ VelEmojiHandler::VelEmojiHandler(const std::vector<std::shared_ptr<engine::Sprit
         if (!sprite) throw core::ArgumentNullException("Value cannot be null.");
         std::u16string key = GetConvertedString(sprite->Name());
         if (_emojiSpriteDic.count(key)) throw core::ArgumentException("An item with the same key has already been added.");
+        firstUnits_[key[0]] = true;
         Entry e{sprite, {}};
         e.tag = core::ToUtf16(getTagStr(sprite->Name(), -1));
         _emojiSpriteDic.emplace(std::move(key), std::move(e));
@@ -69,6 +70,10 @@ std::u16string VelEmojiHandler::DoEmojiTextToVelRichText(std::u16string_view in,
         else out += core::ToUtf16(getTagStr(e.sprite->Name(), QuadSize));
     };
     for (std::size_t i = 0; i < n;) {
+        if (!firstUnits_[in[i]]) {
+            out.push_back(in[i++]);
+            continue;
+        }
         if (i + 3 < n) {
             if (const Entry* e = Find(in.substr(i, 4))) {
                 tag(*e);

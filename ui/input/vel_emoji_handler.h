@@ -44,6 +44,7 @@ private:
 
     static inline std::unique_ptr<VelEmojiHandler> _instance;
     std::unordered_map<std::u16string, Entry> _emojiSpriteDic;
+    std::vector<bool> firstUnits_ = std::vector<bool>(0x10000);  // units that start a key
     std::string tagTemplate_;  // FillQuadTempStr and FillQuadDefaultSize when the tags were made
     int tagSize_ = 16;
 };

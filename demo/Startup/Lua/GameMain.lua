@@ -8,6 +8,7 @@ local RichText = require("Game.RichText")
 local Buttons = require("Game.Buttons")
 local Images = require("Game.Images")
 local Mail = require("Game.Mail")
+local NameInput = require("Game.NameInput")
 
 -- The log functions the framework expects of the scripts.
 function Log(text)
@@ -46,6 +47,7 @@ local function BuildLoginWindow()
   Events.SetEventTriggerListenerEvent(1, screen.btn_login, 0, false)
   Events.GetEventTriggerListenerEvent(screen.btn_login):OnPointerClick()
   RichText.Show(window)
+  NameInput.Show(window)
 end
 
 function GameMain:Start()
