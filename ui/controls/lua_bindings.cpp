@@ -9,6 +9,7 @@ QN_LUA_DECLARE(HrefColor)
 QN_LUA_DECLARE(VelText2)
 QN_LUA_DECLARE(SpriteGraphic)
 QN_LUA_DECLARE(VelTextIncSprites)
+QN_LUA_DECLARE(ExtendText)
 
 void RegisterUiControlsLua() {
     static std::once_flag once;
@@ -18,5 +19,6 @@ void RegisterUiControlsLua() {
         QN_LUA_USE(VelText2);
         QN_LUA_USE(SpriteGraphic);
         QN_LUA_USE(VelTextIncSprites);
+        QN_LUA_USE(ExtendText);
     });
 }
