@@ -10,6 +10,7 @@
 #include "resource/resource_manager.h"
 #include "ui/controls/vel_button.h"
 #include "ui/controls/vel_text.h"
+#include "ui/controls/vel_text_inc_sprites.h"
 
 namespace VelLoadFuncs {
 namespace {

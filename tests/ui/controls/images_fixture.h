@@ -23,6 +23,7 @@
 #include "ui/controls/vel_load_funcs.h"
 #include "ui/controls/vel_raw_image.h"
 #include "ui/controls/vel_text.h"
+#include "ui/controls/vel_text_inc_sprites.h"
 
 // Main without its first-frame set-up.
 class IdleMain : public Main {
