@@ -28,7 +28,7 @@
 #include "platform/engine/selectable.h"
 #include "platform/engine/text_input.h"
 #include "platform/engine/ui_controls.h"
-#include "ui/controls/vel_text.h"
+#include "ui/controls/vel_text_inc_sprites.h"
 
 class VelInputField : public engine::Selectable,
                       public engine::IUpdateSelectedHandler,

@@ -14,7 +14,7 @@
 #include "platform/engine/screen.h"
 #include "platform/engine/time.h"
 #include "platform/engine/transform.h"
-#include "ui/controls/vel_text.h"
+#include "ui/controls/vel_text_inc_sprites.h"
 #include "ui/input/vel_emoji_handler.h"
 #include "ui/input/vel_input_field.h"
 
@@ -214,7 +214,7 @@ void VelInputField::UpdateLabel() {
     m_LabelDirtiedHere = label->VerticesDirty();
     if (VelTextIncSprites* sprites = m_VelTextComponent.Get()) {
         if (const VelEmojiHandler* handler = VelEmojiHandler::instance())
-            sprites->SetText(core::ToUtf8(handler->DoEmojiTextToVelRichText(shown, -1)));
+            sprites->SetText(handler->DoEmojiTextToVelRichText(shown, -1));
     }
     MarkGeometryAsDirty();
     m_PreventFontCallback = false;

@@ -6,7 +6,7 @@
 #include "core/lua_conv.h"
 #include "core/utf16.h"
 #include "platform/lua/lua_bind.h"
-#include "ui/controls/vel_text.h"
+#include "ui/controls/vel_text_inc_sprites.h"
 #include "ui/input/vel_emoji_handler.h"
 #include "ui/input/vel_input_field.h"
 

@@ -85,7 +85,7 @@ TEST_F(InputFieldTest, SpriteLabelAndPassword) {
 
     m.field->SetText(u"中😀🇨🇳");
     EXPECT_EQ(m.label->GetText(), "中😀🇨🇳");
-    EXPECT_EQ(m.sprites->text, "中<quad name=1f600 size=16 /><quad name=1f1e8-1f1f3 size=16 />");
+    EXPECT_EQ(m.sprites->text(), "中<quad name=1f600 size=16 /><quad name=1f1e8-1f1f3 size=16 />");
     EXPECT_EQ(m.field->TryGetTextWithEmoji(), u"中<quad name=1f600 size=16 /><quad name=1f1e8-1f1f3 size=16 />");
     EXPECT_FALSE(m.placeholder->Enabled());
 
@@ -93,7 +93,7 @@ TEST_F(InputFieldTest, SpriteLabelAndPassword) {
     m.field->SetContentType(Field::ContentType::Password);
     m.field->SetText(u"ab😀");
     EXPECT_EQ(m.label->GetText(), "****");
-    EXPECT_EQ(m.sprites->text, "****");
+    EXPECT_EQ(m.sprites->text(), "****");
     m.field->SetAsteriskChar(u'●');
     EXPECT_EQ(m.label->GetText(), "●●●●");
 }

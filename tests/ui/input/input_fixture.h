@@ -21,7 +21,7 @@
 #include "platform/engine/ui.h"
 #include "platform/engine/ui_events.h"
 #include "tests/platform/engine/engine_fixture.h"
-#include "ui/controls/vel_text.h"
+#include "ui/controls/vel_text_inc_sprites.h"
 #include "ui/input/vel_emoji_handler.h"
 #include "ui/input/vel_input_field.h"
 
