@@ -630,7 +630,7 @@ void VelInputField::OnDrag(engine::PointerEventData& eventData) {
 }
 
 engine::Routine VelInputField::MouseDragOutsideRect() {
-    while (m_UpdateDrag && m_DragPositionOutOfBounds && m_TextComponent) {
+    while (m_UpdateDrag && m_DragPositionOutOfBounds && m_TextComponent && m_TextComponent->rectTransform()) {
         const engine::Vector2 local = ScreenToLocal(m_DragPosition);
         const engine::Rect r = m_TextComponent->rectTransform()->rect();
         if (multiLine()) {

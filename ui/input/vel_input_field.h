@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/type_of.h"
 #include "platform/engine/canvas_update_registry.h"
 #include "platform/engine/listener_list.h"
 #include "platform/engine/routine.h"
@@ -287,3 +288,6 @@ private:
     engine::Event m_ProcessingEvent;
     bool _isStarted = false;
 };
+
+// Scripts add it by type (AddComponentE).
+QN_TYPE(VelInputField, engine::Behaviour)

@@ -351,7 +351,7 @@ engine::Vector2 VelInputField::ScreenToLocal(engine::Vector2 screen) const {
 }
 
 int VelInputField::GetUnclampedCharacterLineFromPosition(engine::Vector2 pos, const engine::TextGenerator& gen) const {
-    if (!multiLine()) return 0;
+    if (!multiLine() || !m_TextComponent->rectTransform()) return 0;
     const float ppu = m_TextComponent->pixelsPerUnit();
     float lastBottomY = m_TextComponent->rectTransform()->rect().YMax();
     if (pos.y > lastBottomY) return -1;

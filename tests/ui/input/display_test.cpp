@@ -314,3 +314,21 @@ TEST_F(InputFieldTest, CaretChildGoesWithTheField) {
     EXPECT_FALSE(caret);
     EXPECT_NE(self->Find("Text"), nullptr);
 }
+
+// Once the press has been shown, every later state shows as highlighted until the edit ends.
+TEST_F(InputFieldTest, PressedThenHighlightedUntilDeactivated) {
+    using S = Field::SelectionState;
+    Made m = MakeField();
+    engine::ScriptedInput input;
+    input.Press({110, 590});
+    Frames(1);
+    EXPECT_EQ(m.field->shownState(), S::Pressed);
+    input.Release();
+    Frames(1);
+    EXPECT_TRUE(m.field->isFocused());
+    EXPECT_EQ(m.field->currentSelectionState(), S::Selected);
+    EXPECT_EQ(m.field->shownState(), S::Highlighted);
+    m.field->DeactivateInputField();
+    m.field->SetInteractable(false);
+    EXPECT_EQ(m.field->shownState(), S::Disabled);
+}
