@@ -332,3 +332,29 @@ TEST_F(InputFieldTest, PressedThenHighlightedUntilDeactivated) {
     m.field->SetInteractable(false);
     EXPECT_EQ(m.field->shownState(), S::Disabled);
 }
+
+// A multi-line field shows whole lines around the caret: moving past the last shown line brings
+// the lines above it into view, going above the first brings its line back on top (two lines of
+// 24 pixels fit in 50).
+TEST_F(InputFieldTest, MultiLineScrollsByLines) {
+    Made m = MakeField({100, 50}, true);
+    const std::u16string text = u"012345678901234567890123456789012345";  // lines [0, 9), [9, 18), [18, 27), [27, 36)
+    m.field->SetText(text);
+    Focus(m.field);
+    struct Row {
+        int caret, start, end;
+    };
+    EXPECT_EQ(m.field->drawStart(), 0);
+    EXPECT_EQ(m.field->drawEnd(), 18);
+    Key(engine::Keys::End);
+    const Row rows[] = {{36, 18, 36}, {20, 18, 36}, {10, 9, 27}, {0, 0, 18}};
+    for (const Row& r : rows) {
+        if (r.caret != 36) {
+            m.field->SetCaretPosition(r.caret);
+            m.field->ForceLabelUpdate();
+        }
+        EXPECT_EQ(m.field->drawStart(), r.start) << r.caret;
+        EXPECT_EQ(m.field->drawEnd(), r.end) << r.caret;
+        EXPECT_EQ(m.label->GetText(), core::ToUtf8(text.substr(static_cast<std::size_t>(r.start), static_cast<std::size_t>(r.end - r.start))));
+    }
+}
