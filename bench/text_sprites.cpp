@@ -1,6 +1,6 @@
-// VelTextIncSprites on a chat line: 200 UTF-16 units with 10 inline sprites and 3 links (Chinese,
-// emoji and Latin words), regenerated and meshed with its companion's sprite quads, and 1,000 such
-// lines re-laid out after their font's texture was rebuilt. Goals: one line under 100 µs; the
+// VelTextIncSprites on a chat line: 200 UTF-16 units of text with 10 inline sprites and 3 links
+// (Chinese, emoji and Latin words), regenerated and meshed with its companion's sprite quads, and
+// 1,000 such lines re-laid out after their font's texture was rebuilt. Goals: one line under 100 µs; the
 // 1,000 lines under 100 ms.
 #include <benchmark/benchmark.h>
 
@@ -20,23 +20,20 @@ using namespace engine;
 
 namespace {
 
-// 200 units: words, 10 quad tags of the sheet's sprites and 3 links spread over the line.
+// 200 units of words with 10 quad tags of the sheet's sprites and 3 links among them (tags on
+// top of the 200).
 std::u16string ChatLine() {
-    std::u16string s;
-    int sprites = 0, links = 0;
     const std::u16string words = u"hi 中文 \U0001F600 go ";
-    while (s.size() < 200) {
-        if (sprites < 10 && s.size() >= static_cast<std::size_t>(sprites) * 14) {
-            s += u"<quad name=s" + std::u16string(1, static_cast<char16_t>(u'0' + sprites)) + u" size=20 />";
-            ++sprites;
-        } else if (links < 3 && s.size() >= 60 + static_cast<std::size_t>(links) * 40) {
-            s += u"<a href=item" + std::u16string(1, static_cast<char16_t>(u'0' + links)) + u">物品</a>";
-            ++links;
-        } else {
-            s += words;
-        }
+    std::u16string plain;
+    while (plain.size() < 200) plain += words;
+    plain.resize(200);
+    std::u16string s;
+    for (int i = 0; i < 10; ++i) {
+        const std::u16string part = plain.substr(static_cast<std::size_t>(20 * i), 20);
+        if (i % 3 == 1) s += u"<a href=item" + std::u16string(1, static_cast<char16_t>(u'0' + i)) + u">" + part + u"</a>";
+        else s += part;
+        s += u"<quad name=s" + std::u16string(1, static_cast<char16_t>(u'0' + i)) + u" size=20 />";
     }
-    s.resize(200);
     return s;
 }
 
