@@ -1,6 +1,5 @@
 #include "ui/controls/sprite_graphic.h"
 
-#include "core/utf16.h"
 #include "platform/engine/canvas_update_registry.h"
 #include "platform/engine/font.h"
 #include "platform/engine/game_object.h"
@@ -9,10 +8,9 @@
 
 using namespace engine;
 
-const SpriteAssetInfo* SpriteAsset::Find(std::u16string_view name) const {
-    const std::string key = core::ToUtf8(name);
+const SpriteAssetInfo* SpriteAsset::Find(std::string_view name) const {
     for (const SpriteAssetInfo& info : listSpriteInfo)
-        if (info.name == key) return &info;
+        if (info.name == name) return &info;
     return nullptr;
 }
 

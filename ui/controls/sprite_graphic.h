@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/type_of.h"
@@ -29,7 +30,7 @@ public:
     std::shared_ptr<engine::Texture2D> texSource;
     std::vector<SpriteAssetInfo> listSpriteInfo;
     // The first sprite whose name equals `name` (ordinal), none when the sheet has no such sprite.
-    const SpriteAssetInfo* Find(std::u16string_view name) const;
+    const SpriteAssetInfo* Find(std::string_view name) const;
 };
 
 // One quad tag of a text: its first unit and length in the drawn text, its name and size.

@@ -259,7 +259,7 @@ void VelTextIncSprites::PlaceSprites(VertexHelper& mesh) {
             mesh.SetUIVertex(v, k);
             if (k >= square && k < square + 4) q[k - square] = v;
         }
-        const SpriteAssetInfo* info = sheet ? sheet->Find(core::ToUtf16(t.name)) : nullptr;
+        const SpriteAssetInfo* info = sheet ? sheet->Find(t.name) : nullptr;
         if (info != nullptr && tex != nullptr && tex->width > 0 && tex->height > 0) {
             const float W = static_cast<float>(tex->width), H = static_cast<float>(tex->height);
             const Rect& rc = info->rect;

@@ -81,7 +81,6 @@ public:
     // Every call that gets past the first case sets m_bHasReplace.
     virtual void SetText(std::u16string value);
     void SetText(std::string_view utf8);
-    void SetText(std::string utf8) { SetText(std::string_view(utf8)); }
 
     float pixelsPerUnit() const;
     engine::Object* mainTexture() const override;
