@@ -10,6 +10,7 @@ local Buttons = require("Game.Buttons")
 local Images = require("Game.Images")
 local Mail = require("Game.Mail")
 local NameInput = require("Game.NameInput")
+local Carousel = require("Game.Carousel")
 
 -- The log functions the framework expects of the scripts.
 function Log(text)
@@ -59,6 +60,7 @@ function GameMain:Start()
   World.Start()
   Images.Start()
   Mail.Start()
+  Carousel.Start()
   SdkLogin.Start(function() Login.Start() end)
 end
 
