@@ -9,6 +9,7 @@ local ChatLine = require("Game.ChatLine")
 local Buttons = require("Game.Buttons")
 local Images = require("Game.Images")
 local Mail = require("Game.Mail")
+local Carousel = require("Game.Carousel")
 
 -- The log functions the framework expects of the scripts.
 function Log(text)
@@ -57,6 +58,7 @@ function GameMain:Start()
   World.Start()
   Images.Start()
   Mail.Start()
+  Carousel.Start()
   SdkLogin.Start(function() Login.Start() end)
 end
 
