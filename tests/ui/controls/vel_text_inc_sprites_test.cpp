@@ -14,6 +14,7 @@
 #include "platform/engine/ui.h"
 #include "platform/engine/ui_events.h"
 #include "tests/platform/engine/engine_fixture.h"
+#include "ui/binding/ui_node_singleton.h"
 #include "ui/controls/font_update_tracker.h"
 #include "ui/controls/sprite_graphic.h"
 #include "ui/controls/vel_text_inc_sprites.h"
@@ -334,4 +335,12 @@ TEST_F(VelTextIncSpritesTest, FontRebuildRegenerates) {
     DestroyImmediate(t->GetGameObject());
     EXPECT_EQ(VelFontUpdateTracker::TrackedCount(font.get()), 0);
     font->RebuildTexture();
+}
+
+// The node type key "velTexetIS" (capital T) selects the control on a marked node.
+TEST_F(VelTextIncSpritesTest, TypeKeySelectsTheControl) {
+    VelTextIncSprites* t = Make(u"x");
+    Transform* node = t->GetTransform();
+    EXPECT_EQ(UINodeSingleton::instance().GetUINodeType(node, "velTexetIS_chat"), t);
+    EXPECT_EQ(UINodeSingleton::instance().GetUINodeType(node, "veltexetis_chat"), nullptr);
 }
