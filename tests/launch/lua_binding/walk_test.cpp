@@ -35,7 +35,7 @@ const std::vector<Entry> kOwnTypes = {
     {"TextUtils", 0},
     // UI controls and rich text
     {"VelImage", 0}, {"VelRawImage", 0}, {"VelInputField", 34}, {"VelText", 0}, {"VelText2", 0},
-    {"VelTextIncSprites", 34}, {"VelImageText", 0}, {"ExtendText", 34}, {"FrameWork.VelUI.effects.Gradient", 34},
+    {"VelTextIncSprites", 0}, {"VelImageText", 0}, {"ExtendText", 0}, {"FrameWork.VelUI.effects.Gradient", 34},
     {"UIParticleOrderChange", 0}, {"UIParticleScale", 0},
     // UI events, lists and containers
     {"VelButton", 0}, {"VelDrag", 0}, {"VelGraphicRaycaster", 0}, {"UIUtils", 0}, {"EventTriggerListener", 0},
