@@ -5,9 +5,11 @@ local Login = require("Game.Login")
 local World = require("Game.World")
 local SdkLogin = require("Game.SdkLogin")
 local RichText = require("Game.RichText")
+local ChatLine = require("Game.ChatLine")
 local Buttons = require("Game.Buttons")
 local Images = require("Game.Images")
 local Mail = require("Game.Mail")
+local NameInput = require("Game.NameInput")
 local Carousel = require("Game.Carousel")
 
 -- The log functions the framework expects of the scripts.
@@ -47,6 +49,8 @@ local function BuildLoginWindow()
   Events.SetEventTriggerListenerEvent(1, screen.btn_login, 0, false)
   Events.GetEventTriggerListenerEvent(screen.btn_login):OnPointerClick()
   RichText.Show(window)
+  ChatLine.Show(window)
+  NameInput.Show(window)
 end
 
 function GameMain:Start()
