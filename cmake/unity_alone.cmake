@@ -31,4 +31,5 @@ set(QN_UNITY_ALONE
   tests/launch/startup/main_init_test.cpp
   tests/platform/engine/values_test.cpp
   tests/ui/controls/vel_raw_image_test.cpp
+  tests/ui/controls/vel_text_inc_sprites_test.cpp
 )
