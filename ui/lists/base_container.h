@@ -132,6 +132,8 @@ public:
     // Recomputes the area of a cell placed before the content's extent last changed.
     virtual void PlaceCellArea(BaseCell& cell) { cell.mAreaEpoch = mAreaEpoch; }
     int ShownCellCount() const { return static_cast<int>(mShownCells.size()); }
+    // How many cell placements the layouts made so far (a layout places only what changed).
+    std::int64_t PlacedCellCount() const { return mPlacedCells; }
 
 protected:
     BaseContainer() = default;
@@ -182,7 +184,11 @@ protected:
     void CollectRowCandidates(float begin, float lo, float hi, std::vector<int>& out);
     // The first cell index the next layout must place (0 after a change of the settings).
     int LayoutFrom() const;
-    void LayoutDone() { mLayoutDirtyFrom = CellCount(); }
+    // Ends a layout that placed the cells [from, count).
+    void LayoutDone(int from) {
+        mPlacedCells += CellCount() - from;
+        mLayoutDirtyFrom = CellCount();
+    }
     void MarkLayoutDirtyFrom(int index);
     void BumpAreaEpoch() { ++mAreaEpoch; }
 
@@ -211,6 +217,7 @@ private:
     engine::Ref<engine::ScrollRect> mContainerScrollView;
     int mScrollListener = 0;
     int mLayoutDirtyFrom = 0;
+    std::int64_t mPlacedCells = 0;
     std::uint64_t mAreaEpoch = 1;
     std::vector<BaseCell*> mShownCells;
     std::vector<int> mStepCells;  // scratch of the display step

@@ -74,7 +74,7 @@ void HorizontalContainer::UpdateContainerData(std::optional<Vector2> position, b
         cell.mAreaEpoch = AreaEpoch();
         cell.CellIndex = i;
     }
-    LayoutDone();
+    LayoutDone(from);
     mCurrentScrollIndexValue = getCurrentScrollIndexValue();
     UpdateScrollable();
 }

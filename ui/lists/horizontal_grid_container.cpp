@@ -51,7 +51,7 @@ void HorizontalGridContainer::UpdateContainerData(std::optional<Vector2> positio
         if (cell.mCellSize != tmpl || !cell.HasTemplate()) mUniform = false;
     }
     mRowSorted = mUniform && w + s >= 0;
-    LayoutDone();
+    LayoutDone(from);
     mCurrentScrollIndexValue = getCurrentScrollIndexValue();
     UpdateScrollable();
 }

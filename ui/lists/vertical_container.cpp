@@ -74,7 +74,7 @@ void VerticalContainer::UpdateContainerData(std::optional<Vector2> position, boo
         cell.mAreaEpoch = AreaEpoch();
         cell.CellIndex = i;
     }
-    LayoutDone();
+    LayoutDone(from);
     mCurrentScrollIndexValue = getCurrentScrollIndexValue();
     UpdateScrollable();
 }

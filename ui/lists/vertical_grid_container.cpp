@@ -51,7 +51,7 @@ void VerticalGridContainer::UpdateContainerData(std::optional<Vector2> position,
         if (cell.mCellSize != tmpl || !cell.HasTemplate()) mUniform = false;
     }
     mRowSorted = mUniform && h + s >= 0;
-    LayoutDone();
+    LayoutDone(from);
     mCurrentScrollIndexValue = getCurrentScrollIndexValue();
     UpdateScrollable();
 }

@@ -44,7 +44,7 @@ struct Partner final : BaseCell::LuaBaseCell {
 };
 
 class CellsTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         Engine::Reset();
         Console::Reset();
@@ -66,9 +66,20 @@ protected:
             [this](std::shared_ptr<BaseCell::LuaBaseCell> c) { log.push_back("bind:" + std::to_string(c->UID())); });
         BaseContainer::LuaUnbindLuaCellCall = BaseContainer::LuaCellCall(
             [this](std::shared_ptr<BaseCell::LuaBaseCell> c) { log.push_back("unbind:" + std::to_string(c->UID())); });
+        MakePrefab();
+    }
+    void MakePrefab() {
         prefab = GameObject::Create("CellTemplate");
         prefab->SetActive(false);
         prefab->AddComponent<RectTransform>()->SetSizeDelta({100, 100});
+    }
+    // A new scene for the next row of a table: no objects, no log lines, a new template.
+    void Fresh() {
+        Engine::Reset();
+        Console::Reset();
+        Console::SetEcho(false);
+        log.clear();
+        MakePrefab();
     }
     void TearDown() override {
         BaseCell::LuaInit = {};
@@ -127,6 +138,11 @@ protected:
         std::string s;
         for (const auto& e : log) s += (s.empty() ? "" : " ") + e;
         return s;
+    }
+    static int Errors() {
+        int n = 0;
+        for (const auto& e : Console::Entries()) n += e.type == LogType::Error;
+        return n;
     }
     static Vector2 ContentPos(const BaseContainer* c) { return c->RectContentTrasform()->AnchoredPosition(); }
 
