@@ -54,7 +54,7 @@ function Shop.Start()
   grid:ForceUpdateDisplay(true)
   grid:Display(false)
   n, first = Count()
-  Log(string.format("demo: shop at good 151 shows %d from good %d with %d instances made", n, first, inits))
+  Log(string.format("demo: shop at good 151 shows %d from good %d; %d cells took an instance in all", n, first, inits))
 end
 
 return Shop
