@@ -9,6 +9,7 @@ local Buttons = require("Game.Buttons")
 local Images = require("Game.Images")
 local Mail = require("Game.Mail")
 local Shop = require("Game.Shop")
+local Carousel = require("Game.Carousel")
 
 -- The log functions the framework expects of the scripts.
 function Log(text)
@@ -57,6 +58,7 @@ function GameMain:Start()
   Images.Start()
   Mail.Start()
   Shop.Start()
+  Carousel.Start()
   SdkLogin.Start(function() Login.Start() end)
 end
 
