@@ -5,10 +5,12 @@ local Login = require("Game.Login")
 local World = require("Game.World")
 local SdkLogin = require("Game.SdkLogin")
 local RichText = require("Game.RichText")
+local ChatLine = require("Game.ChatLine")
 local Buttons = require("Game.Buttons")
 local Images = require("Game.Images")
 local Mail = require("Game.Mail")
 local Shop = require("Game.Shop")
+local NameInput = require("Game.NameInput")
 local Carousel = require("Game.Carousel")
 
 -- The log functions the framework expects of the scripts.
@@ -48,6 +50,8 @@ local function BuildLoginWindow()
   Events.SetEventTriggerListenerEvent(1, screen.btn_login, 0, false)
   Events.GetEventTriggerListenerEvent(screen.btn_login):OnPointerClick()
   RichText.Show(window)
+  ChatLine.Show(window)
+  NameInput.Show(window)
 end
 
 function GameMain:Start()
