@@ -9,7 +9,6 @@ QN_LUA_DECLARE(BaseCell)
 QN_LUA_DECLARE(BaseContainer)
 QN_LUA_DECLARE(CellUtilities)
 QN_LUA_DECLARE(MyScrollList)
-QN_LUA_DECLARE(MyDepthScrollList)
 QN_LUA_DECLARE(ScrollLoopVertical)
 QN_LUA_DECLARE(ScrollLoopHorizontal)
 
@@ -20,7 +19,6 @@ void RegisterUiListsLua() {
         QN_LUA_USE(BaseContainer);
         QN_LUA_USE(CellUtilities);
         QN_LUA_USE(MyScrollList);
-        QN_LUA_USE(MyDepthScrollList);
         QN_LUA_USE(ScrollLoopVertical);
         QN_LUA_USE(ScrollLoopHorizontal);
         GeneralModuleCellBaseCellLuaBaseCellBridge::Register();

@@ -17,6 +17,7 @@
 #include "ui/lists/base_cell.h"
 #include "ui/lists/base_container.h"
 #include "ui/lists/cell_utilities.h"
+#include "ui/depth/my_depth_scroll_list.h"
 #include "ui/lists/my_scroll_list.h"
 #include "ui/binding/ui_go_table.h"
 
