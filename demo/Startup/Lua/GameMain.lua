@@ -8,6 +8,7 @@ local RichText = require("Game.RichText")
 local Buttons = require("Game.Buttons")
 local Images = require("Game.Images")
 local Mail = require("Game.Mail")
+local Heroes = require("Game.Heroes")
 
 -- The log functions the framework expects of the scripts.
 function Log(text)
@@ -55,6 +56,7 @@ function GameMain:Start()
   World.Start()
   Images.Start()
   Mail.Start()
+  Heroes.Start()
   SdkLogin.Start(function() Login.Start() end)
 end
 
