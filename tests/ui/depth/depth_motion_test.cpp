@@ -297,4 +297,21 @@ TEST_F(DepthTest, LargerVisibleCountMovesToTheNewEnd) {
     EXPECT_EQ(s->Content()->SizeDelta(), (Vector2{670, 120}));
 }
 
+// A column of 3 that fits 5 scrolls until its last cell reaches the first slot; there, a smaller V
+// (2) leaves the last cell short of the last middle slot, so the column moves to the new end (cell
+// k = 1) before the callback; the content takes the column's new height.
+TEST_F(DepthTest, ColumnSmallerVisibleCountMovesToTheNewEnd) {
+    auto* s = MakeFilled<VerticalDepthScroll>({200, 610}, 3);  // V 5, k 2, u 90
+    s->MoveToIndex(2, true);
+    ASSERT_EQ(s->CurrentScrollPos().y, -180);
+    std::vector<int> done;
+    s->SetVisibleCellSize(2, DepthScroll::VisibleSizeChangeCallback([&](int v) { done.push_back(v); }));
+    Frames(90);
+    EXPECT_EQ(done, std::vector<int>{2});
+    EXPECT_EQ(s->ScrollableCellNumber(), 1);
+    EXPECT_EQ(s->CurrentScrollPos().y, -90);
+    EXPECT_EQ(s->Content()->SizeDelta(), (Vector2{120, 40 + 100 + 180}));
+    EXPECT_EQ(s->CurrentScrollState(), DepthScroll::EScrollState::NormalState);
+}
+
 }  // namespace depth_scene
