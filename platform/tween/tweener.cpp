@@ -158,14 +158,17 @@ private:
 
 class RectTweener final : public Tweener {
 public:
-    RectTweener(engine::RectTransform* r, bool sizeDelta, Vector2 end, float duration, bool snapping)
-        : Tweener(duration), r_(r), size_(sizeDelta), end_(end), snap_(snapping) {}
+    // What the tween moves: the anchored position, the size delta, or one axis of the anchored
+    // position (the other axis is left as it stands at each update).
+    enum class What { AnchorPos, SizeDelta, AnchorPosX, AnchorPosY };
+    RectTweener(engine::RectTransform* r, What what, Vector2 end, float duration, bool snapping)
+        : Tweener(duration), r_(r), what_(what), end_(end), snap_(snapping) {}
 
 protected:
     bool Begin() override {
         engine::RectTransform* r = r_.Get();
         if (!r) return false;
-        start_ = size_ ? r->SizeDelta() : r->AnchoredPosition();
+        start_ = what_ == What::SizeDelta ? r->SizeDelta() : r->AnchoredPosition();
         return true;
     }
     bool Apply(float f) override {
@@ -173,14 +176,18 @@ protected:
         if (!r) return false;
         Vector2 v = f >= 1 ? end_ : Lerp(start_, end_, f);
         if (snap_) v = {Snap(v.x), Snap(v.y)};
-        if (size_) r->SetSizeDelta(v);
-        else r->SetAnchoredPosition(v);
+        switch (what_) {
+            case What::AnchorPos: r->SetAnchoredPosition(v); break;
+            case What::SizeDelta: r->SetSizeDelta(v); break;
+            case What::AnchorPosX: r->SetAnchoredPosition({v.x, r->AnchoredPosition().y}); break;
+            case What::AnchorPosY: r->SetAnchoredPosition({r->AnchoredPosition().x, v.y}); break;
+        }
         return true;
     }
 
 private:
     engine::Ref<engine::RectTransform> r_;
-    bool size_;
+    What what_;
     Vector2 start_, end_;
     bool snap_;
 };
@@ -377,10 +384,16 @@ std::shared_ptr<Tweener> DOLocalRotate(engine::Transform* t, Vector3 end, float 
     return Start(std::make_shared<TransformTweener>(t, Value::LocalEuler, end, duration, false));
 }
 std::shared_ptr<Tweener> DOAnchorPos(engine::RectTransform* r, Vector2 end, float duration, bool snapping) {
-    return Start(std::make_shared<RectTweener>(r, false, end, duration, snapping));
+    return Start(std::make_shared<RectTweener>(r, RectTweener::What::AnchorPos, end, duration, snapping));
+}
+std::shared_ptr<Tweener> DOAnchorPosX(engine::RectTransform* r, float end, float duration, bool snapping) {
+    return Start(std::make_shared<RectTweener>(r, RectTweener::What::AnchorPosX, Vector2{end, 0}, duration, snapping));
+}
+std::shared_ptr<Tweener> DOAnchorPosY(engine::RectTransform* r, float end, float duration, bool snapping) {
+    return Start(std::make_shared<RectTweener>(r, RectTweener::What::AnchorPosY, Vector2{0, end}, duration, snapping));
 }
 std::shared_ptr<Tweener> DOSizeDelta(engine::RectTransform* r, Vector2 end, float duration, bool snapping) {
-    return Start(std::make_shared<RectTweener>(r, true, end, duration, snapping));
+    return Start(std::make_shared<RectTweener>(r, RectTweener::What::SizeDelta, end, duration, snapping));
 }
 std::shared_ptr<Tweener> DOPath(engine::Transform* t, std::vector<Vector3> waypoints, float duration, int resolution) {
     return Start(std::make_shared<PathTweener>(t, std::move(waypoints), duration, resolution));

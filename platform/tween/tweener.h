@@ -99,6 +99,9 @@ std::shared_ptr<Tweener> DOLocalRotate(engine::Transform* t, engine::Vector3 end
 // A rectangle's anchored position and size delta.
 std::shared_ptr<Tweener> DOAnchorPos(engine::RectTransform* r, engine::Vector2 end, float duration, bool snapping = false);
 std::shared_ptr<Tweener> DOSizeDelta(engine::RectTransform* r, engine::Vector2 end, float duration, bool snapping = false);
+// One axis of the anchored position; the other axis keeps whatever value it has at each update.
+std::shared_ptr<Tweener> DOAnchorPosX(engine::RectTransform* r, float end, float duration, bool snapping = false);
+std::shared_ptr<Tweener> DOAnchorPosY(engine::RectTransform* r, float end, float duration, bool snapping = false);
 
 // ---- paths ----
 // The world position along a Catmull-Rom curve from the transform's position at the tween's start

@@ -1,10 +1,398 @@
 #include "ui/lists/base_container.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include "platform/engine/console.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/transform.h"
+#include "ui/lists/cell_layout.h"
 
 namespace GeneralModule::Cell {
 
-// The headless engine is always playing (it has no edit mode), so the lines are always written.
+using engine::Vector2;
+
+BaseContainer::BaseContainer(const BaseContainer& other)
+    : Behaviour(other),
+      IsAllowedScroll(other.IsAllowedScroll),
+      IsAllowedInsideScroll(other.IsAllowedInsideScroll),
+      IsAutoScrollInteruptable(other.IsAutoScrollInteruptable),
+      CorrectCellPostionSwitch(other.CorrectCellPostionSwitch),
+      CorrectVelocityThredHold(other.CorrectVelocityThredHold),
+      CorrectCellTime(other.CorrectCellTime),
+      EventBubbleContainerParent(other.EventBubbleContainerParent) {}
+
+// ---- life cycle ----
+
+void BaseContainer::Awake() {
+    // The headless engine always plays, so the pool always exists.
+    if (!mCellGoPool) {
+        mCellGoPool = std::make_shared<GeneralModule::Pool::SceneObjectPool>(
+            ContainerClassName(), nullptr, GeneralModule::Pool::SceneObjectPool::EPoolStrategy::Active);
+    }
+    if (BaseContainer* parent = EventBubbleContainerParent.Get())
+        mEventBubbleScrollParent = parent->GetComponent<engine::ScrollRect>();
+    mMaskRect = {};
+    engine::ScrollRect* scroll = GetComponent<engine::ScrollRect>();
+    if (!scroll) scroll = GetGameObject()->AddComponent<engine::ScrollRect>();
+    mContainerScrollView = scroll;
+    mRootRectContentTrasform = GetComponent<engine::RectTransform>();
+    engine::Transform* own = GetTransform();
+    mRectContent = own->ChildCount() > 0 ? own->GetChild(0) : nullptr;
+    mRectContentTrasform = mRectContent ? mRectContent->GetComponent<engine::RectTransform>() : nullptr;
+    scroll->content = mRectContentTrasform;
+    scroll->elasticity = 0.15f;
+    mIsCorrectScrolling = false;
+    mAvalibleDragDirection = EDragDirection::None;
+    mCurrentScrollIndexValue = 0;
+    mCurrentScrollDir = EScrollDir::None;
+    mIsEndDrag = true;
+    mIsAwake = true;
+    mSupportAutoSize = true;
+    UpdateScrollable();
+}
+
+void BaseContainer::Start() {
+    if (engine::ScrollRect* scroll = ContainerScrollView())
+        mScrollListener = scroll->onValueChanged.Add([this](Vector2 v) { OnScrollChanged(v); });
+}
+
+void BaseContainer::OnEnable() { mIsDistaching = false; }
+
+void BaseContainer::OnDestroy() {
+    KillMoveTween(false);
+    if (mCellDatas) {
+        CellList cells = std::move(*mCellDatas);
+        mCellDatas.reset();
+        for (const CellPtr& cell : cells) {
+            if (!cell) continue;
+            auto partner = cell->LuaCell;
+            cell->Clear();
+            UnbindLuaCell(partner);
+        }
+    }
+    if (mCellGoPool) mCellGoPool->ClearAll();
+    if (engine::ScrollRect* scroll = ContainerScrollView()) scroll->onValueChanged.Remove(mScrollListener);
+    mShownCells.clear();
+    EventBubbleContainerParent.Reset();
+    mEventBubbleScrollParent.Reset();
+    mContainerScrollView.Reset();
+    mRectContent.Reset();
+    mRectContentTrasform.Reset();
+    mRootRectContentTrasform.Reset();
+    mMaskRect = {};
+}
+
+void BaseContainer::SetEventBubbleContainerParent(BaseContainer* parent) {
+    EventBubbleContainerParent = parent;
+    mEventBubbleScrollParent = parent ? parent->GetComponent<engine::ScrollRect>() : nullptr;
+}
+
+// ---- data ----
+
+void BaseContainer::SetCellDatas(std::optional<CellList> celldatas, std::optional<Vector2> scrollnormalizedposition) {
+    if (!mIsAwake) {
+        engine::Console::LogError("组件:" + Name() + "未被激活，不允许设置数据!");
+        return;
+    }
+    ClearCellDatas();
+    if (celldatas) std::erase(*celldatas, nullptr);
+    mCellDatas = std::move(celldatas);
+    if (mCellDatas) {
+        CellList& cells = *mCellDatas;
+        for (const CellPtr& cell : cells) cell->OwnerContainer = this;
+        if (mSupportAutoSize) {
+            for (std::size_t i = 0; i < cells.size(); ++i) {
+                cells[i]->CellIndex = static_cast<int>(i);
+                cells[i]->UpdateAutoSize(false);
+            }
+        }
+        for (const CellPtr& cell : cells) BindLuaCell(cell->LuaCell);
+    }
+    mLayoutDirtyFrom = 0;
+    UpdateContainerData(scrollnormalizedposition, false);
+    CheckCellPostionCorrect(mCurrentScrollDir, true, false);
+}
+
+Vector2 BaseContainer::ClearCellDatas() {
+    const Vector2 before = GetScrollNormalizedPosition();
+    if (!mCellDatas) return before;
+    ForceScrollStop();
+    const Vector2 stopped = GetScrollNormalizedPosition();
+    CellList cells = std::move(*mCellDatas);
+    mCellDatas->clear();
+    for (const CellPtr& cell : cells) {
+        auto partner = cell->LuaCell;
+        cell->Clear();
+        UnbindLuaCell(partner);
+    }
+    mCellDatas.reset();
+    mShownCells.clear();
+    mLayoutDirtyFrom = 0;
+    UpdateContainerData(std::nullopt, false);
+    return stopped;
+}
+
+bool BaseContainer::AddCellDataWithIndex(CellPtr celldata, int index) {
+    const int count = CellCount();
+    if (index < 0 || index > count) {
+        engine::Console::LogError("无效的索引位置:" + std::to_string(index) + ",有效范围0-" + std::to_string(count) +
+                                  ",添加单元格失败!");
+        return false;
+    }
+    if (!celldata) return false;
+    ForceScrollStop();
+    if (!mCellDatas) mCellDatas.emplace();
+    mCellDatas->insert(mCellDatas->begin() + index, celldata);
+    celldata->OwnerContainer = this;
+    MarkLayoutDirtyFrom(index);
+    if (mSupportAutoSize) {
+        celldata->CellIndex = index;
+        celldata->UpdateAutoSize(false);
+    }
+    BindLuaCell(celldata->LuaCell);
+    ForceUpdateDisplay(false);
+    return true;
+}
+
+bool BaseContainer::RemoveCellWithIndex(int index) {
+    if (!mCellDatas) {
+        engine::Console::LogError("当前没有有效的单元格数据,删除单元格索引:" + std::to_string(index) + "失败!");
+        return false;
+    }
+    const int count = CellCount();
+    if (index < 0 || index > count - 1) {
+        engine::Console::LogError("无效的索引位置:" + std::to_string(index) + ",有效范围0-" +
+                                  std::to_string(count - 1) + ",删除单元格失败!");
+        return false;
+    }
+    ForceScrollStop();
+    CellPtr cell = (*mCellDatas)[static_cast<std::size_t>(index)];
+    auto partner = cell->LuaCell;
+    cell->Clear();
+    UnbindLuaCell(partner);
+    // the destroy callback may have changed the list: remove this record wherever it stands now
+    auto& cells = *mCellDatas;
+    auto it = std::find(cells.begin(), cells.end(), cell);
+    if (it != cells.end()) {
+        MarkLayoutDirtyFrom(static_cast<int>(it - cells.begin()));
+        cells.erase(it);
+    }
+    ForceUpdateDisplay(false);
+    return true;
+}
+
+BaseContainer::CellPtr BaseContainer::GetCellWithIndex(int index) const {
+    if (!mCellDatas || index < 0 || index >= CellCount()) return nullptr;
+    return (*mCellDatas)[static_cast<std::size_t>(index)];
+}
+
+// ---- position and display ----
+
+Vector2 BaseContainer::GetScrollNormalizedPosition() {
+    engine::ScrollRect* scroll = ContainerScrollView();
+    return scroll ? scroll->normalizedPosition() : Vector2{0, 0};
+}
+
+Vector2 BaseContainer::GetSize() const {
+    const engine::RectTransform* content = RectContentTrasform();
+    return content ? content->SizeDelta() : Vector2{};
+}
+
+bool BaseContainer::MoveToIndex(int index, float /*movetime*/) {
+    KillMoveTween(false);
+    return mCellDatas && index >= 0 && index < CellCount();
+}
+
+void BaseContainer::ForceUpdateDisplay(bool keeprectcontentpos) {
+    const Vector2 position = GetScrollNormalizedPosition();
+    UpdateContainerData(position, keeprectcontentpos);
+    Display(true);
+    ForceScrollStop();
+}
+
+void BaseContainer::RefreshDisplay() {
+    if (!mCellDatas) return;
+    std::vector<int> cells;
+    CollectCandidates(cells);
+    for (int i : cells) {
+        if (i >= CellCount()) break;
+        CellPtr cell = (*mCellDatas)[static_cast<std::size_t>(i)];
+        cell->OnRefreshDisplay(mMaskRect, RectContentTrasform(), mCurrentScrollIndexValue);
+    }
+}
+
+void BaseContainer::KillMoveTween(bool complete) {
+    std::shared_ptr<tween::Tweener> t = mCellMoveToTweener;
+    if (!t) return;
+    if (complete) {
+        t->Kill(true);  // the completion step forgets the tween
+    } else {
+        t->Kill(false);
+    }
+    if (mCellMoveToTweener == t) mCellMoveToTweener.reset();
+}
+
+void BaseContainer::ForceScrollStop() {
+    if (engine::ScrollRect* scroll = ContainerScrollView()) scroll->StopMovement();
+    CheckCellPostionCorrect(mCurrentScrollDir, true, false);
+    KillMoveTween(true);
+}
+
+bool BaseContainer::CheckCellPostionCorrect(EScrollDir, bool, bool) { return false; }
+
+bool BaseContainer::SnapTarget(float x, EScrollDir scrolldir, EScrollDir towardEnd, EScrollDir towardStart, bool reverse,
+                               bool requirescrolldir, float& target) {
+    if (scrolldir == towardEnd) target = reverse ? std::floor(x) : std::ceil(x);
+    else if (scrolldir == towardStart) target = reverse ? std::ceil(x) : std::floor(x);
+    else if (requirescrolldir) return false;
+    else target = layout::RoundHalfEven(x);
+    return true;
+}
+
+bool BaseContainer::StartSnap(int index) {
+    mIsCorrectScrolling = true;
+    if (engine::ScrollRect* scroll = ContainerScrollView()) scroll->StopMovement();
+    MoveToIndex(index, CorrectCellTime);
+    mCurrentScrollDir = EScrollDir::None;
+    return true;
+}
+
+// ---- the display step ----
+
+void BaseContainer::CollectCandidates(std::vector<int>& out) {
+    const int n = CellCount();
+    for (int i = 0; i < n; ++i) out.push_back(i);
+}
+
+void BaseContainer::NoteShown(BaseCell* cell) {
+    if (cell->mInShownSet) return;
+    cell->mInShownSet = true;
+    mShownCells.push_back(cell);
+}
+
+void BaseContainer::NoteHidden(BaseCell* cell) {
+    if (!cell->mInShownSet) return;
+    cell->mInShownSet = false;
+    auto it = std::find(mShownCells.begin(), mShownCells.end(), cell);
+    if (it != mShownCells.end()) {
+        *it = mShownCells.back();
+        mShownCells.pop_back();
+    }
+}
+
+void BaseContainer::DisplayCells(float scrollindexvalue, bool forcerefreshcellsize) {
+    if (!mCellDatas) return;
+    // A step started from a callback of this one gets its own list.
+    std::vector<int> own;
+    std::vector<int>& cells = mInStep ? own : mStepCells;
+    cells.clear();
+    CollectCandidates(cells);
+    const std::size_t candidates = cells.size();
+    const int n = CellCount();
+    for (BaseCell* shown : mShownCells) {
+        int i = shown->CellIndex;
+        if (i < 0 || i >= n || (*mCellDatas)[static_cast<std::size_t>(i)].get() != shown) {
+            // a record not laid out since it moved: look for it (rare)
+            const auto& list = *mCellDatas;
+            auto it = std::find_if(list.begin(), list.end(), [shown](const CellPtr& c) { return c.get() == shown; });
+            if (it == list.end()) continue;
+            i = static_cast<int>(it - list.begin());
+        }
+        cells.push_back(i);
+    }
+    if (cells.size() > candidates) {
+        std::sort(cells.begin() + static_cast<std::ptrdiff_t>(candidates), cells.end());
+        std::inplace_merge(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(candidates), cells.end());
+        cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+    }
+    const bool outer = !mInStep;
+    mInStep = true;
+    for (int i : cells) {
+        if (!mCellDatas || i >= CellCount()) break;
+        CellPtr cell = (*mCellDatas)[static_cast<std::size_t>(i)];
+        cell->OnDisplay(mMaskRect, RectContentTrasform(), scrollindexvalue, forcerefreshcellsize);
+    }
+    if (outer) mInStep = false;
+    // instances destroyed from outside leave the shown set here
+    std::erase_if(mShownCells, [](BaseCell* c) {
+        if (c->Instance()) return false;
+        c->mInShownSet = false;
+        return true;
+    });
+}
+
+// ---- row layout ----
+
+int BaseContainer::LayoutFrom() const { return std::min(mLayoutDirtyFrom, CellCount()); }
+
+void BaseContainer::MarkLayoutDirtyFrom(int index) { mLayoutDirtyFrom = std::max(0, std::min(mLayoutDirtyFrom, index)); }
+
+void BaseContainer::MarkLayoutDirty(const BaseCell& cell) {
+    const int i = cell.CellIndex;
+    if (i >= 0 && i < CellCount() && (*mCellDatas)[static_cast<std::size_t>(i)].get() == &cell) MarkLayoutDirtyFrom(i);
+    else mLayoutDirtyFrom = 0;
+}
+
+float BaseContainer::AccumulateRow(int axis, float space, int from) {
+    const int n = CellCount();
+    if (from <= 0) {
+        mRowSorted = true;
+        mRowMaxExtent = 0;
+    }
+    if (n == 0) return 0;
+    CellList& cells = *mCellDatas;
+    float offset = 0, absSum = 0;
+    if (from > 0) {
+        const BaseCell& prev = *cells[static_cast<std::size_t>(from - 1)];
+        const float size = axis == 0 ? prev.mCellSize.x : prev.mCellSize.y;
+        offset = prev.mLayoutOffset + (size + space);
+        absSum = prev.mLayoutAbsSum + std::fabs(size);
+    }
+    for (int i = std::max(from, 0); i < n; ++i) {
+        BaseCell& cell = *cells[static_cast<std::size_t>(i)];
+        const float size = axis == 0 ? cell.mCellSize.x : cell.mCellSize.y;
+        cell.mLayoutOffset = offset;
+        cell.mLayoutAbsSum = absSum;
+        if (!(size + space >= 0) || !cell.mHasTemplate) mRowSorted = false;
+        mRowMaxExtent = std::max(mRowMaxExtent, size);
+        offset += size + space;
+        absSum += std::fabs(size);
+    }
+    const BaseCell& last = *cells.back();
+    return last.mLayoutAbsSum + std::fabs(axis == 0 ? last.mCellSize.x : last.mCellSize.y);
+}
+
+void BaseContainer::CollectRowCandidates(float begin, float lo, float hi, std::vector<int>& out) {
+    const int n = CellCount();
+    if (!mRowSorted) {
+        CollectCandidates(out);  // the full walk
+        return;
+    }
+    const CellList& cells = *mCellDatas;
+    const float from = lo - mRowMaxExtent - layout::Slack(lo - mRowMaxExtent);
+    const float to = hi + layout::Slack(hi);
+    // first cell whose leading edge lies beyond `from`, first whose leading edge reaches `to`
+    auto lead = [&](int i) { return begin + cells[static_cast<std::size_t>(i)]->mLayoutOffset; };
+    int a = 0, b = n;
+    while (a < b) {
+        const int m = a + (b - a) / 2;
+        if (lead(m) > from) b = m;
+        else a = m + 1;
+    }
+    const int first = a;
+    b = n;
+    while (a < b) {
+        const int m = a + (b - a) / 2;
+        if (lead(m) >= to) b = m;
+        else a = m + 1;
+    }
+    for (int i = first; i < a; ++i) out.push_back(i);
+}
+
+// ---- drags ----
+
 void BaseContainer::BindLuaCell(const std::shared_ptr<BaseCell::LuaBaseCell>& luacell) {
     if (!luacell) {
         engine::Console::LogError("不允许空Lua单元格绑定Lua单元格!");
@@ -19,6 +407,74 @@ void BaseContainer::UnbindLuaCell(const std::shared_ptr<BaseCell::LuaBaseCell>& 
         return;
     }
     if (!LuaUnbindLuaCellCall.IsNone()) LuaUnbindLuaCellCall(luacell);
+}
+
+BaseContainer::EMoveDir BaseContainer::DetermineMoveDirection(float x, float y, float deadZone) {
+    if (x * x + y * y <= deadZone * deadZone) return EMoveDir::None;
+    if (std::fabs(x) > std::fabs(y)) return x > 0 ? EMoveDir::Right : EMoveDir::Left;
+    return y > 0 ? EMoveDir::Up : EMoveDir::Down;
+}
+
+bool BaseContainer::ShouldBubblehEvent(engine::PointerEventData& eventData) {
+    if (!mEventBubbleScrollParent) return false;
+    if (!IsAllowedScroll) return true;
+    const EMoveDir dir = DetermineMoveDirection(eventData.delta.x, eventData.delta.y, 0.6f);
+    switch (mAvalibleDragDirection) {
+        case EDragDirection::None: return true;
+        case EDragDirection::Horizontal: return dir == EMoveDir::Up || dir == EMoveDir::Down;
+        case EDragDirection::Vertical: return dir == EMoveDir::Left || dir == EMoveDir::Right;
+        case EDragDirection::All: return false;
+    }
+    return false;
+}
+
+void BaseContainer::OnBeginDrag(engine::PointerEventData& eventData) {
+    if (ShouldBubblehEvent(eventData)) {
+        if (engine::ScrollRect* scroll = ContainerScrollView()) scroll->SetEnabled(false);
+        mIsDistaching = true;
+        if (BaseContainer* parent = EventBubbleContainerParent.Get()) parent->OnBeginDrag(eventData);
+        if (engine::ScrollRect* outer = mEventBubbleScrollParent.Get()) outer->OnBeginDrag(eventData);
+        return;
+    }
+    mIsDistaching = false;
+    DoBeginDrag(eventData);
+}
+
+void BaseContainer::OnDrag(engine::PointerEventData& eventData) {
+    if (mIsDistaching) {
+        if (BaseContainer* parent = EventBubbleContainerParent.Get()) {
+            parent->OnDrag(eventData);
+            parent->UpdateScrollDir(eventData);
+        }
+        if (engine::ScrollRect* outer = mEventBubbleScrollParent.Get()) outer->OnDrag(eventData);
+        return;
+    }
+    DoDrag(eventData);
+}
+
+void BaseContainer::OnEndDrag(engine::PointerEventData& eventData) {
+    if (mIsDistaching) {
+        mIsDistaching = false;
+        if (BaseContainer* parent = EventBubbleContainerParent.Get()) parent->OnEndDrag(eventData);
+        if (engine::ScrollRect* outer = mEventBubbleScrollParent.Get()) outer->OnEndDrag(eventData);
+        if (engine::ScrollRect* scroll = ContainerScrollView()) scroll->SetEnabled(true);
+        return;
+    }
+    DoEndDrag(eventData);
+}
+
+void BaseContainer::DoBeginDrag(engine::PointerEventData&) {
+    if (!IsAutoScrollInteruptable) return;
+    KillMoveTween(false);
+    mIsEndDrag = false;
+    if (CorrectCellPostionSwitch) mIsCorrectScrolling = false;
+}
+
+void BaseContainer::DoDrag(engine::PointerEventData& eventData) { UpdateScrollDir(eventData); }
+
+void BaseContainer::DoEndDrag(engine::PointerEventData&) {
+    mIsEndDrag = true;
+    OnScrollChanged({0, 0});
 }
 
 }  // namespace GeneralModule::Cell

@@ -40,9 +40,9 @@ const std::vector<Entry> kOwnTypes = {
     // UI events, lists and containers
     {"VelButton", 0}, {"VelDrag", 0}, {"VelGraphicRaycaster", 0}, {"UIUtils", 0}, {"EventTriggerListener", 0},
     {"EventTriggerCsListener", 0}, {"UIGoTable", 0}, {"ScrollLoopVertical", 0}, {"ScrollLoopHorizontal", 0},
-    {"GeneralModule.Cell.CellUtilities", 0}, {"GeneralModule.Cell.HorizontalContainer", 40},
-    {"GeneralModule.Cell.HorizontalGridContainer", 40}, {"GeneralModule.Cell.VerticalContainer", 40},
-    {"GeneralModule.Cell.VerticalGridContainer", 40},
+    {"GeneralModule.Cell.CellUtilities", 0}, {"GeneralModule.Cell.HorizontalContainer", 0},
+    {"GeneralModule.Cell.HorizontalGridContainer", 0}, {"GeneralModule.Cell.VerticalContainer", 0},
+    {"GeneralModule.Cell.VerticalGridContainer", 0},
     // platform SDK
     {"KestSpace.KestSDK", 0}, {"KestSpace.KestSDKCode", 0},
     // cameras and quality

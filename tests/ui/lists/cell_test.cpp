@@ -1,5 +1,7 @@
-// List cells made by scripts: the script cell arrives as a bridge, the cell writes itself into it
-// and hands its UID to the scripts' hooks; containers hand script cells to their bind hooks.
+// Cell records made by scripts: the Lua partner is wrapped once, gets the record as CSBaseCell and
+// names the cell by its UID (read afresh) in the five callbacks, in the order of a cell's life;
+// containers hand partners to their bind callbacks; the scroll list and node table hooks take
+// Lua functions.
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
@@ -12,21 +14,22 @@
 #include "platform/engine/console.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/transform.h"
 #include "platform/engine/ui.h"
 #include "platform/lua/lua_bind.h"
+#include "resource/pool/object_pool.h"
+#include "ui/binding/ui_go_table.h"
 #include "ui/lists/base_cell.h"
-#include "ui/lists/base_container.h"
 #include "ui/lists/cell_utilities.h"
 #include "ui/depth/my_depth_scroll_list.h"
 #include "ui/lists/my_scroll_list.h"
-#include "ui/binding/ui_go_table.h"
+#include "ui/lists/vertical_container.h"
 
 namespace cell_test {
 
 using GeneralModule::Cell::BaseCell;
 using GeneralModule::Cell::BaseContainer;
-using GeneralModule::Cell::CellPool;
-using GeneralModule::Cell::CellUtilities;
+using GeneralModule::Cell::VerticalContainer;
 
 class CellTest : public ::testing::Test {
 protected:
@@ -37,11 +40,17 @@ protected:
         RegisterFrameworkLua();  // the list bindings join through their hooks file
         lua::bind::Install(env);
         prefab = engine::GameObject::Create("CellTemplate");
+        prefab->SetActive(false);
         prefab->AddComponent<engine::RectTransform>()->SetSizeDelta(engine::Vector2(120, 40));
+        // a vertical container 120 × 100 whose content is its first child
         containerObject = engine::GameObject::Create("Container");
-        container = containerObject->AddComponent<BaseContainer>();
+        containerObject->AddComponent<engine::RectTransform>()->SetSizeDelta({120, 100});
+        engine::GameObject* content = engine::GameObject::Create("Content");
+        content->GetTransform()->SetParent(containerObject->GetTransform(), false);
+        content->AddComponent<engine::RectTransform>();
+        container = containerObject->AddComponent<VerticalContainer>();
         SetGlobal("prefab", prefab);
-        SetGlobal("container", container);
+        SetGlobal("container", static_cast<BaseContainer*>(container));
         env.DoString(
             "calls = {} "
             "local function hook(name) return function(uid, v) calls[#calls + 1] = name .. ':' .. tostring(uid) "
@@ -61,8 +70,8 @@ protected:
         BaseCell::LuaOnVisibleScroll = {};
         BaseContainer::LuaBindLuaCellCall = {};
         BaseContainer::LuaUnbindLuaCellCall = {};
-        CellPool::Clear();
         engine::Engine::Reset();
+        GeneralModule::Pool::ObjectPool::Singleton().ClearAll();
         engine::Console::Reset();
     }
     template <class T>
@@ -70,76 +79,82 @@ protected:
         lua::bind::Conv<T*>::Push(env.L(), obj);
         lua_setglobal(env.L(), name);
     }
-    std::string Calls() { return *env.DoStringResults("return table.concat(calls, ' ')").at(0).AsString(); }
+    std::string Calls() {
+        std::string s = *env.DoStringResults("return table.concat(calls, ' ')").at(0).AsString();
+        env.DoString("calls = {}");
+        return s;
+    }
 
     lua::LuaEnv env;
     engine::GameObject* prefab = nullptr;
     engine::GameObject* containerObject = nullptr;
-    BaseContainer* container = nullptr;
+    VerticalContainer* container = nullptr;
 };
 
-TEST_F(CellTest, AScriptCellIsWrittenBackAndItsUidReachesTheHooks) {
+TEST_F(CellTest, ALuaPartnerFollowsItsCellThroughTheContainer) {
+    // two cells 120 × 40 (height 0: the template's) with B = (10, 10), s = 10: the first shows
+    // at 10..50, the second at 60..100; the viewport is 100 high, so both show, the third not
     env.DoString(
-        "luacell = {UID = 42} "
-        "cell = GeneralModule.Cell.CellUtilities.CreateNormalCell(prefab, container, luacell, 0, 30)");
-    env.DoString("assert(rawequal(luacell.CSBaseCell, cell), 'CSBaseCell written back')");
-    auto* cell = lua::bind::Conv<BaseCell*>::Get(env.L(), (lua_getglobal(env.L(), "cell"), -1));
-    lua_pop(env.L(), 1);
-    ASSERT_NE(cell, nullptr);
-    EXPECT_EQ(cell->GetTransform()->Parent(), container->GetTransform());
-    ASSERT_TRUE(cell->LuaCell);
-    EXPECT_EQ(cell->LuaCell->CSBaseCell(), cell);
-    const auto size = cell->GetComponent<engine::RectTransform>()->SizeDelta();
-    EXPECT_EQ(size.x, 120);  // 0: the template's width
-    EXPECT_EQ(size.y, 30);
-    cell->Init();
-    cell->OnShow();
-    cell->OnVisibleScroll(0.5f);
-    env.DoString("luacell.UID = 43");  // read again on every call
-    cell->OnHide();
-    engine::DestroyImmediate(cell->GetGameObject());
-    EXPECT_EQ(Calls(), "init:42 show:42 scroll:42,0.5 hide:43 destroy:43");
+        "local U = GeneralModule.Cell.CellUtilities "
+        "partners = {{UID = 11}, {UID = 12}, {UID = 13}} "
+        "cells = {} for i, p in ipairs(partners) do cells[i] = U.CreateNormalCell(prefab, container, p, 0, 0) end "
+        "assert(partners[1].CSBaseCell == cells[1], 'CSBaseCell is the record') "
+        "assert(cells[1].UID == 11 and cells[1]:GetSize().y == 40) "
+        "container:SetCellDatas(cells) container:ForceUpdateDisplay(false)");
+    EXPECT_EQ(Calls(), "bind:11 bind:12 bind:13 init:11 show:11 scroll:11,0.0 init:12 show:12 scroll:12,0.0");
+    env.DoString("partners[1].UID = 21 container:RemoveCellWithIndex(0)");  // the UID is read afresh
+    // removal: destroy (no hide) and unbind, then the relayout shows the third cell
+    EXPECT_EQ(Calls(), "destroy:21 unbind:21 scroll:12,0.0 init:13 show:13 scroll:13,0.0");
+    env.DoString(
+        "local c = GeneralModule.Cell.CellUtilities.CreateNormalCell(prefab, container, nil, 0, 0) "
+        "container:AddCellDataToEnd(c)");
+    EXPECT_EQ(Calls(), "scroll:12,0.0 scroll:13,0.0");  // no partner: no bind, and out of view
+    EXPECT_TRUE(engine::Console::Contains(engine::LogType::Error, "不允许空Lua单元格绑定Lua单元格!"));
+    env.DoString("container:MoveToIndex(2, 0)");
+    engine::Engine::RunFrame(1.0f / 60);  // the tween ends; the next late update reports the scroll
+    engine::Engine::RunFrame(1.0f / 60);
+    // the cell without partner is named 0 in every callback
+    const std::string moved = Calls();
+    EXPECT_NE(moved.find("hide:12"), std::string::npos) << moved;
+    EXPECT_NE(moved.find("init:0 show:0 scroll:0"), std::string::npos) << moved;
 }
 
-TEST_F(CellTest, ACellWithoutAScriptCellPassesZero) {
+TEST_F(CellTest, ACellWithoutPartnerCallsWithZeroAndAbsentHooksAreSkipped) {
     env.DoString("cell = GeneralModule.Cell.CellUtilities.CreateNormalCell(prefab, container, nil, 10, 20)");
     lua_getglobal(env.L(), "cell");
-    auto* cell = lua::bind::Conv<BaseCell*>::Get(env.L(), -1);
+    std::shared_ptr<BaseCell> cell = lua::bind::Conv<std::shared_ptr<BaseCell>>::Get(env.L(), -1);
     lua_pop(env.L(), 1);
-    ASSERT_NE(cell, nullptr);
+    ASSERT_TRUE(cell);
     EXPECT_FALSE(cell->LuaCell);
-    EXPECT_EQ(cell->GetComponent<engine::RectTransform>()->SizeDelta().x, 10);
-    cell->Init();
-    cell->OnVisibleScroll(2);
-    EXPECT_EQ(Calls(), "init:0 scroll:0,2.0");
-    // an absent hook is skipped
+    EXPECT_EQ(cell->GetSize(), (engine::Vector2{10, 20}));
+    EXPECT_EQ(cell->UID(), 0);
     BaseCell::LuaOnShow = {};
-    cell->OnShow();
-    EXPECT_EQ(Calls(), "init:0 scroll:0,2.0");
+    container->AddCellDataToEnd(cell);
+    EXPECT_EQ(Calls(), "init:0 scroll:0,0.0");
 }
 
-TEST_F(CellTest, APooledCellIsTakenAgainForItsTemplate) {
-    BaseCell* first = CellUtilities::CreateNormalCell(prefab, container, nullptr, 1, 1);
-    ASSERT_NE(first, nullptr);
-    CellPool::Give(first);
-    EXPECT_FALSE(first->GetGameObject()->ActiveSelf());
-    BaseCell* second = CellUtilities::CreateNormalCell(prefab, container, nullptr, 2, 2);
-    EXPECT_EQ(second, first);
-    EXPECT_TRUE(second->GetGameObject()->ActiveSelf());
-    EXPECT_EQ(CellUtilities::CreateNormalCell(nullptr, container, nullptr, 1, 1), nullptr);
-}
-
-TEST_F(CellTest, ContainersHandScriptCellsToTheirHooksAndRefuseNull) {
+TEST_F(CellTest, ContainersHandPartnersToTheirHooksAndRefuseNull) {
     env.DoString(
         "luacell = {UID = 7} container:BindLuaCell(luacell) container:UnbindLuaCell(luacell) "
         "container:BindLuaCell(nil) container:UnbindLuaCell(nil)");
     EXPECT_EQ(Calls(), "bind:7 unbind:7");
     EXPECT_TRUE(engine::Console::Contains(engine::LogType::Error, "不允许空Lua单元格绑定Lua单元格!"));
     EXPECT_TRUE(engine::Console::Contains(engine::LogType::Error, "不允许空Lua单元格解除Lua单元格绑定!"));
-    // the hook receives the script cell's own table
+    // the hook receives the partner's own table
     env.DoString(
         "GeneralModule.Cell.BaseContainer.LuaBindLuaCellCall = function(c) same = rawequal(c, luacell) end "
         "container:BindLuaCell(luacell) assert(same)");
+}
+
+TEST_F(CellTest, TheEnumerationsStartAtOne) {
+    auto r = env.DoStringResults(
+        "local B = GeneralModule.Cell.BaseContainer "
+        "return B.EScrollDir.None, B.EScrollDir.ScrollDown, B.EDragDirection.None, B.EDragDirection.All, "
+        "GeneralModule.Cell.HorizontalContainer.EHorizontalLayoutDirection.LeftToRight, "
+        "GeneralModule.Cell.VerticalContainer.EVerticalLayoutDirection.BottomToTop");
+    ASSERT_EQ(r.size(), 6u);
+    const int expected[] = {1, 5, 1, 4, 1, 2};
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(*r[i].AsInteger(), expected[i]) << i;
 }
 
 TEST_F(CellTest, ScrollListAndNodeTableHooksTakeLuaFunctions) {

@@ -1,0 +1,147 @@
+// The cell records and cell containers for scripts: the records with their five callbacks, the
+// container base with its data operations and bind callbacks, the four containers with their
+// layout fields, the enumerations (values from 1) and the factory.
+#include "core/lua_conv.h"
+#include "ui/lists/base_cell.h"
+#include "ui/lists/base_container.h"
+#include "ui/lists/cell_utilities.h"
+#include "ui/lists/horizontal_container.h"
+#include "ui/lists/horizontal_grid_container.h"
+#include "ui/lists/vertical_container.h"
+#include "ui/lists/vertical_grid_container.h"
+
+using namespace GeneralModule::Cell;
+using engine::Vector2;
+
+QN_LUA_CLASS(BaseCell, BaseCell, "GeneralModule.Cell.BaseCell") {
+    b.Shared()
+        .StaticField("LuaInit", &BaseCell::LuaInit)
+        .StaticField("LuaOnShow", &BaseCell::LuaOnShow)
+        .StaticField("LuaOnVisibleScroll", &BaseCell::LuaOnVisibleScroll)
+        .StaticField("LuaOnHide", &BaseCell::LuaOnHide)
+        .StaticField("LuaOnDestroy", &BaseCell::LuaOnDestroy)
+        .Property("CellIndex", [](BaseCell& c) { return c.CellIndex; })
+        .Property("LuaCell", [](BaseCell& c) { return c.LuaCell; })
+        .Property("OwnerContainer", [](BaseCell& c) { return c.OwnerContainer; })
+        .Property("CellGO", [](BaseCell& c) { return c.Instance(); })
+        .Property("UID", &BaseCell::UID)
+        .Method("SetData", [](BaseCell& c, engine::GameObject* prefab, std::shared_ptr<BaseCell::LuaBaseCell> luacell,
+                              BaseContainer* container) { c.SetData(prefab, std::move(luacell), container); })
+        .Method("SetData", [](BaseCell& c, engine::GameObject* prefab, std::shared_ptr<BaseCell::LuaBaseCell> luacell,
+                              BaseContainer* container, Vector2 size) { c.SetData(prefab, std::move(luacell), container, size); })
+        .Method("SetRect", &BaseCell::SetRect)
+        .Method("SetAnchor", &BaseCell::SetAnchor)
+        .Method("GetSize", &BaseCell::GetSize)
+        .Method("GetPos", &BaseCell::GetPos)
+        .Method("GetAbsPos", &BaseCell::GetAbsPos)
+        .Method("UpdateAutoSize", &BaseCell::UpdateAutoSize)
+        .Method("ChangeSize", &BaseCell::ChangeSize)
+        .Method("IsVisible", &BaseCell::IsVisible)
+        .Method("Clear", &BaseCell::Clear);
+}
+
+QN_LUA_CLASS(BaseContainerEScrollDir, BaseContainer::EScrollDir, "GeneralModule.Cell.BaseContainer.EScrollDir") {
+    using E = BaseContainer::EScrollDir;
+    b.Const("None", E::None).Const("ScrollLeft", E::ScrollLeft).Const("ScrollRight", E::ScrollRight)
+        .Const("ScrollUp", E::ScrollUp).Const("ScrollDown", E::ScrollDown);
+}
+
+QN_LUA_CLASS(BaseContainerEDragDirection, BaseContainer::EDragDirection, "GeneralModule.Cell.BaseContainer.EDragDirection") {
+    using E = BaseContainer::EDragDirection;
+    b.Const("None", E::None).Const("Horizontal", E::Horizontal).Const("Vertical", E::Vertical).Const("All", E::All);
+}
+
+QN_LUA_CLASS(BaseContainer, BaseContainer, "GeneralModule.Cell.BaseContainer") {
+    b.Base<engine::Behaviour>()
+        .StaticField("LuaBindLuaCellCall", &BaseContainer::LuaBindLuaCellCall)
+        .StaticField("LuaUnbindLuaCellCall", &BaseContainer::LuaUnbindLuaCellCall)
+        .Field("IsAllowedScroll", &BaseContainer::IsAllowedScroll)
+        .Field("IsAllowedInsideScroll", &BaseContainer::IsAllowedInsideScroll)
+        .Field("IsAutoScrollInteruptable", &BaseContainer::IsAutoScrollInteruptable)
+        .Field("CorrectCellPostionSwitch", &BaseContainer::CorrectCellPostionSwitch)
+        .Field("CorrectVelocityThredHold", &BaseContainer::CorrectVelocityThredHold)
+        .Field("CorrectCellTime", &BaseContainer::CorrectCellTime)
+        .Property("EventBubbleContainerParent", [](BaseContainer& c) { return c.EventBubbleContainerParent.Get(); },
+                  [](BaseContainer& c, BaseContainer* p) { c.SetEventBubbleContainerParent(p); })
+        .Property("ContainerScrollView", &BaseContainer::ContainerScrollView, &BaseContainer::SetContainerScrollView)
+        .Property("MaskRect", [](BaseContainer& c) { return c.MaskRect(); })
+        .Property("CurrentScrollIndexValue", &BaseContainer::CurrentScrollIndexValue,
+                  &BaseContainer::SetCurrentScrollIndexValue)
+        .Property("RectContentTrasform", &BaseContainer::RectContentTrasform)
+        .Property("CellCount", &BaseContainer::CellCount)
+        .Method("SetCellDatas", [](BaseContainer& c, std::optional<BaseContainer::CellList> cells) {
+            c.SetCellDatas(std::move(cells));
+        })
+        .Method("SetCellDatas", [](BaseContainer& c, std::optional<BaseContainer::CellList> cells, Vector2 position) {
+            c.SetCellDatas(std::move(cells), position);
+        })
+        .Method("ClearCellDatas", &BaseContainer::ClearCellDatas)
+        .Method("AddCellDataWithIndex", &BaseContainer::AddCellDataWithIndex)
+        .Method("AddCellDataToStart", &BaseContainer::AddCellDataToStart)
+        .Method("AddCellDataToEnd", &BaseContainer::AddCellDataToEnd)
+        .Method("RemoveCellWithIndex", &BaseContainer::RemoveCellWithIndex)
+        .Method("GetCellWithIndex", &BaseContainer::GetCellWithIndex)
+        .Method("GetScrollNormalizedPosition", &BaseContainer::GetScrollNormalizedPosition)
+        .Method("GetSize", &BaseContainer::GetSize)
+        .Method("MoveToIndex", &BaseContainer::MoveToIndex)
+        .Method("ForceUpdateDisplay", &BaseContainer::ForceUpdateDisplay)
+        .Method("RefreshDisplay", &BaseContainer::RefreshDisplay)
+        .Method("Display", &BaseContainer::Display)
+        .Method("UpdateScrollable", &BaseContainer::UpdateScrollable)
+        .Method("UpdateScrollDir", &BaseContainer::UpdateScrollDir)
+        .Method("BindLuaCell", &BaseContainer::BindLuaCell)
+        .Method("UnbindLuaCell", &BaseContainer::UnbindLuaCell);
+}
+
+QN_LUA_CLASS(HorizontalContainerEHorizontalLayoutDirection, HorizontalContainer::EHorizontalLayoutDirection,
+             "GeneralModule.Cell.HorizontalContainer.EHorizontalLayoutDirection") {
+    using E = HorizontalContainer::EHorizontalLayoutDirection;
+    b.Const("LeftToRight", E::LeftToRight).Const("RightToLeft", E::RightToLeft);
+}
+
+QN_LUA_CLASS(VerticalContainerEVerticalLayoutDirection, VerticalContainer::EVerticalLayoutDirection,
+             "GeneralModule.Cell.VerticalContainer.EVerticalLayoutDirection") {
+    using E = VerticalContainer::EVerticalLayoutDirection;
+    b.Const("TopToBottom", E::TopToBottom).Const("BottomToTop", E::BottomToTop);
+}
+
+namespace {
+
+template <class C>
+void LayoutFields(lua::bind::ClassBuilder<C>& b) {
+    b.Field("LayoutDirection", &C::LayoutDirection).Field("BeginOffset", &C::BeginOffset).Field("CellSpace", &C::CellSpace);
+}
+
+template <class C>
+void GridFields(lua::bind::ClassBuilder<C>& b) {
+    b.Field("mNumCellPerRow", &C::mNumCellPerRow)
+        .ReadOnlyField("mTotalNumRow", &C::mTotalNumRow)
+        .ReadOnlyField("mTotalNumColume", &C::mTotalNumColume)
+        .ReadOnlyField("mTemplateCellSize", &C::mTemplateCellSize);
+}
+
+}  // namespace
+
+QN_LUA_CLASS(HorizontalContainer, HorizontalContainer, "GeneralModule.Cell.HorizontalContainer") {
+    b.template Base<BaseContainer>();
+    LayoutFields(b);
+}
+
+QN_LUA_CLASS(VerticalContainer, VerticalContainer, "GeneralModule.Cell.VerticalContainer") {
+    b.template Base<BaseContainer>();
+    LayoutFields(b);
+}
+
+QN_LUA_CLASS(HorizontalGridContainer, HorizontalGridContainer, "GeneralModule.Cell.HorizontalGridContainer") {
+    b.template Base<HorizontalContainer>();
+    GridFields(b);
+}
+
+QN_LUA_CLASS(VerticalGridContainer, VerticalGridContainer, "GeneralModule.Cell.VerticalGridContainer") {
+    b.template Base<VerticalContainer>();
+    GridFields(b);
+}
+
+QN_LUA_CLASS(CellUtilities, CellUtilities, "GeneralModule.Cell.CellUtilities") {
+    b.Static().StaticMethod("CreateNormalCell", &CellUtilities::CreateNormalCell);
+}
