@@ -2,7 +2,8 @@
 // information, lets the player confirm a large or forced update, shows the download's sizes and
 // speed, offers retry or quit on failure, and then goes on to the code modules and the game launch.
 // It is added below the launcher's object once the splash pictures are done, and it listens to the
-// SDK's results while it exists (through the launcher's services).
+// SDK's results while it exists (through the launcher's services). The SDK runs the update query
+// one a second: a retry within a second of the previous query goes out when that second is over.
 //
 // Node paths below the window's "Canvas/Root": "bg" (raw image), "content" (first panel) with
 // "content/Tips/TipsText", "content/Bar/BarShow/image" (glow) and the bar panel "content/downBg"

@@ -1,19 +1,39 @@
-// AssetsUpdateHandler: the handler of the update flows. Its interceptor sees every code: on 101 it
+// AssetsUpdateHandler: the handler of the update flows, the SDK's one IAssetsUpdate (the facade's
+// update calls reach it after their checks and pacing). Its interceptor sees every code: on 101 it
 // compares the stored "current_pack_version" with the application version (stores it when absent;
 // when it differs, stores it and raises 1112) and does not deliver 101; it delivers 1001-1003,
 // 1101-1103, 1111, 1112, 1801-1803, 1901-1903, 2101-2104, 2701-2703 and 2801-2803 unchanged and
-// nothing else. The flows themselves are not built here: the hot update of the native channel
-// answers with these codes.
+// nothing else. The hot-update flows run in the channel's native SDK, which answers with these
+// codes: the handler starts them there. The game-resource and download flows are not built here:
+// their calls end in the warning "AssetsUpdateHandler.<method>: not available".
 #pragma once
 
+#include <memory>
+
+#include "sdk/core/kest_handlers.h"
 #include "sdk/core/kest_listener_handler.h"
 
-class AssetsUpdateHandler {
+class AssetsUpdateHandler final : public KestSpace::IAssetsUpdate {
 public:
     static AssetsUpdateHandler& Instance();
+    // The one instance as the SDK's handler (it lives for the whole run).
+    static std::shared_ptr<KestSpace::IAssetsUpdate> Shared();
     void RegisterInterceptor();
     KestSpace::KestListenerHandler::Interception Intercept(const KestSpace::KestResult& r);
     static bool Delivers(int code);
+
+    void GetHotUpdateInfo(const std::string& url) override;
+    void StartHotUpdate() override;
+    void GetHotUpdateInfo2(const std::string& url) override;
+    void StartHotUpdate2() override;
+    void GetGameResUpdataInfo(const std::string& url, const std::string& version) override;
+    void StartDownloadGameRes() override;
+    void ClearCache() override;
+    void ClearCache2() override;
+    void GetDownloadInfo(const std::string& cdn, const std::string& dir) override;
+    void StartDownload(int threads) override;
+    void ClearDownloadCache(const std::string& dir) override;
+    void ForceUpdate() override;
 
     static constexpr const char* kPackVersionKey = "current_pack_version";
 };

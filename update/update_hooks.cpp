@@ -1,7 +1,8 @@
 // The update layer's registration with the SDK: KestPrefs behind the SDK's preference access, and
-// AssetsUpdateHandler's interceptor in its place in the chain.
+// AssetsUpdateHandler as the SDK's updates handler, its interceptor in its place in the chain.
 #include "sdk/core/kest_prefs_access.h"
 #include "sdk/core/kest_sdk.h"
+#include "sdk/core/kest_sdk_impl.h"
 #include "update/assets_update_handler.h"
 #include "update/game_patch_utils.h"
 #include "update/kest_prefs.h"
@@ -15,7 +16,10 @@ namespace {
     KestPrefsAccess::DeleteKey = [](const std::string& k) { KestPrefs::Instance().DeleteKey(k); };
     KestPrefsAccess::HasKey = [](const std::string& k) { return KestPrefs::Instance().HasKey(k); };
     KestSpace::KestSDK::HotCacheDir = [] { return GamePatchUtils::GetCacheDir(); };
-    KestSpace::KestSDK::HandlerMakers.push_back([] { AssetsUpdateHandler::Instance().RegisterInterceptor(); });
+    KestSpace::KestSDK::HandlerMakers.push_back([] {
+        KestSpace::KestSDKImpl::GetInstance().GetHandlers().assetsUpdate = AssetsUpdateHandler::Shared();
+        AssetsUpdateHandler::Instance().RegisterInterceptor();
+    });
     return true;
 }();
 

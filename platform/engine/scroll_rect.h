@@ -32,7 +32,7 @@ namespace engine {
 
 class Scrollbar;
 
-class ScrollRect final : public UIBehaviour,
+class ScrollRect : public UIBehaviour,
                          public IInitializePotentialDragHandler,
                          public IBeginDragHandler,
                          public IDragHandler,

@@ -65,8 +65,8 @@ struct Answer {
     int delay = 1;  // frames after the row before it (the first: after the call)
     bool hasError = false;  // the message carries "newType": 1 and this error
     int errCode = 0;
-    std::string errMsg;
-    std::optional<std::string> raw;  // the message text itself, sent unchanged
+    std::string errMsg{};
+    std::optional<std::string> raw{};  // the message text itself, sent unchanged
 };
 
 // The store's part of the script.

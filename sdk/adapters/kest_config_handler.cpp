@@ -63,7 +63,7 @@ void KestConfigHandler::GetAppInfo() {
             {"is_jailbreak", "0"}};
         h.OnResult(KestSDKCode::Get_App_Info_Suc, info.dump());
     } catch (const std::exception& e) {
-        h.OnFailResult(KestSDKCode::Get_App_Info_Fail, Error(KestSDKCode::USABLE_MSG, "GET_DATA_ERROR"), e.what());
+        KestListenerHandler::Fail(KestSDKCode::Get_App_Info_Fail, "GET_DATA_ERROR", e.what());
     }
 }
 
@@ -72,8 +72,7 @@ std::string KestConfigHandler::GetLanguage() const { return KestLocalizationMana
 
 void KestConfigHandler::DeleteAccount() {
     if (!KestSDKCache::IsChannelLogin()) {
-        KestListenerHandler::Instance().OnFailResult(KestSDKCode::Delete_Account_Fail,
-                                                     Error(KestSDKCode::USABLE_MSG, "NEED_LOGIN"), "NEED_LOGIN");
+        KestListenerHandler::Fail(KestSDKCode::Delete_Account_Fail, "NEED_LOGIN", "NEED_LOGIN");
         return;
     }
     if (DeleteAccountRequest) {
@@ -108,8 +107,7 @@ void KestConfigHandler::OnDeleteAccountReply(bool ok, const std::string& message
         return;
     }
     Log::w("delete account fail: " + message);
-    h.OnFailResult(KestSDKCode::Delete_Account_Fail, Error(KestSDKCode::USABLE_MSG, "DELETE_ACCOUNT_FAIL"),
-                   "DELETE_ACCOUNT_FAIL");
+    KestListenerHandler::Fail(KestSDKCode::Delete_Account_Fail, "DELETE_ACCOUNT_FAIL", "DELETE_ACCOUNT_FAIL");
 }
 
 }  // namespace KestSpace

@@ -15,6 +15,7 @@ void Debounce::Execute(std::function<void()> action, double delay, int maxCount)
     std::function<void()> runNow;
     {
         std::lock_guard<std::mutex> g(lock_);
+        if (inBurst_ && timer_ && !KestTimmer::IsRunning(timer_)) inBurst_ = false;  // its timer was stopped from outside
         if (!inBurst_) {
             inBurst_ = true;
             ranLeading_ = false;
@@ -78,6 +79,12 @@ void SerialExecute::Execute(std::function<void()> action) {
     std::function<void()> first;
     {
         std::lock_guard<std::mutex> g(lock_);
+        if (timer_ && !KestTimmer::IsRunning(timer_)) {
+            // The timer was stopped from outside (the timer service ended): what it would have run
+            // went with it, and this call starts afresh.
+            timer_ = 0;
+            queue_.clear();
+        }
         queue_.push_back(std::move(action));
         if (timer_ == 0) {
             KestTimmer::StartTimmer();

@@ -4,7 +4,9 @@
 //   SerialExecute every call, in order: the first at once, then one per interval;
 //   Throttle      a call runs only when more than `delay` seconds passed since the previous call.
 // Execute is safe from any thread (each keeps its state under its own lock; actions run outside it).
-// Destroying a Debounce or SerialExecute stops its timer.
+// Destroying a Debounce or SerialExecute stops its timer. When its timer was stopped from outside
+// (KestTimmer::StopAll, the timer service's object destroyed), the next call starts afresh: the
+// pending burst or queue is dropped.
 #pragma once
 
 #include <deque>

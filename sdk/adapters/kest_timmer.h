@@ -1,7 +1,7 @@
 // KestTimmer: the SDK's timer service. Timers run on the main thread from the per-frame update of
 // the persistent object "(kestsdk_timer)" (StartTimmer makes it), against a real-time clock that
 // tests replace (Clock; default: the engine's clock). Adding and stopping are safe from any thread;
-// callbacks run outside the lock.
+// callbacks run outside the lock. Destroying that object stops every timer.
 #pragma once
 
 #include <functional>
@@ -31,6 +31,9 @@ public:
 
 protected:
     void Update() override { Tick(Now()); }
+    // The timers end with the object that runs them (an engine reset, the end of the run); a user
+    // that finds its timer gone starts afresh (see IsRunning).
+    void OnDestroy() override { StopAll(); }
 };
 
 }  // namespace KestSpace

@@ -402,7 +402,7 @@ NetMonitor& Monitor() {
 void KestUtils::StartNetMonitor() {
     Log::i("Set NetworkReachability Monitor");
     NetMonitor& m = Monitor();
-    if (m.timer) return;
+    if (m.timer && KestTimmer::IsRunning(m.timer)) return;
     m.last = static_cast<int>(engine::DeviceFacts::internetReachability());
     KestTimmer::StartTimmer();
     m.timer = KestTimmer::AddTimer(1.0, true, [] {

@@ -21,10 +21,6 @@ namespace {
 using Dict = KestUtils::Dict;
 using Code = KestSDKCode;
 
-void Fail(int code, const std::string& key, const std::string& data) {
-    KestListenerHandler::Instance().OnFailResult(code, Error(Code::USABLE_MSG, key), data);
-}
-
 constexpr const char* kNoList = "PLEASE_GET_SERVER_LIST_FIRST";
 
 }  // namespace
@@ -62,7 +58,7 @@ GameServiceHandler::Dict GameServiceHandler::Extension() {
 void GameServiceHandler::LoginServer(const std::string& serverId) {
     if (!KestSDKCache::IsChannelLogin()) {
         Log::w("登录服务器失败，未进行渠道登录");
-        Fail(Code::Login_Game_Server_Fail, "NEED_LOGIN", "NEED_LOGIN");
+        KestListenerHandler::Fail(Code::Login_Game_Server_Fail, "NEED_LOGIN", "NEED_LOGIN");
         return;
     }
     KestSDKCache::server_id = serverId;
@@ -102,13 +98,13 @@ void GameServiceHandler::LoginServer(const std::string& serverId) {
             } catch (const std::exception& e) {
                 Log::w(e.what());
                 Log::w("game-server login reply: " + KestNetwork::ForLog(text));
-                Fail(Code::Login_Game_Server_Fail, "LOGIN_FAIL", "LOGIN_FAIL");
+                KestListenerHandler::Fail(Code::Login_Game_Server_Fail, "LOGIN_FAIL", "LOGIN_FAIL");
             }
             ReportLogin();
         },
         [](const std::string& msg) {
             Log::w("OnServerListFail" + msg);
-            Fail(Code::Login_Game_Server_Fail, "LOGIN_FAIL", msg);
+            KestListenerHandler::Fail(Code::Login_Game_Server_Fail, "LOGIN_FAIL", msg);
         },
         true, true);
 }
@@ -166,13 +162,13 @@ void GameServiceHandler::GetGameNotices(const std::string& langCode) {
         [](const std::string& text) {
             const KestNetworkBean bean = KestNetworkBean::Parse(text);
             if (!bean.IsSuccess()) {
-                Fail(Code::Get_Game_Notices_Fail, "GET_GAME_NOTICE_FAILED", bean.GetMsg());
+                KestListenerHandler::Fail(Code::Get_Game_Notices_Fail, "GET_GAME_NOTICE_FAILED", bean.GetMsg());
                 return;
             }
             KestListenerHandler::Instance().OnResult(Code::Get_Game_Notices_Suc,
                                                      bean.GetData() ? bean.GetData()->dump() : std::string("null"));
         },
-        [](const std::string& msg) { Fail(Code::Get_Game_Notices_Fail, "GET_GAME_NOTICE_FAILED", msg); }, false, true);
+        [](const std::string& msg) { KestListenerHandler::Fail(Code::Get_Game_Notices_Fail, "GET_GAME_NOTICE_FAILED", msg); }, false, true);
 }
 
 // ---- role report ----
@@ -209,13 +205,13 @@ void GameServiceHandler::ReportRecentLoginServer(const std::string& serverId) {
         const std::string& listText = KestSDKCache::server_list;
         if (listText.empty()) {
             Log::w("serverListStr is null");
-            Fail(Code::Report_Recent_Server_Fail, kNoList, "Please get serverList first");
+            KestListenerHandler::Fail(Code::Report_Recent_Server_Fail, kNoList, "Please get serverList first");
             return;
         }
         const Dict list = Dict::parse(listText, nullptr, false);
         if (!list.is_object() || !list.contains("server_list") || !list["server_list"].is_array()) {
             Log::w("serverListData is null");
-            Fail(Code::Report_Recent_Server_Fail, kNoList, "Please get serverList first");
+            KestListenerHandler::Fail(Code::Report_Recent_Server_Fail, kNoList, "Please get serverList first");
             return;
         }
         const Dict& servers = list["server_list"];
@@ -224,12 +220,12 @@ void GameServiceHandler::ReportRecentLoginServer(const std::string& serverId) {
         });
         if (!known) {
             Log::w("serverId not in serverList");
-            Fail(Code::Report_Recent_Server_Fail, kNoList, "Please get serverList first");
+            KestListenerHandler::Fail(Code::Report_Recent_Server_Fail, kNoList, "Please get serverList first");
             return;
         }
     } catch (const std::exception& e) {
         Log::w(e.what());
-        Fail(Code::Report_Recent_Server_Fail, "REPORT_RECENT_SERVER_FAILED", e.what());
+        KestListenerHandler::Fail(Code::Report_Recent_Server_Fail, "REPORT_RECENT_SERVER_FAILED", e.what());
         return;
     }
     Dict params = Dict::object();
@@ -244,7 +240,7 @@ void GameServiceHandler::ReportRecentLoginServer(const std::string& serverId) {
         },
         [](const std::string& msg) {
             Log::w("cur server login report fail:" + msg);
-            Fail(Code::Report_Recent_Server_Fail, "REPORT_RECENT_SERVER_FAILED", msg);
+            KestListenerHandler::Fail(Code::Report_Recent_Server_Fail, "REPORT_RECENT_SERVER_FAILED", msg);
         },
         false, true);
 }

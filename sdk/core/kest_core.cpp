@@ -23,7 +23,7 @@ namespace KestSpace {
 namespace {
 
 void InitFail(const std::string& data) {
-    KestListenerHandler::Instance().OnFailResult(KestSDKCode::Init_Fail, Error(KestSDKCode::USABLE_MSG, "INIT_FAIL"), data);
+    KestListenerHandler::Fail(KestSDKCode::Init_Fail, "INIT_FAIL", data);
 }
 
 }  // namespace
@@ -153,8 +153,7 @@ void KestCore::OnInitReply(const std::string& text) {
 void KestCore::GetInitExtraData() {
     if (KestSDKUrls::Channel_Extra_Url.empty() && channel_ && channel_->RequestInitExtraData()) return;
     auto fail = [] {
-        KestListenerHandler::Instance().OnFailResult(KestSDKCode::Get_Init_Extra_Data_Fail,
-                                                     Error(KestSDKCode::USABLE_MSG, "GET_DATA_ERROR"), "");
+        KestListenerHandler::Fail(KestSDKCode::Get_Init_Extra_Data_Fail, "GET_DATA_ERROR", "");
     };
     KestNetwork::Instance()->DoGet(
         KestSDKUrls::Channel_Extra_Url,
@@ -186,7 +185,7 @@ void KestCore::ShowExitDialog() {
     d.SetAll("EXIT_GAME", "EXIT_GAME_MSG", "CANCEL", "CONFIRM");
     d.SetCallback(
         [] {
-            KestListenerHandler::Instance().OnFailResult(KestSDKCode::Exit_Fail, Error(KestSDKCode::USABLE_MSG, "EXIT_CANCEL"), "");
+            KestListenerHandler::Fail(KestSDKCode::Exit_Fail, "EXIT_CANCEL", "");
         },
         [] {
             KestListenerHandler::Instance().OnResult(KestSDKCode::Exit_Suc, std::string("EXIT_GAME"));

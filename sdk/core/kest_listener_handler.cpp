@@ -90,6 +90,10 @@ void KestListenerHandler::OnFailResult(int failCode, Error error, core::Nullable
     OnResult(KestResult(failCode, std::move(data), std::move(error)), dontIntercept);
 }
 
+void KestListenerHandler::Fail(int failCode, const std::string& msg, core::NullableString data) {
+    Instance().OnFailResult(failCode, Error(KestSDKCode::USABLE_MSG, msg), std::move(data));
+}
+
 void KestListenerHandler::OnResult(KestResult result, bool dontIntercept) {
     if (dontIntercept) {
         Deliver(result);

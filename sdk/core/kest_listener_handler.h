@@ -8,6 +8,7 @@
 // keeps its place; an empty code list stands for every code. Main thread only.
 #pragma once
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -52,6 +53,8 @@ public:
     // Warns "Note! There is no fail code: {0} in List, Please check" for a code outside the failure
     // list, then dispatches {failCode, data, error}.
     void OnFailResult(int failCode, Error error, core::NullableString data, bool dontIntercept = false);
+    // A handler's failure as the game sees it: OnFailResult with the error (USABLE_MSG, msg).
+    static void Fail(int failCode, const std::string& msg, core::NullableString data);
     void OnResult(KestResult result, bool dontIntercept = false);
 
     // Forgets every listener, interceptor and event listener (tests).

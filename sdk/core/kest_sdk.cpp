@@ -150,7 +150,7 @@ void KestSDK::GetHotUpdateInfo() {
         Log::i("GetHotUpdateInfo");
         KestSDKImpl::AutoLogGameStepInfo("-40100");
         if (auto& a = H().assetsUpdate) a->GetHotUpdateInfo(KestSDKUrls::Get_Hotupdate_Info_Url);
-        else NativeSdk::Invoke("getHotUpdateInfo");
+        else NoHandler("GetHotUpdateInfo");
     }, 1);
 }
 
@@ -158,22 +158,15 @@ void KestSDK::StartHotUpdate() {
     Log::i("StartHotUpdate");
     KestSDKImpl::AutoLogGameStepInfo("-40200");
     if (auto& a = H().assetsUpdate) a->StartHotUpdate();
-    else NativeSdk::Invoke("startHotUpdate");
+    else NoHandler("StartHotUpdate");
 }
 
 void KestSDK::GetHotUpdateInfo2() {
-    // Without an updates handler the channel's native SDK runs the hot update itself and paces
-    // its own requests: the launcher's retry reaches it at once.
-    if (!Impl().GetHandlers().assetsUpdate) {
-        Log::i("GetHotUpdateInfo2");
-        KestSDKImpl::AutoLogGameStepInfo("-40100");
-        NativeSdk::Invoke(NativeSdk::kGetHotUpdateInfo2);
-        return;
-    }
     Impl().SerialExecutor("GetHotUpdateInfo2", KestSDKCode::Get_Hot_Update_Info_Fail, [] {
         Log::i("GetHotUpdateInfo2");
         KestSDKImpl::AutoLogGameStepInfo("-40100");
         if (auto& a = H().assetsUpdate) a->GetHotUpdateInfo2(KestSDKUrls::Get_Hotupdate_Info_Url);
+        else NoHandler("GetHotUpdateInfo2");
     }, 1);
 }
 
@@ -181,19 +174,19 @@ void KestSDK::StartHotUpdate2() {
     Impl();
     KestSDKImpl::AutoLogGameStepInfo("-40200");
     if (auto& a = H().assetsUpdate) a->StartHotUpdate2();
-    else NativeSdk::Invoke(NativeSdk::kStartHotUpdate2);
+    else NoHandler("StartHotUpdate2");
 }
 
 void KestSDK::ForceUpdate() {
     Log::i("ForceUpdate");
     KestSDKImpl::AutoLogGameStepInfo("-40104");
     if (auto& a = H().assetsUpdate) a->ForceUpdate();
-    else NativeSdk::Invoke(NativeSdk::kForceUpdate);
+    else NoHandler("ForceUpdate");
 }
 
 void KestSDK::ClearCache() {
     if (auto& a = H().assetsUpdate) a->ClearCache();
-    else NativeSdk::Invoke(NativeSdk::kClearCache);
+    else NoHandler("ClearCache");
 }
 
 void KestSDK::ClearCache2() {

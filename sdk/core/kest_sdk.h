@@ -42,7 +42,8 @@ public:
     static bool Exit();
     static void ShowExitDialog();
 
-    // Hot update and downloads (the updates handler, or the channel's native SDK without one).
+    // Hot update and downloads: the updates handler (AssetsUpdateHandler, update/), after the
+    // pacing; without a handler each call is the warning "<method>: no handler".
     static void GetHotUpdateInfo();
     static void StartHotUpdate();
     static void GetHotUpdateInfo2();

@@ -25,8 +25,7 @@ void Answer(const std::string& method, const std::string& text) {
 }
 
 void Refuse(const std::string& method, const std::string& key, const std::string& text) {
-    KestListenerHandler::Instance().OnFailResult(KestSDKCode::Extend_Fuc_Fail, Error(KestSDKCode::USABLE_MSG, key),
-                                                 KestSDK::AssembleData(method, text));
+    KestListenerHandler::Fail(KestSDKCode::Extend_Fuc_Fail, key, KestSDK::AssembleData(method, text));
 }
 
 bool NeedLogin(const std::string& method) {

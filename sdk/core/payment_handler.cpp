@@ -16,10 +16,6 @@ namespace {
 using Dict = KestUtils::Dict;
 using Code = KestSDKCode;
 
-void Fail(int code, const std::string& key, const std::string& data) {
-    KestListenerHandler::Instance().OnFailResult(code, Error(Code::USABLE_MSG, key), data);
-}
-
 bool Blank(const core::NullableString& s) { return !s || s->find_first_not_of(" \t\r\n\v\f") == std::string::npos; }
 
 // A price of the product list: an integer, or a text holding one.
@@ -68,7 +64,7 @@ KestListenerHandler::Interception PaymentHandler::Intercept(const KestResult& r)
 
 void PaymentHandler::GetProductList(const std::string& langCode, const core::NullableString& currencyCode) {
     if (!KestSDKCache::IsChannelLogin() || Blank(KestSDKCache::server_id)) {
-        Fail(Code::Get_Product_List_Fail, "NEED_LOGIN", "NEED_LOGIN");
+        KestListenerHandler::Fail(Code::Get_Product_List_Fail, "NEED_LOGIN", "NEED_LOGIN");
         return;
     }
     Dict params = Dict::object();
@@ -80,26 +76,26 @@ void PaymentHandler::GetProductList(const std::string& langCode, const core::Nul
         [this](const std::string& text) {
             const KestNetworkBean bean = KestNetworkBean::Parse(text);
             if (!bean.IsSuccess()) {
-                Fail(Code::Get_Product_List_Fail, "GET_PRODUCT_LIST_FAIL", bean.GetMsg());
+                KestListenerHandler::Fail(Code::Get_Product_List_Fail, "GET_PRODUCT_LIST_FAIL", bean.GetMsg());
                 return;
             }
             const Dict* list = bean.GetData() && bean.GetData()->contains("product_list") ? &(*bean.GetData())["product_list"] : nullptr;
             if (!list || !list->is_array()) {
                 Log::w("product list reply without a \"product_list\" list: " + KestNetwork::ForLog(text));
-                Fail(Code::Get_Product_List_Fail, "GET_PRODUCT_LIST_FAIL", "GET_PRODUCT_LIST_FAIL");
+                KestListenerHandler::Fail(Code::Get_Product_List_Fail, "GET_PRODUCT_LIST_FAIL", "GET_PRODUCT_LIST_FAIL");
                 return;
             }
             KestSDKCache::Product_List = list->dump();
             IChannel* ch = _channel ? _channel() : nullptr;
             if (!ch) {
-                Fail(Code::Get_Product_List_Fail, "GET_PRODUCT_LIST_FAIL", "GET_PRODUCT_LIST_FAIL");
+                KestListenerHandler::Fail(Code::Get_Product_List_Fail, "GET_PRODUCT_LIST_FAIL", "GET_PRODUCT_LIST_FAIL");
                 return;
             }
             Dict forStore = Dict::object();
             forStore["product_list"] = *list;
             ch->DealProductList(forStore.dump());
         },
-        [](const std::string& msg) { Fail(Code::Get_Product_List_Fail, "GET_PRODUCT_LIST_FAIL", msg); }, true, true);
+        [](const std::string& msg) { KestListenerHandler::Fail(Code::Get_Product_List_Fail, "GET_PRODUCT_LIST_FAIL", msg); }, true, true);
 }
 
 void PaymentHandler::EncodeProductList(const std::string& data) {
@@ -107,7 +103,7 @@ void PaymentHandler::EncodeProductList(const std::string& data) {
     Dict products = Dict::parse(KestSDKCache::Product_List, nullptr, false);
     if (!store.is_array() || !products.is_array()) {
         Log::w("store answer is no list of entries: " + KestNetwork::ForLog(data));
-        Fail(Code::Get_Product_List_Fail, "GET_PRODUCT_LIST_FAIL", "GET_PRODUCT_LIST_FAIL");
+        KestListenerHandler::Fail(Code::Get_Product_List_Fail, "GET_PRODUCT_LIST_FAIL", "GET_PRODUCT_LIST_FAIL");
         return;
     }
     for (Dict& product : products) {
@@ -133,12 +129,12 @@ void PaymentHandler::EncodeProductList(const std::string& data) {
 void PaymentHandler::Pay(const KestPayInfo& payInfo) {
     IChannel* channel = _channel ? _channel() : nullptr;
     if (!channel) {  // the game must hear that nothing was sold
-        Fail(Code::Pay_Fail, "NOT_SUPPORTED", "NOT_SUPPORTED");
+        KestListenerHandler::Fail(Code::Pay_Fail, "NOT_SUPPORTED", "NOT_SUPPORTED");
         return;
     }
     if (Blank(payInfo.Id)) {
         Log::e("支付失败，商品id不存在1");
-        Fail(Code::Pay_Fail, "PRODUCT_INVALID", "PRODUCT_INVALID");
+        KestListenerHandler::Fail(Code::Pay_Fail, "PRODUCT_INVALID", "PRODUCT_INVALID");
         return;
     }
     const Dict products = Dict::parse(KestSDKCache::Product_List, nullptr, false);
@@ -152,13 +148,13 @@ void PaymentHandler::Pay(const KestPayInfo& payInfo) {
     if (!product) {
         Log::e("支付失败，商品id不存在2");
         Log::e("payInfo.Id=" + *payInfo.Id);
-        Fail(Code::Pay_Fail, "PRODUCT_INVALID", "PRODUCT_INVALID");
+        KestListenerHandler::Fail(Code::Pay_Fail, "PRODUCT_INVALID", "PRODUCT_INVALID");
         return;
     }
     int price = 0;
     if (!product->contains("price") || !PriceOf((*product)["price"], price)) {
         Log::e("支付失败，商品价格无效: " + product->dump());
-        Fail(Code::Pay_Fail, "PRODUCT_INVALID", "PRODUCT_INVALID");
+        KestListenerHandler::Fail(Code::Pay_Fail, "PRODUCT_INVALID", "PRODUCT_INVALID");
         return;
     }
     auto text = [product](const char* key) {
@@ -179,7 +175,7 @@ void PaymentHandler::Pay(const KestPayInfo& payInfo) {
             try {
                 const KestNetworkBean bean = KestNetworkBean::Parse(reply);
                 if (!bean.IsSuccess()) {
-                    Fail(Code::Pay_Fail, bean.GetMsg(), bean.GetMsg());
+                    KestListenerHandler::Fail(Code::Pay_Fail, bean.GetMsg(), bean.GetMsg());
                     return;
                 }
                 const Dict data = bean.GetData().value_or(Dict::object());
@@ -200,12 +196,12 @@ void PaymentHandler::Pay(const KestPayInfo& payInfo) {
                 ch->Pay(kestPayInfo, productDic.dump());
             } catch (const std::exception& e) {
                 engine::Console::LogError(e.what());
-                Fail(Code::Pay_Fail, "CREATE_ORDER_FAIL", "CREATE_ORDER_FAIL");
+                KestListenerHandler::Fail(Code::Pay_Fail, "CREATE_ORDER_FAIL", "CREATE_ORDER_FAIL");
             }
         },
         [](const std::string& msg) {
             Log::e("Pay failed" + msg);
-            Fail(Code::Pay_Fail, "CREATE_ORDER_FAIL", msg);
+            KestListenerHandler::Fail(Code::Pay_Fail, "CREATE_ORDER_FAIL", msg);
         },
         true, true);
 }

@@ -23,10 +23,6 @@ constexpr const char* kRecentFail = "GET_RECENT_SERVER_AND_ROLE_FAIL";
 constexpr const char* kListFail = "GET_SERVERLIST_FAIL";
 constexpr const char* kCharNumFail = "GET_CHARNUM_OF_SERVER_FAIL";
 
-void Fail(int code, const std::string& key, const std::string& data) {
-    KestListenerHandler::Instance().OnFailResult(code, Error(Code::USABLE_MSG, key), data);
-}
-
 void Succeed(int code, const std::string& data) { KestListenerHandler::Instance().OnResult(code, data); }
 
 std::string Join(const std::vector<std::string>& ids) {
@@ -102,7 +98,7 @@ KestListenerHandler::Interception ServerInfoHandler::Intercept(const KestResult&
 
 void ServerInfoHandler::GetRecentServerAndRole() {
     if (!KestSDKCache::IsChannelLogin()) {
-        Fail(Code::Get_Recent_Server_And_Role_Fail, "NEED_LOGIN", "NEED_LOGIN");
+        KestListenerHandler::Fail(Code::Get_Recent_Server_And_Role_Fail, "NEED_LOGIN", "NEED_LOGIN");
         return;
     }
     Dict params = Dict::object();
@@ -114,7 +110,7 @@ void ServerInfoHandler::GetRecentServerAndRole() {
         const std::string cache = KestUtils::GetRoleInfoCacheA();
         if (cache.empty()) {
             Log::w(none);
-            Fail(Code::Get_Recent_Server_And_Role_Fail, kRecentFail, kRecentFail);
+            KestListenerHandler::Fail(Code::Get_Recent_Server_And_Role_Fail, kRecentFail, kRecentFail);
             return std::string();
         }
         Log::w(cached);
@@ -129,13 +125,13 @@ void ServerInfoHandler::GetRecentServerAndRole() {
                 return;
             }
             Log::w("从网络获取角色信息失败");
-            Fail(Inner::Get_Recent_Roles_Fail, kRecentFail, kRecentFail);
+            KestListenerHandler::Fail(Inner::Get_Recent_Roles_Fail, kRecentFail, kRecentFail);
             const std::string cache = fromCache("从网络获取角色信息失败，本地没有缓存", "从网络获取角色信息失败，使用缓存数据");
             if (!cache.empty()) ContinueRecent(cache);
         },
         [this, fromCache](const std::string& msg) {
             engine::Console::Log(msg);
-            Fail(Inner::Get_Recent_Roles_Fail, kRecentFail, kRecentFail);
+            KestListenerHandler::Fail(Inner::Get_Recent_Roles_Fail, kRecentFail, kRecentFail);
             const std::string cache = fromCache("从网络获取角色信息失败，本地没有缓存1", "从网络获取角色信息失败，使用缓存数据1");
             if (!cache.empty()) ContinueRecent(cache);
         },
@@ -143,7 +139,7 @@ void ServerInfoHandler::GetRecentServerAndRole() {
 }
 
 void ServerInfoHandler::ContinueRecent(const std::string& text) {
-    auto fail = [] { Fail(Inner::Get_Recent_Server_Fail, kRecentFail, kRecentFail); };
+    auto fail = [] { KestListenerHandler::Fail(Inner::Get_Recent_Server_Fail, kRecentFail, kRecentFail); };
     Dict roles, recent;
     try {
         const KestNetworkBean bean = KestNetworkBean::Parse(text);
@@ -231,7 +227,7 @@ std::string ServerInfoHandler::DealServerList(const Dict& data) {
 
 void ServerInfoHandler::GetServerList(bool getRoleInfo) {
     if (!KestSDKCache::IsChannelLogin()) {
-        Fail(Code::Get_Server_List_Fail, "NEED_LOGIN", "NEED_LOGIN");
+        KestListenerHandler::Fail(Code::Get_Server_List_Fail, "NEED_LOGIN", "NEED_LOGIN");
         return;
     }
     Dict params = Dict::object();
@@ -242,7 +238,7 @@ void ServerInfoHandler::GetServerList(bool getRoleInfo) {
             Dict backResult = Dict::object();  // this call's own result
             const KestNetworkBean bean = KestNetworkBean::Parse(text);
             if (!bean.IsSuccess()) {
-                Fail(Inner::Get_Server_List_Fail, kListFail, bean.GetMsg());
+                KestListenerHandler::Fail(Inner::Get_Server_List_Fail, kListFail, bean.GetMsg());
                 return;
             }
             try {
@@ -256,14 +252,14 @@ void ServerInfoHandler::GetServerList(bool getRoleInfo) {
             } catch (const std::exception& e) {
                 Log::w(e.what());
                 LogBadReply("server list", text);
-                Fail(Inner::Get_Server_List_Fail, kListFail, kListFail);
+                KestListenerHandler::Fail(Inner::Get_Server_List_Fail, kListFail, kListFail);
                 return;
             }
             ContinueServerList(getRoleInfo, std::move(backResult));
         },
         [](const std::string& msg) {
             Log::w("OnServerListFail" + msg);
-            Fail(Inner::Get_Server_List_Fail, kListFail, msg);
+            KestListenerHandler::Fail(Inner::Get_Server_List_Fail, kListFail, msg);
         },
         true, true);
 }
@@ -289,11 +285,11 @@ void ServerInfoHandler::ContinueServerList(bool getRoleInfo, Dict backResult) {
             }
             Log::w("从网络获取角色信息失败2");
             Log::w("获取角色信息失败 message:" + bean.GetMsg());
-            Fail(Inner::Get_Roles_List_Fail, kListFail, bean.GetMsg());
+            KestListenerHandler::Fail(Inner::Get_Roles_List_Fail, kListFail, bean.GetMsg());
             const std::string cache = KestUtils::GetRoleInfoCacheB();
             if (cache.empty()) {
                 Log::w("从网络获取角色信息失败，本地没有缓存2");
-                Fail(Code::Get_Server_List_Fail, kListFail, kListFail);
+                KestListenerHandler::Fail(Code::Get_Server_List_Fail, kListFail, kListFail);
                 return;
             }
             Log::w("从网络获取角色信息失败，本地有缓存2");
@@ -301,10 +297,10 @@ void ServerInfoHandler::ContinueServerList(bool getRoleInfo, Dict backResult) {
         },
         [this, backResult](const std::string& msg) {
             Log::w("OnGetUserInfoFail data = " + msg);
-            Fail(Inner::Get_Roles_List_Fail, kListFail, msg);
+            KestListenerHandler::Fail(Inner::Get_Roles_List_Fail, kListFail, msg);
             const std::string cache = KestUtils::GetRoleInfoCacheB();
             if (cache.empty()) {
-                Fail(Code::Get_Server_List_Fail, kListFail, kListFail);
+                KestListenerHandler::Fail(Code::Get_Server_List_Fail, kListFail, kListFail);
                 return;
             }
             FinishServerList(cache, backResult);
@@ -323,7 +319,7 @@ void ServerInfoHandler::FinishServerList(const std::string& text, Dict backResul
     } catch (const std::exception& e) {
         Log::w(e.what());
         LogBadReply("user info", text);
-        Fail(Code::Get_Server_List_Fail, kListFail, kListFail);
+        KestListenerHandler::Fail(Code::Get_Server_List_Fail, kListFail, kListFail);
         return;
     }
     Succeed(Code::Get_Server_List_Suc, backResult.dump());
@@ -352,9 +348,9 @@ void ServerInfoHandler::GetServer(const std::string& serverId, const std::vector
                 return;
             }
             if (bean.IsSuccess()) Log::w("Response Msg error, 'server_list' is null.\nresult: " + KestNetwork::ForLog(text));
-            Fail(Code::Refresh_Server_Info_Fail, kListFail, kListFail);
+            KestListenerHandler::Fail(Code::Refresh_Server_Info_Fail, kListFail, kListFail);
         },
-        [](const std::string& msg) { Fail(Code::Refresh_Server_Info_Fail, kListFail, msg); }, false, true);
+        [](const std::string& msg) { KestListenerHandler::Fail(Code::Refresh_Server_Info_Fail, kListFail, msg); }, false, true);
 }
 
 // ---- role counts ----
@@ -376,7 +372,7 @@ void ServerInfoHandler::GetServerCharNum(const std::vector<core::NullableString>
         [this, ids](const std::string& text) {
             const KestNetworkBean bean = KestNetworkBean::Parse(text);
             if (!bean.IsSuccess()) {
-                Fail(Code::Get_CharNum_Of_Server_Fail, kCharNumFail, kCharNumFail);
+                KestListenerHandler::Fail(Code::Get_CharNum_Of_Server_Fail, kCharNumFail, kCharNumFail);
                 return;
             }
             Dict result = Dict::object();
@@ -385,7 +381,7 @@ void ServerInfoHandler::GetServerCharNum(const std::vector<core::NullableString>
             } catch (const std::exception& e) {
                 Log::w(e.what());
                 LogBadReply("role counts", text);
-                Fail(Code::Get_CharNum_Of_Server_Fail, kCharNumFail, kCharNumFail);
+                KestListenerHandler::Fail(Code::Get_CharNum_Of_Server_Fail, kCharNumFail, kCharNumFail);
                 return;
             }
             const std::string out = result.dump();
@@ -395,7 +391,7 @@ void ServerInfoHandler::GetServerCharNum(const std::vector<core::NullableString>
             }
             Succeed(Code::Get_CharNum_Of_Server_Suc, out);
         },
-        [](const std::string& msg) { Fail(Code::Get_CharNum_Of_Server_Fail, kCharNumFail, msg); }, true, true);
+        [](const std::string& msg) { KestListenerHandler::Fail(Code::Get_CharNum_Of_Server_Fail, kCharNumFail, msg); }, true, true);
 }
 
 void ServerInfoHandler::DeleteRoleInfoCache() { KestUtils::DeleteRoleInfoCache(); }

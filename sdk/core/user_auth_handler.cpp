@@ -156,7 +156,7 @@ void UserAuthHandler::GetKestSDKUidAndToken(const std::string& loginJson) {
         if (!params.is_object()) throw core::InvalidCastException("the channel's login data is not a JSON object");
     } catch (const std::exception& e) {
         Log::e(e.what());
-        Fail(KestSDKInnerCode::Login_Three_Fail, "LOGIN_FAIL", "LOGIN_FAIL");
+        KestListenerHandler::Fail(KestSDKInnerCode::Login_Three_Fail, "LOGIN_FAIL", "LOGIN_FAIL");
         return;
     }
     params["device_id"] = KestUtils::GetDeviceId();
@@ -181,7 +181,7 @@ void UserAuthHandler::SendLogin(const std::string& url, Json params) {
 
 void UserAuthHandler::OnChannelLoginFail(const std::string& msg) {
     Log::i("OnLoginError in ChannelSDK,errorMsg=" + msg);
-    Fail(KestSDKInnerCode::Login_Three_Fail, "LOGIN_FAIL", msg);
+    KestListenerHandler::Fail(KestSDKInnerCode::Login_Three_Fail, "LOGIN_FAIL", msg);
 }
 
 void UserAuthHandler::OnChannelLoginSuc(const std::string& reply) {
@@ -191,9 +191,9 @@ void UserAuthHandler::OnChannelLoginSuc(const std::string& reply) {
     try {
         const KestNetworkBean bean = KestNetworkBean::Parse(reply);
         if (bean.GetStatus() == 1300) {
-            next = [this, msg = bean.GetMsg()] { Fail(KestSDKInnerCode::Login_Three_Server_Check_Fail, "LOGIN_CHANNEL_FAIL", msg); };
+            next = [msg = bean.GetMsg()] { KestListenerHandler::Fail(KestSDKInnerCode::Login_Three_Server_Check_Fail, "LOGIN_CHANNEL_FAIL", msg); };
         } else if (!bean.IsSuccess()) {
-            next = [this, msg = bean.GetMsg()] { Fail(KestSDKInnerCode::Login_Three_Fail, "LOGIN_FAIL", msg); };
+            next = [msg = bean.GetMsg()] { KestListenerHandler::Fail(KestSDKInnerCode::Login_Three_Fail, "LOGIN_FAIL", msg); };
         } else {
             if (!bean.GetData()) throw core::InvalidCastException("the login reply's data is not an object");
             Json data = *bean.GetData();
@@ -274,7 +274,7 @@ void UserAuthHandler::OnChannelLoginSuc(const std::string& reply) {
                         Log::i("防沉迷系统开启");
                         if (blocked) {
                             Log::i("被防沉迷系统阻挡");
-                            Fail(KestSDKInnerCode::Login_Block_With_FCM, replyMsg_, replyMsg_);
+                            KestListenerHandler::Fail(KestSDKInnerCode::Login_Block_With_FCM, replyMsg_, replyMsg_);
                             return;
                         }
                         Log::i("未被防沉迷系统阻挡");
@@ -287,7 +287,7 @@ void UserAuthHandler::OnChannelLoginSuc(const std::string& reply) {
         }
     } catch (const std::exception& e) {
         Log::e(e.what());
-        next = [this] { Fail(KestSDKInnerCode::Login_Three_Fail, "LOGIN_FAIL", "LOGIN_FAIL"); };
+        next = [] { KestListenerHandler::Fail(KestSDKInnerCode::Login_Three_Fail, "LOGIN_FAIL", "LOGIN_FAIL"); };
     }
     next();
 }
@@ -306,11 +306,7 @@ void UserAuthHandler::OnRealNameSuc(int, const std::string&) {
 
 void UserAuthHandler::OnRealNameFail(const std::string& msg) { Log::i("实名认证失败，继续等待用户实名成功: " + msg); }
 
-void UserAuthHandler::OnRealNameClose() { Fail(KestSDKInnerCode::Login_Block_With_FCM, "REAL_NAME_FAIL", "REAL_NAME_FAIL"); }
-
-void UserAuthHandler::Fail(int code, const std::string& msg, const std::string& data) {
-    KestListenerHandler::Instance().OnFailResult(code, Error(KestSDKCode::USABLE_MSG, msg), data);
-}
+void UserAuthHandler::OnRealNameClose() { KestListenerHandler::Fail(KestSDKInnerCode::Login_Block_With_FCM, "REAL_NAME_FAIL", "REAL_NAME_FAIL"); }
 
 void UserAuthHandler::UnbindCharacter(const std::string& serverId, const std::string& roleId, const std::string& serverPath) {
     Json params = Json::object();
@@ -319,8 +315,7 @@ void UserAuthHandler::UnbindCharacter(const std::string& serverId, const std::st
     params["notify_path"] = serverPath;
     params["channel_id"] = KestSDKCache::channel_id;
     auto fail = [] {
-        KestListenerHandler::Instance().OnFailResult(KestSDKCode::Unbind_Char_Fail,
-                                                     Error(KestSDKCode::USABLE_MSG, "UNBIND_CHARACTER_FAIL"), "UNBIND_CHARACTER_FAIL");
+        KestListenerHandler::Fail(KestSDKCode::Unbind_Char_Fail, "UNBIND_CHARACTER_FAIL", "UNBIND_CHARACTER_FAIL");
     };
     KestNetwork::Instance()->DoPost(
         KestSDKUrls::Unbind_Char_Url, params,

@@ -65,7 +65,6 @@ private:
     void OnRealNameSuc(int flag, const std::string& crc);
     void OnRealNameFail(const std::string& msg);
     void OnRealNameClose();
-    void Fail(int code, const std::string& msg, const std::string& data);
 
     ChannelSource channel_;
     Json cleanedData_;  // the reply's data without its tokens, for 113

@@ -51,11 +51,17 @@ engine::GameObject* BaseCell::Instance() const {
 }
 
 const engine::Rect& BaseCell::CellRect() {
-    if (mHasTemplate && OwnerContainer && mAreaEpoch != OwnerContainer->AreaEpoch()) OwnerContainer->PlaceCellArea(*this);
+    if (mHasTemplate && CellIndex >= 0) {
+        BaseContainer* owner = OwnerContainer.Get();
+        if (owner && mAreaEpoch != owner->AreaEpoch()) owner->PlaceCellArea(*this);
+    }
     return mCellRect;
 }
 
-bool BaseCell::IsVisible() { return OwnerContainer && OwnerContainer->MaskRect().Overlaps(CellRect()); }
+bool BaseCell::IsVisible() {
+    BaseContainer* owner = OwnerContainer.Get();
+    return owner && owner->MaskRect().Overlaps(CellRect());
+}
 
 void BaseCell::ApplyRect(engine::GameObject* instance) const {
     auto* rect = instance->GetComponent<engine::RectTransform>();
@@ -83,7 +89,7 @@ void BaseCell::Init(engine::RectTransform* parent) {
     CellGO = instance;
     ApplyRect(instance);
     if (!instance->ActiveSelf()) instance->SetActive(true);
-    if (OwnerContainer) OwnerContainer->NoteShown(this);
+    if (BaseContainer* owner = OwnerContainer.Get()) owner->NoteShown(this);
     if (!LuaInit.IsNone()) LuaInit(UID());
     OnShow();
 }
@@ -100,7 +106,7 @@ void BaseCell::OnHide() {
     if (!LuaOnHide.IsNone()) LuaOnHide(UID());
     CellGO.Reset();
     mCellParent.Reset();
-    if (OwnerContainer) OwnerContainer->NoteHidden(this);
+    if (BaseContainer* owner = OwnerContainer.Get()) owner->NoteHidden(this);
 }
 
 void BaseCell::Measure() {
@@ -129,7 +135,7 @@ void BaseCell::Measure() {
 
 void BaseCell::UpdateAutoSize(bool triggerupdatedipslay) {
     if (!mPrefabTemplateContentSizeFitter) return;
-    BaseContainer* owner = OwnerContainer;
+    BaseContainer* owner = OwnerContainer.Get();
     if (!Instance()) {
         Init(owner ? owner->RectContentTrasform() : nullptr);
         Measure();
@@ -146,7 +152,7 @@ void BaseCell::UpdateAutoSize(bool triggerupdatedipslay) {
 
 void BaseCell::ChangeSize(Vector2 newsize) {
     mCellSize = newsize;
-    if (BaseContainer* owner = OwnerContainer) {
+    if (BaseContainer* owner = OwnerContainer.Get()) {
         owner->MarkLayoutDirty(*this);
         owner->ForceUpdateDisplay(true);
     }
@@ -184,14 +190,14 @@ void BaseCell::Clear() {
         if (mSceneObjectPool) mSceneObjectPool->Push(mCellPrefabInstanceID, instance);
         else engine::Destroy(instance);
     }
-    if (OwnerContainer) OwnerContainer->NoteHidden(this);
+    if (BaseContainer* owner = OwnerContainer.Get()) owner->NoteHidden(this);
     GeneralModule::Pool::ObjectPool::Singleton().Push(shared_from_this());  // OnDispose resets the rest
 }
 
 void BaseCell::OnDispose() {
     CellIndex = -1;
     LuaCell.reset();
-    OwnerContainer = nullptr;
+    OwnerContainer.Reset();
     CellGO.Reset();
     mPrefabTemplateContentSizeFitter.Reset();
     mCellSize = {};

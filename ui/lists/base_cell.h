@@ -105,7 +105,7 @@ public:
 
     int CellIndex = -1;
     std::shared_ptr<LuaBaseCell> LuaCell;
-    BaseContainer* OwnerContainer = nullptr;
+    engine::Ref<BaseContainer> OwnerContainer;  // missing once the container is destroyed
     engine::Ref<engine::GameObject> CellGO;  // the instance while shown
     engine::Ref<engine::ContentSizeFitter> mPrefabTemplateContentSizeFitter;
     engine::Vector2 mCellSize;

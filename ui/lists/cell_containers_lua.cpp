@@ -13,6 +13,17 @@
 using namespace GeneralModule::Cell;
 using engine::Vector2;
 
+namespace {
+
+// A template as scripts name it: a scene object, or any of its components (a transform from the
+// facade's searches).
+engine::GameObject* TemplateOf(engine::Object* o) {
+    if (auto* c = dynamic_cast<engine::Component*>(o)) return c->GetGameObject();
+    return dynamic_cast<engine::GameObject*>(o);
+}
+
+}  // namespace
+
 QN_LUA_CLASS(BaseCell, BaseCell, "GeneralModule.Cell.BaseCell") {
     b.Shared()
         .StaticField("LuaInit", &BaseCell::LuaInit)
@@ -22,13 +33,15 @@ QN_LUA_CLASS(BaseCell, BaseCell, "GeneralModule.Cell.BaseCell") {
         .StaticField("LuaOnDestroy", &BaseCell::LuaOnDestroy)
         .Property("CellIndex", [](BaseCell& c) { return c.CellIndex; })
         .Property("LuaCell", [](BaseCell& c) { return c.LuaCell; })
-        .Property("OwnerContainer", [](BaseCell& c) { return c.OwnerContainer; })
+        .Property("OwnerContainer", [](BaseCell& c) { return c.OwnerContainer.Get(); })
         .Property("CellGO", [](BaseCell& c) { return c.Instance(); })
         .Property("UID", &BaseCell::UID)
-        .Method("SetData", [](BaseCell& c, engine::GameObject* prefab, std::shared_ptr<BaseCell::LuaBaseCell> luacell,
-                              BaseContainer* container) { c.SetData(prefab, std::move(luacell), container); })
-        .Method("SetData", [](BaseCell& c, engine::GameObject* prefab, std::shared_ptr<BaseCell::LuaBaseCell> luacell,
-                              BaseContainer* container, Vector2 size) { c.SetData(prefab, std::move(luacell), container, size); })
+        .Method("SetData", [](BaseCell& c, engine::Object* prefab, std::shared_ptr<BaseCell::LuaBaseCell> luacell,
+                              BaseContainer* container) { c.SetData(TemplateOf(prefab), std::move(luacell), container); })
+        .Method("SetData", [](BaseCell& c, engine::Object* prefab, std::shared_ptr<BaseCell::LuaBaseCell> luacell,
+                              BaseContainer* container, Vector2 size) {
+            c.SetData(TemplateOf(prefab), std::move(luacell), container, size);
+        })
         .Method("SetRect", &BaseCell::SetRect)
         .Method("SetAnchor", &BaseCell::SetAnchor)
         .Method("GetSize", &BaseCell::GetSize)
@@ -143,5 +156,8 @@ QN_LUA_CLASS(VerticalGridContainer, VerticalGridContainer, "GeneralModule.Cell.V
 }
 
 QN_LUA_CLASS(CellUtilities, CellUtilities, "GeneralModule.Cell.CellUtilities") {
-    b.Static().StaticMethod("CreateNormalCell", &CellUtilities::CreateNormalCell);
+    b.Static().StaticMethod("CreateNormalCell", [](engine::Object* prefab, BaseContainer* container,
+                                                   std::shared_ptr<BaseCell::LuaBaseCell> luacell, float width, float height) {
+        return CellUtilities::CreateNormalCell(TemplateOf(prefab), container, std::move(luacell), width, height);
+    });
 }

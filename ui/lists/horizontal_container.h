@@ -10,6 +10,7 @@
 // expressed in cells (layout::ScrollIndexValue).
 #pragma once
 
+#include "core/type_of.h"
 #include <optional>
 
 #include "ui/lists/base_container.h"
@@ -56,5 +57,8 @@ protected:
     engine::Vector2 mLayoutBegin{10, 10};  // the offsets and spacing of the last layout
     float mLayoutSpace = 10;
 };
+
+// Known by type, so that scripts add it to objects by its class.
+QN_TYPE(HorizontalContainer, engine::Behaviour)
 
 }  // namespace GeneralModule::Cell

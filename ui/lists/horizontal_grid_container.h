@@ -8,6 +8,7 @@
 // The scroll index value counts columns; snapping targets a column below C.
 #pragma once
 
+#include "core/type_of.h"
 #include "ui/lists/horizontal_container.h"
 
 namespace GeneralModule::Cell {
@@ -37,5 +38,8 @@ private:
     int mLayoutPerRow = 0;
     bool mUniform = true;  // every cell has the template's size and is placed (conservative)
 };
+
+// Known by type, so that scripts add it to objects by its class.
+QN_TYPE(HorizontalGridContainer, HorizontalContainer)
 
 }  // namespace GeneralModule::Cell

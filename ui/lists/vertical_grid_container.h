@@ -9,6 +9,7 @@
 // Snapping targets a row below R and moves to its first cell.
 #pragma once
 
+#include "core/type_of.h"
 #include "ui/lists/vertical_container.h"
 
 namespace GeneralModule::Cell {
@@ -39,5 +40,8 @@ private:
     int mLayoutPerRow = 0;
     bool mUniform = true;  // every cell has the template's size and is placed (conservative)
 };
+
+// Known by type, so that scripts add it to objects by its class.
+QN_TYPE(VerticalGridContainer, VerticalContainer)
 
 }  // namespace GeneralModule::Cell

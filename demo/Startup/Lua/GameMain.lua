@@ -8,6 +8,8 @@ local RichText = require("Game.RichText")
 local Buttons = require("Game.Buttons")
 local Images = require("Game.Images")
 local Mail = require("Game.Mail")
+local Shop = require("Game.Shop")
+local Carousel = require("Game.Carousel")
 local Heroes = require("Game.Heroes")
 
 -- The log functions the framework expects of the scripts.
@@ -56,6 +58,8 @@ function GameMain:Start()
   World.Start()
   Images.Start()
   Mail.Start()
+  Shop.Start()
+  Carousel.Start()
   Heroes.Start()
   SdkLogin.Start(function() Login.Start() end)
 end

@@ -240,35 +240,55 @@ TEST_F(LoadingTest, UntrustedRepliesTakeTheFailurePath) {
 
 // ---- failures and retries ----
 
+// The frames at which the window asked the SDK for the update information.
+std::vector<int> InfoQueryFrames() {
+    std::vector<int> out;
+    for (const auto& c : NativeSdk::CallsOf(NativeSdk::kGetHotUpdateInfo2)) out.push_back(c.frame);
+    return out;
+}
+
+// The SDK paces the update query (one a second): a retry pressed within a second of the query
+// before it waits for the rest of that second; one pressed later goes at once.
 TEST_F(LoadingTest, FailureAlertRetriesOrQuits) {
-    for (int answer : {2, 1, 3}) {
-        for (int code : {1002, 1003, 1103}) {
-            SCOPED_TRACE("code " + std::to_string(code) + " answer " + std::to_string(answer));
-            engine::Engine::Reset();
-            NativeSdk::Reset();
-            engine::Application::SetDataPath(dir_.string());
-            if (code == 1103) {
-                Answers(NativeSdk::kGetHotUpdateInfo2, {{{1001, Info(100), 1}}});
-                Answers(NativeSdk::kStartHotUpdate2, {{{1103, "disk full", 1}}});
-            } else {
-                Answers(NativeSdk::kGetHotUpdateInfo2, {{{code, "offline", 1}}});
-            }
-            LauncherLoading* w = Open();
-            Frames(3);
-            LauncherAlert* a = Alert();
-            ASSERT_NE(a, nullptr);
-            EXPECT_TRUE(w->isShowUpdateConfirm);
-            const int asked = NativeSdk::CallCount(NativeSdk::kGetHotUpdateInfo2);
-            engine::Ref<LauncherAlert> old(a);
-            engine::Button* b = answer == 1 ? a->btn1.Get() : answer == 2 ? a->btn2.Get() : a->btnClose.Get();
-            ASSERT_TRUE(b->Press());
-            EXPECT_FALSE(w->isShowUpdateConfirm);
-            EXPECT_EQ(NativeSdk::CallCount(NativeSdk::kGetHotUpdateInfo2), asked + (answer == 2 ? 1 : 0));
-            EXPECT_EQ(engine::Application::IsQuitRequested(), answer != 2);
-            Frames(1);
-            EXPECT_FALSE(old) << "the alert removed itself";
-            if (code == 1103) {
-                EXPECT_TRUE(HasLine("game hot update fail msg:disk full"));
+    constexpr int kSecond = 30;  // frames of kDt
+    for (bool late : {false, true}) {
+        for (int answer : {2, 1, 3}) {
+            for (int code : {1002, 1003, 1103}) {
+                SCOPED_TRACE("code " + std::to_string(code) + " answer " + std::to_string(answer) + (late ? " late" : ""));
+                engine::Engine::Reset();
+                NativeSdk::Reset();
+                engine::Application::SetDataPath(dir_.string());
+                if (code == 1103) {
+                    Answers(NativeSdk::kGetHotUpdateInfo2, {{{1001, Info(100), 1}}});
+                    Answers(NativeSdk::kStartHotUpdate2, {{{1103, "disk full", 1}}});
+                } else {
+                    Answers(NativeSdk::kGetHotUpdateInfo2, {{{code, "offline", 1}}});
+                }
+                LauncherLoading* w = Open();
+                Frames(late ? 2 * kSecond : 3);
+                LauncherAlert* a = Alert();
+                ASSERT_NE(a, nullptr);
+                EXPECT_TRUE(w->isShowUpdateConfirm);
+                ASSERT_EQ(InfoQueryFrames().size(), 1u);
+                const int first = InfoQueryFrames()[0];
+                engine::Ref<LauncherAlert> old(a);
+                engine::Button* b = answer == 1 ? a->btn1.Get() : answer == 2 ? a->btn2.Get() : a->btnClose.Get();
+                ASSERT_TRUE(b->Press());
+                EXPECT_FALSE(w->isShowUpdateConfirm);
+                EXPECT_EQ(engine::Application::IsQuitRequested(), answer != 2);
+                EXPECT_EQ(InfoQueryFrames().size(), answer == 2 && late ? 2u : 1u) << "at once only a second on";
+                Frames(1);
+                EXPECT_FALSE(old) << "the alert removed itself";
+                Frames(kSecond);
+                const std::vector<int> asked = InfoQueryFrames();
+                ASSERT_EQ(asked.size(), answer == 2 ? 2u : 1u);
+                if (answer == 2 && !late) {
+                    EXPECT_GE(asked[1] - first, kSecond - 1) << "the retry waited for the pacing";
+                    EXPECT_LE(asked[1] - first, kSecond + 1);
+                }
+                if (code == 1103) {
+                    EXPECT_TRUE(HasLine("game hot update fail msg:disk full"));
+                }
             }
         }
     }
@@ -278,12 +298,14 @@ TEST_F(LoadingTest, RetriesHaveNoLimit) {
     Answers(NativeSdk::kGetHotUpdateInfo2, {{{1002, "x", 1}}});
     Open();
     for (int i = 0; i < 5; ++i) {
-        Frames(2);
-        ASSERT_NE(Alert(), nullptr) << i;
+        ASSERT_LT(RunUntil([] { return Alert() != nullptr; }, 60), 60) << i;
         Alert()->btn2->Press();
         Frames(1);
     }
-    EXPECT_EQ(NativeSdk::CallCount(NativeSdk::kGetHotUpdateInfo2), 6);
+    RunUntil([] { return InfoQueryFrames().size() == 6; }, 60);
+    const std::vector<int> asked = InfoQueryFrames();
+    ASSERT_EQ(asked.size(), 6u);
+    for (std::size_t i = 1; i < asked.size(); ++i) EXPECT_GE(asked[i] - asked[i - 1], 29) << "one query a second";
     EXPECT_FALSE(engine::Application::IsQuitRequested());
 }
 

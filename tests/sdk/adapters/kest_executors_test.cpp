@@ -98,6 +98,26 @@ TEST_F(KestExecutorsTest, DebounceRunsTheLeadingAndTheBurstsLastAction) {
     EXPECT_EQ(KestTimmer::Count(), 0u);
 }
 
+// The timer service's object destroyed (an engine reset) takes every timer with it: executors in
+// the middle of their pacing start afresh instead of waiting for a tick that never comes.
+TEST_F(KestExecutorsTest, ExecutorsStartAfreshWhenTheTimerServiceEnds) {
+    std::vector<int> ran;
+    SerialExecute serial(1.0);
+    Debounce trail(false);
+    serial.Execute([&] { ran.push_back(1); });
+    serial.Execute([&] { ran.push_back(2); });  // queued
+    trail.Execute([&] { ran.push_back(3); }, 1.0, 2);
+    engine::Engine::Reset();  // destroys "(kestsdk_timer)"
+    EXPECT_EQ(KestTimmer::Count(), 0u);
+    serial.Execute([&] { ran.push_back(4); });
+    EXPECT_EQ(ran, (std::vector<int>{1, 4})) << "at once; the queued call went with the old timer";
+    serial.Execute([&] { ran.push_back(5); });
+    trail.Execute([&] { ran.push_back(6); }, 1.0, 2);
+    EXPECT_EQ(ran, (std::vector<int>{1, 4})) << "paced again; a new burst, not the old burst's second call";
+    At(1.0);
+    EXPECT_EQ(ran, (std::vector<int>{1, 4, 5, 6}));
+}
+
 TEST_F(KestExecutorsTest, ThrottleRemembersEveryCall) {
     Throttle t(1.0);
     int n = 0;

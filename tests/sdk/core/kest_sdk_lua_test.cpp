@@ -38,7 +38,7 @@ TEST(KestSdkLua, FacadeCallsCheckTheirArguments) {
                                           KestSpace.KestSDK.ExtendFuncWithJson('not json'))");
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(*r[0].AsString(), "{}") << "an empty function name answers {}";
-    EXPECT_EQ(*r[1].AsString(), "") << "a parse failure answers nothing";
+    EXPECT_TRUE(r[1].IsNil()) << "a parse failure answers nothing";
     engine::Engine::Reset();
 }
 

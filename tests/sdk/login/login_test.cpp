@@ -135,7 +135,9 @@ TEST_F(KestLoginTest, TheBranchesOfTheReplyAsTheGameSeesThem) {
         ASSERT_NE(g, nullptr);
         EXPECT_EQ(g->code, c.code);
         EXPECT_EQ(g->errMsg, c.errMsg);
-        if (c.data) EXPECT_EQ(g->data, c.data);
+        if (c.data) {
+            EXPECT_EQ(g->data, c.data);
+        }
         EXPECT_EQ(Count(111) + Count(112), 1) << "one outcome";
         for (const Got& x : game.got) EXPECT_TRUE(x.code == 111 || x.code == 112) << "no inner code reaches the game: " << x.code;
     }

@@ -35,6 +35,7 @@ protected:
         KestSpace::ServerInfoHandler::Clock = nullptr;
         KestPrefs::Close();
         engine::Engine::Reset();  // requests still open close their connections before the server stops
+        server.reset();           // its workers end before the services they call go
         services.reset();
         KestHttpTest::TearDown();
     }

@@ -271,11 +271,18 @@ TEST_F(ContainerTest, DestroyingTheContainerClearsEveryCellAndThePool) {
     c->SetCellDatas(Cells(c, 4, kCell));
     c->ForceUpdateDisplay(false);
     CellPtr kept = c->GetCellWithIndex(0);
+    CellPtr loose = Cells(c, 1, kCell, 9)[0];  // made for the container, never given to it
     log.clear();
     DestroyImmediate(c->GetGameObject());
     EXPECT_EQ(Log(), "destroy:1 unbind:1 destroy:2 unbind:2 destroy:3 unbind:3 destroy:4 unbind:4");
     EXPECT_EQ(kept->CellIndex, -1);
     EXPECT_FALSE(kept->LuaCell);
+    // the loose record outlives its container: it no longer reaches it
+    EXPECT_FALSE(loose->OwnerContainer);
+    EXPECT_FALSE(loose->IsVisible());
+    loose->ChangeSize({5, 5});
+    loose->UpdateAutoSize(true);
+    EXPECT_EQ(loose->GetSize(), (Vector2{5, 5}));
 }
 
 }  // namespace
