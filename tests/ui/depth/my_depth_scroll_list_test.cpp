@@ -13,6 +13,7 @@
 #include "tests/ui/depth/depth_scene.h"
 #include "ui/binding/ui_node_singleton.h"
 #include "ui/depth/my_depth_scroll_list.h"
+#include "ui/scroll/item_on_drag.h"
 
 namespace depth_scene {
 
@@ -70,6 +71,9 @@ TEST_F(DepthListTest, ScriptsFillCellsHearBandsAndMakeRoom) {
     EXPECT_EQ(view->GetIndex(), 2);
     ASSERT_NE(view->itemParent.Get(), nullptr);
     EXPECT_EQ(view->itemParent->Name(), "@_obj_ItemParent");
+    ASSERT_FALSE(ItemOnDrag::GetDepthCellIndex.IsNone()) << "item drags read the cell's data index";
+    EXPECT_EQ(ItemOnDrag::GetDepthCellIndex(view->GetGameObject()), 2);
+    EXPECT_EQ(ItemOnDrag::GetDepthCellIndex(list->GetGameObject()), -1);
 
     env.DoString("list:InitLoopList(panel) return list.leftCount, list.rightCount");
     EXPECT_EQ(list->leftCount, 2) << "⌊(340 − 120) / 110⌋ beside a 220-wide panel";
