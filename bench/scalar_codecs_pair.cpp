@@ -1,6 +1,8 @@
 // FBytes (little-endian) and ByteData (big-endian) scalar writes and reads against a hand-written
 // loop of memcpy stores and loads of the same width into a raw array. The hand loops are kept
 // scalar (one value a step, as the stream calls are), so that the pair compares per-value costs.
+// Each is measured as single member calls (the cursors stored and reloaded around every value)
+// and as a run through one open cursor.
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -134,6 +136,93 @@ void BM_ByteDataRead(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kCount);
 }
 
+// The same runs through one open cursor (FBytes::WriteCursor / ReadCursor, ByteData's likewise),
+// the form for many values in a row: the cursors stay in registers and are handed back at the end.
+template <class T>
+QN_SCALAR void FBytesCursorWrite(FrameWork::FBytes& b, int n) {
+    FrameWork::FBytes::WriteCursor w(b);
+    for (int i = 0; i < n; ++i) w.Write(static_cast<T>(i));
+}
+
+template <class T>
+QN_SCALAR int64_t FBytesCursorRead(FrameWork::FBytes& b, int n) {
+    FrameWork::FBytes::ReadCursor r(b);
+    int64_t sum = 0;
+    for (int i = 0; i < n; ++i) {
+        if constexpr (sizeof(T) == 2) sum += r.ReadShort();
+        else if constexpr (sizeof(T) == 4) sum += r.ReadInt();
+        else sum += r.ReadLong();
+    }
+    return sum;
+}
+
+template <class T>
+QN_SCALAR void ByteDataCursorWrite(FrameWork::ByteData& b, int n) {
+    FrameWork::ByteData::WriteCursor w(b);
+    for (int i = 0; i < n; ++i) {
+        if constexpr (sizeof(T) == 2) w.writeShort(i);
+        else if constexpr (sizeof(T) == 4) w.writeInt(i);
+        else w.writeLong(i);
+    }
+}
+
+template <class T>
+QN_SCALAR int64_t ByteDataCursorRead(FrameWork::ByteData& b, int n) {
+    FrameWork::ByteData::ReadCursor r(b);
+    int64_t sum = 0;
+    for (int i = 0; i < n; ++i) {
+        if constexpr (sizeof(T) == 2) sum += r.readShort();
+        else if constexpr (sizeof(T) == 4) sum += r.readInt();
+        else sum += r.readLong();
+    }
+    return sum;
+}
+
+template <class T>
+void BM_FBytesCursorWrite(benchmark::State& state) {
+    FrameWork::FBytes b(kCount * sizeof(T));
+    for (auto _ : state) {
+        b.Position = 0;
+        b.Length = 0;
+        FBytesCursorWrite<T>(b, kCount);
+        benchmark::DoNotOptimize(b.Data());
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+
+template <class T>
+void BM_FBytesCursorRead(benchmark::State& state) {
+    FrameWork::FBytes b(kCount * sizeof(T));
+    FBytesWrite<T>(b, kCount);
+    for (auto _ : state) {
+        b.Position = 0;
+        benchmark::DoNotOptimize(FBytesCursorRead<T>(b, kCount));
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+
+template <class T>
+void BM_ByteDataCursorWrite(benchmark::State& state) {
+    FrameWork::ByteData b(kCount * sizeof(T) + 64);
+    for (auto _ : state) {
+        b.clear();
+        ByteDataCursorWrite<T>(b, kCount);
+        benchmark::DoNotOptimize(b.getArray().data());
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+
+template <class T>
+void BM_ByteDataCursorRead(benchmark::State& state) {
+    FrameWork::ByteData b(kCount * sizeof(T) + 64);
+    ByteDataWrite<T>(b, kCount);
+    for (auto _ : state) {
+        b.set_position(0);
+        benchmark::DoNotOptimize(ByteDataCursorRead<T>(b, kCount));
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+
 BENCHMARK_TEMPLATE(BM_HandWrite, int16_t);
 BENCHMARK_TEMPLATE(BM_HandWrite, int32_t);
 BENCHMARK_TEMPLATE(BM_HandWrite, int64_t);
@@ -152,6 +241,18 @@ BENCHMARK_TEMPLATE(BM_ByteDataWrite, int64_t);
 BENCHMARK_TEMPLATE(BM_ByteDataRead, int16_t);
 BENCHMARK_TEMPLATE(BM_ByteDataRead, int32_t);
 BENCHMARK_TEMPLATE(BM_ByteDataRead, int64_t);
+BENCHMARK_TEMPLATE(BM_FBytesCursorWrite, int16_t);
+BENCHMARK_TEMPLATE(BM_FBytesCursorWrite, int32_t);
+BENCHMARK_TEMPLATE(BM_FBytesCursorWrite, int64_t);
+BENCHMARK_TEMPLATE(BM_FBytesCursorRead, int16_t);
+BENCHMARK_TEMPLATE(BM_FBytesCursorRead, int32_t);
+BENCHMARK_TEMPLATE(BM_FBytesCursorRead, int64_t);
+BENCHMARK_TEMPLATE(BM_ByteDataCursorWrite, int16_t);
+BENCHMARK_TEMPLATE(BM_ByteDataCursorWrite, int32_t);
+BENCHMARK_TEMPLATE(BM_ByteDataCursorWrite, int64_t);
+BENCHMARK_TEMPLATE(BM_ByteDataCursorRead, int16_t);
+BENCHMARK_TEMPLATE(BM_ByteDataCursorRead, int32_t);
+BENCHMARK_TEMPLATE(BM_ByteDataCursorRead, int64_t);
 
 }  // namespace
 
@@ -167,4 +268,16 @@ QN_PAIR("ByteData int64 write", "BM_HandWrite<int64_t>", "BM_ByteDataWrite<int64
 QN_PAIR("ByteData int16 read", "BM_HandRead<int16_t>", "BM_ByteDataRead<int16_t>", 0.8);
 QN_PAIR("ByteData int32 read", "BM_HandRead<int32_t>", "BM_ByteDataRead<int32_t>", 0.8);
 QN_PAIR("ByteData int64 read", "BM_HandRead<int64_t>", "BM_ByteDataRead<int64_t>", 0.8);
+QN_PAIR("FBytes int16 write, one cursor", "BM_HandWrite<int16_t>", "BM_FBytesCursorWrite<int16_t>", 0.8);
+QN_PAIR("FBytes int32 write, one cursor", "BM_HandWrite<int32_t>", "BM_FBytesCursorWrite<int32_t>", 0.8);
+QN_PAIR("FBytes int64 write, one cursor", "BM_HandWrite<int64_t>", "BM_FBytesCursorWrite<int64_t>", 0.8);
+QN_PAIR("FBytes int16 read, one cursor", "BM_HandRead<int16_t>", "BM_FBytesCursorRead<int16_t>", 0.8);
+QN_PAIR("FBytes int32 read, one cursor", "BM_HandRead<int32_t>", "BM_FBytesCursorRead<int32_t>", 0.8);
+QN_PAIR("FBytes int64 read, one cursor", "BM_HandRead<int64_t>", "BM_FBytesCursorRead<int64_t>", 0.8);
+QN_PAIR("ByteData int16 write, one cursor", "BM_HandWrite<int16_t>", "BM_ByteDataCursorWrite<int16_t>", 0.8);
+QN_PAIR("ByteData int32 write, one cursor", "BM_HandWrite<int32_t>", "BM_ByteDataCursorWrite<int32_t>", 0.8);
+QN_PAIR("ByteData int64 write, one cursor", "BM_HandWrite<int64_t>", "BM_ByteDataCursorWrite<int64_t>", 0.8);
+QN_PAIR("ByteData int16 read, one cursor", "BM_HandRead<int16_t>", "BM_ByteDataCursorRead<int16_t>", 0.8);
+QN_PAIR("ByteData int32 read, one cursor", "BM_HandRead<int32_t>", "BM_ByteDataCursorRead<int32_t>", 0.8);
+QN_PAIR("ByteData int64 read, one cursor", "BM_HandRead<int64_t>", "BM_ByteDataCursorRead<int64_t>", 0.8);
 QN_PAIR_MAIN()

@@ -72,6 +72,20 @@ void ByteData::GrowForFixed(int n) {
     (void)n;
 }
 
+ByteData::Storage ByteData::GrowAt(ByteData& b, int top, int n) {
+    b._top = top;
+    b.Refresh();
+    b.GrowForFixed(n);
+    if (static_cast<int64_t>(b.array.size()) - top < n) b.FailBounds(top, n);   // the write end is near 2^31
+    return {b.array.data(), static_cast<int64_t>(b.array.size())};
+}
+
+void ByteData::FailTakeAt(ByteData& b, int position, int n) {
+    b._position = position;
+    b.Refresh();
+    b.FailBounds(position, n);
+}
+
 void ByteData::setTop(int top) {
     if (top < _position) Fail(" setTop, invalid top:" + std::to_string(top));
     setCapacity(top);

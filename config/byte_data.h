@@ -74,27 +74,35 @@ public:
     uint8_t read(int pos) const { CheckRange(pos, 1); return array[static_cast<size_t>(pos)]; }
     void write(int b, int pos) { CheckRange(pos, 1); array[static_cast<size_t>(pos)] = static_cast<uint8_t>(b); }
 
+    // Cursors that keep top (WriteCursor) or position (ReadCursor) in themselves while they are open, so that
+    // a run of fixed-width writes or reads keeps it in a register (a byte store may alias any field
+    // of the buffer); they hand it back, with bytesAvailable, when they end or on Sync(). While one
+    // is open, use the buffer only through it. Bytes, cursors and failures are those of the
+    // member calls.
+    class WriteCursor;
+    class ReadCursor;
+
     // Fixed-width writes, appended at top.
-    void writeBoolean(bool b) { uint8_t* p = Room(1); p[0] = b ? 1 : 0; Advance(1); }
-    void writeByte(int b) { uint8_t* p = Room(1); p[0] = static_cast<uint8_t>(b); Advance(1); }
-    void writeShort(int s) { uint8_t* p = Room(2); PutBE(p, static_cast<uint16_t>(s)); Advance(2); }
+    void writeBoolean(bool b);
+    void writeByte(int b);
+    void writeShort(int s);
     void writeChar(int c) { writeShort(c); }
-    void writeInt(int i) { uint8_t* p = Room(4); PutBE(p, static_cast<uint32_t>(i)); Advance(4); }
-    void writeFloat(float f) { uint32_t u; std::memcpy(&u, &f, 4); writeInt(static_cast<int>(u)); }
-    void writeLong(int64_t l) { uint8_t* p = Room(8); PutBE(p, static_cast<uint64_t>(l)); Advance(8); }
-    void writeDouble(double d) { uint64_t u; std::memcpy(&u, &d, 8); writeLong(static_cast<int64_t>(u)); }
+    void writeInt(int i);
+    void writeFloat(float f);
+    void writeLong(int64_t l);
+    void writeDouble(double d);
 
     // Fixed-width reads from position.
-    bool readBoolean() { return Take(1)[0] != 0; }
-    int8_t readByte() { return static_cast<int8_t>(Take(1)[0]); }
-    int readUnsignedByte() { return Take(1)[0]; }
-    int readUnsignedShort() { return GetBE<uint16_t>(Take(2)); }
-    int16_t readShort() { return static_cast<int16_t>(GetBE<uint16_t>(Take(2))); }
-    char16_t readChar() { return static_cast<char16_t>(GetBE<uint16_t>(Take(2))); }
-    int32_t readInt() { return static_cast<int32_t>(GetBE<uint32_t>(Take(4))); }
-    int64_t readLong() { return static_cast<int64_t>(GetBE<uint64_t>(Take(8))); }
-    float readFloat() { uint32_t u = GetBE<uint32_t>(Take(4)); float f; std::memcpy(&f, &u, 4); return f; }
-    double readDouble() { uint64_t u = GetBE<uint64_t>(Take(8)); double d; std::memcpy(&d, &u, 8); return d; }
+    bool readBoolean();
+    int8_t readByte();
+    int readUnsignedByte();
+    int readUnsignedShort();
+    int16_t readShort();
+    char16_t readChar();
+    int32_t readInt();
+    int64_t readLong();
+    float readFloat();
+    double readDouble();
 
     // Blocks without prefix.
     void write(const Bytes& data, int pos, int len);
@@ -137,17 +145,6 @@ private:
         int64_t d = static_cast<int64_t>(_top) - _position;
         bytesAvailable = static_cast<uint32_t>(d < 0 ? -d : d);
     }
-    // Room for n bytes at top (growing to top + 32 when short); returns where they go.
-    // (The slow path comes back to the same test, so that the cursors stay in registers between
-    // inlined writes.)
-    uint8_t* Room(int n) {
-        for (bool grown = false;; grown = true) {
-            const int top = _top;
-            if (top >= 0 && static_cast<int64_t>(array.size()) - top >= n) [[likely]] return array.data() + top;
-            if (grown) FailBounds(top, n);   // no room even after growing (the write end is near 2^31)
-            GrowForFixed(n);
-        }
-    }
     void Advance(int n) { _top += n; Refresh(); }
     // n bytes at position; fails with a bounds failure beyond the storage, leaving position alone.
     const uint8_t* Take(int n) {
@@ -162,6 +159,14 @@ private:
         if (pos < 0 || n < 0 || pos + n > static_cast<int64_t>(array.size())) FailBounds(pos, n);
     }
     void GrowForFixed(int n);
+    // The cursors' slow paths: top stored, then GrowForFixed, failing when n bytes still do not fit
+    // (the storage afterwards); position stored, then the bounds failure.
+    struct Storage {
+        uint8_t* data;
+        int64_t capacity;
+    };
+    static Storage GrowAt(ByteData& b, int top, int n);
+    [[noreturn]] static void FailTakeAt(ByteData& b, int position, int n);
     [[noreturn]] void FailBounds(int64_t pos, int64_t n) const;
     [[noreturn]] void Fail(const std::string& text) const;
     std::optional<Bytes> ReadBlock(const char* overflowText);
@@ -169,5 +174,102 @@ private:
     template <class U> static void PutBE(uint8_t* p, U v) { core::raw::StoreBE<U>(p, v); }
     template <class U> static U GetBE(const uint8_t* p) { return core::raw::LoadBE<U>(p); }
 };
+
+class ByteData::WriteCursor {
+public:
+    explicit WriteCursor(ByteData& b)
+        : b_(b), top_(b._top), data_(b.array.data()), limit_(b._top >= 0 ? static_cast<int64_t>(b.array.size()) : -1) {}
+    ~WriteCursor() { Sync(); }
+    WriteCursor(const WriteCursor&) = delete;
+    WriteCursor& operator=(const WriteCursor&) = delete;
+    void Sync() {
+        b_._top = static_cast<int>(top_);
+        b_.Refresh();
+    }
+
+    void writeBoolean(bool b) { *Room(1) = b ? 1 : 0; }
+    void writeByte(int b) { *Room(1) = static_cast<uint8_t>(b); }
+    void writeShort(int s) { PutBE(Room(2), static_cast<uint16_t>(s)); }
+    void writeChar(int c) { writeShort(c); }
+    void writeInt(int i) { PutBE(Room(4), static_cast<uint32_t>(i)); }
+    void writeFloat(float f) { uint32_t u; std::memcpy(&u, &f, 4); writeInt(static_cast<int>(u)); }
+    void writeLong(int64_t l) { PutBE(Room(8), static_cast<uint64_t>(l)); }
+    void writeDouble(double d) { uint64_t u; std::memcpy(&u, &d, 8); writeLong(static_cast<int64_t>(u)); }
+
+private:
+    // Room for n bytes at top, which then moves past them (see ByteData::Room).
+    uint8_t* Room(int n) {
+        if (top_ + n > limit_) [[unlikely]] {
+            const Storage s = GrowAt(b_, static_cast<int>(top_), n);
+            data_ = s.data;
+            limit_ = s.capacity;
+        }
+        uint8_t* p = data_ + top_;
+        top_ += n;
+        return p;
+    }
+
+    ByteData& b_;
+    int64_t top_;
+    uint8_t* data_;
+    int64_t limit_;   // the capacity, or -1 for a negative top (which never fits)
+};
+
+class ByteData::ReadCursor {
+public:
+    explicit ReadCursor(ByteData& b)
+        : b_(b), pos_(static_cast<uint32_t>(b._position)), data_(b.array.data()), cap_(b.array.size()) {}
+    ~ReadCursor() { Sync(); }
+    ReadCursor(const ReadCursor&) = delete;
+    ReadCursor& operator=(const ReadCursor&) = delete;
+    void Sync() {
+        b_._position = static_cast<int>(pos_);
+        b_.Refresh();
+    }
+
+    bool readBoolean() { return Take(1)[0] != 0; }
+    int8_t readByte() { return static_cast<int8_t>(Take(1)[0]); }
+    int readUnsignedByte() { return Take(1)[0]; }
+    int readUnsignedShort() { return GetBE<uint16_t>(Take(2)); }
+    int16_t readShort() { return static_cast<int16_t>(GetBE<uint16_t>(Take(2))); }
+    char16_t readChar() { return static_cast<char16_t>(GetBE<uint16_t>(Take(2))); }
+    int32_t readInt() { return static_cast<int32_t>(GetBE<uint32_t>(Take(4))); }
+    int64_t readLong() { return static_cast<int64_t>(GetBE<uint64_t>(Take(8))); }
+    float readFloat() { uint32_t u = GetBE<uint32_t>(Take(4)); float f; std::memcpy(&f, &u, 4); return f; }
+    double readDouble() { uint64_t u = GetBE<uint64_t>(Take(8)); double d; std::memcpy(&d, &u, 8); return d; }
+
+private:
+    // n bytes at position, which then moves past them; beyond the storage a bounds failure, with
+    // position left alone.
+    const uint8_t* Take(int n) {
+        if (pos_ + static_cast<uint32_t>(n) > cap_) [[unlikely]] FailTakeAt(b_, static_cast<int>(pos_), n);
+        const uint8_t* p = data_ + pos_;
+        pos_ += static_cast<uint32_t>(n);
+        return p;
+    }
+
+    ByteData& b_;
+    uint64_t pos_;   // position as an unsigned 32-bit value (a negative one never fits)
+    const uint8_t* data_;
+    uint64_t cap_;
+};
+
+inline void ByteData::writeBoolean(bool b) { WriteCursor(*this).writeBoolean(b); }
+inline void ByteData::writeByte(int b) { WriteCursor(*this).writeByte(b); }
+inline void ByteData::writeShort(int s) { WriteCursor(*this).writeShort(s); }
+inline void ByteData::writeInt(int i) { WriteCursor(*this).writeInt(i); }
+inline void ByteData::writeFloat(float f) { WriteCursor(*this).writeFloat(f); }
+inline void ByteData::writeLong(int64_t l) { WriteCursor(*this).writeLong(l); }
+inline void ByteData::writeDouble(double d) { WriteCursor(*this).writeDouble(d); }
+inline bool ByteData::readBoolean() { return ReadCursor(*this).readBoolean(); }
+inline int8_t ByteData::readByte() { return ReadCursor(*this).readByte(); }
+inline int ByteData::readUnsignedByte() { return ReadCursor(*this).readUnsignedByte(); }
+inline int ByteData::readUnsignedShort() { return ReadCursor(*this).readUnsignedShort(); }
+inline int16_t ByteData::readShort() { return ReadCursor(*this).readShort(); }
+inline char16_t ByteData::readChar() { return ReadCursor(*this).readChar(); }
+inline int32_t ByteData::readInt() { return ReadCursor(*this).readInt(); }
+inline int64_t ByteData::readLong() { return ReadCursor(*this).readLong(); }
+inline float ByteData::readFloat() { return ReadCursor(*this).readFloat(); }
+inline double ByteData::readDouble() { return ReadCursor(*this).readDouble(); }
 
 }  // namespace FrameWork

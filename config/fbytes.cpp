@@ -88,6 +88,13 @@ void FBytes::MakeRoom(int n) {
     if (Position < 0 || static_cast<int64_t>(Position) + n > static_cast<int64_t>(mBuffer.size())) FailBounds(Position, n);
 }
 
+FBytes::Storage FBytes::MakeRoomAt(FBytes& b, int32_t position, int32_t length, int n) {
+    b.Position = position;
+    b.Length = length;
+    b.MakeRoom(n);
+    return {b.mBuffer.data(), b.mBuffer.size()};
+}
+
 void FBytes::AddRaw(const uint8_t* src, int n) {
     if (n <= 0) return;
     // src may point into our own storage: growth would move it.

@@ -116,89 +116,58 @@ public:
         }
     }
 
+    // Cursors that keep Position and Length (or Position) in themselves while they are open, so that
+    // a run of scalar writes or reads keeps them in registers (a byte store may alias any field of
+    // the buffer, so the member calls store and reload them around every value); they hand them
+    // back when they end or on Sync(). While one is open, use the buffer only through it, and
+    // leave its settings alone. Bytes, cursors and failures are those of the member calls.
+    class WriteCursor;
+    class ReadCursor;
+
     // ---- scalars ----
-    void Write(uint8_t v) { *Put(1) = v; }
-    void Write(bool v) { *Put(1) = v ? 1 : 0; }
-    void Write(int16_t v) { PutLE(static_cast<uint16_t>(v)); }
-    void Write(uint16_t v) { PutLE(v); }
-    void Write(int32_t v) { PutLE(static_cast<uint32_t>(v)); }
-    void Write(uint32_t v) { PutLE(v); }
-    void Write(int64_t v) { PutLE(static_cast<uint64_t>(v)); }
-    void Write(uint64_t v) { PutLE(v); }
-    void Write(float v) {
-        if (FloatPrecision == 0) { uint32_t u; std::memcpy(&u, &v, 4); PutLE(u); return; }
-        const float scaled = static_cast<float>(FloatPrecision) * v;
-        if (!(scaled >= -2147483648.0f && scaled < 2147483648.0f)) FailFloatOverflow(v);
-        Write(static_cast<int32_t>(scaled));
-    }
-    void Write(double v) {
-        if (FloatPrecision == 0) { uint64_t u; std::memcpy(&u, &v, 8); PutLE(u); return; }
-        const double scaled = v * static_cast<double>(FloatPrecision);
-        if (!(scaled >= -9223372036854775808.0 && scaled < 9223372036854775808.0)) FailFloatOverflow(v);
-        Write(static_cast<int64_t>(scaled));
-    }
+    void Write(uint8_t v);
+    void Write(bool v);
+    void Write(int16_t v);
+    void Write(uint16_t v);
+    void Write(int32_t v);
+    void Write(uint32_t v);
+    void Write(int64_t v);
+    void Write(uint64_t v);
+    void Write(float v);
+    void Write(double v);
     void Write(std::string_view v);
     void Write(const std::string& v) { Write(std::string_view(v)); }
     void Write(const char* v) { Write(v ? std::string_view(v) : std::string_view()); }
     // A missing text is written as the empty text.
     void Write(const std::optional<std::string>& v) { Write(v ? std::string_view(*v) : std::string_view()); }
 
-    uint8_t ReadByte() { return *Get(1); }
-    bool ReadBool() { return *Get(1) == 1; }
-    int16_t ReadShort() { return static_cast<int16_t>(GetLE<uint16_t>()); }
-    uint16_t ReadUShort() { return GetLE<uint16_t>(); }
-    int32_t ReadInt() { return static_cast<int32_t>(GetLE<uint32_t>()); }
-    uint32_t ReadUInt() { return GetLE<uint32_t>(); }
-    int64_t ReadLong() { return static_cast<int64_t>(GetLE<uint64_t>()); }
-    uint64_t ReadULong() { return GetLE<uint64_t>(); }
-    float ReadFloat() {
-        if (FloatPrecision == 0) { uint32_t u = GetLE<uint32_t>(); float f; std::memcpy(&f, &u, 4); return f; }
-        return static_cast<float>(ReadInt()) / static_cast<float>(FloatPrecision);
-    }
-    double ReadDouble() {
-        if (FloatPrecision == 0) { uint64_t u = GetLE<uint64_t>(); double d; std::memcpy(&d, &u, 8); return d; }
-        return static_cast<double>(ReadLong()) / static_cast<double>(FloatPrecision);
-    }
+    uint8_t ReadByte();
+    bool ReadBool();
+    int16_t ReadShort();
+    uint16_t ReadUShort();
+    int32_t ReadInt();
+    uint32_t ReadUInt();
+    int64_t ReadLong();
+    uint64_t ReadULong();
+    float ReadFloat();
+    double ReadDouble();
     std::string ReadString();
 
     // ---- tagged integers ----
-    void WriteInteger(int64_t v) {
-        if (v >= 0 && v <= 255) { uint8_t* p = Put(2); p[0] = kTagU8; p[1] = static_cast<uint8_t>(v); }
-        else if (v >= -32768 && v <= 32767) { Add(kTagI16); PutLE(static_cast<uint16_t>(v)); }
-        else if (v >= 0 && v <= 65535) { Add(kTagU16); PutLE(static_cast<uint16_t>(v)); }
-        else if (v >= INT32_MIN && v <= INT32_MAX) { Add(kTagI32); PutLE(static_cast<uint32_t>(v)); }
-        else if (v >= 0 && v <= 4294967295LL) { Add(kTagU32); PutLE(static_cast<uint32_t>(v)); }
-        else { Add(kTagI64); PutLE(static_cast<uint64_t>(v)); }
-    }
-    int64_t ReadInteger() {
-        switch (ReadByte()) {
-            case kTagU8: return ReadByte();
-            case kTagI16: return ReadShort();
-            case kTagU16: return ReadUShort();
-            case kTagI32: return ReadInt();
-            case kTagU32: return ReadUInt();
-            case kTagI64: return ReadLong();
-            default: return INT64_MIN;
-        }
-    }
+    void WriteInteger(int64_t v);
+    int64_t ReadInteger();
 
     // ---- arrays: count head, then each element with the next lower write ----
     // One-dimensional byte arrays are one block copy.
     void Write(const Bytes& v) { WriteLength(static_cast<int>(v.size()), ArrayHeadByteLength); AddRaw(v.data(), static_cast<int>(v.size())); }
     template <class T>
         requires IsArrayElement<T>
-    void Write(const std::vector<T>& v) {
-        WriteLength(static_cast<int>(v.size()), ArrayHeadByteLength);
-        for (const auto& e : v) Write(e);
-    }
+    void Write(const std::vector<T>& v);
     void Write(const std::vector<bool>& v) {
         WriteLength(static_cast<int>(v.size()), ArrayHeadByteLength);
         for (bool e : v) Write(e);
     }
-    void WriteInteger(const std::vector<int64_t>& v) {
-        WriteLength(static_cast<int>(v.size()), ArrayHeadByteLength);
-        for (int64_t e : v) WriteInteger(e);
-    }
+    void WriteInteger(const std::vector<int64_t>& v);
     void WriteInteger(const std::vector<std::vector<int64_t>>& v) {
         WriteLength(static_cast<int>(v.size()), ArrayHeadByteLength);
         for (const auto& e : v) WriteInteger(e);
@@ -301,6 +270,12 @@ private:
         }
     }
     void MakeRoom(int n);   // grows to Length + n or fails; afterwards n bytes fit at Position and Length
+    // A WriteCursor's slow path: its cursors stored, then MakeRoom; the storage afterwards.
+    struct Storage {
+        uint8_t* data;
+        uint64_t capacity;
+    };
+    static Storage MakeRoomAt(FBytes& b, int32_t position, int32_t length, int n);
     // n bytes at Position (a negative Position fails: its unsigned 64-bit sum exceeds any capacity).
     const uint8_t* Get(int n) {
         const uint64_t pos = static_cast<uint32_t>(Position);
@@ -330,6 +305,164 @@ private:
     }
     [[noreturn]] static void FailArrayRoom(int offset, int count, size_t size);
 };
+
+class FBytes::WriteCursor {
+public:
+    explicit WriteCursor(FBytes& b)
+        : b_(b), pos_(static_cast<uint32_t>(b.Position)),
+          delta_(static_cast<int64_t>(static_cast<uint32_t>(b.Length)) - pos_), data_(b.mBuffer.data()),
+          limit_(Limit(b.mBuffer.size())), precision_(b.FloatPrecision) {}
+    ~WriteCursor() { Sync(); }
+    WriteCursor(const WriteCursor&) = delete;
+    WriteCursor& operator=(const WriteCursor&) = delete;
+    void Sync() {
+        b_.Position = static_cast<int32_t>(pos_);
+        b_.Length = static_cast<int32_t>(pos_ + delta_);
+    }
+
+    void Write(uint8_t v) { *Put(1) = v; }
+    void Write(bool v) { *Put(1) = v ? 1 : 0; }
+    void Write(int16_t v) { PutLE(static_cast<uint16_t>(v)); }
+    void Write(uint16_t v) { PutLE(v); }
+    void Write(int32_t v) { PutLE(static_cast<uint32_t>(v)); }
+    void Write(uint32_t v) { PutLE(v); }
+    void Write(int64_t v) { PutLE(static_cast<uint64_t>(v)); }
+    void Write(uint64_t v) { PutLE(v); }
+    void Write(float v) {
+        if (precision_ == 0) { uint32_t u; std::memcpy(&u, &v, 4); PutLE(u); return; }
+        const float scaled = static_cast<float>(precision_) * v;
+        if (!(scaled >= -2147483648.0f && scaled < 2147483648.0f)) FailFloatOverflow(v);
+        Write(static_cast<int32_t>(scaled));
+    }
+    void Write(double v) {
+        if (precision_ == 0) { uint64_t u; std::memcpy(&u, &v, 8); PutLE(u); return; }
+        const double scaled = v * static_cast<double>(precision_);
+        if (!(scaled >= -9223372036854775808.0 && scaled < 9223372036854775808.0)) FailFloatOverflow(v);
+        Write(static_cast<int64_t>(scaled));
+    }
+    void WriteInteger(int64_t v) {
+        if (v >= 0 && v <= 255) { uint8_t* p = Put(2); p[0] = kTagU8; p[1] = static_cast<uint8_t>(v); }
+        else if (v >= -32768 && v <= 32767) { Write(kTagI16); PutLE(static_cast<uint16_t>(v)); }
+        else if (v >= 0 && v <= 65535) { Write(kTagU16); PutLE(static_cast<uint16_t>(v)); }
+        else if (v >= INT32_MIN && v <= INT32_MAX) { Write(kTagI32); PutLE(static_cast<uint32_t>(v)); }
+        else if (v >= 0 && v <= 4294967295LL) { Write(kTagU32); PutLE(static_cast<uint32_t>(v)); }
+        else { Write(kTagI64); PutLE(static_cast<uint64_t>(v)); }
+    }
+
+private:
+    // Room for n bytes at the cursor (see FBytes::Put); the slow path makes room and comes back.
+    // Both cursors move by the same count, so one test covers them: max(pos, len) + n <= capacity.
+    uint8_t* Put(int n) {
+        while (pos_ + n > limit_) [[unlikely]] {
+            const Storage s = MakeRoomAt(b_, static_cast<int32_t>(pos_), static_cast<int32_t>(pos_ + delta_), n);
+            data_ = s.data;
+            limit_ = Limit(s.capacity);
+        }
+        uint8_t* p = data_ + pos_;
+        pos_ += n;
+        return p;
+    }
+    int64_t Limit(uint64_t capacity) const { return static_cast<int64_t>(capacity) - std::max<int64_t>(0, delta_); }
+    template <class U> void PutLE(U v) { core::raw::StoreLE<U>(Put(sizeof(U)), v); }
+
+    FBytes& b_;
+    int64_t pos_;     // Position as an unsigned 32-bit value (a negative one never fits)
+    int64_t delta_;   // Length - Position, both taken so
+    uint8_t* data_;
+    int64_t limit_;   // the end that Position may reach
+    uint32_t precision_;
+};
+
+class FBytes::ReadCursor {
+public:
+    explicit ReadCursor(FBytes& b)
+        : b_(b), pos_(static_cast<uint32_t>(b.Position)), data_(b.mBuffer.data()), cap_(b.mBuffer.size()), precision_(b.FloatPrecision) {}
+    ~ReadCursor() { Sync(); }
+    ReadCursor(const ReadCursor&) = delete;
+    ReadCursor& operator=(const ReadCursor&) = delete;
+    void Sync() { b_.Position = static_cast<int32_t>(pos_); }
+
+    uint8_t ReadByte() { return *Get(1); }
+    bool ReadBool() { return *Get(1) == 1; }
+    int16_t ReadShort() { return static_cast<int16_t>(GetLE<uint16_t>()); }
+    uint16_t ReadUShort() { return GetLE<uint16_t>(); }
+    int32_t ReadInt() { return static_cast<int32_t>(GetLE<uint32_t>()); }
+    uint32_t ReadUInt() { return GetLE<uint32_t>(); }
+    int64_t ReadLong() { return static_cast<int64_t>(GetLE<uint64_t>()); }
+    uint64_t ReadULong() { return GetLE<uint64_t>(); }
+    float ReadFloat() {
+        if (precision_ == 0) { uint32_t u = GetLE<uint32_t>(); float f; std::memcpy(&f, &u, 4); return f; }
+        return static_cast<float>(ReadInt()) / static_cast<float>(precision_);
+    }
+    double ReadDouble() {
+        if (precision_ == 0) { uint64_t u = GetLE<uint64_t>(); double d; std::memcpy(&d, &u, 8); return d; }
+        return static_cast<double>(ReadLong()) / static_cast<double>(precision_);
+    }
+    int64_t ReadInteger() {
+        switch (ReadByte()) {
+            case kTagU8: return ReadByte();
+            case kTagI16: return ReadShort();
+            case kTagU16: return ReadUShort();
+            case kTagI32: return ReadInt();
+            case kTagU32: return ReadUInt();
+            case kTagI64: return ReadLong();
+            default: return INT64_MIN;
+        }
+    }
+
+private:
+    // n bytes at the cursor (see FBytes::Get).
+    const uint8_t* Get(int n) {
+        if (pos_ + static_cast<uint32_t>(n) > cap_) [[unlikely]] FailRead(static_cast<int32_t>(pos_), n, cap_);
+        const uint8_t* p = data_ + pos_;
+        pos_ += static_cast<uint32_t>(n);
+        return p;
+    }
+    template <class U> U GetLE() { return core::raw::LoadLE<U>(Get(sizeof(U))); }
+
+    FBytes& b_;
+    uint64_t pos_;   // Position as an unsigned 32-bit value (a negative one never fits)
+    const uint8_t* data_;
+    uint64_t cap_;
+    uint32_t precision_;
+};
+
+#define QN_FBYTES_SCALAR(T) \
+    inline void FBytes::Write(T v) { WriteCursor(*this).Write(v); }
+QN_FBYTES_SCALAR(uint8_t) QN_FBYTES_SCALAR(bool) QN_FBYTES_SCALAR(int16_t) QN_FBYTES_SCALAR(uint16_t)
+QN_FBYTES_SCALAR(int32_t) QN_FBYTES_SCALAR(uint32_t) QN_FBYTES_SCALAR(int64_t) QN_FBYTES_SCALAR(uint64_t)
+QN_FBYTES_SCALAR(float) QN_FBYTES_SCALAR(double)
+#undef QN_FBYTES_SCALAR
+inline void FBytes::WriteInteger(int64_t v) { WriteCursor(*this).WriteInteger(v); }
+inline uint8_t FBytes::ReadByte() { return ReadCursor(*this).ReadByte(); }
+inline bool FBytes::ReadBool() { return ReadCursor(*this).ReadBool(); }
+inline int16_t FBytes::ReadShort() { return ReadCursor(*this).ReadShort(); }
+inline uint16_t FBytes::ReadUShort() { return ReadCursor(*this).ReadUShort(); }
+inline int32_t FBytes::ReadInt() { return ReadCursor(*this).ReadInt(); }
+inline uint32_t FBytes::ReadUInt() { return ReadCursor(*this).ReadUInt(); }
+inline int64_t FBytes::ReadLong() { return ReadCursor(*this).ReadLong(); }
+inline uint64_t FBytes::ReadULong() { return ReadCursor(*this).ReadULong(); }
+inline float FBytes::ReadFloat() { return ReadCursor(*this).ReadFloat(); }
+inline double FBytes::ReadDouble() { return ReadCursor(*this).ReadDouble(); }
+inline int64_t FBytes::ReadInteger() { return ReadCursor(*this).ReadInteger(); }
+
+// Arrays of scalars go through one cursor; texts and nested arrays element by element.
+template <class T>
+    requires IsArrayElement<T>
+void FBytes::Write(const std::vector<T>& v) {
+    WriteLength(static_cast<int>(v.size()), ArrayHeadByteLength);
+    if constexpr (std::is_arithmetic_v<T>) {
+        WriteCursor w(*this);
+        for (const T& e : v) w.Write(e);
+    } else {
+        for (const auto& e : v) Write(e);
+    }
+}
+inline void FBytes::WriteInteger(const std::vector<int64_t>& v) {
+    WriteLength(static_cast<int>(v.size()), ArrayHeadByteLength);
+    WriteCursor w(*this);
+    for (int64_t e : v) w.WriteInteger(e);
+}
 
 }  // namespace FrameWork
 

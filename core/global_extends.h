@@ -14,12 +14,14 @@
 class GlobalExtends {
 public:
     static int GetUWidthLength(std::string_view str);
+    static int GetUWidthLength(std::u16string_view units);
     // The characters covering the width positions from `startIndex` for `bytesLen` units: from the
     // start, the longest prefix whose width does not exceed `bytesLen`; further in, a two-column
     // character split by the start is kept and the end bound shortened by one unit. A surrogate
     // pair is never split: the pair goes with its first unit at the start and is left out when
     // the end falls inside it.
     static std::string CutByteString(std::string_view str, int startIndex, int bytesLen);
+    static std::u16string CutByteString(std::u16string_view units, int startIndex, int bytesLen);
     static bool FloatEquel(float f1, float f2, float epsilon = 1.40129846e-45f) {
         return QuarnCore::QNUtils::FloatEquel(f1, f2, epsilon);
     }

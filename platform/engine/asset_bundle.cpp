@@ -6,6 +6,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/builtin_shaders.h"
 #include "platform/engine/bundle_format.h"
 #include "platform/engine/console.h"
 #include "platform/engine/game_object.h"
@@ -600,9 +601,9 @@ void LinkTextures(AssetBundle& bundle, Object& obj) {
 const std::vector<std::shared_ptr<Shader>>& BuiltinShaders() {
     static const std::vector<std::shared_ptr<Shader>> shaders = [] {
         std::vector<std::shared_ptr<Shader>> out;
-        for (const char* n : {"UI/Default", "UI/Default Font", "UI/Gray"}) {
+        for (const BuiltinShader& b : BuiltinShaderTable()) {
             auto s = std::make_shared<Shader>();
-            s->SetName(n);
+            s->SetName(b.name);
             out.push_back(std::move(s));
         }
         return out;
@@ -623,7 +624,7 @@ Color GetMaterialColor(const Material& m, const std::string& name) {
 }
 
 // Found among the loaded shaders (open bundles and kept assets), else among the engine's built-in
-// ones ("UI/Default", "UI/Default Font", "UI/Gray").
+// ones (builtin_shaders.h).
 Shader* Shader::Find(std::string_view name) {
     BundleState& s = State();
     for (const auto& b : s.open)

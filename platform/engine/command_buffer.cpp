@@ -10,6 +10,7 @@ struct Globals {
     std::vector<std::string> names;
     std::map<std::string, float> floats;
     std::map<std::string, std::shared_ptr<RenderTexture>> textures;
+    std::map<std::string, Vector4> vectors;
     int executed = 0;
 };
 Globals& G() {
@@ -41,6 +42,12 @@ RenderTexture* ShaderGlobals::GetGlobalTexture(const std::string& name) {
     auto it = G().textures.find(name);
     return it == G().textures.end() ? nullptr : it->second.get();
 }
+void ShaderGlobals::SetGlobalVector(const std::string& name, Vector4 v) { G().vectors[name] = v; }
+Vector4 ShaderGlobals::GetGlobalVector(const std::string& name) {
+    auto it = G().vectors.find(name);
+    return it == G().vectors.end() ? Vector4{} : it->second;
+}
+bool ShaderGlobals::HasGlobalVector(const std::string& name) { return G().vectors.count(name) != 0; }
 
 void CommandBuffer::BeginSample(const std::string& marker) { commands_.emplace_back(Op::BeginSample, marker); }
 void CommandBuffer::EndSample(const std::string& marker) { commands_.emplace_back(Op::EndSample, marker); }
@@ -93,6 +100,7 @@ void CommandBuffer::ResetGlobals() {
     Globals& g = G();
     g.floats.clear();
     g.textures.clear();
+    g.vectors.clear();
     g.executed = 0;
 }
 

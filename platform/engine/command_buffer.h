@@ -50,6 +50,9 @@ public:
     static float GetGlobalFloat(const std::string& name);  // 0 when never set
     static void SetGlobalTexture(const std::string& name, std::shared_ptr<RenderTexture> t);
     static RenderTexture* GetGlobalTexture(const std::string& name);  // none when never set
+    static void SetGlobalVector(const std::string& name, Vector4 v);
+    static Vector4 GetGlobalVector(const std::string& name);  // zero when never set
+    static bool HasGlobalVector(const std::string& name);
 };
 
 class CommandBuffer {

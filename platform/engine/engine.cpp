@@ -1,3 +1,4 @@
+#include "platform/engine/text_input.h"
 #include "platform/engine/engine.h"
 
 #include <algorithm>
@@ -336,6 +337,7 @@ void Engine::Reset(std::shared_ptr<Clock> clock) {
     AudioSource::ResetPlayed();
     RenderTexture::ReleaseAllTemporary();
     CommandBuffer::ResetGlobals();
+    detail::ResetTextInput();
     w.clock = clock ? std::move(clock) : std::make_shared<ManualClock>();
     w.start_real = w.clock->Now();
     w.frame_real = 0;

@@ -153,11 +153,12 @@ bool ParseTag(std::u16string_view text, std::size_t i, Tag& tag) {
         tag.kind = kColor;
         return ParseColor(strip(body.substr(6)), tag.color);
     }
-    if (body.starts_with(u"quad") && body.size() >= 5 && (body[4] == u' ' || body[4] == u'/') && body.back() == u'/') {
+    if (body.starts_with(u"quad") && body.size() >= 5 && (body[4] == u' ' || body[4] == u'/')) {
         tag.kind = kQuad;
         tag.matched = true;
         int size = 0, width100 = 100;
-        std::u16string_view rest = body.substr(4, body.size() - 5);
+        // The closing slash is optional ("<quad size=40>" as well as "<quad size=40 />").
+        std::u16string_view rest = body.substr(4, body.size() - (body.back() == u'/' ? 5 : 4));
         while (!rest.empty()) {
             while (!rest.empty() && rest[0] == u' ') rest.remove_prefix(1);
             std::size_t end = rest.find(u' ');

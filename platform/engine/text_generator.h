@@ -16,7 +16,7 @@
 //
 // Rich text (settings.richText): "<b>", "<i>", "<size=N>" (N whole pixels before scaling),
 // "<color=V>" (V "#RRGGBB", "#RRGGBBAA" or one of the names of ParseColor) with their closing tags,
-// and the self-closed "<quad name=value .../>" (attributes size, width; its first unit draws an
+// and "<quad name=value .../>" (the slash optional; attributes size, width; its first unit draws an
 // image quad of size × width pixels, the rest of the tag none). An opening tag is a tag only when a
 // closing tag of its kind follows that closes it (each closing tag closes the latest open one of its
 // kind); anything else is text. Tags advance 0; bold widens by the bold table; size sets the size

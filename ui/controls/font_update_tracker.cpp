@@ -58,8 +58,8 @@ int FontUpdateTracker_SC::TrackedCount(Font* f) {
     return it == m_Tracked().end() ? 0 : static_cast<int>(it->second.size());
 }
 
-std::unordered_map<Font*, std::vector<IFontTrackedText*>>& VelFontUpdateTracker::m_Tracked() {
-    static std::unordered_map<Font*, std::vector<IFontTrackedText*>> map;
+std::unordered_map<Font*, VelFontUpdateTracker::Entry>& VelFontUpdateTracker::m_Tracked() {
+    static std::unordered_map<Font*, Entry> map;
     return map;
 }
 
@@ -68,17 +68,18 @@ void VelFontUpdateTracker::TrackText(IFontTrackedText* t) {
     Font* f = t->TrackedFont();
     auto& map = m_Tracked();
     auto it = map.find(f);
-    if (it == map.end()) {
-        it = map.emplace(f, std::vector<IFontTrackedText*>{}).first;
+    if (it == map.end() || it->second.font.Get() != f) {
+        it = map.insert_or_assign(f, Entry{engine::Ref<Font>(f), {}}).first;
         f->AddTextureRebuildCallback(RebuildForFont(f));
     }
-    if (std::find(it->second.begin(), it->second.end(), t) == it->second.end()) it->second.push_back(t);
+    auto& list = it->second.list;
+    if (std::find(list.begin(), list.end(), t) == list.end()) list.push_back(t);
 }
 
 void VelFontUpdateTracker::UntrackText(IFontTrackedText* t) {
     if (t == nullptr || t->TrackedFont() == nullptr) return;
     const auto it = m_Tracked().find(t->TrackedFont());
-    if (it != m_Tracked().end()) std::erase(it->second, t);
+    if (it != m_Tracked().end()) std::erase(it->second.list, t);
 }
 
 std::function<void()> VelFontUpdateTracker::RebuildForFont(Font* f) {
@@ -86,8 +87,8 @@ std::function<void()> VelFontUpdateTracker::RebuildForFont(Font* f) {
         const auto it = m_Tracked().find(f);
         if (it == m_Tracked().end()) return;
         std::vector<std::pair<IFontTrackedText*, engine::Ref<engine::Object>>> now;
-        now.reserve(it->second.size());
-        for (IFontTrackedText* t : it->second) now.emplace_back(t, engine::Ref<engine::Object>(t->TrackedObject()));
+        now.reserve(it->second.list.size());
+        for (IFontTrackedText* t : it->second.list) now.emplace_back(t, engine::Ref<engine::Object>(t->TrackedObject()));
         for (auto& [t, alive] : now)
             if (alive) t->FontTextureChanged();
     };
@@ -95,5 +96,5 @@ std::function<void()> VelFontUpdateTracker::RebuildForFont(Font* f) {
 
 int VelFontUpdateTracker::TrackedCount(Font* f) {
     const auto it = m_Tracked().find(f);
-    return it == m_Tracked().end() ? -1 : static_cast<int>(it->second.size());
+    return it == m_Tracked().end() || it->second.font.Get() != f ? -1 : static_cast<int>(it->second.list.size());
 }

@@ -45,5 +45,11 @@ public:
     static int TrackedCount(engine::Font* f);  // -1: the font has no entry
 
 private:
-    static std::unordered_map<engine::Font*, std::vector<IFontTrackedText*>>& m_Tracked();
+    // A font's entry watches the font itself: a font freed and another made at its address gets
+    // an entry (and a callback) of its own.
+    struct Entry {
+        engine::Ref<engine::Font> font;
+        std::vector<IFontTrackedText*> list;
+    };
+    static std::unordered_map<engine::Font*, Entry>& m_Tracked();
 };

@@ -10,6 +10,7 @@
 #include "ui/controls/vel_image.h"
 #include "ui/controls/vel_raw_image.h"
 #include "ui/controls/vel_text.h"
+#include "ui/controls/vel_text_inc_sprites.h"
 
 namespace {
 

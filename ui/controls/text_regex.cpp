@@ -47,3 +47,24 @@ bool TextRegex::Search(std::u16string_view text, std::size_t from, Match& m) con
     }
     return true;
 }
+
+int TextRegex::GroupNumber(std::u16string_view name) const {
+    const std::u16string z(name);
+    const int n = pcre2_substring_number_from_name(code_, reinterpret_cast<PCRE2_SPTR>(z.c_str()));
+    return n < 0 ? -1 : n;
+}
+
+std::u16string TextRegex::RemoveAll(std::u16string_view text) const {
+    std::u16string out;
+    Match m;
+    std::size_t at = 0;
+    for (std::size_t from = 0; from <= text.size() && Search(text, from, m);) {
+        out.append(text.substr(at, static_cast<std::size_t>(m.start) - at));
+        at = static_cast<std::size_t>(m.end);
+        // An empty match moves on by one unit, keeping it.
+        from = m.end > m.start ? at : at + 1;
+    }
+    if (at == 0) return std::u16string(text);
+    out.append(text.substr(at));
+    return out;
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 struct pcre2_real_code_16;
@@ -18,13 +19,13 @@ public:
     TextRegex(const TextRegex&) = delete;
     TextRegex& operator=(const TextRegex&) = delete;
 
-    // One match: the whole of it and its groups 1 to 4, as [start, end) offsets (-1 for a group
+    // One match: the whole of it and its groups 1 to 7, as [start, end) offsets (-1 for a group
     // that did not take part); group 0 is the whole match.
     struct Match {
-        static constexpr int kGroups = 5;
+        static constexpr int kGroups = 8;
         int start = -1, end = -1;
-        int groupStart[kGroups] = {-1, -1, -1, -1, -1};
-        int groupEnd[kGroups] = {-1, -1, -1, -1, -1};
+        int groupStart[kGroups] = {-1, -1, -1, -1, -1, -1, -1, -1};
+        int groupEnd[kGroups] = {-1, -1, -1, -1, -1, -1, -1, -1};
         std::u16string_view Group(std::u16string_view text, int g) const {
             return groupStart[g] < 0 ? std::u16string_view{} : text.substr(static_cast<std::size_t>(groupStart[g]),
                                                                          static_cast<std::size_t>(groupEnd[g] - groupStart[g]));
@@ -34,6 +35,10 @@ public:
     // The first match that starts at or after `from` (the text before it still counts for
     // look-behinds). False when there is none.
     bool Search(std::u16string_view text, std::size_t from, Match& m) const;
+    // The number of the named group `name` ("(?<name>…)"), -1 when the pattern has none.
+    int GroupNumber(std::u16string_view name) const;
+    // `text` with every match, left to right and not overlapping, removed.
+    std::u16string RemoveAll(std::u16string_view text) const;
 
 private:
     pcre2_real_code_16* code_ = nullptr;

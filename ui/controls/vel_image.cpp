@@ -337,16 +337,3 @@ void VelImage::PopulateShape(engine::VertexHelper& vh) {
         vh.AddTriangle(2 * n - 2, 0, 1);
     }
 }
-
-// ---- VelMaterialCreater ----
-
-std::shared_ptr<engine::Material> VelMaterialCreater::CreateMaterial(const std::string& shaderName) {
-    std::shared_ptr<engine::Shader> shader;
-    if (!CustomGetShaderFunc.IsNone()) {
-        shader = CustomGetShaderFunc(shaderName);
-    } else if (engine::Shader* found = engine::Shader::Find(shaderName)) {
-        return std::make_shared<engine::Material>(*found);
-    }
-    if (!shader) return nullptr;
-    return std::make_shared<engine::Material>(*shader);
-}

@@ -160,12 +160,3 @@ public:
 
 // Scripts add it by type (AddComponentE).
 QN_TYPE(VelImage, engine::Behaviour)
-
-// The material creator of the UI effects: shaders through CustomGetShaderFunc when installed,
-// else among the loaded ones.
-class VelMaterialCreater {
-public:
-    static inline core::Delegate<std::shared_ptr<engine::Shader>(const std::string& name)> CustomGetShaderFunc;
-    // A new material drawn with the shader `shaderName`; none when there is no such shader.
-    static std::shared_ptr<engine::Material> CreateMaterial(const std::string& shaderName);
-};

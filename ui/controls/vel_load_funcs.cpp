@@ -9,7 +9,9 @@
 #include "platform/engine/game_object.h"
 #include "resource/resource_manager.h"
 #include "ui/controls/vel_button.h"
+#include "ui/controls/vel_material_creater.h"
 #include "ui/controls/vel_text.h"
+#include "ui/controls/vel_text_inc_sprites.h"
 
 namespace VelLoadFuncs {
 namespace {

@@ -68,7 +68,3 @@ void VelText::OnCanvasHierarchyChanged() {
     engine::Text::OnCanvasHierarchyChanged();
     LeaveRaycastsUnlessTarget();
 }
-
-void VelTextIncSprites::Awake() {
-    if (m_LanguageKey != 0 && !m_IsReplaced && !OnAwake.IsNone()) OnAwake(m_LanguageKey, this);
-}

@@ -2,7 +2,7 @@
 // static hook OnAwake that the bootstrap installs), the bracket short-hand for colour tags
 // (ChangeFormat), rounding of its world position to hundredths (Pixfit) and withdrawal from pointer
 // hit tests when it is not a raycast target. Its letter spacing is kept for scripts; its mesh is the
-// engine's. VelTextIncSprites is still in its least form here: a keyed text.
+// engine's.
 #pragma once
 
 #include <cstdint>
@@ -41,20 +41,4 @@ protected:
 
 private:
     void LeaveRaycastsUnlessTarget();
-};
-
-class VelTextIncSprites : public engine::Graphic {
-public:
-    static inline core::Delegate<void(int64_t languageKey, VelTextIncSprites* control)> OnAwake;
-
-    std::string text;
-    int64_t m_LanguageKey = 0;
-    bool m_IsReplaced = false;
-    void SetText(std::string value) {
-        text = std::move(value);
-        m_IsReplaced = true;
-    }
-
-protected:
-    void Awake() override;
 };

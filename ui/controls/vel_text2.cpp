@@ -122,6 +122,85 @@ std::vector<int> VelText2::GetTextFilter(std::u16string_view text) {
     return f;
 }
 
+namespace {
+
+// One tag kind of the display text: its opening ("<b>", or "<size=" with a value and ">") and its
+// closing, each a token that ends at its first ">".
+struct TagForm {
+    std::u16string_view open;  // "<b>", or "<size=" when `valued`
+    bool valued;
+    std::u16string_view close;
+};
+
+// The length of the kind's token at u (0 when none starts there); `opens` tells which it is. The
+// value of an opening must not hold "<" (such a token could overlap another): `clean` turns false.
+std::size_t TokenAt(std::u16string_view t, std::size_t u, const TagForm& k, bool& opens, bool& clean) {
+    const std::u16string_view rest = t.substr(u);
+    if (rest.starts_with(k.close)) {
+        opens = false;
+        return k.close.size();
+    }
+    if (!rest.starts_with(k.open)) return 0;
+    opens = true;
+    if (!k.valued) return k.open.size();
+    std::size_t e = k.open.size();
+    while (e < rest.size() && IsValueUnit(rest[e])) {
+        if (rest[e] == u'<') clean = false;
+        ++e;
+    }
+    return e > k.open.size() && e < rest.size() && rest[e] == u'>' ? e + 1 : 0;
+}
+
+// The kind's tags removed in one pass, where that is what the match loop does: when no opening is
+// followed by another opening before a closing, no token's value holds "<", and every other "<"
+// meets a ">" before the next token. Then no rewrite can make or break a token (a token is the
+// text from its "<" to its first ">", and the text from any other "<" to its ">" stays whole), so
+// every match is an opening with its next token, a closing, each match's text stays as it was,
+// and the loop ends with every such pair removed and everything else in place. False (the text
+// untouched) when the text is not of that form.
+bool StripFlatTags(std::u16string& text, const TagForm& k, std::vector<std::size_t>& tokens) {
+    tokens.clear();  // start and length of every token of a pair
+    const std::u16string_view t(text);
+    bool clean = true, pendingOpen = false, looseLt = false;
+    std::size_t openAt = 0, openLen = 0;
+    for (std::size_t u = 0; u < t.size(); ++u) {
+        if (t[u] == u'>') {
+            looseLt = false;
+            continue;
+        }
+        if (t[u] != u'<') continue;
+        bool opens = false;
+        const std::size_t n = TokenAt(t, u, k, opens, clean);
+        if (n == 0) {
+            looseLt = true;
+            continue;
+        }
+        if (looseLt || !clean || (opens && pendingOpen)) return false;
+        if (opens) {
+            pendingOpen = true;
+            openAt = u;
+            openLen = n;
+        } else if (pendingOpen) {
+            pendingOpen = false;
+            tokens.insert(tokens.end(), {openAt, openLen, u, n});
+        }
+        u += n - 1;
+    }
+    if (tokens.empty()) return true;
+    std::u16string out;
+    out.reserve(text.size());
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < tokens.size(); i += 2) {
+        out.append(t.substr(at, tokens[i] - at));
+        at = tokens[i] + tokens[i + 1];
+    }
+    out.append(t.substr(at));
+    text.swap(out);
+    return true;
+}
+
+}  // namespace
+
 // Each tag kind as RegexMatchLoop would remove it (every occurrence of the first match's text
 // replaced by its content, until the text before a rewrite had no further match), without
 // scanning from the start again. The rewrite at p leaves the text before p alone (an occurrence
@@ -134,9 +213,15 @@ std::u16string VelText2::GetDisplayText(std::u16string text) {
         const TextRegex& re;
         int content;
         std::size_t back;
-    } kinds[] = {{s_tag_b_Regex(), 1, 2}, {s_tag_i_Regex(), 1, 2}, {s_tag_size_Regex(), 2, 0}, {s_tag_color_Regex(), 2, 0}};
+        TagForm form;
+    } kinds[] = {{s_tag_b_Regex(), 1, 2, {u"<b>", false, u"</b>"}},
+                 {s_tag_i_Regex(), 1, 2, {u"<i>", false, u"</i>"}},
+                 {s_tag_size_Regex(), 2, 0, {u"<size=", true, u"</size>"}},
+                 {s_tag_color_Regex(), 2, 0, {u"<color=", true, u"</color>"}}};
     std::u16string whole, content, out;
+    std::vector<std::size_t> tokens;
     for (const auto& k : kinds) {
+        if (StripFlatTags(text, k.form, tokens)) continue;
         TextRegex::Match m, next;
         if (!k.re.Search(text, 0, m)) continue;
         for (;;) {

@@ -59,6 +59,43 @@ TEST(ScalarReference, FBytesMatchesThePlainLittleEndianWriter) {
         }
         ASSERT_EQ(Written(b), ref) << "round " << round;
         EXPECT_EQ(b.Position, b.Length);
+        {   // the same run through one open cursor, growing on the way
+            FBytes c(1 + static_cast<int>(rng() % 40));
+            c.FloatPrecision = 0;
+            FBytes::WriteCursor w(c);
+            for (const Op& op : ops) {
+                switch (op.width) {
+                    case 1: w.Write(static_cast<uint8_t>(op.bits)); break;
+                    case 2: w.Write(static_cast<int16_t>(op.bits)); break;
+                    case 4: w.Write(static_cast<int32_t>(op.bits)); break;
+                    case 8: w.Write(static_cast<uint64_t>(op.bits)); break;
+                    case 5: w.Write(std::bit_cast<float>(static_cast<uint32_t>(op.bits))); break;
+                    case 9: w.Write(std::bit_cast<double>(op.bits)); break;
+                }
+            }
+            w.Sync();
+            ASSERT_EQ(Written(c), ref) << "round " << round;
+            EXPECT_EQ(c.Position, b.Length);
+            EXPECT_EQ(c.Length, b.Length);
+            c.Position = 0;
+            FBytes::ReadCursor r(c);
+            for (const Op& op : ops) {
+                switch (op.width) {
+                    case 1: EXPECT_EQ(r.ReadByte(), static_cast<uint8_t>(op.bits)); break;
+                    case 2: EXPECT_EQ(r.ReadShort(), static_cast<int16_t>(op.bits)); break;
+                    case 4: EXPECT_EQ(r.ReadInt(), static_cast<int32_t>(op.bits)); break;
+                    case 8: EXPECT_EQ(r.ReadULong(), op.bits); break;
+                    case 5: EXPECT_EQ(std::bit_cast<uint32_t>(r.ReadFloat()), static_cast<uint32_t>(op.bits)); break;
+                    case 9: EXPECT_EQ(std::bit_cast<uint64_t>(r.ReadDouble()), op.bits); break;
+                }
+            }
+            // Reading on past the storage fails and hands back the cursor of the last whole read.
+            const int end = c.Capacity();
+            EXPECT_ANY_THROW(for (;;) r.ReadLong());
+            r.Sync();
+            EXPECT_GT(c.Position, end - 8);
+            EXPECT_LE(c.Position, end);
+        }
         b.Position = 0;
         for (const Op& op : ops) {
             switch (op.width) {
@@ -103,6 +140,43 @@ TEST(ScalarReference, ByteDataMatchesThePlainBigEndianWriter) {
         }
         ASSERT_EQ(b.toArray(), ref) << "round " << round;
         EXPECT_EQ(b.bytesAvailable, ref.size());
+        {   // the same run through one open cursor, growing on the way
+            ByteData c(1 + static_cast<int>(rng() % 40));
+            {
+                ByteData::WriteCursor w(c);
+                for (const Op& op : ops) {
+                    switch (op.width) {
+                        case 1: w.writeByte(static_cast<int>(op.bits)); break;
+                        case 2: w.writeShort(static_cast<int>(op.bits)); break;
+                        case 4: w.writeInt(static_cast<int>(op.bits)); break;
+                        case 8: w.writeLong(static_cast<int64_t>(op.bits)); break;
+                        case 5: w.writeFloat(std::bit_cast<float>(static_cast<uint32_t>(op.bits))); break;
+                        case 9: w.writeDouble(std::bit_cast<double>(op.bits)); break;
+                    }
+                }
+            }
+            ASSERT_EQ(c.toArray(), ref) << "round " << round;
+            EXPECT_EQ(c.bytesAvailable, ref.size());
+            {
+                ByteData::ReadCursor r(c);
+                for (const Op& op : ops) {
+                    switch (op.width) {
+                        case 1: EXPECT_EQ(r.readByte(), static_cast<int8_t>(op.bits)); break;
+                        case 2: EXPECT_EQ(r.readShort(), static_cast<int16_t>(op.bits)); break;
+                        case 4: EXPECT_EQ(r.readInt(), static_cast<int32_t>(op.bits)); break;
+                        case 8: EXPECT_EQ(r.readLong(), static_cast<int64_t>(op.bits)); break;
+                        case 5: EXPECT_EQ(std::bit_cast<uint32_t>(r.readFloat()), static_cast<uint32_t>(op.bits)); break;
+                        case 9: EXPECT_EQ(std::bit_cast<uint64_t>(r.readDouble()), op.bits); break;
+                    }
+                }
+                r.Sync();
+                EXPECT_EQ(c.bytesAvailable, 0u);
+                EXPECT_ANY_THROW(for (;;) r.readLong());
+            }
+            EXPECT_GT(c.position(), c.capacity() - 8);
+            EXPECT_LE(c.position(), c.capacity());
+            EXPECT_EQ(c.bytesAvailable, static_cast<uint32_t>(c.position() - c.top()));
+        }
         for (const Op& op : ops) {
             switch (op.width) {
                 case 1: EXPECT_EQ(b.readByte(), static_cast<int8_t>(op.bits)); break;

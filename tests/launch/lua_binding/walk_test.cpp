@@ -34,8 +34,8 @@ const std::vector<Entry> kOwnTypes = {
     {"TransformExtends", 0}, {"SceneObjectExtends", 0}, {"GameUtility", 0}, {"AnimatorExtends", 0},
     {"TextUtils", 0},
     // UI controls and rich text
-    {"VelImage", 0}, {"VelRawImage", 0}, {"VelInputField", 34}, {"VelText", 0}, {"VelText2", 0},
-    {"VelTextIncSprites", 34}, {"VelImageText", 0}, {"ExtendText", 34}, {"FrameWork.VelUI.effects.Gradient", 34},
+    {"VelImage", 0}, {"VelRawImage", 0}, {"VelInputField", 0}, {"VelText", 0}, {"VelText2", 0},
+    {"VelTextIncSprites", 0}, {"VelImageText", 0}, {"ExtendText", 0}, {"FrameWork.VelUI.effects.Gradient", 34},
     {"UIParticleOrderChange", 0}, {"UIParticleScale", 0},
     // UI events, lists and containers
     {"VelButton", 0}, {"VelDrag", 0}, {"VelGraphicRaycaster", 0}, {"UIUtils", 0}, {"EventTriggerListener", 0},

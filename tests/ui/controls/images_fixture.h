@@ -20,9 +20,11 @@
 #include "ui/controls/gray_manager.h"
 #include "ui/controls/vel_button.h"
 #include "ui/controls/vel_image.h"
+#include "ui/controls/vel_material_creater.h"
 #include "ui/controls/vel_load_funcs.h"
 #include "ui/controls/vel_raw_image.h"
 #include "ui/controls/vel_text.h"
+#include "ui/controls/vel_text_inc_sprites.h"
 
 // Main without its first-frame set-up.
 class IdleMain : public Main {

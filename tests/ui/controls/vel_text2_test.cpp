@@ -222,6 +222,46 @@ TEST_F(VelText2Test, ResumedLoopsAgreeWithTheRescanOnRandomMarkUp) {
     }
 }
 
+// Mostly well-formed mark-up (tags of other kinds nested, equal tags repeated, a loose "<" or ">",
+// unpaired closings, an opening left open), which the display text strips in one pass, and now and
+// then a piece that makes or breaks a token on a rewrite: the display text agrees with the rescan.
+TEST_F(VelText2Test, DisplayTextAgreesWithTheRescanOnRandomFlatMarkUp) {
+    const std::u16string opens[] = {u"<b>", u"<i>", u"<size=12>", u"<size=3>", u"<color=red>", u"<color=#00ff00>"};
+    const std::u16string closes[] = {u"</b>", u"</i>", u"</size>", u"</size>", u"</color>", u"</color>"};
+    const std::u16string words[] = {u"x", u"中文", u"\U0001F600", u" ", u"\n", u"a<c>d", u"1 > 0", u"<>", u"=", u"|", u"b>", u">"};
+    const std::u16string odd[] = {u"<", u"<b", u"</", u"<size=", u"<color=<b>", u"</b>", u"</color>", u"<i>", u"i>", u"b>x</b>", u"<i></i>", u"<size=1<i>"};
+    std::uint32_t seed = 777;
+    const auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (int round = 0; round < 4000; ++round) {
+        std::u16string text;
+        std::vector<std::size_t> open;  // kinds still open, innermost last
+        const std::uint32_t count = 1 + next(24);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::uint32_t r = next(20);
+            if (r < 5) {
+                const std::size_t kind = next(std::size(opens));
+                text += opens[kind];
+                open.push_back(kind);
+            } else if (r < 9 && !open.empty()) {
+                text += closes[open.back()];
+                open.pop_back();
+            } else if (r < 11 && round % 2 == 0) {
+                text += odd[next(std::size(odd))];
+            } else {
+                text += words[next(std::size(words))];
+            }
+        }
+        while (!open.empty() && next(3) != 0) {
+            text += closes[open.back()];
+            open.pop_back();
+        }
+        ASSERT_EQ(core::ToUtf8(VelText2::GetDisplayText(text)), core::ToUtf8(RescanDisplay(text))) << core::ToUtf8(text);
+    }
+}
+
 TEST_F(VelText2Test, BreakTagsAndTheLayoutMap) {
     struct Row {
         bool rich;
