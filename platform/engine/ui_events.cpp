@@ -323,6 +323,17 @@ void ScriptedInput::Release(int finger) {
     held_.erase(it);
 }
 
+void ScriptedInput::ReleaseAt(Vector2 q, int finger) {
+    auto it = std::find_if(held_.begin(), held_.end(), [finger](const Finger& h) { return h.id == finger; });
+    if (it == held_.end()) {
+        Console::LogError("ScriptedInput: finger " + std::to_string(finger) + " is not down");
+        return;
+    }
+    it->at = q;
+    Input::Play(Frame(finger, TouchPhase::Ended));
+    held_.erase(it);
+}
+
 void ScriptedInput::Scroll(Vector2 mousePosition, Vector2 delta) {
     InputFrame f = Frame(-9999, TouchPhase::Stationary);
     f.mousePresent = true;

@@ -154,6 +154,8 @@ public:
     void MoveTo(Vector2 q, int frames = 1, int finger = 0);
     void Hold(int frames = 1);  // frames in which every held finger stays where it is
     void Release(int finger = 0);
+    // One frame in which the finger moves to `q` and lifts (a flick's last movement).
+    void ReleaseAt(Vector2 q, int finger = 0);
     void Scroll(Vector2 mousePosition, Vector2 delta);  // one frame of the wheel
     // One frame with `key` going down (with the modifiers going down in the same frame) and one
     // with all of them going up.

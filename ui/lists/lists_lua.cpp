@@ -33,10 +33,6 @@ QN_LUA_CLASS(MyScrollList, MyScrollList, "MyScrollList") {
         .Method("SetJust", &MyScrollList::SetJust);
 }
 
-QN_LUA_CLASS(MyDepthScrollList, MyDepthScrollList, "MyDepthScrollList") {
-    b.Base<engine::Behaviour>().StaticField("InitItemEvent", &MyDepthScrollList::InitItemEvent);
-}
-
 namespace {
 
 // The item template, as scripts set it.

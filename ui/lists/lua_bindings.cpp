@@ -17,7 +17,6 @@ QN_LUA_DECLARE(HorizontalGridContainer)
 QN_LUA_DECLARE(VerticalGridContainer)
 QN_LUA_DECLARE(CellUtilities)
 QN_LUA_DECLARE(MyScrollList)
-QN_LUA_DECLARE(MyDepthScrollList)
 QN_LUA_DECLARE(ScrollLoopVertical)
 QN_LUA_DECLARE(ScrollLoopHorizontal)
 
@@ -36,7 +35,6 @@ void RegisterUiListsLua() {
         QN_LUA_USE(VerticalGridContainer);
         QN_LUA_USE(CellUtilities);
         QN_LUA_USE(MyScrollList);
-        QN_LUA_USE(MyDepthScrollList);
         QN_LUA_USE(ScrollLoopVertical);
         QN_LUA_USE(ScrollLoopHorizontal);
         GeneralModuleCellBaseCellLuaBaseCellBridge::Register();

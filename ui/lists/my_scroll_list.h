@@ -129,8 +129,3 @@ private:
     bool grid_fetched_ = false;
     engine::RoutineHandle layout_routine_, refresh_routine_;
 };
-
-class MyDepthScrollList : public engine::Behaviour {
-public:
-    static inline MyScrollList::InitItem InitItemEvent;  // installed by the scripts
-};

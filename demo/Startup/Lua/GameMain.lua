@@ -12,6 +12,7 @@ local Mail = require("Game.Mail")
 local Shop = require("Game.Shop")
 local NameInput = require("Game.NameInput")
 local Carousel = require("Game.Carousel")
+local Heroes = require("Game.Heroes")
 
 -- The log functions the framework expects of the scripts.
 function Log(text)
@@ -63,6 +64,7 @@ function GameMain:Start()
   Mail.Start()
   Shop.Start()
   Carousel.Start()
+  Heroes.Start()
   SdkLogin.Start(function() Login.Start() end)
 end
 

@@ -21,6 +21,7 @@
 #include "ui/binding/ui_go_table.h"
 #include "ui/lists/base_cell.h"
 #include "ui/lists/cell_utilities.h"
+#include "ui/depth/my_depth_scroll_list.h"
 #include "ui/lists/my_scroll_list.h"
 #include "ui/lists/vertical_container.h"
 
