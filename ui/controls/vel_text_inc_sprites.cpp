@@ -14,6 +14,7 @@
 #include "platform/engine/transform.h"
 #include "script_helpers/scene_object_extends.h"
 #include "script_helpers/transform_extends.h"
+#include "ui/controls/base_text_sc.h"
 #include "ui/controls/line_boxes.h"
 #include "ui/controls/text_replace.h"
 
@@ -144,12 +145,7 @@ TextGenerationSettings VelTextIncSprites::GetGenerationSettings(Vector2 extents)
     return s;
 }
 
-Vector2 VelTextIncSprites::GetTextAnchorPivot(TextAnchor anchor) {
-    const int a = static_cast<int>(anchor);
-    if (a < 0 || a > 8) return {0, 0};
-    const float x[3] = {0, 0.5f, 1}, y[3] = {1, 0.5f, 0};
-    return {x[a % 3], y[a / 3]};
-}
+Vector2 VelTextIncSprites::GetTextAnchorPivot(TextAnchor anchor) { return BaseText_SC::GetTextAnchorPivot(anchor); }
 
 TextGenerator& VelTextIncSprites::cachedTextGenerator() {
     if (!m_TextCache)

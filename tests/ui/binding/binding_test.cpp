@@ -274,7 +274,9 @@ TEST_F(BindingTest, AnAnimatedButtonIsHeardAfterItsShrink) {
     auto heard = [&] { return *Env().Global().Get("heard").AsInteger(); };
     for (int frame = 1; frame <= 5; ++frame) {  // 0.1 s at 50 frames a second
         engine::Engine::RunFrame(0.02f);
-        if (frame < 5) EXPECT_EQ(heard(), 0) << frame;
+        if (frame < 5) {
+            EXPECT_EQ(heard(), 0) << frame;
+        }
     }
     engine::Engine::RunFrame(0.02f);
     EXPECT_EQ(heard(), 1);

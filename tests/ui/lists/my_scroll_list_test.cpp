@@ -74,8 +74,11 @@ TEST_F(MyScrollListTest, HundredRowsToTheEndAndPastIt) {
     EXPECT_EQ(Names(), Range(94, 100));
     MoveContent(scene.content, {0, 95 * 101 + 5});  // a little beyond
     EXPECT_EQ(list->NowIndex(), 95);
-    for (const auto& ref : list->Items)
-        if (ref->Name() == "100") EXPECT_FALSE(ref->ActiveSelf());
+    for (const auto& ref : list->Items) {
+        if (ref->Name() == "100") {
+            EXPECT_FALSE(ref->ActiveSelf());
+        }
+    }
     EXPECT_EQ(scene.content->GetTransform()->ChildCount(), 6) << "the pool is reused, never remade";
     MoveContent(scene.content, {0, 0});
     EXPECT_EQ(list->NowIndex(), 0);

@@ -142,9 +142,13 @@ TEST_F(SelectMidTest, InitPlacesTheRowAroundTheMiddleChild) {
         for (int i = 0; i < 5; ++i) {
             EXPECT_FLOAT_EQ(vertical ? Y(i) : X(i), r.along[i]) << i;
             EXPECT_FLOAT_EQ(vertical ? X(i) : Y(i), 0) << i;
-            if (r.index < 5) EXPECT_FLOAT_EQ(ScaleOf(i), r.scale[i]) << i;
+            if (r.index < 5) {
+                EXPECT_FLOAT_EQ(ScaleOf(i), r.scale[i]) << i;
+            }
         }
-        if (r.index >= 5) EXPECT_FLOAT_EQ(ScaleOf(4), 1);  // clamped to the last child
+        if (r.index >= 5) {
+            EXPECT_FLOAT_EQ(ScaleOf(4), 1);  // clamped to the last child
+        }
         DestroyImmediate(s->GetGameObject());
     }
 }

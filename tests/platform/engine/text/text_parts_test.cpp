@@ -112,7 +112,9 @@ TEST(TweenTest, AColourTweenMovesEveryChannelTogether) {
         EXPECT_EQ(seen[i].r, seen[i].g);
         EXPECT_EQ(seen[i].r, seen[i].b);
         EXPECT_EQ(seen[i].r, seen[i].a);
-        if (i > 0) EXPECT_GT(seen[i].r, seen[i - 1].r);
+        if (i > 0) {
+            EXPECT_GT(seen[i].r, seen[i - 1].r);
+        }
     }
     EXPECT_EQ(seen.back().r, 1.0f);
     EXPECT_TRUE(t->IsComplete());
