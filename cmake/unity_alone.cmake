@@ -30,6 +30,7 @@ set(QN_UNITY_ALONE
   tests/launch/startup/folder_loads_test.cpp
   tests/launch/startup/main_init_test.cpp
   tests/platform/engine/values_test.cpp
+  tests/ui/depth/depth_motion_test.cpp
   tests/ui/controls/vel_raw_image_test.cpp
   tests/ui/controls/vel_text_inc_sprites_test.cpp
 )
