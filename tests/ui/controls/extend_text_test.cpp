@@ -15,6 +15,7 @@
 #include "tests/platform/engine/engine_fixture.h"
 #include "ui/controls/emoj_image.h"
 #include "ui/controls/extend_text.h"
+#include "tests/platform/engine/ui_scene_fixture.h"
 
 using namespace engine;
 
@@ -26,13 +27,7 @@ class ExtendTextTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        GameObject* es = GameObject::Create("EventSystem");
-        es->AddComponent<EventSystem>();
-        es->AddComponent<StandaloneInputModule>();
-        canvas = GameObject::Create("Canvas");
-        canvas->AddComponent<RectTransform>();
-        canvas->AddComponent<Canvas>();
-        canvas->AddComponent<GraphicRaycaster>();
+        canvas = CreateEventSystemAndCanvas();
         db = std::make_shared<EmojDatabase>();
         for (const char* id : {"16", "007", "3"}) {
             Emoj e;

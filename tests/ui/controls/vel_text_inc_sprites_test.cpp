@@ -18,6 +18,7 @@
 #include "ui/controls/font_update_tracker.h"
 #include "ui/controls/sprite_graphic.h"
 #include "ui/controls/vel_text_inc_sprites.h"
+#include "tests/platform/engine/ui_scene_fixture.h"
 
 using namespace engine;
 
@@ -30,13 +31,7 @@ class VelTextIncSpritesTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        GameObject* es = GameObject::Create("EventSystem");
-        es->AddComponent<EventSystem>();
-        es->AddComponent<StandaloneInputModule>();
-        canvas = GameObject::Create("Canvas");
-        canvas->AddComponent<RectTransform>();
-        canvas->AddComponent<Canvas>();
-        canvas->AddComponent<GraphicRaycaster>();
+        canvas = CreateEventSystemAndCanvas();
         font = std::make_shared<Font>();
         font->SetName("Test");
         sheet = std::make_shared<SpriteAsset>();

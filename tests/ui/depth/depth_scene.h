@@ -21,6 +21,7 @@
 #include "platform/engine/ui_events.h"
 #include "ui/depth/depth_base_cell.h"
 #include "ui/depth/depth_scroll.h"
+#include "tests/platform/engine/ui_scene_fixture.h"
 
 namespace depth_scene {
 
@@ -73,13 +74,7 @@ protected:
         QuarnCore::Log::Init(lines);
         QuarnCore::Log::Level = QuarnCore::Log::LogLevel::All;
         g_trace = &trace;
-        GameObject* es = GameObject::Create("EventSystem");
-        es->AddComponent<EventSystem>();
-        es->AddComponent<StandaloneInputModule>();
-        canvas = GameObject::Create("Canvas");
-        canvas->AddComponent<RectTransform>();
-        canvas->AddComponent<Canvas>();
-        canvas->AddComponent<GraphicRaycaster>();
+        canvas = CreateEventSystemAndCanvas();
         prefab = GameObject::Create("Cell");
         prefab->SetActive(false);
         prefab->AddComponent<RectTransform>()->SetSizeDelta({100, 80});

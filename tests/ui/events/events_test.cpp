@@ -20,6 +20,7 @@
 #include "platform/lua/lua_bind.h"
 #include "ui/events/event_trigger_cs_listener.h"
 #include "ui/events/event_trigger_listener.h"
+#include "tests/platform/engine/ui_scene_fixture.h"
 
 namespace events_test {
 
@@ -36,13 +37,7 @@ protected:
         LuaManager::mApplicationIsQuitting = false;
         host = LuaManager::Instance();
         ASSERT_TRUE(host && host->luaEnv);
-        GameObject* es = GameObject::Create("EventSystem");
-        es->AddComponent<EventSystem>();
-        es->AddComponent<StandaloneInputModule>();
-        canvas = GameObject::Create("Canvas");
-        canvas->AddComponent<RectTransform>();
-        canvas->AddComponent<Canvas>();
-        canvas->AddComponent<GraphicRaycaster>();
+        canvas = CreateEventSystemAndCanvas();
     }
     void TearDown() override {
         EventTriggerCsListener::_pointerEventDataEvent = {};

@@ -24,6 +24,7 @@
 #include "ui/controls/vel_text_inc_sprites.h"
 #include "ui/input/vel_emoji_handler.h"
 #include "ui/input/vel_input_field.h"
+#include "tests/platform/engine/ui_scene_fixture.h"
 
 class InputFieldTest : public EngineTest {
 protected:
@@ -32,13 +33,7 @@ protected:
         engine::Application::SetPlatform(engine::RuntimePlatform::LinuxPlayer);
         VelInputField::ResetSharedKeyboard();
         VelEmojiHandler::Reset();
-        engine::GameObject* es = engine::GameObject::Create("EventSystem");
-        es->AddComponent<engine::EventSystem>();
-        es->AddComponent<engine::StandaloneInputModule>();
-        canvas = engine::GameObject::Create("Canvas");
-        canvas->AddComponent<engine::RectTransform>();
-        canvas->AddComponent<engine::Canvas>();
-        canvas->AddComponent<engine::GraphicRaycaster>();
+        canvas = CreateEventSystemAndCanvas();
     }
     void TearDown() override {
         VelInputField::ResetSharedKeyboard();

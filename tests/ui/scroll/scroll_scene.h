@@ -16,6 +16,7 @@
 #include "platform/engine/transform.h"
 #include "platform/engine/ui.h"
 #include "platform/engine/ui_events.h"
+#include "tests/platform/engine/ui_scene_fixture.h"
 
 namespace scroll_scene {
 
@@ -30,13 +31,7 @@ protected:
         Console::Reset();
         Console::SetEcho(false);
         Time::SetFixedDeltaTime(kFrame);
-        GameObject* es = GameObject::Create("EventSystem");
-        es->AddComponent<EventSystem>();
-        es->AddComponent<StandaloneInputModule>();
-        canvas = GameObject::Create("Canvas");
-        canvas->AddComponent<RectTransform>();
-        canvas->AddComponent<Canvas>();
-        canvas->AddComponent<GraphicRaycaster>();
+        canvas = CreateEventSystemAndCanvas();
     }
     void TearDown() override {
         Engine::Reset();

@@ -13,6 +13,7 @@
 #include "platform/engine/ui.h"
 #include "platform/engine/ui_events.h"
 #include "tests/platform/engine/engine_fixture.h"
+#include "tests/platform/engine/ui_scene_fixture.h"
 
 namespace {
 
@@ -24,13 +25,7 @@ class ScrollRectTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        GameObject* es = GameObject::Create("EventSystem");
-        es->AddComponent<EventSystem>();
-        es->AddComponent<StandaloneInputModule>();
-        canvas = GameObject::Create("Canvas");
-        canvas->AddComponent<RectTransform>();
-        canvas->AddComponent<Canvas>();
-        canvas->AddComponent<GraphicRaycaster>();
+        canvas = CreateEventSystemAndCanvas();
         GameObject* root = GameObject::Create("Scroll");
         root->GetTransform()->SetParent(canvas->GetTransform(), false);
         auto* r = root->AddComponent<RectTransform>();
