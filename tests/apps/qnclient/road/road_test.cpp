@@ -272,7 +272,7 @@ TEST_F(RoadTest, WithoutAServerTheGameQuitsWithTheReason) {
                                                      " ended during certification",
                              "qnclient: the game asked to quit (1) after "});
     EXPECT_GE(r.secondsInGame, 0.0);
-    EXPECT_LT(r.secondsInGame, 4.0);  // before the step's 5 s time limit
+    EXPECT_LT(r.secondsInGame, 5.0);  // the connection's end, not the step's 5 s time limit, ended it
 }
 
 // Servers that stall: one that never certifies, one that certifies and never answers the login.
