@@ -226,6 +226,10 @@ private:
     std::uint64_t mAreaEpoch = 1;
     std::vector<BaseCell*> mShownCells;
     std::vector<int> mStepCells, mStepMerged;  // scratch of the display step
+
+    // The content when it hangs unrotated and unscaled right under the viewport of `scroll` (the
+    // container's own rect), so that the normalized position follows from its offset; else null.
+    engine::RectTransform* PlainContent(engine::ScrollRect* scroll) const;
     bool mInStep = false;
 };
 
