@@ -309,15 +309,17 @@ private:
 class FBytes::WriteCursor {
 public:
     explicit WriteCursor(FBytes& b)
-        : b_(b), pos_(static_cast<uint32_t>(b.Position)),
-          delta_(static_cast<int64_t>(static_cast<uint32_t>(b.Length)) - pos_), data_(b.mBuffer.data()),
-          limit_(Limit(b.mBuffer.size())), precision_(b.FloatPrecision) {}
+        : b_(b), delta_(static_cast<int64_t>(static_cast<uint32_t>(b.Length)) - static_cast<uint32_t>(b.Position)),
+          precision_(b.FloatPrecision) {
+        run_ = core::raw::Run(b.mBuffer.data(), static_cast<uint32_t>(b.Position), Limit(b.mBuffer.size(), delta_));
+    }
     ~WriteCursor() { Sync(); }
     WriteCursor(const WriteCursor&) = delete;
     WriteCursor& operator=(const WriteCursor&) = delete;
     void Sync() {
-        b_.Position = static_cast<int32_t>(pos_);
-        b_.Length = static_cast<int32_t>(pos_ + delta_);
+        const uint64_t pos = run_.Pos(b_.mBuffer.data());
+        b_.Position = static_cast<int32_t>(pos);
+        b_.Length = static_cast<int32_t>(pos + delta_);
     }
 
     void Write(uint8_t v) { *Put(1) = v; }
@@ -350,37 +352,42 @@ public:
     }
 
 private:
-    // Room for n bytes at the cursor (see FBytes::Put); the slow path makes room and comes back.
-    // Both cursors move by the same count, so one test covers them: max(pos, len) + n <= capacity.
+    // Room for n bytes at the cursor (see FBytes::Put). Both cursors move by the same count, so one
+    // limit covers them: Position may reach capacity - max(0, Length - Position).
     uint8_t* Put(int n) {
-        while (pos_ + n > limit_) [[unlikely]] {
-            const Storage s = MakeRoomAt(b_, static_cast<int32_t>(pos_), static_cast<int32_t>(pos_ + delta_), n);
-            data_ = s.data;
-            limit_ = Limit(s.capacity);
-        }
-        uint8_t* p = data_ + pos_;
-        pos_ += n;
-        return p;
+        if (!run_.Advance(static_cast<uint32_t>(n))) [[unlikely]] run_ = Room(b_, run_, delta_, n);
+        return run_.Last(static_cast<uint32_t>(n));
     }
-    int64_t Limit(uint64_t capacity) const { return static_cast<int64_t>(capacity) - std::max<int64_t>(0, delta_); }
+    // The slow path: the cursors stored, room made (or a failure), and the run moved on past n bytes.
+    __attribute__((noinline)) static core::raw::Run Room(FBytes& b, core::raw::Run run, int64_t delta, int n) {
+        do {
+            const uint64_t pos = run.Pos(b.mBuffer.data());
+            const Storage s = MakeRoomAt(b, static_cast<int32_t>(pos), static_cast<int32_t>(pos + delta), n);
+            run = core::raw::Run(s.data, pos, Limit(s.capacity, delta));
+        } while (!run.Advance(static_cast<uint32_t>(n)));
+        return run;
+    }
+    static uint64_t Limit(uint64_t capacity, int64_t delta) {
+        const int64_t limit = static_cast<int64_t>(capacity) - std::max<int64_t>(0, delta);
+        return limit < 0 ? 0 : static_cast<uint64_t>(limit);
+    }
     template <class U> void PutLE(U v) { core::raw::StoreLE<U>(Put(sizeof(U)), v); }
 
     FBytes& b_;
-    int64_t pos_;     // Position as an unsigned 32-bit value (a negative one never fits)
-    int64_t delta_;   // Length - Position, both taken so
-    uint8_t* data_;
-    int64_t limit_;   // the end that Position may reach
+    core::raw::Run run_;   // over Position, taken as an unsigned 32-bit value (a negative one never fits)
+    int64_t delta_;        // Length - Position, both taken so
     uint32_t precision_;
 };
 
 class FBytes::ReadCursor {
 public:
-    explicit ReadCursor(FBytes& b)
-        : b_(b), pos_(static_cast<uint32_t>(b.Position)), data_(b.mBuffer.data()), cap_(b.mBuffer.size()), precision_(b.FloatPrecision) {}
+    explicit ReadCursor(FBytes& b) : b_(b), cap_(b.mBuffer.size()), precision_(b.FloatPrecision) {
+        run_ = core::raw::Run(b.mBuffer.data(), static_cast<uint32_t>(b.Position), cap_);
+    }
     ~ReadCursor() { Sync(); }
     ReadCursor(const ReadCursor&) = delete;
     ReadCursor& operator=(const ReadCursor&) = delete;
-    void Sync() { b_.Position = static_cast<int32_t>(pos_); }
+    void Sync() { b_.Position = static_cast<int32_t>(run_.Pos(b_.mBuffer.data())); }
 
     uint8_t ReadByte() { return *Get(1); }
     bool ReadBool() { return *Get(1) == 1; }
@@ -411,37 +418,40 @@ public:
     }
 
 private:
-    // n bytes at the cursor (see FBytes::Get).
+    // n bytes at the cursor (see FBytes::Get); past the storage a failure, with the cursor unmoved.
     const uint8_t* Get(int n) {
-        if (pos_ + static_cast<uint32_t>(n) > cap_) [[unlikely]] FailRead(static_cast<int32_t>(pos_), n, cap_);
-        const uint8_t* p = data_ + pos_;
-        pos_ += static_cast<uint32_t>(n);
-        return p;
+        if (!run_.Advance(static_cast<uint32_t>(n))) [[unlikely]] FailRead(static_cast<int32_t>(run_.Pos(b_.mBuffer.data())), n, cap_);
+        return run_.Last(static_cast<uint32_t>(n));
     }
     template <class U> U GetLE() { return core::raw::LoadLE<U>(Get(sizeof(U))); }
 
     FBytes& b_;
-    uint64_t pos_;   // Position as an unsigned 32-bit value (a negative one never fits)
-    const uint8_t* data_;
+    core::raw::Run run_;   // over Position, taken as an unsigned 32-bit value (a negative one never fits)
     uint64_t cap_;
     uint32_t precision_;
 };
 
-#define QN_FBYTES_SCALAR(T) \
-    inline void FBytes::Write(T v) { WriteCursor(*this).Write(v); }
-QN_FBYTES_SCALAR(uint8_t) QN_FBYTES_SCALAR(bool) QN_FBYTES_SCALAR(int16_t) QN_FBYTES_SCALAR(uint16_t)
-QN_FBYTES_SCALAR(int32_t) QN_FBYTES_SCALAR(uint32_t) QN_FBYTES_SCALAR(int64_t) QN_FBYTES_SCALAR(uint64_t)
-QN_FBYTES_SCALAR(float) QN_FBYTES_SCALAR(double)
-#undef QN_FBYTES_SCALAR
+// Single integer values go straight through Put and Get; floats, doubles and tagged integers
+// through a cursor (their settings and several stores in one).
+inline void FBytes::Write(uint8_t v) { *Put(1) = v; }
+inline void FBytes::Write(bool v) { *Put(1) = v ? 1 : 0; }
+inline void FBytes::Write(int16_t v) { PutLE(static_cast<uint16_t>(v)); }
+inline void FBytes::Write(uint16_t v) { PutLE(v); }
+inline void FBytes::Write(int32_t v) { PutLE(static_cast<uint32_t>(v)); }
+inline void FBytes::Write(uint32_t v) { PutLE(v); }
+inline void FBytes::Write(int64_t v) { PutLE(static_cast<uint64_t>(v)); }
+inline void FBytes::Write(uint64_t v) { PutLE(v); }
+inline void FBytes::Write(float v) { WriteCursor(*this).Write(v); }
+inline void FBytes::Write(double v) { WriteCursor(*this).Write(v); }
 inline void FBytes::WriteInteger(int64_t v) { WriteCursor(*this).WriteInteger(v); }
-inline uint8_t FBytes::ReadByte() { return ReadCursor(*this).ReadByte(); }
-inline bool FBytes::ReadBool() { return ReadCursor(*this).ReadBool(); }
-inline int16_t FBytes::ReadShort() { return ReadCursor(*this).ReadShort(); }
-inline uint16_t FBytes::ReadUShort() { return ReadCursor(*this).ReadUShort(); }
-inline int32_t FBytes::ReadInt() { return ReadCursor(*this).ReadInt(); }
-inline uint32_t FBytes::ReadUInt() { return ReadCursor(*this).ReadUInt(); }
-inline int64_t FBytes::ReadLong() { return ReadCursor(*this).ReadLong(); }
-inline uint64_t FBytes::ReadULong() { return ReadCursor(*this).ReadULong(); }
+inline uint8_t FBytes::ReadByte() { return *Get(1); }
+inline bool FBytes::ReadBool() { return *Get(1) == 1; }
+inline int16_t FBytes::ReadShort() { return static_cast<int16_t>(GetLE<uint16_t>()); }
+inline uint16_t FBytes::ReadUShort() { return GetLE<uint16_t>(); }
+inline int32_t FBytes::ReadInt() { return static_cast<int32_t>(GetLE<uint32_t>()); }
+inline uint32_t FBytes::ReadUInt() { return GetLE<uint32_t>(); }
+inline int64_t FBytes::ReadLong() { return static_cast<int64_t>(GetLE<uint64_t>()); }
+inline uint64_t FBytes::ReadULong() { return GetLE<uint64_t>(); }
 inline float FBytes::ReadFloat() { return ReadCursor(*this).ReadFloat(); }
 inline double FBytes::ReadDouble() { return ReadCursor(*this).ReadDouble(); }
 inline int64_t FBytes::ReadInteger() { return ReadCursor(*this).ReadInteger(); }
