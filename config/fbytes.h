@@ -251,6 +251,29 @@ private:
     // FailBounds for a read, taking the capacity as a value (the cursor need not be in memory first).
     [[noreturn]] static void FailRead(int64_t pos, int64_t n, size_t capacity);
     [[noreturn]] static void FailFloatOverflow(double v);
+    // The bits a float or double is stored as: its IEEE-754 bits with precision 0, otherwise the
+    // value times the precision truncated toward zero (in single precision for a float), as an i32
+    // or i64; and back.
+    static uint32_t FloatBits(float v, uint32_t precision) {
+        if (precision == 0) return std::bit_cast<uint32_t>(v);
+        const float scaled = static_cast<float>(precision) * v;
+        if (!(scaled >= -2147483648.0f && scaled < 2147483648.0f)) FailFloatOverflow(v);
+        return static_cast<uint32_t>(static_cast<int32_t>(scaled));
+    }
+    static uint64_t DoubleBits(double v, uint32_t precision) {
+        if (precision == 0) return std::bit_cast<uint64_t>(v);
+        const double scaled = v * static_cast<double>(precision);
+        if (!(scaled >= -9223372036854775808.0 && scaled < 9223372036854775808.0)) FailFloatOverflow(v);
+        return static_cast<uint64_t>(static_cast<int64_t>(scaled));
+    }
+    static float FloatFrom(uint32_t bits, uint32_t precision) {
+        if (precision == 0) return std::bit_cast<float>(bits);
+        return static_cast<float>(static_cast<int32_t>(bits)) / static_cast<float>(precision);
+    }
+    static double DoubleFrom(uint64_t bits, uint32_t precision) {
+        if (precision == 0) return std::bit_cast<double>(bits);
+        return static_cast<double>(static_cast<int64_t>(bits)) / static_cast<double>(precision);
+    }
 
     // Room for n bytes at Position: grows to Length + n, checks Position, then advances both. The
     // slow path only makes room and comes back to the same test, so that the cursors' values stay
@@ -330,18 +353,8 @@ public:
     void Write(uint32_t v) { PutLE(v); }
     void Write(int64_t v) { PutLE(static_cast<uint64_t>(v)); }
     void Write(uint64_t v) { PutLE(v); }
-    void Write(float v) {
-        if (precision_ == 0) { uint32_t u; std::memcpy(&u, &v, 4); PutLE(u); return; }
-        const float scaled = static_cast<float>(precision_) * v;
-        if (!(scaled >= -2147483648.0f && scaled < 2147483648.0f)) FailFloatOverflow(v);
-        Write(static_cast<int32_t>(scaled));
-    }
-    void Write(double v) {
-        if (precision_ == 0) { uint64_t u; std::memcpy(&u, &v, 8); PutLE(u); return; }
-        const double scaled = v * static_cast<double>(precision_);
-        if (!(scaled >= -9223372036854775808.0 && scaled < 9223372036854775808.0)) FailFloatOverflow(v);
-        Write(static_cast<int64_t>(scaled));
-    }
+    void Write(float v) { PutLE(FloatBits(v, precision_)); }
+    void Write(double v) { PutLE(DoubleBits(v, precision_)); }
     void WriteInteger(int64_t v) {
         if (v >= 0 && v <= 255) { uint8_t* p = Put(2); p[0] = kTagU8; p[1] = static_cast<uint8_t>(v); }
         else if (v >= -32768 && v <= 32767) { Write(kTagI16); PutLE(static_cast<uint16_t>(v)); }
@@ -397,14 +410,8 @@ public:
     uint32_t ReadUInt() { return GetLE<uint32_t>(); }
     int64_t ReadLong() { return static_cast<int64_t>(GetLE<uint64_t>()); }
     uint64_t ReadULong() { return GetLE<uint64_t>(); }
-    float ReadFloat() {
-        if (precision_ == 0) { uint32_t u = GetLE<uint32_t>(); float f; std::memcpy(&f, &u, 4); return f; }
-        return static_cast<float>(ReadInt()) / static_cast<float>(precision_);
-    }
-    double ReadDouble() {
-        if (precision_ == 0) { uint64_t u = GetLE<uint64_t>(); double d; std::memcpy(&d, &u, 8); return d; }
-        return static_cast<double>(ReadLong()) / static_cast<double>(precision_);
-    }
+    float ReadFloat() { return FloatFrom(GetLE<uint32_t>(), precision_); }
+    double ReadDouble() { return DoubleFrom(GetLE<uint64_t>(), precision_); }
     int64_t ReadInteger() {
         switch (ReadByte()) {
             case kTagU8: return ReadByte();
@@ -431,8 +438,8 @@ private:
     uint32_t precision_;
 };
 
-// Single integer values go straight through Put and Get; floats, doubles and tagged integers
-// through a cursor (their settings and several stores in one).
+// Single values go straight through Put and Get; tagged integers through a cursor (a tag and a
+// value in one).
 inline void FBytes::Write(uint8_t v) { *Put(1) = v; }
 inline void FBytes::Write(bool v) { *Put(1) = v ? 1 : 0; }
 inline void FBytes::Write(int16_t v) { PutLE(static_cast<uint16_t>(v)); }
@@ -441,8 +448,8 @@ inline void FBytes::Write(int32_t v) { PutLE(static_cast<uint32_t>(v)); }
 inline void FBytes::Write(uint32_t v) { PutLE(v); }
 inline void FBytes::Write(int64_t v) { PutLE(static_cast<uint64_t>(v)); }
 inline void FBytes::Write(uint64_t v) { PutLE(v); }
-inline void FBytes::Write(float v) { WriteCursor(*this).Write(v); }
-inline void FBytes::Write(double v) { WriteCursor(*this).Write(v); }
+inline void FBytes::Write(float v) { PutLE(FloatBits(v, FloatPrecision)); }
+inline void FBytes::Write(double v) { PutLE(DoubleBits(v, FloatPrecision)); }
 inline void FBytes::WriteInteger(int64_t v) { WriteCursor(*this).WriteInteger(v); }
 inline uint8_t FBytes::ReadByte() { return *Get(1); }
 inline bool FBytes::ReadBool() { return *Get(1) == 1; }
@@ -452,8 +459,8 @@ inline int32_t FBytes::ReadInt() { return static_cast<int32_t>(GetLE<uint32_t>()
 inline uint32_t FBytes::ReadUInt() { return GetLE<uint32_t>(); }
 inline int64_t FBytes::ReadLong() { return static_cast<int64_t>(GetLE<uint64_t>()); }
 inline uint64_t FBytes::ReadULong() { return GetLE<uint64_t>(); }
-inline float FBytes::ReadFloat() { return ReadCursor(*this).ReadFloat(); }
-inline double FBytes::ReadDouble() { return ReadCursor(*this).ReadDouble(); }
+inline float FBytes::ReadFloat() { return FloatFrom(GetLE<uint32_t>(), FloatPrecision); }
+inline double FBytes::ReadDouble() { return DoubleFrom(GetLE<uint64_t>(), FloatPrecision); }
 inline int64_t FBytes::ReadInteger() { return ReadCursor(*this).ReadInteger(); }
 
 // Arrays of scalars go through one cursor; texts and nested arrays element by element.
