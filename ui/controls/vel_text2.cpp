@@ -1,11 +1,12 @@
 #include "ui/controls/vel_text2.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
+#include <unordered_map>
 
 #include "core/utf16.h"
 #include "platform/engine/rect_transform_utility.h"
-#include "ui/controls/text_replace.h"
 
 using namespace engine;
 
@@ -48,9 +49,30 @@ void VelText2::SetSpacing(float value) {
 
 // ---- text steps ----
 
+// The forms begin with "<", end with ">" and hold neither inside, so no two occurrences overlap
+// and a line break put in makes none: one pass replaces what six passes, form by form, would.
 std::u16string VelText2::SupportBRTag(std::u16string text) {
-    using V = std::u16string_view;
-    for (V form : {V(u"<br>"), V(u"<br />"), V(u"<br/>"), V(u"<BR>"), V(u"<BR />"), V(u"<BR/>")}) ReplaceAllOf(text, form, V(u"\n"));
+    static constexpr std::u16string_view kForms[] = {u"<br>", u"<br />", u"<br/>", u"<BR>", u"<BR />", u"<BR/>"};
+    std::size_t w = text.find(u'<');
+    if (w == std::u16string::npos) return text;
+    for (std::size_t i = w; i < text.size();) {
+        if (text[i] == u'<') {
+            const std::u16string_view rest = std::u16string_view(text).substr(i);
+            std::size_t len = 0;
+            for (std::u16string_view form : kForms)
+                if (rest.starts_with(form)) {
+                    len = form.size();
+                    break;
+                }
+            if (len != 0) {
+                text[w++] = u'\n';
+                i += len;
+                continue;
+            }
+        }
+        text[w++] = text[i++];
+    }
+    text.resize(w);
     return text;
 }
 
@@ -199,15 +221,135 @@ bool StripFlatTags(std::u16string& text, const TagForm& k, std::vector<std::size
     return true;
 }
 
+// Spans of a text from each opening of one tag kind to the first closing after the opening's
+// token: where the text of a match can occur again. (A match at q is its token, a content without
+// a closing, and the first closing after the token; no closing overlaps itself, so an occurrence
+// of a match's text at q is exactly the span of q.) Spans are looked up by a polynomial hash of
+// their units (mod 2^64: prefix_[i] hashes t[from, from + i)) and then compared unit by unit.
+class SpanIndex {
+public:
+    void Build(std::u16string_view t, std::size_t from, const TagForm& k) {
+        from_ = from;
+        const std::size_t n = t.size() - from;
+        prefix_.resize(n + 1);
+        power_.resize(n + 1);
+        prefix_[0] = 0;
+        power_[0] = 1;
+        for (std::size_t i = 0; i < n; ++i) {
+            prefix_[i + 1] = prefix_[i] * kBase + t[from + i];
+            power_[i + 1] = power_[i] * kBase;
+        }
+        spans_.clear();
+        closings_.clear();
+        for (std::size_t c = t.find(k.close, from); c != std::u16string_view::npos; c = t.find(k.close, c + 1)) closings_.push_back(c);
+        std::size_t runFrom = 0, runEnd = 0;  // the last value run looked at: [runFrom, runEnd) all value units
+        for (std::size_t q = t.find(k.open, from); q != std::u16string_view::npos; q = t.find(k.open, q + 1)) {
+            std::size_t tokenEnd = q + k.open.size();
+            if (k.valued) {
+                // The value is the longest run of value units, then ">" (the run cannot give back a ">").
+                const std::size_t start = tokenEnd;
+                if (start < runFrom || start > runEnd) {
+                    runFrom = runEnd = start;
+                    while (runEnd < t.size() && IsValueUnit(t[runEnd])) ++runEnd;
+                }
+                if (runEnd == start || runEnd >= t.size() || t[runEnd] != u'>') continue;
+                tokenEnd = runEnd + 1;
+            }
+            const auto c = std::lower_bound(closings_.begin(), closings_.end(), tokenEnd);
+            if (c == closings_.end()) break;  // no later opening has a closing either
+            const std::size_t end = *c + k.close.size();
+            spans_[Key(Hash(q, end), end - q)].push_back(q);
+        }
+    }
+    // Whether `whole` is the span of an opening at or after `from` (the text unchanged there since Build).
+    bool Occurs(std::u16string_view t, std::u16string_view whole, std::size_t from) const {
+        std::uint64_t h = 0;
+        for (char16_t c : whole) h = h * kBase + c;
+        const auto it = spans_.find(Key(h, whole.size()));
+        if (it == spans_.end()) return false;
+        for (auto q = std::lower_bound(it->second.begin(), it->second.end(), from); q != it->second.end(); ++q)
+            if (t.substr(*q, whole.size()) == whole) return true;
+        return false;
+    }
+
+private:
+    static constexpr std::uint64_t kBase = 0x100000001B3ull;
+    static std::uint64_t Key(std::uint64_t hash, std::size_t length) { return hash ^ (length * 0x9E3779B97F4A7C15ull); }
+    std::uint64_t Hash(std::size_t i, std::size_t j) const { return prefix_[j - from_] - prefix_[i - from_] * power_[j - i]; }
+    std::size_t from_ = 0;
+    std::vector<std::uint64_t> prefix_, power_;
+    std::vector<std::size_t> closings_;
+    std::unordered_map<std::uint64_t, std::vector<std::size_t>> spans_;
+};
+
+// The kind's tags removed exactly as RegexMatchLoop removes them (every occurrence of the first
+// match's text replaced by its content, until the text before a rewrite had no further match),
+// for any text, at a cost per rewrite of the match's length rather than the text's.
+// The text is `out` + buf[r, end): no match starts in `out` again (the first match of a rewritten
+// text starts at most `back` units before the rewrite; see GetDisplayText). A rewrite writes the
+// content over the end of its match and moves the `back` units before the match up to it, so only
+// the match is touched; buf[tail, end) is still the text the span index was built on, which tells
+// whether the match's text occurs again after it. Only then is the rest rewritten (and indexed
+// again) as the plain loop does.
+void StripTagsResumed(std::u16string& text, const TextRegex& re, int contentGroup, std::size_t back, const TagForm& k) {
+    TextRegex::Match m, next;
+    if (!re.Search(text, 0, m)) return;
+    std::u16string buf, out, whole, content;
+    buf.swap(text);
+    std::size_t r = 0, tail = 0;
+    SpanIndex index;
+    index.Build(buf, 0, k);
+    for (;;) {
+        const std::u16string_view cur = std::u16string_view(buf).substr(r);
+        const bool more = re.Search(cur, static_cast<std::size_t>(m.end), next);
+        const std::size_t p = r + static_cast<std::size_t>(m.start), e = r + static_cast<std::size_t>(m.end);
+        whole.assign(cur.substr(static_cast<std::size_t>(m.start), static_cast<std::size_t>(m.Length())));
+        content.assign(m.Group(cur, contentGroup));
+        bool again = false;  // the match's text occurs at or after its end
+        if (e < tail) again = std::u16string_view(buf).substr(e, std::min(buf.size() - e, tail - e + whole.size() - 1)).find(whole) != std::u16string_view::npos;
+        if (!again) again = index.Occurs(buf, whole, std::max(e, tail));
+        if (again) {
+            std::u16string s = out;
+            s.append(buf, r, p - r);
+            const std::size_t at = s.size();
+            s.append(content);
+            std::size_t from = e;
+            for (std::size_t hit; (hit = buf.find(whole, from)) != std::u16string::npos; from = hit + whole.size())
+                s.append(buf, from, hit - from).append(content);
+            s.append(buf, from, std::u16string::npos);
+            buf.swap(s);
+            tail = at + content.size();
+            index.Build(buf, tail, k);
+            const std::size_t kept = std::min(back, at);
+            out.assign(buf, 0, at - kept);
+            r = at - kept;
+        } else {
+            const std::size_t cs = e - content.size();
+            std::copy(content.begin(), content.end(), buf.begin() + static_cast<std::ptrdiff_t>(cs));
+            out.append(buf, r, p - r);
+            const std::size_t kept = std::min(back, out.size());
+            std::copy(out.end() - static_cast<std::ptrdiff_t>(kept), out.end(), buf.begin() + static_cast<std::ptrdiff_t>(cs - kept));
+            out.resize(out.size() - kept);
+            r = cs - kept;
+            tail = std::max(tail, e);
+        }
+        if (!more || !re.Search(std::u16string_view(buf).substr(r), 0, m)) break;
+    }
+    out.append(buf, r, std::u16string::npos);
+    text.swap(out);
+}
+
 }  // namespace
 
 // Each tag kind as RegexMatchLoop would remove it (every occurrence of the first match's text
-// replaced by its content, until the text before a rewrite had no further match), without
-// scanning from the start again. The rewrite at p leaves the text before p alone (an occurrence
+// replaced by its content, until the text before a rewrite had no further match): in one pass
+// where no rewrite can make or break a tag, else match by match without scanning from the start
+// again and without copying the text per rewrite. The rewrite at p leaves the text before p alone (an occurrence
 // before p would have been the first match), so the first match of the new text starts at or after
-// p, or at an opening that now ends inside the rewrite: "<b>" or "<i>" one or two units before p
-// (their "<" and letter, with ">" from the content). A "<size=" or "<color=" whose value ran up to p
-// would already have been an opening before the rewrite, and so an earlier match.
+// p, or at an opening whose literal ("<b>", "<size=") begins before p and ends in the rewrite, so
+// at most one unit fewer than the literal before p ("<" before p and "size=" from the content). An
+// opening whose literal lies wholly before p was an opening before the rewrite too (a value that
+// ran up to p then ran on through the match's own opening), and so an earlier match.
 std::u16string VelText2::GetDisplayText(std::u16string text) {
     const struct {
         const TextRegex& re;
@@ -216,29 +358,11 @@ std::u16string VelText2::GetDisplayText(std::u16string text) {
         TagForm form;
     } kinds[] = {{s_tag_b_Regex(), 1, 2, {u"<b>", false, u"</b>"}},
                  {s_tag_i_Regex(), 1, 2, {u"<i>", false, u"</i>"}},
-                 {s_tag_size_Regex(), 2, 0, {u"<size=", true, u"</size>"}},
-                 {s_tag_color_Regex(), 2, 0, {u"<color=", true, u"</color>"}}};
-    std::u16string whole, content, out;
+                 {s_tag_size_Regex(), 2, 5, {u"<size=", true, u"</size>"}},
+                 {s_tag_color_Regex(), 2, 6, {u"<color=", true, u"</color>"}}};
     std::vector<std::size_t> tokens;
-    for (const auto& k : kinds) {
-        if (StripFlatTags(text, k.form, tokens)) continue;
-        TextRegex::Match m, next;
-        if (!k.re.Search(text, 0, m)) continue;
-        for (;;) {
-            const bool more = k.re.Search(text, static_cast<std::size_t>(m.end), next);
-            const std::size_t p = static_cast<std::size_t>(m.start);
-            whole.assign(std::u16string_view(text).substr(p, static_cast<std::size_t>(m.Length())));
-            content.assign(m.Group(text, k.content));
-            // Every occurrence from p on (none lies before it).
-            out.assign(text, 0, p);
-            std::size_t at = p;
-            for (std::size_t hit = p; (hit = text.find(whole, at)) != std::u16string::npos; at = hit + whole.size())
-                out.append(text, at, hit - at).append(content);
-            out.append(text, at, std::u16string::npos);
-            text.swap(out);
-            if (!more || !k.re.Search(text, p >= k.back ? p - k.back : 0, m)) break;
-        }
-    }
+    for (const auto& k : kinds)
+        if (!StripFlatTags(text, k.form, tokens)) StripTagsResumed(text, k.re, k.content, k.back, k.form);
     return text;
 }
 
