@@ -225,60 +225,135 @@ bool StripFlatTags(std::u16string& text, const TagForm& k, std::vector<std::size
 // token: where the text of a match can occur again. (A match at q is its token, a content without
 // a closing, and the first closing after the token; no closing overlaps itself, so an occurrence
 // of a match's text at q is exactly the span of q.) Spans are looked up by a polynomial hash of
-// their units (mod 2^64: prefix_[i] hashes t[from, from + i)) and then compared unit by unit.
+// their units (mod 2^64) and then compared unit by unit. The index covers the text from `from`
+// on, which must stay as it was indexed, or be shifted with Rewritten.
 class SpanIndex {
 public:
     void Build(std::u16string_view t, std::size_t from, const TagForm& k) {
-        from_ = from;
-        const std::size_t n = t.size() - from;
-        prefix_.resize(n + 1);
-        power_.resize(n + 1);
-        prefix_[0] = 0;
-        power_[0] = 1;
-        for (std::size_t i = 0; i < n; ++i) {
-            prefix_[i + 1] = prefix_[i] * kBase + t[from + i];
-            power_[i + 1] = power_[i] * kBase;
-        }
-        spans_.clear();
+        run_from_ = run_end_ = 0;
+        entries_.clear();
         closings_.clear();
         for (std::size_t c = t.find(k.close, from); c != std::u16string_view::npos; c = t.find(k.close, c + 1)) closings_.push_back(c);
-        std::size_t runFrom = 0, runEnd = 0;  // the last value run looked at: [runFrom, runEnd) all value units
+        std::size_t hashed = 0;  // units hashed so far; nested openings could make this quadratic
+        std::vector<std::uint64_t> prefix, power;
         for (std::size_t q = t.find(k.open, from); q != std::u16string_view::npos; q = t.find(k.open, q + 1)) {
-            std::size_t tokenEnd = q + k.open.size();
-            if (k.valued) {
-                // The value is the longest run of value units, then ">" (the run cannot give back a ">").
-                const std::size_t start = tokenEnd;
-                if (start < runFrom || start > runEnd) {
-                    runFrom = runEnd = start;
-                    while (runEnd < t.size() && IsValueUnit(t[runEnd])) ++runEnd;
-                }
-                if (runEnd == start || runEnd >= t.size() || t[runEnd] != u'>') continue;
-                tokenEnd = runEnd + 1;
+            const std::size_t end = SpanEnd(t, q, k);
+            if (end == 0) continue;
+            if (prefix.empty() && hashed + (end - q) > 4 * (t.size() - from) + 64) {
+                prefix.resize(t.size() + 1);
+                power.resize(t.size() + 1);
+                prefix[0] = 0;
+                power[0] = 1;
+                for (std::size_t i = 0; i < t.size(); ++i) prefix[i + 1] = prefix[i] * kBase + t[i], power[i + 1] = power[i] * kBase;
             }
-            const auto c = std::lower_bound(closings_.begin(), closings_.end(), tokenEnd);
-            if (c == closings_.end()) break;  // no later opening has a closing either
-            const std::size_t end = *c + k.close.size();
-            spans_[Key(Hash(q, end), end - q)].push_back(q);
+            const std::uint64_t h = prefix.empty() ? HashOf(t.substr(q, end - q)) : prefix[end] - prefix[q] * power[end - q];
+            hashed += end - q;
+            entries_.push_back({q, end, Key(h, end - q)});
         }
+        Map();
     }
-    // Whether `whole` is the span of an opening at or after `from` (the text unchanged there since Build).
-    bool Occurs(std::u16string_view t, std::u16string_view whole, std::size_t from) const {
-        std::uint64_t h = 0;
-        for (char16_t c : whole) h = h * kBase + c;
-        const auto it = spans_.find(Key(h, whole.size()));
-        if (it == spans_.end()) return false;
+    // The starts of the spans at or after `from` whose units are `whole`, in order (they never overlap).
+    void Find(std::u16string_view t, std::u16string_view whole, std::size_t from, std::vector<std::size_t>& at) const {
+        const auto it = spans_.find(Key(HashOf(whole), whole.size()));
+        if (it == spans_.end()) return;
         for (auto q = std::lower_bound(it->second.begin(), it->second.end(), from); q != it->second.end(); ++q)
-            if (t.substr(*q, whole.size()) == whole) return true;
-        return false;
+            if (t.substr(*q, whole.size()) == whole) at.push_back(*q);
+    }
+    // After the text was rewritten: each span of `sites` (ascending, each `len` units, at or after
+    // `from`) replaced by its content, `cut` units fewer, and every unit from `from` on moved by
+    // `shift` (before the cuts; the index then covers the text from new(from) on). Spans that ended
+    // where a site did now end later and are measured again. False when a join may have made a
+    // literal of the kind: the caller builds the index again.
+    bool Rewritten(std::u16string_view t, const std::vector<std::size_t>& sites, std::size_t len, std::size_t cut, std::size_t from,
+                   std::ptrdiff_t shift, std::size_t contentLen, const TagForm& k) {
+        const auto moved = [&](std::size_t x) {  // x not inside a site
+            const std::size_t before = static_cast<std::size_t>(std::upper_bound(sites.begin(), sites.end(), x - std::min(x, len)) - sites.begin());
+            return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(x) + shift) - cut * before;
+        };
+        const std::size_t reach = std::max(k.open.size(), k.close.size()) - 1;
+        for (std::size_t i = 0; i < sites.size(); ++i) {
+            const std::size_t left = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(sites[i]) + shift) - cut * i;
+            for (const std::size_t join : {left, left + contentLen})
+                for (std::size_t at = join - std::min(join, reach); at < join; ++at) {
+                    const std::u16string_view rest = t.substr(at);
+                    if (rest.starts_with(k.open) || rest.starts_with(k.close)) return false;
+                }
+        }
+        run_from_ = run_end_ = 0;
+        std::vector<std::size_t> closings;
+        std::size_t s = 0;
+        for (std::size_t c : closings_) {
+            if (c < from) continue;
+            while (s < sites.size() && sites[s] + len <= c) ++s;
+            if (s < sites.size() && c + k.close.size() == sites[s] + len) continue;  // a site's closing
+            closings.push_back(moved(c));
+        }
+        closings_.swap(closings);
+        std::vector<Entry> entries;
+        s = 0;
+        for (const Entry& e : entries_) {
+            if (e.q < from) continue;
+            while (s < sites.size() && sites[s] + len < e.end) ++s;
+            const bool siteEnd = s < sites.size() && sites[s] + len == e.end;
+            if (std::binary_search(sites.begin(), sites.end(), e.q)) continue;  // a site's own opening
+            if (!siteEnd) {
+                entries.push_back({moved(e.q), moved(e.end), e.key});
+                continue;
+            }
+            // The span lost its closing: the opening now reaches the next one.
+            std::size_t before = static_cast<std::size_t>(std::upper_bound(sites.begin(), sites.end(), e.q) - sites.begin());
+            std::size_t q;
+            if (before > 0 && e.q < sites[before - 1] + len) {  // inside a site's content
+                const std::size_t site = before - 1;
+                q = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(e.q) + shift) - cut * site - (cut - k.close.size());
+            } else {
+                q = moved(e.q);
+            }
+            const std::size_t end = SpanEnd(t, q, k);
+            if (end != 0) entries.push_back({q, end, Key(HashOf(t.substr(q, end - q)), end - q)});
+        }
+        entries_.swap(entries);
+        Map();
+        return true;
     }
 
 private:
+    struct Entry {
+        std::size_t q, end;
+        std::uint64_t key;
+    };
     static constexpr std::uint64_t kBase = 0x100000001B3ull;
     static std::uint64_t Key(std::uint64_t hash, std::size_t length) { return hash ^ (length * 0x9E3779B97F4A7C15ull); }
-    std::uint64_t Hash(std::size_t i, std::size_t j) const { return prefix_[j - from_] - prefix_[i - from_] * power_[j - i]; }
-    std::size_t from_ = 0;
-    std::vector<std::uint64_t> prefix_, power_;
+    static std::uint64_t HashOf(std::u16string_view s) {
+        std::uint64_t h = 0;
+        for (char16_t c : s) h = h * kBase + c;
+        return h;
+    }
+    // The end of the span of the opening literal at q (its token: the longest run of value units,
+    // which cannot give back a ">", then ">"), 0 when q has no token or no closing after it.
+    std::size_t SpanEnd(std::u16string_view t, std::size_t q, const TagForm& k) {
+        std::size_t tokenEnd = q + k.open.size();
+        if (k.valued) {
+            // [run_from_, run_end_) is the last run looked at, all value units: an opening inside it
+            // has the same run end (openings come in order while building).
+            if (tokenEnd < run_from_ || tokenEnd > run_end_) {
+                run_from_ = run_end_ = tokenEnd;
+                while (run_end_ < t.size() && IsValueUnit(t[run_end_])) ++run_end_;
+            }
+            const std::size_t e = run_end_;
+            if (e == tokenEnd || e >= t.size() || t[e] != u'>') return 0;
+            tokenEnd = e + 1;
+        }
+        const auto c = std::lower_bound(closings_.begin(), closings_.end(), tokenEnd);
+        return c == closings_.end() ? 0 : *c + k.close.size();
+    }
+    void Map() {
+        spans_.clear();
+        for (const Entry& e : entries_) spans_[e.key].push_back(e.q);
+    }
+    std::vector<Entry> entries_;
     std::vector<std::size_t> closings_;
+    std::size_t run_from_ = 0, run_end_ = 0;
     std::unordered_map<std::uint64_t, std::vector<std::size_t>> spans_;
 };
 
@@ -295,6 +370,7 @@ void StripTagsResumed(std::u16string& text, const TextRegex& re, int contentGrou
     TextRegex::Match m, next;
     if (!re.Search(text, 0, m)) return;
     std::u16string buf, out, whole, content;
+    std::vector<std::size_t> sites;
     buf.swap(text);
     std::size_t r = 0, tail = 0;
     SpanIndex index;
@@ -305,21 +381,34 @@ void StripTagsResumed(std::u16string& text, const TextRegex& re, int contentGrou
         const std::size_t p = r + static_cast<std::size_t>(m.start), e = r + static_cast<std::size_t>(m.end);
         whole.assign(cur.substr(static_cast<std::size_t>(m.start), static_cast<std::size_t>(m.Length())));
         content.assign(m.Group(cur, contentGroup));
-        bool again = false;  // the match's text occurs at or after its end
-        if (e < tail) again = std::u16string_view(buf).substr(e, std::min(buf.size() - e, tail - e + whole.size() - 1)).find(whole) != std::u16string_view::npos;
-        if (!again) again = index.Occurs(buf, whole, std::max(e, tail));
-        if (again) {
+        // Where the match's text occurs again from its end on: in the rewritten part before `tail`
+        // by a scan (rare: its content made a closing), after it through the index.
+        sites.clear();
+        bool nearSite = false;
+        if (e < tail) nearSite = std::u16string_view(buf).substr(e, std::min(buf.size() - e, tail - e + whole.size() - 1)).find(whole) != std::u16string_view::npos;
+        if (!nearSite) index.Find(buf, whole, std::max(e, tail), sites);
+        if (nearSite || !sites.empty()) {
+            // Every occurrence rewritten as the plain loop does.
             std::u16string s = out;
             s.append(buf, r, p - r);
             const std::size_t at = s.size();
             s.append(content);
             std::size_t from = e;
-            for (std::size_t hit; (hit = buf.find(whole, from)) != std::u16string::npos; from = hit + whole.size())
-                s.append(buf, from, hit - from).append(content);
+            if (nearSite) {
+                for (std::size_t hit; (hit = buf.find(whole, from)) != std::u16string::npos; from = hit + whole.size())
+                    s.append(buf, from, hit - from).append(content);
+            } else {
+                for (std::size_t hit : sites) s.append(buf, from, hit - from).append(content), from = hit + whole.size();
+            }
             s.append(buf, from, std::u16string::npos);
             buf.swap(s);
-            tail = at + content.size();
-            index.Build(buf, tail, k);
+            const std::size_t oldTail = std::max(e, tail);
+            const std::ptrdiff_t shift = static_cast<std::ptrdiff_t>(at + content.size()) - static_cast<std::ptrdiff_t>(e);
+            tail = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(oldTail) + shift);
+            if (nearSite || !index.Rewritten(buf, sites, whole.size(), whole.size() - content.size(), oldTail, shift, content.size(), k)) {
+                tail = at + content.size();
+                index.Build(buf, tail, k);
+            }
             const std::size_t kept = std::min(back, at);
             out.assign(buf, 0, at - kept);
             r = at - kept;
