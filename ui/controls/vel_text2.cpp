@@ -359,13 +359,14 @@ private:
 
 // The kind's tags removed exactly as RegexMatchLoop removes them (every occurrence of the first
 // match's text replaced by its content, until the text before a rewrite had no further match),
-// for any text, at a cost per rewrite of the match's length rather than the text's.
+// for any text, at a cost per rewrite of the match's length rather than the text's (a match whose
+// text occurs again costs one copy of the rest).
 // The text is `out` + buf[r, end): no match starts in `out` again (the first match of a rewritten
 // text starts at most `back` units before the rewrite; see GetDisplayText). A rewrite writes the
 // content over the end of its match and moves the `back` units before the match up to it, so only
-// the match is touched; buf[tail, end) is still the text the span index was built on, which tells
-// whether the match's text occurs again after it. Only then is the rest rewritten (and indexed
-// again) as the plain loop does.
+// the match is touched; buf[tail, end) is the text the span index describes, which tells whether
+// and where the match's text occurs again after it. Only then is the rest copied with those
+// occurrences rewritten too, as the plain loop does, and the index shifted over the copy.
 void StripTagsResumed(std::u16string& text, const TextRegex& re, int contentGroup, std::size_t back, const TagForm& k) {
     TextRegex::Match m, next;
     if (!re.Search(text, 0, m)) return;
@@ -389,7 +390,10 @@ void StripTagsResumed(std::u16string& text, const TextRegex& re, int contentGrou
         if (!nearSite) index.Find(buf, whole, std::max(e, tail), sites);
         if (nearSite || !sites.empty()) {
             // Every occurrence rewritten as the plain loop does.
-            std::u16string s = out;
+            // s: the last units of `out` that a match may start in again, then the text from r on.
+            const std::size_t pulled = std::min(back, out.size());
+            std::u16string s(out, out.size() - pulled);
+            out.resize(out.size() - pulled);
             s.append(buf, r, p - r);
             const std::size_t at = s.size();
             s.append(content);
@@ -410,7 +414,7 @@ void StripTagsResumed(std::u16string& text, const TextRegex& re, int contentGrou
                 index.Build(buf, tail, k);
             }
             const std::size_t kept = std::min(back, at);
-            out.assign(buf, 0, at - kept);
+            out.append(buf, 0, at - kept);
             r = at - kept;
         } else {
             const std::size_t cs = e - content.size();
