@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
-#include <unordered_map>
+#include <utility>
 
 #include "core/utf16.h"
 #include "platform/engine/rect_transform_utility.h"
@@ -254,10 +254,9 @@ public:
     }
     // The starts of the spans at or after `from` whose units are `whole`, in order (they never overlap).
     void Find(std::u16string_view t, std::u16string_view whole, std::size_t from, std::vector<std::size_t>& at) const {
-        const auto it = spans_.find(Key(HashOf(whole), whole.size()));
-        if (it == spans_.end()) return;
-        for (auto q = std::lower_bound(it->second.begin(), it->second.end(), from); q != it->second.end(); ++q)
-            if (t.substr(*q, whole.size()) == whole) at.push_back(*q);
+        const std::uint64_t key = Key(HashOf(whole), whole.size());
+        for (auto it = std::lower_bound(spans_.begin(), spans_.end(), std::pair{key, from}); it != spans_.end() && it->first == key; ++it)
+            if (t.substr(it->second, whole.size()) == whole) at.push_back(it->second);
     }
     // After the text was rewritten: each span of `sites` (ascending, each `len` units, at or after
     // `from`) replaced by its content, `cut` units fewer, and every unit from `from` on moved by
@@ -349,12 +348,13 @@ private:
     }
     void Map() {
         spans_.clear();
-        for (const Entry& e : entries_) spans_[e.key].push_back(e.q);
+        for (const Entry& e : entries_) spans_.emplace_back(e.key, e.q);
+        std::sort(spans_.begin(), spans_.end());
     }
     std::vector<Entry> entries_;
     std::vector<std::size_t> closings_;
     std::size_t run_from_ = 0, run_end_ = 0;
-    std::unordered_map<std::uint64_t, std::vector<std::size_t>> spans_;
+    std::vector<std::pair<std::uint64_t, std::size_t>> spans_;  // (key, start), sorted
 };
 
 // The kind's tags removed exactly as RegexMatchLoop removes them (every occurrence of the first
@@ -392,7 +392,9 @@ void StripTagsResumed(std::u16string& text, const TextRegex& re, int contentGrou
             // Every occurrence rewritten as the plain loop does.
             // s: the last units of `out` that a match may start in again, then the text from r on.
             const std::size_t pulled = std::min(back, out.size());
-            std::u16string s(out, out.size() - pulled);
+            std::u16string s;
+            s.reserve(pulled + buf.size() - r);
+            s.assign(out, out.size() - pulled);
             out.resize(out.size() - pulled);
             s.append(buf, r, p - r);
             const std::size_t at = s.size();
