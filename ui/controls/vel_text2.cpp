@@ -97,31 +97,46 @@ bool IsValueUnit(char16_t c) { return c != u'>' && c != u'\n' && c != u' ' && c 
 // rewritten so far, until the text before a rewrite had no further match), but without scanning
 // from the start again: the rewrite at p leaves the text before p alone, so the first match of
 // the new text starts at p, or at an opening "<a href=" whose value runs up to p and now ends in
-// the rewrite (its space is then the last unit before p that no value takes).
+// the rewrite (its space is then the last unit before p that no value takes). When neither that
+// opening nor one inside the link text is there, no match starts in the replacement (its only
+// "<a href=" could come from the link text), so the next match is the one after this match in the
+// text not yet rewritten: the output is then built in one pass, `out` followed by t[at, end).
+// Otherwise the text is put together and searched again from the rewrite.
 std::u16string VelText2::GetOutputText() const {
     m_HrefInfos.clear();
     std::u16string t = SupportBRTag(m_Text);
     const TextRegex& re = s_HrefRegex();
     TextRegex::Match m, next;
     if (!re.Search(t, 0, m)) return t;
-    std::u16string replacement;
+    std::u16string out, replacement;
+    std::size_t at = 0;
     const std::u16string_view color = HrefColorName(_href_Color);
     for (;;) {
         const bool more = re.Search(t, static_cast<std::size_t>(m.end), next);
         const std::u16string_view linkText = m.Group(t, 2);
         replacement.assign(u"<color=").append(color).append(u">").append(linkText).append(u"</color>");
         const std::string name = core::ToUtf8(m.Group(t, 1));
-        const std::size_t p = static_cast<std::size_t>(m.start);
-        t.replace(p, static_cast<std::size_t>(m.Length()), replacement);
+        out.append(t, at, static_cast<std::size_t>(m.start) - at);
+        const std::size_t p = out.size();
+        out.append(replacement);
+        at = static_cast<std::size_t>(m.end);
         m_HrefInfos.push_back({static_cast<int>(4 * p), static_cast<int>(4 * (p + replacement.size())) - 1, name, {}});
         if (!more) break;
-        std::size_t from = p;
         std::size_t s = p;
-        while (s > 0 && IsValueUnit(t[s - 1])) --s;
-        if (s >= 3 && t.compare(s - 3, 8, u"<a href=") == 0) from = s - 3;
-        if (!re.Search(t, from, m)) break;
+        while (s > 0 && IsValueUnit(out[s - 1])) --s;
+        const bool opensBefore = s >= 3 && out.compare(s - 3, 8, u"<a href=") == 0;
+        if (!opensBefore && linkText.find(u"<a href=") == std::u16string_view::npos) {
+            m = next;
+            continue;
+        }
+        out.append(t, at, std::u16string::npos);
+        t.swap(out);
+        out.clear();
+        at = 0;
+        if (!re.Search(t, opensBefore ? s - 3 : p, m)) break;
     }
-    return t;
+    out.append(t, at, std::u16string::npos);
+    return out;
 }
 
 std::vector<int> VelText2::GetTextFilter(std::u16string_view text) {
