@@ -385,7 +385,7 @@ private:
 void StripTagsResumed(std::u16string& text, const TextRegex& re, int contentGroup, std::size_t back, const TagForm& k) {
     TextRegex::Match m, next;
     if (!re.Search(text, 0, m)) return;
-    std::u16string buf, out, whole, content;
+    std::u16string buf, out, whole, content, s;  // s: the next buf while the rest is copied (keeps its capacity)
     std::vector<std::size_t> sites;
     buf.swap(text);
     std::size_t r = 0, tail = 0;
@@ -407,7 +407,6 @@ void StripTagsResumed(std::u16string& text, const TextRegex& re, int contentGrou
             // Every occurrence rewritten as the plain loop does.
             // s: the last units of `out` that a match may start in again, then the text from r on.
             const std::size_t pulled = std::min(back, out.size());
-            std::u16string s;
             s.reserve(pulled + buf.size() - r);
             s.assign(out, out.size() - pulled);
             out.resize(out.size() - pulled);
