@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <unordered_map>
 
 #include "platform/engine/asset.h"
@@ -34,10 +35,11 @@ void VertexHelper::AddTriangle(int a, int b, int c) {
 }
 
 void VertexHelper::AddUIVertexQuad(const UIVertex (&quad)[4]) {
+    // One capacity check and one block copy for the four vertices and for the six indices.
     const int start = currentVertCount();
-    for (const UIVertex& v : quad) verts_.push_back(v);
-    AddTriangle(start, start + 1, start + 2);
-    AddTriangle(start + 2, start + 3, start);
+    verts_.insert(verts_.end(), std::begin(quad), std::end(quad));
+    const int six[6] = {start, start + 1, start + 2, start + 2, start + 3, start};
+    indices_.insert(indices_.end(), std::begin(six), std::end(six));
 }
 
 void VertexHelper::GetUIVertexStream(std::vector<UIVertex>& stream) const {

@@ -1,11 +1,12 @@
 #include "ui/controls/vel_text2.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "core/utf16.h"
 #include "platform/engine/rect_transform_utility.h"
-#include "ui/controls/text_replace.h"
 
 using namespace engine;
 
@@ -48,9 +49,30 @@ void VelText2::SetSpacing(float value) {
 
 // ---- text steps ----
 
+// The forms begin with "<", end with ">" and hold neither inside, so no two occurrences overlap
+// and a line break put in makes none: one pass replaces what six passes, form by form, would.
 std::u16string VelText2::SupportBRTag(std::u16string text) {
-    using V = std::u16string_view;
-    for (V form : {V(u"<br>"), V(u"<br />"), V(u"<br/>"), V(u"<BR>"), V(u"<BR />"), V(u"<BR/>")}) ReplaceAllOf(text, form, V(u"\n"));
+    static constexpr std::u16string_view kForms[] = {u"<br>", u"<br />", u"<br/>", u"<BR>", u"<BR />", u"<BR/>"};
+    std::size_t w = text.find(u'<');
+    if (w == std::u16string::npos) return text;
+    for (std::size_t i = w; i < text.size();) {
+        if (text[i] == u'<') {
+            const std::u16string_view rest = std::u16string_view(text).substr(i);
+            std::size_t len = 0;
+            for (std::u16string_view form : kForms)
+                if (rest.starts_with(form)) {
+                    len = form.size();
+                    break;
+                }
+            if (len != 0) {
+                text[w++] = u'\n';
+                i += len;
+                continue;
+            }
+        }
+        text[w++] = text[i++];
+    }
+    text.resize(w);
     return text;
 }
 
@@ -75,31 +97,46 @@ bool IsValueUnit(char16_t c) { return c != u'>' && c != u'\n' && c != u' ' && c 
 // rewritten so far, until the text before a rewrite had no further match), but without scanning
 // from the start again: the rewrite at p leaves the text before p alone, so the first match of
 // the new text starts at p, or at an opening "<a href=" whose value runs up to p and now ends in
-// the rewrite (its space is then the last unit before p that no value takes).
+// the rewrite (its space is then the last unit before p that no value takes). When neither that
+// opening nor one inside the link text is there, no match starts in the replacement (its only
+// "<a href=" could come from the link text), so the next match is the one after this match in the
+// text not yet rewritten: the output is then built in one pass, `out` followed by t[at, end).
+// Otherwise the text is put together and searched again from the rewrite.
 std::u16string VelText2::GetOutputText() const {
     m_HrefInfos.clear();
     std::u16string t = SupportBRTag(m_Text);
     const TextRegex& re = s_HrefRegex();
     TextRegex::Match m, next;
     if (!re.Search(t, 0, m)) return t;
-    std::u16string replacement;
+    std::u16string out, replacement;
+    std::size_t at = 0;
     const std::u16string_view color = HrefColorName(_href_Color);
     for (;;) {
         const bool more = re.Search(t, static_cast<std::size_t>(m.end), next);
         const std::u16string_view linkText = m.Group(t, 2);
         replacement.assign(u"<color=").append(color).append(u">").append(linkText).append(u"</color>");
         const std::string name = core::ToUtf8(m.Group(t, 1));
-        const std::size_t p = static_cast<std::size_t>(m.start);
-        t.replace(p, static_cast<std::size_t>(m.Length()), replacement);
+        out.append(t, at, static_cast<std::size_t>(m.start) - at);
+        const std::size_t p = out.size();
+        out.append(replacement);
+        at = static_cast<std::size_t>(m.end);
         m_HrefInfos.push_back({static_cast<int>(4 * p), static_cast<int>(4 * (p + replacement.size())) - 1, name, {}});
         if (!more) break;
-        std::size_t from = p;
         std::size_t s = p;
-        while (s > 0 && IsValueUnit(t[s - 1])) --s;
-        if (s >= 3 && t.compare(s - 3, 8, u"<a href=") == 0) from = s - 3;
-        if (!re.Search(t, from, m)) break;
+        while (s > 0 && IsValueUnit(out[s - 1])) --s;
+        const bool opensBefore = s >= 3 && out.compare(s - 3, 8, u"<a href=") == 0;
+        if (!opensBefore && linkText.find(u"<a href=") == std::u16string_view::npos) {
+            m = next;
+            continue;
+        }
+        out.append(t, at, std::u16string::npos);
+        t.swap(out);
+        out.clear();
+        at = 0;
+        if (!re.Search(t, opensBefore ? s - 3 : p, m)) break;
     }
-    return t;
+    out.append(t, at, std::u16string::npos);
+    return out;
 }
 
 std::vector<int> VelText2::GetTextFilter(std::u16string_view text) {
@@ -199,15 +236,229 @@ bool StripFlatTags(std::u16string& text, const TagForm& k, std::vector<std::size
     return true;
 }
 
+// Spans of a text from each opening of one tag kind to the first closing after the opening's
+// token: where the text of a match can occur again. (A match at q is its token, a content without
+// a closing, and the first closing after the token; no closing overlaps itself, so an occurrence
+// of a match's text at q is exactly the span of q.) Spans are looked up by a polynomial hash of
+// their units (mod 2^64) and then compared unit by unit. The index covers the text from `from`
+// on, which must stay as it was indexed, or be shifted with Rewritten.
+class SpanIndex {
+public:
+    void Build(std::u16string_view t, std::size_t from, const TagForm& k) {
+        run_from_ = run_end_ = 0;
+        entries_.clear();
+        closings_.clear();
+        for (std::size_t c = t.find(k.close, from); c != std::u16string_view::npos; c = t.find(k.close, c + 1)) closings_.push_back(c);
+        std::size_t hashed = 0;  // units hashed so far; nested openings could make this quadratic
+        std::vector<std::uint64_t> prefix, power;
+        for (std::size_t q = t.find(k.open, from); q != std::u16string_view::npos; q = t.find(k.open, q + 1)) {
+            const std::size_t end = SpanEnd(t, q, k);
+            if (end == 0) continue;
+            if (prefix.empty() && hashed + (end - q) > 4 * (t.size() - from) + 64) {
+                prefix.resize(t.size() + 1);
+                power.resize(t.size() + 1);
+                prefix[0] = 0;
+                power[0] = 1;
+                for (std::size_t i = 0; i < t.size(); ++i) prefix[i + 1] = prefix[i] * kBase + t[i], power[i + 1] = power[i] * kBase;
+            }
+            const std::uint64_t h = prefix.empty() ? HashOf(t.substr(q, end - q)) : prefix[end] - prefix[q] * power[end - q];
+            hashed += end - q;
+            entries_.push_back({q, end, Key(h, end - q)});
+        }
+        Map();
+    }
+    // The starts of the spans at or after `from` whose units are `whole`, in order (they never overlap).
+    void Find(std::u16string_view t, std::u16string_view whole, std::size_t from, std::vector<std::size_t>& at) const {
+        const std::uint64_t key = Key(HashOf(whole), whole.size());
+        for (auto it = std::lower_bound(spans_.begin(), spans_.end(), std::pair{key, from}); it != spans_.end() && it->first == key; ++it)
+            if (t.substr(it->second, whole.size()) == whole) at.push_back(it->second);
+    }
+    // After the text was rewritten: each span of `sites` (ascending, each `len` units, at or after
+    // `from`) replaced by its content, `cut` units fewer, and every unit from `from` on moved by
+    // `shift` (before the cuts; the index then covers the text from new(from) on). Spans that ended
+    // where a site did now end later and are measured again. False when a join may have made a
+    // literal of the kind: the caller builds the index again.
+    bool Rewritten(std::u16string_view t, const std::vector<std::size_t>& sites, std::size_t len, std::size_t cut, std::size_t from,
+                   std::ptrdiff_t shift, std::size_t contentLen, const TagForm& k) {
+        const auto moved = [&](std::size_t x) {  // x not inside a site
+            const std::size_t before = static_cast<std::size_t>(std::upper_bound(sites.begin(), sites.end(), x - std::min(x, len)) - sites.begin());
+            return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(x) + shift) - cut * before;
+        };
+        const std::size_t reach = std::max(k.open.size(), k.close.size()) - 1;
+        for (std::size_t i = 0; i < sites.size(); ++i) {
+            const std::size_t left = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(sites[i]) + shift) - cut * i;
+            for (const std::size_t join : {left, left + contentLen})
+                for (std::size_t at = join - std::min(join, reach); at < join; ++at) {
+                    const std::u16string_view rest = t.substr(at);
+                    if (rest.starts_with(k.open) || rest.starts_with(k.close)) return false;
+                }
+        }
+        run_from_ = run_end_ = 0;
+        std::vector<std::size_t> closings;
+        std::size_t s = 0;
+        for (std::size_t c : closings_) {
+            if (c < from) continue;
+            while (s < sites.size() && sites[s] + len <= c) ++s;
+            if (s < sites.size() && c + k.close.size() == sites[s] + len) continue;  // a site's closing
+            closings.push_back(moved(c));
+        }
+        closings_.swap(closings);
+        std::vector<Entry> entries;
+        s = 0;
+        for (const Entry& e : entries_) {
+            if (e.q < from) continue;
+            while (s < sites.size() && sites[s] + len < e.end) ++s;
+            const bool siteEnd = s < sites.size() && sites[s] + len == e.end;
+            if (std::binary_search(sites.begin(), sites.end(), e.q)) continue;  // a site's own opening
+            if (!siteEnd) {
+                entries.push_back({moved(e.q), moved(e.end), e.key});
+                continue;
+            }
+            // The span lost its closing: the opening now reaches the next one.
+            std::size_t before = static_cast<std::size_t>(std::upper_bound(sites.begin(), sites.end(), e.q) - sites.begin());
+            std::size_t q;
+            if (before > 0 && e.q < sites[before - 1] + len) {  // inside a site's content
+                const std::size_t site = before - 1;
+                q = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(e.q) + shift) - cut * site - (cut - k.close.size());
+            } else {
+                q = moved(e.q);
+            }
+            const std::size_t end = SpanEnd(t, q, k);
+            if (end != 0) entries.push_back({q, end, Key(HashOf(t.substr(q, end - q)), end - q)});
+        }
+        entries_.swap(entries);
+        Map();
+        return true;
+    }
+
+private:
+    struct Entry {
+        std::size_t q, end;
+        std::uint64_t key;
+    };
+    static constexpr std::uint64_t kBase = 0x100000001B3ull;
+    static std::uint64_t Key(std::uint64_t hash, std::size_t length) { return hash ^ (length * 0x9E3779B97F4A7C15ull); }
+    static std::uint64_t HashOf(std::u16string_view s) {
+        std::uint64_t h = 0;
+        for (char16_t c : s) h = h * kBase + c;
+        return h;
+    }
+    // The end of the span of the opening literal at q (its token: the longest run of value units,
+    // which cannot give back a ">", then ">"), 0 when q has no token or no closing after it.
+    std::size_t SpanEnd(std::u16string_view t, std::size_t q, const TagForm& k) {
+        std::size_t tokenEnd = q + k.open.size();
+        if (k.valued) {
+            // [run_from_, run_end_) is the last run looked at, all value units: an opening inside it
+            // has the same run end (openings come in order while building).
+            if (tokenEnd < run_from_ || tokenEnd > run_end_) {
+                run_from_ = run_end_ = tokenEnd;
+                while (run_end_ < t.size() && IsValueUnit(t[run_end_])) ++run_end_;
+            }
+            const std::size_t e = run_end_;
+            if (e == tokenEnd || e >= t.size() || t[e] != u'>') return 0;
+            tokenEnd = e + 1;
+        }
+        const auto c = std::lower_bound(closings_.begin(), closings_.end(), tokenEnd);
+        return c == closings_.end() ? 0 : *c + k.close.size();
+    }
+    void Map() {
+        spans_.clear();
+        for (const Entry& e : entries_) spans_.emplace_back(e.key, e.q);
+        std::sort(spans_.begin(), spans_.end());
+    }
+    std::vector<Entry> entries_;
+    std::vector<std::size_t> closings_;
+    std::size_t run_from_ = 0, run_end_ = 0;
+    std::vector<std::pair<std::uint64_t, std::size_t>> spans_;  // (key, start), sorted
+};
+
+// The kind's tags removed exactly as RegexMatchLoop removes them (every occurrence of the first
+// match's text replaced by its content, until the text before a rewrite had no further match),
+// for any text, at a cost per rewrite of the match's length rather than the text's (a match whose
+// text occurs again costs one copy of the rest).
+// The text is `out` + buf[r, end): no match starts in `out` again (the first match of a rewritten
+// text starts at most `back` units before the rewrite; see GetDisplayText). A rewrite writes the
+// content over the end of its match and moves the `back` units before the match up to it, so only
+// the match is touched; buf[tail, end) is the text the span index describes, which tells whether
+// and where the match's text occurs again after it. Only then is the rest copied with those
+// occurrences rewritten too, as the plain loop does, and the index shifted over the copy.
+void StripTagsResumed(std::u16string& text, const TextRegex& re, int contentGroup, std::size_t back, const TagForm& k) {
+    TextRegex::Match m, next;
+    if (!re.Search(text, 0, m)) return;
+    std::u16string buf, out, whole, content, s;  // s: the next buf while the rest is copied (keeps its capacity)
+    std::vector<std::size_t> sites;
+    buf.swap(text);
+    std::size_t r = 0, tail = 0;
+    SpanIndex index;
+    index.Build(buf, 0, k);
+    for (;;) {
+        const std::u16string_view cur = std::u16string_view(buf).substr(r);
+        const bool more = re.Search(cur, static_cast<std::size_t>(m.end), next);
+        const std::size_t p = r + static_cast<std::size_t>(m.start), e = r + static_cast<std::size_t>(m.end);
+        whole.assign(cur.substr(static_cast<std::size_t>(m.start), static_cast<std::size_t>(m.Length())));
+        content.assign(m.Group(cur, contentGroup));
+        // Where the match's text occurs again from its end on: in the rewritten part before `tail`
+        // by a scan (rare: its content made a closing), after it through the index.
+        sites.clear();
+        bool nearSite = false;
+        if (e < tail) nearSite = std::u16string_view(buf).substr(e, std::min(buf.size() - e, tail - e + whole.size() - 1)).find(whole) != std::u16string_view::npos;
+        if (!nearSite) index.Find(buf, whole, std::max(e, tail), sites);
+        if (nearSite || !sites.empty()) {
+            // Every occurrence rewritten as the plain loop does.
+            // s: the last units of `out` that a match may start in again, then the text from r on.
+            const std::size_t pulled = std::min(back, out.size());
+            s.reserve(pulled + buf.size() - r);
+            s.assign(out, out.size() - pulled);
+            out.resize(out.size() - pulled);
+            s.append(buf, r, p - r);
+            const std::size_t at = s.size();
+            s.append(content);
+            std::size_t from = e;
+            if (nearSite) {
+                for (std::size_t hit; (hit = buf.find(whole, from)) != std::u16string::npos; from = hit + whole.size())
+                    s.append(buf, from, hit - from).append(content);
+            } else {
+                for (std::size_t hit : sites) s.append(buf, from, hit - from).append(content), from = hit + whole.size();
+            }
+            s.append(buf, from, std::u16string::npos);
+            buf.swap(s);
+            const std::size_t oldTail = std::max(e, tail);
+            const std::ptrdiff_t shift = static_cast<std::ptrdiff_t>(at + content.size()) - static_cast<std::ptrdiff_t>(e);
+            tail = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(oldTail) + shift);
+            if (nearSite || !index.Rewritten(buf, sites, whole.size(), whole.size() - content.size(), oldTail, shift, content.size(), k)) {
+                tail = at + content.size();
+                index.Build(buf, tail, k);
+            }
+            const std::size_t kept = std::min(back, at);
+            out.append(buf, 0, at - kept);
+            r = at - kept;
+        } else {
+            const std::size_t cs = e - content.size();
+            std::copy(content.begin(), content.end(), buf.begin() + static_cast<std::ptrdiff_t>(cs));
+            out.append(buf, r, p - r);
+            const std::size_t kept = std::min(back, out.size());
+            std::copy(out.end() - static_cast<std::ptrdiff_t>(kept), out.end(), buf.begin() + static_cast<std::ptrdiff_t>(cs - kept));
+            out.resize(out.size() - kept);
+            r = cs - kept;
+            tail = std::max(tail, e);
+        }
+        if (!more || !re.Search(std::u16string_view(buf).substr(r), 0, m)) break;
+    }
+    out.append(buf, r, std::u16string::npos);
+    text.swap(out);
+}
+
 }  // namespace
 
 // Each tag kind as RegexMatchLoop would remove it (every occurrence of the first match's text
-// replaced by its content, until the text before a rewrite had no further match), without
-// scanning from the start again. The rewrite at p leaves the text before p alone (an occurrence
+// replaced by its content, until the text before a rewrite had no further match): in one pass
+// where no rewrite can make or break a tag, else match by match without scanning from the start
+// again and without copying the text per rewrite. The rewrite at p leaves the text before p alone (an occurrence
 // before p would have been the first match), so the first match of the new text starts at or after
-// p, or at an opening that now ends inside the rewrite: "<b>" or "<i>" one or two units before p
-// (their "<" and letter, with ">" from the content). A "<size=" or "<color=" whose value ran up to p
-// would already have been an opening before the rewrite, and so an earlier match.
+// p, or at an opening whose literal ("<b>", "<size=") begins before p and ends in the rewrite, so
+// at most one unit fewer than the literal before p ("<" before p and "size=" from the content). An
+// opening whose literal lies wholly before p was an opening before the rewrite too (a value that
+// ran up to p then ran on through the match's own opening), and so an earlier match.
 std::u16string VelText2::GetDisplayText(std::u16string text) {
     const struct {
         const TextRegex& re;
@@ -216,29 +467,11 @@ std::u16string VelText2::GetDisplayText(std::u16string text) {
         TagForm form;
     } kinds[] = {{s_tag_b_Regex(), 1, 2, {u"<b>", false, u"</b>"}},
                  {s_tag_i_Regex(), 1, 2, {u"<i>", false, u"</i>"}},
-                 {s_tag_size_Regex(), 2, 0, {u"<size=", true, u"</size>"}},
-                 {s_tag_color_Regex(), 2, 0, {u"<color=", true, u"</color>"}}};
-    std::u16string whole, content, out;
+                 {s_tag_size_Regex(), 2, 5, {u"<size=", true, u"</size>"}},
+                 {s_tag_color_Regex(), 2, 6, {u"<color=", true, u"</color>"}}};
     std::vector<std::size_t> tokens;
-    for (const auto& k : kinds) {
-        if (StripFlatTags(text, k.form, tokens)) continue;
-        TextRegex::Match m, next;
-        if (!k.re.Search(text, 0, m)) continue;
-        for (;;) {
-            const bool more = k.re.Search(text, static_cast<std::size_t>(m.end), next);
-            const std::size_t p = static_cast<std::size_t>(m.start);
-            whole.assign(std::u16string_view(text).substr(p, static_cast<std::size_t>(m.Length())));
-            content.assign(m.Group(text, k.content));
-            // Every occurrence from p on (none lies before it).
-            out.assign(text, 0, p);
-            std::size_t at = p;
-            for (std::size_t hit = p; (hit = text.find(whole, at)) != std::u16string::npos; at = hit + whole.size())
-                out.append(text, at, hit - at).append(content);
-            out.append(text, at, std::u16string::npos);
-            text.swap(out);
-            if (!more || !k.re.Search(text, p >= k.back ? p - k.back : 0, m)) break;
-        }
-    }
+    for (const auto& k : kinds)
+        if (!StripFlatTags(text, k.form, tokens)) StripTagsResumed(text, k.re, k.content, k.back, k.form);
     return text;
 }
 

@@ -262,6 +262,52 @@ TEST_F(VelText2Test, DisplayTextAgreesWithTheRescanOnRandomFlatMarkUp) {
     }
 }
 
+// Mark-up as the layout map holds it: tags nested in tags of their own kind, equal tags
+// repeated, line breaks anywhere (inside tags too), in short texts and in long ones with many
+// rewrites: the display text agrees with the rescan.
+TEST_F(VelText2Test, DisplayTextAgreesWithTheRescanWithLineBreaksInsideTags) {
+    const std::u16string opens[] = {u"<b>", u"<i>", u"<size=12>", u"<size=3>", u"<color=red>", u"<color=#00ff00>"};
+    const std::u16string closes[] = {u"</b>", u"</i>", u"</size>", u"</size>", u"</color>", u"</color>"};
+    const std::u16string words[] = {u"x", u"中文", u"\U0001F600", u" ", u"<", u">", u"b>", u"=", u"|", u"yy"};
+    std::uint32_t seed = 4242;
+    const auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (int round = 0; round < 2500; ++round) {
+        const bool longText = round % 100 == 0;
+        std::u16string text;
+        std::vector<std::size_t> open;
+        const std::uint32_t count = longText ? 2000 : 1 + next(40);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::uint32_t r = next(10);
+            if (r < 3) {
+                // Mostly the kind already open, so that tags nest in their own kind.
+                const std::size_t kind = !open.empty() && next(2) == 0 ? open.back() : next(std::size(opens));
+                text += opens[kind];
+                open.push_back(kind);
+            } else if (r < 6 && !open.empty()) {
+                text += closes[open.back()];
+                open.pop_back();
+            } else if (r == 6 && text.size() > 8) {
+                // A piece copied from earlier: equal tags again.
+                const std::size_t at = next(static_cast<std::uint32_t>(text.size() - 4));
+                text += text.substr(at, 4 + next(24));
+            } else {
+                text += words[next(std::size(words))];
+            }
+        }
+        while (!open.empty()) {
+            text += closes[open.back()];
+            open.pop_back();
+        }
+        // Line breaks anywhere, as wrapped lines put them.
+        for (std::uint32_t b = next(1 + static_cast<std::uint32_t>(text.size()) / 6); b > 0; --b)
+            text.insert(next(static_cast<std::uint32_t>(text.size()) + 1), 1, u'\n');
+        ASSERT_EQ(core::ToUtf8(VelText2::GetDisplayText(text)), core::ToUtf8(RescanDisplay(text))) << core::ToUtf8(text);
+    }
+}
+
 TEST_F(VelText2Test, BreakTagsAndTheLayoutMap) {
     struct Row {
         bool rich;
