@@ -1,6 +1,7 @@
 #include "platform/lua/lua_bind.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <mutex>
 
 namespace lua::bind {
@@ -32,10 +33,6 @@ std::string ArgList(lua_State* L, int from, int n) {
 // Picks the overload for the arguments [1, n]: the first whose arity and types fit, exact arity
 // before forms that leave trailing arguments out.
 const Overload* Pick(const Member& m, lua_State* L, int n) {
-    if (m.overloads.size() == 1) {
-        const Overload* o = m.overloads.front().get();
-        return n >= o->minArgs && n <= o->maxArgs ? o : nullptr;
-    }
     for (const auto& o : m.overloads)
         if (o->maxArgs == n && o->Match(L, n)) return o.get();
     for (const auto& o : m.overloads)
@@ -49,7 +46,15 @@ int CallBody(lua_State* L, const Member& m, const Overload* only, int skip) noex
     try {
         const int n = lua_gettop(L) - skip;
         for (int i = 0; i < skip; ++i) lua_remove(L, 1);
-        const Overload* o = only ? only : Pick(m, L, n);
+        const Overload* o = only;
+        if (!o) {
+            if (m.overloads.size() == 1) {  // most members: no choice to make
+                o = m.overloads.front().get();
+                if (n < o->minArgs || n > o->maxArgs) o = nullptr;
+            } else {
+                o = Pick(m, L, n);
+            }
+        }
         if (!o) {
             std::string text = m.FullName() + ": no form takes " + ArgList(L, 1, n);
             lua_pushlstring(L, text.data(), text.size());
@@ -199,11 +204,18 @@ int BoxEq(lua_State* L) {
     return 1;
 }
 
-// The binding's metatables hold the address of kBoxTag (a light userdata no script can make) at
-// this array index: the test of every bound call's arguments reads it from the metatable's array
-// part instead of looking a light-userdata key up in its hash part.
+// A box's userdata is a BoxCell: the Box, then the address of kBoxTag. ToBox, the test of every
+// bound call's arguments, takes a value for a box only when it is a full userdata of exactly this
+// size whose tag word holds that address: no script can make such a value (a light userdata has
+// no size, a foreign userdata neither the size nor the tag), and the test reads no metatable.
+// The metatables also hold the tag at array index kBoxTagIndex, for what inspects them.
 const char kBoxTag = 0;
 constexpr lua_Integer kBoxTagIndex = 1;
+struct BoxCell {
+    Box box;
+    const char* tag;
+};
+static_assert(offsetof(BoxCell, box) == 0, "a box's userdata address is the Box's");
 
 // The metatable of class `cls` in this state, made on first use; pushed.
 void PushMeta(lua_State* L, const ClassInfo* cls) {
@@ -278,8 +290,9 @@ void PushMeta(lua_State* L, const ClassInfo* cls) {
 }
 
 Box* NewBox(lua_State* L, const ClassInfo* cls) {
-    void* mem = lua_newuserdatauv(L, sizeof(Box), 0);
-    auto* b = new (mem) Box{cls, nullptr, {}, {}, false};
+    auto* cell = static_cast<BoxCell*>(lua_newuserdatauv(L, sizeof(BoxCell), 0));
+    cell->tag = &kBoxTag;
+    auto* b = new (&cell->box) Box{cls, nullptr, {}, {}, false};
     PushMeta(L, cls);
     lua_setmetatable(L, -2);
     return b;
@@ -462,12 +475,10 @@ const char* LuaTypeName(lua_State* L, int idx) {
 }
 
 Box* ToBox(lua_State* L, int idx) {
-    if (lua_type(L, idx) != LUA_TUSERDATA || !lua_getmetatable(L, idx)) return nullptr;
-    const bool tagged = lua_rawgeti(L, -1, kBoxTagIndex) == LUA_TLIGHTUSERDATA && lua_touserdata(L, -1) == &kBoxTag;
-    lua_pop(L, 2);
-    if (!tagged) return nullptr;
-    auto* b = static_cast<Box*>(lua_touserdata(L, idx));
-    return b->cls ? b : nullptr;
+    void* p = lua_touserdata(L, idx);  // full or light userdata; null for every other value
+    if (!p || lua_rawlen(L, idx) != sizeof(BoxCell)) return nullptr;  // a light userdata has length 0
+    auto* cell = static_cast<BoxCell*>(p);
+    return cell->tag == &kBoxTag && cell->box.cls ? &cell->box : nullptr;
 }
 
 void* CastBox(const Box* box, const ClassInfo* target) {
