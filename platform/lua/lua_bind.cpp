@@ -6,6 +6,8 @@
 
 namespace lua::bind {
 
+const char detail::kBoxTag = 0;
+
 namespace {
 
 const char kCacheKey = 0;    // registry: weak-valued table of engine objects' userdata
@@ -40,6 +42,42 @@ const Overload* Pick(const Member& m, lua_State* L, int n) {
     return nullptr;
 }
 
+// The error "no form takes (...)" for the arguments [1, n]; pushed, -1.
+int NoForm(lua_State* L, const Member& m, int n) noexcept {
+    try {
+        std::string text = m.FullName() + ": no form takes " + ArgList(L, 1, n);
+        lua_pushlstring(L, text.data(), text.size());
+    } catch (...) {
+        lua_pushliteral(L, "no form takes these arguments");
+    }
+    return -1;
+}
+
+// Inside a catch handler of a call of `m`: the error object of the exception being handled; pushed, -1.
+int Failure(lua_State* L, const Member& m) noexcept {
+    try {
+        throw;
+    } catch (const ArgError& e) {
+        try {
+            std::string text = m.FullName() + ": bad argument #" + std::to_string(e.index) + " (" + e.expected +
+                               " expected, got " + LuaTypeName(L, e.index) + ")";
+            lua_pushlstring(L, text.data(), text.size());
+        } catch (...) {
+            lua_pushliteral(L, "bad argument");
+        }
+    } catch (const LuaException& e) {
+        // a Lua error of a nested call: raised again as the Lua error it was
+        try {
+            lua_pushstring(L, e.what());
+        } catch (...) {
+            lua_pushliteral(L, "Lua error");
+        }
+    } catch (...) {
+        lua::detail::PushException(L, std::current_exception());
+    }
+    return -1;
+}
+
 // The C++ part of a bound call: the result count, or -1 with the error object pushed. Every C++
 // local is gone when it returns.
 int CallBody(lua_State* L, const Member& m, const Overload* only, int skip) noexcept {
@@ -55,32 +93,10 @@ int CallBody(lua_State* L, const Member& m, const Overload* only, int skip) noex
                 o = Pick(m, L, n);
             }
         }
-        if (!o) {
-            std::string text = m.FullName() + ": no form takes " + ArgList(L, 1, n);
-            lua_pushlstring(L, text.data(), text.size());
-            return -1;
-        }
+        if (!o) return NoForm(L, m, n);
         return o->Call(L, n);
-    } catch (const ArgError& e) {
-        try {
-            std::string text = m.FullName() + ": bad argument #" + std::to_string(e.index) + " (" + e.expected +
-                               " expected, got " + LuaTypeName(L, e.index) + ")";
-            lua_pushlstring(L, text.data(), text.size());
-        } catch (...) {
-            lua_pushliteral(L, "bad argument");
-        }
-        return -1;
-    } catch (const LuaException& e) {
-        // a Lua error of a nested call: raised again as the Lua error it was
-        try {
-            lua_pushstring(L, e.what());
-        } catch (...) {
-            lua_pushliteral(L, "Lua error");
-        }
-        return -1;
     } catch (...) {
-        lua::detail::PushException(L, std::current_exception());
-        return -1;
+        return Failure(L, m);
     }
 }
 
@@ -96,7 +112,15 @@ int DispatchCall(lua_State* L) {  // __call of a class table: the table is not a
     return r < 0 ? lua_error(L) : r;
 }
 
+// The function that calls member `m`: its sole form's direct entry when it has one, else `f`
+// (the general dispatcher by default) with the member as upvalue.
 void PushDispatch(lua_State* L, const Member* m, lua_CFunction f = Dispatch) {
+    if (f == Dispatch && m->overloads.size() == 1 && m->overloads.front()->direct) {
+        lua_pushlightuserdata(L, m->overloads.front().get());
+        lua_pushlightuserdata(L, const_cast<Member*>(m));
+        lua_pushcclosure(L, m->overloads.front()->direct, 2);
+        return;
+    }
     lua_pushlightuserdata(L, const_cast<Member*>(m));
     lua_pushcclosure(L, f, 1);
 }
@@ -204,17 +228,11 @@ int BoxEq(lua_State* L) {
     return 1;
 }
 
-// A box's userdata is a BoxCell: the Box, then the address of kBoxTag. ToBox, the test of every
-// bound call's arguments, takes a value for a box only when it is a full userdata of exactly this
-// size whose tag word holds that address: no script can make such a value (a light userdata has
-// no size, a foreign userdata neither the size nor the tag), and the test reads no metatable.
-// The metatables also hold the tag at array index kBoxTagIndex, for what inspects them.
-const char kBoxTag = 0;
+// The metatables hold the boxes' tag at this array index too, for what inspects them (ToBox reads
+// the tag from the box itself, no metatable).
+using detail::BoxCell;
+using detail::kBoxTag;
 constexpr lua_Integer kBoxTagIndex = 1;
-struct BoxCell {
-    Box box;
-    const char* tag;
-};
 static_assert(offsetof(BoxCell, box) == 0, "a box's userdata address is the Box's");
 
 // The metatable of class `cls` in this state, made on first use; pushed.
@@ -395,6 +413,14 @@ int UtilTypeOf(lua_State* L) {  // the class table of an object, nil for others
 
 }  // namespace
 
+int detail::NoFormTakes(lua_State* L, int n) noexcept {
+    return NoForm(L, *static_cast<const Member*>(lua_touserdata(L, lua_upvalueindex(2))), n);
+}
+
+int detail::PushCallFailure(lua_State* L) noexcept {
+    return Failure(L, *static_cast<const Member*>(lua_touserdata(L, lua_upvalueindex(2))));
+}
+
 // ---- descriptions ---------------------------------------------------------------------------------
 
 std::string Member::FullName() const { return (owner ? owner->fullName : std::string("?")) + "." + name; }
@@ -472,13 +498,6 @@ const ClassInfo* ClassOfTable(lua_State* L, int idx) {
 const char* LuaTypeName(lua_State* L, int idx) {
     if (const Box* b = ToBox(L, idx)) return b->cls->fullName.empty() ? "object" : b->cls->fullName.c_str();
     return luaL_typename(L, idx);
-}
-
-Box* ToBox(lua_State* L, int idx) {
-    void* p = lua_touserdata(L, idx);  // full or light userdata; null for every other value
-    if (!p || lua_rawlen(L, idx) != sizeof(BoxCell)) return nullptr;  // a light userdata has length 0
-    auto* cell = static_cast<BoxCell*>(p);
-    return cell->tag == &kBoxTag && cell->box.cls ? &cell->box : nullptr;
 }
 
 void* CastBox(const Box* box, const ClassInfo* target) {
