@@ -2,6 +2,7 @@
 // length-prefixed blocks and texts.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -146,14 +147,24 @@ private:
         bytesAvailable = static_cast<uint32_t>(d < 0 ? -d : d);
     }
     void Advance(int n) { _top += n; Refresh(); }
-    // n bytes at position; fails with a bounds failure beyond the storage, leaving position alone.
+    // n (0 or more) bytes at position; fails with a bounds failure beyond the storage, leaving
+    // position alone. Position is taken as an unsigned 32-bit value, so a negative one never fits.
     const uint8_t* Take(int n) {
-        if (_position < 0 || static_cast<int64_t>(_position) + n > static_cast<int64_t>(array.size()))
-            FailBounds(_position, n);
-        const uint8_t* p = array.data() + _position;
-        _position += n;
+        const uint64_t pos = static_cast<uint32_t>(_position);
+        if (pos + static_cast<uint32_t>(n) > array.size()) [[unlikely]] FailBounds(_position, n);
+        _position = static_cast<int>(pos + static_cast<uint32_t>(n));
         Refresh();
-        return p;
+        return array.data() + pos;
+    }
+    // Room for n (1 to 8) bytes at top, which then moves past them; the slow path grows the storage
+    // (or fails, with top unmoved). Top is taken as an unsigned 32-bit value, so a negative one
+    // never fits.
+    uint8_t* Append(int n) {
+        const uint64_t top = static_cast<uint32_t>(_top);
+        if (top + static_cast<uint32_t>(n) > array.size()) [[unlikely]] GrowAt(*this, _top, n);
+        _top = static_cast<int>(top + static_cast<uint32_t>(n));
+        Refresh();
+        return array.data() + top;
     }
     void CheckRange(int64_t pos, int64_t n) const {
         if (pos < 0 || n < 0 || pos + n > static_cast<int64_t>(array.size())) FailBounds(pos, n);
@@ -177,13 +188,12 @@ private:
 
 class ByteData::WriteCursor {
 public:
-    explicit WriteCursor(ByteData& b)
-        : b_(b), top_(b._top), data_(b.array.data()), limit_(b._top >= 0 ? static_cast<int64_t>(b.array.size()) : -1) {}
+    explicit WriteCursor(ByteData& b) : b_(b), run_(b.array.data(), static_cast<uint32_t>(b._top), b.array.size()) {}
     ~WriteCursor() { Sync(); }
     WriteCursor(const WriteCursor&) = delete;
     WriteCursor& operator=(const WriteCursor&) = delete;
     void Sync() {
-        b_._top = static_cast<int>(top_);
+        b_._top = static_cast<int>(run_.Pos(b_.array.data()));
         b_.Refresh();
     }
 
@@ -197,33 +207,33 @@ public:
     void writeDouble(double d) { uint64_t u; std::memcpy(&u, &d, 8); writeLong(static_cast<int64_t>(u)); }
 
 private:
-    // Room for n bytes at top, which then moves past them (see ByteData::Room).
+    // Room for n bytes at top, which then moves past them; the slow path grows the storage (or
+    // fails, with top unmoved). Top is taken as an unsigned 32-bit value, so a negative one never fits.
     uint8_t* Room(int n) {
-        if (top_ + n > limit_) [[unlikely]] {
-            const Storage s = GrowAt(b_, static_cast<int>(top_), n);
-            data_ = s.data;
-            limit_ = s.capacity;
-        }
-        uint8_t* p = data_ + top_;
-        top_ += n;
-        return p;
+        if (!run_.Advance(static_cast<uint32_t>(n))) [[unlikely]] run_ = Grow(b_, run_, n);
+        return run_.Last(static_cast<uint32_t>(n));
+    }
+    __attribute__((noinline)) static core::raw::Run Grow(ByteData& b, core::raw::Run run, int n) {
+        do {
+            const uint64_t top = run.Pos(b.array.data());
+            const Storage s = GrowAt(b, static_cast<int>(top), n);
+            run = core::raw::Run(s.data, top, static_cast<uint64_t>(s.capacity));
+        } while (!run.Advance(static_cast<uint32_t>(n)));
+        return run;
     }
 
     ByteData& b_;
-    int64_t top_;
-    uint8_t* data_;
-    int64_t limit_;   // the capacity, or -1 for a negative top (which never fits)
+    core::raw::Run run_;
 };
 
 class ByteData::ReadCursor {
 public:
-    explicit ReadCursor(ByteData& b)
-        : b_(b), pos_(static_cast<uint32_t>(b._position)), data_(b.array.data()), cap_(b.array.size()) {}
+    explicit ReadCursor(ByteData& b) : b_(b), run_(b.array.data(), static_cast<uint32_t>(b._position), b.array.size()) {}
     ~ReadCursor() { Sync(); }
     ReadCursor(const ReadCursor&) = delete;
     ReadCursor& operator=(const ReadCursor&) = delete;
     void Sync() {
-        b_._position = static_cast<int>(pos_);
+        b_._position = static_cast<int>(run_.Pos(b_.array.data()));
         b_.Refresh();
     }
 
@@ -240,36 +250,34 @@ public:
 
 private:
     // n bytes at position, which then moves past them; beyond the storage a bounds failure, with
-    // position left alone.
+    // position left alone. Position is taken as an unsigned 32-bit value (a negative one never fits).
     const uint8_t* Take(int n) {
-        if (pos_ + static_cast<uint32_t>(n) > cap_) [[unlikely]] FailTakeAt(b_, static_cast<int>(pos_), n);
-        const uint8_t* p = data_ + pos_;
-        pos_ += static_cast<uint32_t>(n);
-        return p;
+        if (!run_.Advance(static_cast<uint32_t>(n))) [[unlikely]]
+            FailTakeAt(b_, static_cast<int>(run_.Pos(b_.array.data())), n);
+        return run_.Last(static_cast<uint32_t>(n));
     }
 
     ByteData& b_;
-    uint64_t pos_;   // position as an unsigned 32-bit value (a negative one never fits)
-    const uint8_t* data_;
-    uint64_t cap_;
+    core::raw::Run run_;
 };
 
-inline void ByteData::writeBoolean(bool b) { WriteCursor(*this).writeBoolean(b); }
-inline void ByteData::writeByte(int b) { WriteCursor(*this).writeByte(b); }
-inline void ByteData::writeShort(int s) { WriteCursor(*this).writeShort(s); }
-inline void ByteData::writeInt(int i) { WriteCursor(*this).writeInt(i); }
-inline void ByteData::writeFloat(float f) { WriteCursor(*this).writeFloat(f); }
-inline void ByteData::writeLong(int64_t l) { WriteCursor(*this).writeLong(l); }
-inline void ByteData::writeDouble(double d) { WriteCursor(*this).writeDouble(d); }
-inline bool ByteData::readBoolean() { return ReadCursor(*this).readBoolean(); }
-inline int8_t ByteData::readByte() { return ReadCursor(*this).readByte(); }
-inline int ByteData::readUnsignedByte() { return ReadCursor(*this).readUnsignedByte(); }
-inline int ByteData::readUnsignedShort() { return ReadCursor(*this).readUnsignedShort(); }
-inline int16_t ByteData::readShort() { return ReadCursor(*this).readShort(); }
-inline char16_t ByteData::readChar() { return ReadCursor(*this).readChar(); }
-inline int32_t ByteData::readInt() { return ReadCursor(*this).readInt(); }
-inline int64_t ByteData::readLong() { return ReadCursor(*this).readLong(); }
-inline float ByteData::readFloat() { return ReadCursor(*this).readFloat(); }
-inline double ByteData::readDouble() { return ReadCursor(*this).readDouble(); }
+// Single values go straight through Append and Take.
+inline void ByteData::writeBoolean(bool b) { *Append(1) = b ? 1 : 0; }
+inline void ByteData::writeByte(int b) { *Append(1) = static_cast<uint8_t>(b); }
+inline void ByteData::writeShort(int s) { PutBE(Append(2), static_cast<uint16_t>(s)); }
+inline void ByteData::writeInt(int i) { PutBE(Append(4), static_cast<uint32_t>(i)); }
+inline void ByteData::writeFloat(float f) { writeInt(static_cast<int>(std::bit_cast<uint32_t>(f))); }
+inline void ByteData::writeLong(int64_t l) { PutBE(Append(8), static_cast<uint64_t>(l)); }
+inline void ByteData::writeDouble(double d) { writeLong(static_cast<int64_t>(std::bit_cast<uint64_t>(d))); }
+inline bool ByteData::readBoolean() { return Take(1)[0] != 0; }
+inline int8_t ByteData::readByte() { return static_cast<int8_t>(Take(1)[0]); }
+inline int ByteData::readUnsignedByte() { return Take(1)[0]; }
+inline int ByteData::readUnsignedShort() { return GetBE<uint16_t>(Take(2)); }
+inline int16_t ByteData::readShort() { return static_cast<int16_t>(GetBE<uint16_t>(Take(2))); }
+inline char16_t ByteData::readChar() { return static_cast<char16_t>(GetBE<uint16_t>(Take(2))); }
+inline int32_t ByteData::readInt() { return static_cast<int32_t>(GetBE<uint32_t>(Take(4))); }
+inline int64_t ByteData::readLong() { return static_cast<int64_t>(GetBE<uint64_t>(Take(8))); }
+inline float ByteData::readFloat() { return std::bit_cast<float>(GetBE<uint32_t>(Take(4))); }
+inline double ByteData::readDouble() { return std::bit_cast<double>(GetBE<uint64_t>(Take(8))); }
 
 }  // namespace FrameWork

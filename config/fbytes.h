@@ -251,6 +251,29 @@ private:
     // FailBounds for a read, taking the capacity as a value (the cursor need not be in memory first).
     [[noreturn]] static void FailRead(int64_t pos, int64_t n, size_t capacity);
     [[noreturn]] static void FailFloatOverflow(double v);
+    // The bits a float or double is stored as: its IEEE-754 bits with precision 0, otherwise the
+    // value times the precision truncated toward zero (in single precision for a float), as an i32
+    // or i64; and back.
+    static uint32_t FloatBits(float v, uint32_t precision) {
+        if (precision == 0) return std::bit_cast<uint32_t>(v);
+        const float scaled = static_cast<float>(precision) * v;
+        if (!(scaled >= -2147483648.0f && scaled < 2147483648.0f)) FailFloatOverflow(v);
+        return static_cast<uint32_t>(static_cast<int32_t>(scaled));
+    }
+    static uint64_t DoubleBits(double v, uint32_t precision) {
+        if (precision == 0) return std::bit_cast<uint64_t>(v);
+        const double scaled = v * static_cast<double>(precision);
+        if (!(scaled >= -9223372036854775808.0 && scaled < 9223372036854775808.0)) FailFloatOverflow(v);
+        return static_cast<uint64_t>(static_cast<int64_t>(scaled));
+    }
+    static float FloatFrom(uint32_t bits, uint32_t precision) {
+        if (precision == 0) return std::bit_cast<float>(bits);
+        return static_cast<float>(static_cast<int32_t>(bits)) / static_cast<float>(precision);
+    }
+    static double DoubleFrom(uint64_t bits, uint32_t precision) {
+        if (precision == 0) return std::bit_cast<double>(bits);
+        return static_cast<double>(static_cast<int64_t>(bits)) / static_cast<double>(precision);
+    }
 
     // Room for n bytes at Position: grows to Length + n, checks Position, then advances both. The
     // slow path only makes room and comes back to the same test, so that the cursors' values stay
@@ -309,15 +332,17 @@ private:
 class FBytes::WriteCursor {
 public:
     explicit WriteCursor(FBytes& b)
-        : b_(b), pos_(static_cast<uint32_t>(b.Position)),
-          delta_(static_cast<int64_t>(static_cast<uint32_t>(b.Length)) - pos_), data_(b.mBuffer.data()),
-          limit_(Limit(b.mBuffer.size())), precision_(b.FloatPrecision) {}
+        : b_(b), delta_(static_cast<int64_t>(static_cast<uint32_t>(b.Length)) - static_cast<uint32_t>(b.Position)),
+          precision_(b.FloatPrecision) {
+        run_ = core::raw::Run(b.mBuffer.data(), static_cast<uint32_t>(b.Position), Limit(b.mBuffer.size(), delta_));
+    }
     ~WriteCursor() { Sync(); }
     WriteCursor(const WriteCursor&) = delete;
     WriteCursor& operator=(const WriteCursor&) = delete;
     void Sync() {
-        b_.Position = static_cast<int32_t>(pos_);
-        b_.Length = static_cast<int32_t>(pos_ + delta_);
+        const uint64_t pos = run_.Pos(b_.mBuffer.data());
+        b_.Position = static_cast<int32_t>(pos);
+        b_.Length = static_cast<int32_t>(pos + delta_);
     }
 
     void Write(uint8_t v) { *Put(1) = v; }
@@ -328,18 +353,8 @@ public:
     void Write(uint32_t v) { PutLE(v); }
     void Write(int64_t v) { PutLE(static_cast<uint64_t>(v)); }
     void Write(uint64_t v) { PutLE(v); }
-    void Write(float v) {
-        if (precision_ == 0) { uint32_t u; std::memcpy(&u, &v, 4); PutLE(u); return; }
-        const float scaled = static_cast<float>(precision_) * v;
-        if (!(scaled >= -2147483648.0f && scaled < 2147483648.0f)) FailFloatOverflow(v);
-        Write(static_cast<int32_t>(scaled));
-    }
-    void Write(double v) {
-        if (precision_ == 0) { uint64_t u; std::memcpy(&u, &v, 8); PutLE(u); return; }
-        const double scaled = v * static_cast<double>(precision_);
-        if (!(scaled >= -9223372036854775808.0 && scaled < 9223372036854775808.0)) FailFloatOverflow(v);
-        Write(static_cast<int64_t>(scaled));
-    }
+    void Write(float v) { PutLE(FloatBits(v, precision_)); }
+    void Write(double v) { PutLE(DoubleBits(v, precision_)); }
     void WriteInteger(int64_t v) {
         if (v >= 0 && v <= 255) { uint8_t* p = Put(2); p[0] = kTagU8; p[1] = static_cast<uint8_t>(v); }
         else if (v >= -32768 && v <= 32767) { Write(kTagI16); PutLE(static_cast<uint16_t>(v)); }
@@ -350,37 +365,42 @@ public:
     }
 
 private:
-    // Room for n bytes at the cursor (see FBytes::Put); the slow path makes room and comes back.
-    // Both cursors move by the same count, so one test covers them: max(pos, len) + n <= capacity.
+    // Room for n bytes at the cursor (see FBytes::Put). Both cursors move by the same count, so one
+    // limit covers them: Position may reach capacity - max(0, Length - Position).
     uint8_t* Put(int n) {
-        while (pos_ + n > limit_) [[unlikely]] {
-            const Storage s = MakeRoomAt(b_, static_cast<int32_t>(pos_), static_cast<int32_t>(pos_ + delta_), n);
-            data_ = s.data;
-            limit_ = Limit(s.capacity);
-        }
-        uint8_t* p = data_ + pos_;
-        pos_ += n;
-        return p;
+        if (!run_.Advance(static_cast<uint32_t>(n))) [[unlikely]] run_ = Room(b_, run_, delta_, n);
+        return run_.Last(static_cast<uint32_t>(n));
     }
-    int64_t Limit(uint64_t capacity) const { return static_cast<int64_t>(capacity) - std::max<int64_t>(0, delta_); }
+    // The slow path: the cursors stored, room made (or a failure), and the run moved on past n bytes.
+    __attribute__((noinline)) static core::raw::Run Room(FBytes& b, core::raw::Run run, int64_t delta, int n) {
+        do {
+            const uint64_t pos = run.Pos(b.mBuffer.data());
+            const Storage s = MakeRoomAt(b, static_cast<int32_t>(pos), static_cast<int32_t>(pos + delta), n);
+            run = core::raw::Run(s.data, pos, Limit(s.capacity, delta));
+        } while (!run.Advance(static_cast<uint32_t>(n)));
+        return run;
+    }
+    static uint64_t Limit(uint64_t capacity, int64_t delta) {
+        const int64_t limit = static_cast<int64_t>(capacity) - std::max<int64_t>(0, delta);
+        return limit < 0 ? 0 : static_cast<uint64_t>(limit);
+    }
     template <class U> void PutLE(U v) { core::raw::StoreLE<U>(Put(sizeof(U)), v); }
 
     FBytes& b_;
-    int64_t pos_;     // Position as an unsigned 32-bit value (a negative one never fits)
-    int64_t delta_;   // Length - Position, both taken so
-    uint8_t* data_;
-    int64_t limit_;   // the end that Position may reach
+    core::raw::Run run_;   // over Position, taken as an unsigned 32-bit value (a negative one never fits)
+    int64_t delta_;        // Length - Position, both taken so
     uint32_t precision_;
 };
 
 class FBytes::ReadCursor {
 public:
-    explicit ReadCursor(FBytes& b)
-        : b_(b), pos_(static_cast<uint32_t>(b.Position)), data_(b.mBuffer.data()), cap_(b.mBuffer.size()), precision_(b.FloatPrecision) {}
+    explicit ReadCursor(FBytes& b) : b_(b), cap_(b.mBuffer.size()), precision_(b.FloatPrecision) {
+        run_ = core::raw::Run(b.mBuffer.data(), static_cast<uint32_t>(b.Position), cap_);
+    }
     ~ReadCursor() { Sync(); }
     ReadCursor(const ReadCursor&) = delete;
     ReadCursor& operator=(const ReadCursor&) = delete;
-    void Sync() { b_.Position = static_cast<int32_t>(pos_); }
+    void Sync() { b_.Position = static_cast<int32_t>(run_.Pos(b_.mBuffer.data())); }
 
     uint8_t ReadByte() { return *Get(1); }
     bool ReadBool() { return *Get(1) == 1; }
@@ -390,14 +410,8 @@ public:
     uint32_t ReadUInt() { return GetLE<uint32_t>(); }
     int64_t ReadLong() { return static_cast<int64_t>(GetLE<uint64_t>()); }
     uint64_t ReadULong() { return GetLE<uint64_t>(); }
-    float ReadFloat() {
-        if (precision_ == 0) { uint32_t u = GetLE<uint32_t>(); float f; std::memcpy(&f, &u, 4); return f; }
-        return static_cast<float>(ReadInt()) / static_cast<float>(precision_);
-    }
-    double ReadDouble() {
-        if (precision_ == 0) { uint64_t u = GetLE<uint64_t>(); double d; std::memcpy(&d, &u, 8); return d; }
-        return static_cast<double>(ReadLong()) / static_cast<double>(precision_);
-    }
+    float ReadFloat() { return FloatFrom(GetLE<uint32_t>(), precision_); }
+    double ReadDouble() { return DoubleFrom(GetLE<uint64_t>(), precision_); }
     int64_t ReadInteger() {
         switch (ReadByte()) {
             case kTagU8: return ReadByte();
@@ -411,39 +425,42 @@ public:
     }
 
 private:
-    // n bytes at the cursor (see FBytes::Get).
+    // n bytes at the cursor (see FBytes::Get); past the storage a failure, with the cursor unmoved.
     const uint8_t* Get(int n) {
-        if (pos_ + static_cast<uint32_t>(n) > cap_) [[unlikely]] FailRead(static_cast<int32_t>(pos_), n, cap_);
-        const uint8_t* p = data_ + pos_;
-        pos_ += static_cast<uint32_t>(n);
-        return p;
+        if (!run_.Advance(static_cast<uint32_t>(n))) [[unlikely]] FailRead(static_cast<int32_t>(run_.Pos(b_.mBuffer.data())), n, cap_);
+        return run_.Last(static_cast<uint32_t>(n));
     }
     template <class U> U GetLE() { return core::raw::LoadLE<U>(Get(sizeof(U))); }
 
     FBytes& b_;
-    uint64_t pos_;   // Position as an unsigned 32-bit value (a negative one never fits)
-    const uint8_t* data_;
+    core::raw::Run run_;   // over Position, taken as an unsigned 32-bit value (a negative one never fits)
     uint64_t cap_;
     uint32_t precision_;
 };
 
-#define QN_FBYTES_SCALAR(T) \
-    inline void FBytes::Write(T v) { WriteCursor(*this).Write(v); }
-QN_FBYTES_SCALAR(uint8_t) QN_FBYTES_SCALAR(bool) QN_FBYTES_SCALAR(int16_t) QN_FBYTES_SCALAR(uint16_t)
-QN_FBYTES_SCALAR(int32_t) QN_FBYTES_SCALAR(uint32_t) QN_FBYTES_SCALAR(int64_t) QN_FBYTES_SCALAR(uint64_t)
-QN_FBYTES_SCALAR(float) QN_FBYTES_SCALAR(double)
-#undef QN_FBYTES_SCALAR
+// Single values go straight through Put and Get; tagged integers through a cursor (a tag and a
+// value in one).
+inline void FBytes::Write(uint8_t v) { *Put(1) = v; }
+inline void FBytes::Write(bool v) { *Put(1) = v ? 1 : 0; }
+inline void FBytes::Write(int16_t v) { PutLE(static_cast<uint16_t>(v)); }
+inline void FBytes::Write(uint16_t v) { PutLE(v); }
+inline void FBytes::Write(int32_t v) { PutLE(static_cast<uint32_t>(v)); }
+inline void FBytes::Write(uint32_t v) { PutLE(v); }
+inline void FBytes::Write(int64_t v) { PutLE(static_cast<uint64_t>(v)); }
+inline void FBytes::Write(uint64_t v) { PutLE(v); }
+inline void FBytes::Write(float v) { PutLE(FloatBits(v, FloatPrecision)); }
+inline void FBytes::Write(double v) { PutLE(DoubleBits(v, FloatPrecision)); }
 inline void FBytes::WriteInteger(int64_t v) { WriteCursor(*this).WriteInteger(v); }
-inline uint8_t FBytes::ReadByte() { return ReadCursor(*this).ReadByte(); }
-inline bool FBytes::ReadBool() { return ReadCursor(*this).ReadBool(); }
-inline int16_t FBytes::ReadShort() { return ReadCursor(*this).ReadShort(); }
-inline uint16_t FBytes::ReadUShort() { return ReadCursor(*this).ReadUShort(); }
-inline int32_t FBytes::ReadInt() { return ReadCursor(*this).ReadInt(); }
-inline uint32_t FBytes::ReadUInt() { return ReadCursor(*this).ReadUInt(); }
-inline int64_t FBytes::ReadLong() { return ReadCursor(*this).ReadLong(); }
-inline uint64_t FBytes::ReadULong() { return ReadCursor(*this).ReadULong(); }
-inline float FBytes::ReadFloat() { return ReadCursor(*this).ReadFloat(); }
-inline double FBytes::ReadDouble() { return ReadCursor(*this).ReadDouble(); }
+inline uint8_t FBytes::ReadByte() { return *Get(1); }
+inline bool FBytes::ReadBool() { return *Get(1) == 1; }
+inline int16_t FBytes::ReadShort() { return static_cast<int16_t>(GetLE<uint16_t>()); }
+inline uint16_t FBytes::ReadUShort() { return GetLE<uint16_t>(); }
+inline int32_t FBytes::ReadInt() { return static_cast<int32_t>(GetLE<uint32_t>()); }
+inline uint32_t FBytes::ReadUInt() { return GetLE<uint32_t>(); }
+inline int64_t FBytes::ReadLong() { return static_cast<int64_t>(GetLE<uint64_t>()); }
+inline uint64_t FBytes::ReadULong() { return GetLE<uint64_t>(); }
+inline float FBytes::ReadFloat() { return FloatFrom(GetLE<uint32_t>(), FloatPrecision); }
+inline double FBytes::ReadDouble() { return DoubleFrom(GetLE<uint64_t>(), FloatPrecision); }
 inline int64_t FBytes::ReadInteger() { return ReadCursor(*this).ReadInteger(); }
 
 // Arrays of scalars go through one cursor; texts and nested arrays element by element.

@@ -1,5 +1,5 @@
 // Unaligned stores and loads of 2-, 4- and 8-byte values in a chosen byte order, for the byte
-// buffers' fixed-width writes and reads.
+// buffers' fixed-width writes and reads, and the bounded cursor their write and read runs keep.
 //
 // A store through a byte pointer may change any object, so after each one the compiler reloads a
 // buffer's cursor, length and storage pointer. The stores here go through a 16-bit integer, a float
@@ -68,5 +68,38 @@ inline U LoadLE(const uint8_t* p) {
     U v = detail::LoadNative<U>(p);
     return std::endian::native == std::endian::big ? detail::Swap(v) : v;
 }
+
+// A cursor over the bytes [data, data + limit), kept so that one add both moves it and tells
+// whether it passed the limit: left = ~(limit - pos), so left + n carries out of 64 bits exactly
+// when pos + n > limit, and the byte at pos is at base + left (base = data + limit + 1, an address
+// never read itself). A cursor that starts past its limit takes the limit where it stands, so that
+// every advance fails. Two words, so that it passes to and from a function in registers.
+class Run {
+public:
+    Run() = default;
+    Run(const uint8_t* data, uint64_t pos, uint64_t limit) {
+        const uint64_t lim = pos > limit ? pos : limit;
+        base_ = reinterpret_cast<uint8_t*>(reinterpret_cast<uintptr_t>(data) + lim + 1);
+        left_ = pos - lim - 1;
+    }
+    // Moves n bytes on; false, without moving, when that would pass the limit.
+    bool Advance(uint64_t n) {
+        if (__builtin_add_overflow(left_, n, &left_)) [[unlikely]] {
+            left_ -= n;
+            return false;
+        }
+        return true;
+    }
+    // The n bytes just passed.
+    uint8_t* Last(uint64_t n) const { return base_ + static_cast<int64_t>(left_ - n); }
+    // The cursor, given the data the run was made over.
+    uint64_t Pos(const uint8_t* data) const {
+        return reinterpret_cast<uintptr_t>(base_) + left_ - reinterpret_cast<uintptr_t>(data);
+    }
+
+private:
+    uint8_t* base_ = nullptr;
+    uint64_t left_ = 0;
+};
 
 }  // namespace core::raw

@@ -1,6 +1,7 @@
 #include "resource/resource_manager.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #if defined(__SSE2__)
@@ -119,92 +120,116 @@ inline uint64_t Lower8(uint64_t x) {
     return x | (upper >> 2);
 }
 
+// Joins the pieces of a name into whole 8-byte words (little-endian, the last one zero-padded) and
+// takes the name's hash (res_name_key.h) word by word as it goes, so that the words are stored once
+// and never read back. `acc` holds the `k` (0..7) bytes that do not make a whole word yet. Plain
+// locals passed by reference, all inlined: the state stays in registers, never in memory that a
+// word store could alias.
+struct NameWords {
+    uint64_t* out;
+    uint64_t acc = 0;
+    unsigned k = 0;
+    uint64_t h = res_name::kSeed;
+};
+
+[[gnu::always_inline]] inline void Flush(NameWords& s, uint64_t word) {
+    *s.out++ = word;
+    s.h = res_name::Step(s.h, word);
+}
+
+[[gnu::always_inline]] inline void Whole(NameWords& s, uint64_t x) {
+    if (s.k == 0) return Flush(s, x);
+    Flush(s, s.acc | x << (8 * s.k));
+    s.acc = x >> (64 - 8 * s.k);
+}
+
+// x holds n (< 8) bytes, zero above.
+[[gnu::always_inline]] inline void Part(NameWords& s, uint64_t x, unsigned n) {
+    s.acc |= x << (8 * s.k);
+    s.k += n;
+    if (s.k < 8) return;
+    Flush(s, s.acc);
+    s.k -= 8;
+    s.acc = x >> (8 * (n - s.k));   // the bytes of x past the word just flushed (none when k is 0)
+}
+
+// Two words lowered at once (one 16-byte vector step where the target has one).
+[[gnu::always_inline]] inline void Lower2(uint64_t& a, uint64_t& b) {
 #if defined(__SSE2__)
-// 'A'..'Z' of sixteen bytes get bit 0x20 (one signed compare after a shift of the range to -128).
-inline __m128i Lower16(__m128i v) {
+    __m128i v = _mm_unpacklo_epi64(_mm_cvtsi64_si128(static_cast<long long>(a)), _mm_cvtsi64_si128(static_cast<long long>(b)));
     const __m128i shifted = _mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(-128 - 'A')));
     const __m128i upper = _mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(-128 + 26)));
-    return _mm_or_si128(v, _mm_and_si128(upper, _mm_set1_epi8(0x20)));
-}
-#endif
-
-// Copies n bytes from `in` to `out` (lowercased when kLower) and answers the end of the copy. Whole
-// words only, so that no copy has a length the compiler does not know: a text of eight bytes or
-// more is cut into steps whose last one ends at the text's end (overlapping the step before); a
-// shorter one goes through a 4-, 2- and 1-byte step.
-template <bool kLower>
-inline char* CopyWords(char* out, const char* in, size_t n) {
-    auto step = [](uint64_t x) { return kLower ? Lower8(x) : x; };
-    if (n >= 8) {
-#if defined(__SSE2__)
-        auto step16 = [](__m128i v) { return kLower ? Lower16(v) : v; };
-        if (n < 16) {   // the first and the last eight bytes, lowered as one vector
-            const __m128i v = step16(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in)),
-                                                        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + n - 8))));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), v);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + n - 8), _mm_unpackhi_epi64(v, v));
-            return out + n;
-        }
-        size_t i = 0;
-        for (; i + 16 <= n; i += 16)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), step16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i))));
-        if (i < n)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n - 16),
-                             step16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + n - 16))));
-        return out + n;
+    v = _mm_or_si128(v, _mm_and_si128(upper, _mm_set1_epi8(0x20)));
+    a = static_cast<uint64_t>(_mm_cvtsi128_si64(v));
+    b = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v)));
 #else
-        uint64_t x;
-        size_t i = 0;
-        for (; i + 8 <= n; i += 8) {
-            std::memcpy(&x, in + i, 8);
-            x = step(x);
-            std::memcpy(out + i, &x, 8);
-        }
-        if (i < n) {
-            std::memcpy(&x, in + n - 8, 8);
-            x = step(x);
-            std::memcpy(out + n - 8, &x, 8);
-        }
-        return out + n;
+    a = Lower8(a);
+    b = Lower8(b);
 #endif
+}
+
+// Appends the n bytes at p, lowered when kLower: sixteen bytes a step; a rest of eight or more as
+// its first and its last eight bytes (overlapping), lowered together; a shorter rest in one word.
+template <bool kLower>
+[[gnu::always_inline]] inline void Append(NameWords& s, const char* p, size_t n) {
+    const char* start = p;
+    for (; n >= 16; p += 16, n -= 16) {
+        uint64_t a = res_name::Load8(p), b = res_name::Load8(p + 8);
+        if (kLower) Lower2(a, b);
+        Whole(s, a);
+        Whole(s, b);
     }
-    size_t i = 0;
-    if (n & 4) {
-        uint32_t w;
-        std::memcpy(&w, in, 4);
-        w = static_cast<uint32_t>(step(w));
-        std::memcpy(out, &w, 4);
-        i = 4;
+    if (n >= 8) {
+        uint64_t a = res_name::Load8(p), b = res_name::Load8(p + n - 8);
+        if (kLower) Lower2(a, b);
+        Whole(s, a);
+        if (n > 8) Part(s, b >> (8 * (16 - n)), static_cast<unsigned>(n - 8));
+    } else if (n != 0) {
+        const uint64_t x = res_name::LoadTail(start, p, n);
+        Part(s, kLower ? Lower8(x) : x, static_cast<unsigned>(n));
     }
-    if (n & 2) {
-        uint16_t w;
-        std::memcpy(&w, in + i, 2);
-        w = static_cast<uint16_t>(step(w));
-        std::memcpy(out + i, &w, 2);
-        i += 2;
-    }
-    if (n & 1) out[i] = static_cast<char>(step(static_cast<uint8_t>(in[i])));
-    return out + n;
 }
 
 }  // namespace
 
-// Names are tens of bytes: word steps without the vector loop's set-up and remainder handling.
-__attribute__((optimize("no-tree-vectorize")))
-const std::string& ResourceManager::ResNameLow(const std::string& assetPath, const std::string& assetName,
-                                               AssetType assetType) {
-    std::string& key = mResNameBuffer;
-    const std::string_view type = assetName.empty() ? std::string_view() : AssetTypeName(assetType);
-    const size_t size = assetPath.size() + (assetName.empty() ? 0 : assetName.size() + type.size() + 3);
-    if (key.size() != size) key.resize(size);
-    char* out = CopyWords<true>(key.data(), assetPath.data(), assetPath.size());
-    if (assetName.empty()) return key;
-    *out++ = '/';
-    out = CopyWords<true>(out, assetName.data(), assetName.size());
-    *out++ = '(';
-    out = CopyWords<false>(out, type.data(), type.size());
-    *out = ')';
-    return key;
+namespace {
+
+// "(" + the kind's enumerator name + ")" of every kind, made once: the tail of a name with an asset name.
+const std::array<std::string, 16> kKindSuffix = [] {
+    std::array<std::string, 16> all;
+    for (size_t i = 0; i < all.size(); ++i)
+        all[i] = StringUtils::Join("(", AssetTypeName(static_cast<AssetType>(i)), ")");
+    return all;
+}();
+
+// The tail of a kind outside the enumeration (its number), kept until the next call on this thread.
+[[gnu::cold, gnu::noinline]] std::string_view OtherKindSuffix(AssetType assetType) {
+    thread_local std::string suffix;
+    suffix = StringUtils::Join("(", AssetTypeName(assetType), ")");
+    return suffix;
+}
+
+}  // namespace
+
+ResNameKey ResourceManager::ResNameLow(const std::string& assetPath, const std::string& assetName, AssetType assetType) {
+    std::string_view suffix;
+    if (!assetName.empty()) {
+        const auto kind = static_cast<uint32_t>(assetType);
+        suffix = kind < kKindSuffix.size() ? std::string_view(kKindSuffix[kind]) : OtherKindSuffix(assetType);
+    }
+    const size_t size = assetPath.size() + (assetName.empty() ? 0 : assetName.size() + 1 + suffix.size());
+    if (mResNameWords.size() <= size / 8) mResNameWords.resize(size / 8 + 1);
+    NameWords key{mResNameWords.data()};
+    Append<true>(key, assetPath.data(), assetPath.size());
+    if (!assetName.empty()) {
+        Part(key, '/', 1);
+        Append<true>(key, assetName.data(), assetName.size());
+        Append<false>(key, suffix.data(), suffix.size());
+    }
+    if (key.k != 0) Flush(key, key.acc);
+    const uint64_t hash = res_name::Finish(key.h, size);
+    return ResNameKey{std::string_view(reinterpret_cast<const char*>(mResNameWords.data()), size), mResNameWords.data(),
+                      static_cast<size_t>(hash)};
 }
 
 namespace {

@@ -21,6 +21,7 @@
 #include "resource/ab_request.h"
 #include "resource/asset_type.h"
 #include "resource/h_res.h"
+#include "resource/res_name_key.h"
 #include "resource/resource_load_config.h"
 
 namespace ResourceLoad {
@@ -150,7 +151,7 @@ public:
     // Forgets the manager and every class-wide state of the loaders (tests, the client's exit).
     static void Shutdown();
 
-    std::unordered_map<std::string, std::shared_ptr<HRes>> mResMap;
+    std::unordered_map<std::string, std::shared_ptr<HRes>, ResNameHash, ResNameEqual> mResMap;
     RecycleBin mRecycleBinMap;
     bool mIsInit = false;
 
@@ -166,9 +167,9 @@ private:
     friend class ResRef;
     ResourceManager() = default;
     static void EnsureUpdater();
-    // GetResName of the lowercased path and name, built in a buffer the manager reuses (valid until
-    // the next call).
-    const std::string& ResNameLow(const std::string& assetPath, const std::string& assetName, AssetType assetType);
+    // GetResName of the lowercased path and name with its hash, built in words the manager reuses
+    // (valid until the next call).
+    ResNameKey ResNameLow(const std::string& assetPath, const std::string& assetName, AssetType assetType);
     // The name of a load is filed under a handle of another class: logs it and gives back the
     // reference that Get took on that handle.
     void RefusedKind(const std::string& assetPath, const std::string& assetName, AssetType assetType, bool isAll);
@@ -189,7 +190,7 @@ private:
     std::vector<std::shared_ptr<HRes>> mReleaseRequestList;
     std::recursive_mutex mLocker;  // guards mReleaseRequestList; the drain re-enters it on the main thread
     int mLoadingCount = 0;
-    std::string mResNameBuffer;
+    std::vector<uint64_t> mResNameWords;
 };
 
 // ---- templates ----
@@ -209,7 +210,7 @@ std::shared_ptr<T> ResourceManager::Get(const std::string& assetPath, const std:
         handle->Init(assetPath, pathLow, nameLow, resName, assetType, isAll);
     }
     handle->RefCount += 1;
-    RemoveRecycleBin(*handle);
+    if (mRecycleBinMap.Contains(*handle)) RemoveRecycleBin(*handle);
     const HRes& exact = *handle;
     if (typeid(exact) == typeid(T)) return std::static_pointer_cast<T>(std::move(handle));
     return std::dynamic_pointer_cast<T>(std::move(handle));

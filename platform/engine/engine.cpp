@@ -9,6 +9,7 @@
 #include "platform/engine/asset_bundle.h"
 #include "platform/engine/audio.h"
 #include "platform/engine/command_buffer.h"
+#include "platform/engine/component_lookup.h"
 #include "platform/engine/console.h"
 #include "platform/engine/device_facts.h"
 #include "platform/engine/imgui.h"
@@ -104,7 +105,8 @@ void World::RefreshActive(GameObject* go) {
         if (Dying(g)) continue;
         bs.clear();
         for (const auto& c : g->components_)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) bs.push_back(b);
+            if (!detail::IsTransformComponent(c.get()))  // no cast walk for these
+                if (auto* b = dynamic_cast<Behaviour*>(c.get())) bs.push_back(b);
         for (Behaviour* b : bs) {
             if (Dying(b)) continue;
             SyncBehaviour(b);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/engine/game_object.h"
+#include "platform/engine/component_lookup.h"
 #include "platform/engine/rect_transform_utility.h"
 #include "platform/engine/scrollbar.h"
 #include "platform/engine/time.h"
@@ -21,7 +22,7 @@ float At(const Vector2& v, int axis) { return axis == 0 ? v.x : v.y; }
 
 RectTransform* ScrollRect::viewRect() const {
     if (RectTransform* v = viewport.Get()) return v;
-    return GetGameObject() ? GetGameObject()->GetComponent<RectTransform>() : nullptr;
+    return detail::RectTransformOf(GetGameObject());
 }
 
 float ScrollRect::SmoothDamp(float current, float target, float& currentVelocity, float smoothTime, float deltaTime) {

@@ -26,8 +26,14 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         return;
     }
     Transform* const oldParent = parent_;
-    Vector3 wp = Position(), ws = LossyScale();
-    Quaternion wr = Rotation();
+    // the world pose to keep (only then: reading it walks every ancestor)
+    Vector3 wp, ws;
+    Quaternion wr;
+    if (worldPositionStays) {
+        wp = Position();
+        ws = LossyScale();
+        wr = Rotation();
+    }
     World& w = World::Get();
     std::shared_ptr<GameObject> self = World::Unlink(go);
     parent_ = parent;

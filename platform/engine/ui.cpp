@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include <nlohmann/json.hpp>
 
@@ -10,6 +11,7 @@
 #include "platform/engine/console.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/layout.h"
+#include "platform/engine/component_lookup.h"
 #include "platform/engine/rect_transform_utility.h"
 #include "platform/engine/scene_epoch.h"
 #include "platform/engine/screen.h"
@@ -20,19 +22,81 @@ namespace engine {
 
 // ---- RectTransform ----
 
+namespace {
+
+// The arithmetic of RectTransform::GetRect and AnchorReference for a given parent rectangle.
+Rect RectFor(const RectTransform& r, const Rect& parent) {
+    const Vector2 amin = r.AnchorMin(), amax = r.AnchorMax(), pivot = r.Pivot(), sd = r.SizeDelta();
+    const float w = sd.x + (amax.x - amin.x) * parent.width;
+    const float h = sd.y + (amax.y - amin.y) * parent.height;
+    return {-pivot.x * w, -pivot.y * h, w, h};
+}
+
+Vector2 ReferenceFor(const RectTransform& r, const Rect& parent) {
+    const Vector2 amin = r.AnchorMin(), amax = r.AnchorMax(), pivot = r.Pivot();
+    const float fx = amin.x + (amax.x - amin.x) * pivot.x;
+    const float fy = amin.y + (amax.y - amin.y) * pivot.y;
+    return {parent.x + parent.width * fx, parent.y + parent.height * fy};
+}
+
+void KeepChildrenPlace(RectTransform& r, const Rect& before, const Rect& after);
+
+// The parent of `r` went from the rectangle `oldParent` to `newParent`: `r` keeps its anchored
+// position, and its children theirs. The new rectangles are handed down the hierarchy instead of
+// being looked up again from each child.
+void KeepPlace(RectTransform& r, const Rect& oldParent, const Rect& newParent) {
+    Transform* t = r.GetTransform();
+    if (!t) return;
+    const Vector3 lp = t->LocalPosition();
+    const Vector2 oldRef = ReferenceFor(r, oldParent);
+    const Vector2 ap{lp.x - oldRef.x, lp.y - oldRef.y};
+    const Vector2 ref = ReferenceFor(r, newParent);
+    const Vector3 next{ref.x + ap.x, ref.y + ap.y, lp.z};
+    if (next != lp) t->SetLocalPosition(next);
+    KeepChildrenPlace(r, RectFor(r, oldParent), RectFor(r, newParent));
+}
+
+void KeepChildrenPlace(RectTransform& r, const Rect& before, const Rect& after) {
+    if (after == before) return;
+    detail::PoseChanged();
+    if (Transform* t = r.GetTransform()) {
+        for (int i = 0; i < t->ChildCount(); ++i)
+            if (GameObject* c = t->GetChild(i)->GetGameObject())
+                if (RectTransform* cr = detail::RectTransformOf(c)) KeepPlace(*cr, before, after);
+    }
+    if (after.width != before.width || after.height != before.height) detail::NotifyDimensionsChanged(r.GetGameObject());
+}
+
+}  // namespace
+
+RectTransform* detail::RectTransformOf(const GameObject* go) {
+    if (!go) return nullptr;
+    // RectTransform is final, so an object of exactly its type is the one: comparing the type
+    // records' addresses skips the cast's walk over each component's bases.
+    const std::type_info& want = typeid(RectTransform);
+    const int n = go->ComponentCount();
+    for (int i = 0; i < n; ++i) {
+        Component* c = go->ComponentAt(i);
+        if (c && &typeid(*c) == &want) return static_cast<RectTransform*>(c);
+    }
+    // type records not merged across modules: the general look-up decides
+    return go->GetComponent<RectTransform>();
+}
+
+bool detail::IsTransformComponent(const Component* c) {
+    if (!c) return false;
+    const std::type_info& t = typeid(*c);
+    return &t == &typeid(Transform) || &t == &typeid(RectTransform);
+}
+
 Rect RectTransform::ParentRect() const {
     if (const Transform* t = GetTransform())
         if (const Transform* p = t->Parent())
-            if (const GameObject* pgo = p->GetGameObject())
-                if (const RectTransform* pr = pgo->GetComponent<RectTransform>()) return pr->GetRect();
+            if (const RectTransform* pr = detail::RectTransformOf(p->GetGameObject())) return pr->GetRect();
     return {};
 }
 
-Vector2 RectTransform::AnchorReference(const Rect& parent) const {
-    const float fx = anchor_min_.x + (anchor_max_.x - anchor_min_.x) * pivot_.x;
-    const float fy = anchor_min_.y + (anchor_max_.y - anchor_min_.y) * pivot_.y;
-    return {parent.x + parent.width * fx, parent.y + parent.height * fy};
-}
+Vector2 RectTransform::AnchorReference(const Rect& parent) const { return ReferenceFor(*this, parent); }
 
 Vector2 RectTransform::AnchoredPosition() const {
     const Transform* t = GetTransform();
@@ -64,17 +128,7 @@ void RectTransform::SetAnchoredPosition3D(Vector3 v) {
     }
 }
 
-void RectTransform::ChildrenKeepPlace(const Rect& before) {
-    const Rect after = GetRect();
-    if (after == before) return;
-    detail::PoseChanged();
-    if (Transform* t = GetTransform()) {
-        for (int i = 0; i < t->ChildCount(); ++i)
-            if (GameObject* c = t->GetChild(i)->GetGameObject())
-                if (RectTransform* cr = c->GetComponent<RectTransform>()) cr->ParentRectChanged(before);
-    }
-    if (after.width != before.width || after.height != before.height) detail::NotifyDimensionsChanged(GetGameObject());
-}
+void RectTransform::ChildrenKeepPlace(const Rect& before) { KeepChildrenPlace(*this, before, GetRect()); }
 
 template <class F>
 void RectTransform::Change(F&& change) {
@@ -86,18 +140,7 @@ void RectTransform::Change(F&& change) {
     ChildrenKeepPlace(before);
 }
 
-void RectTransform::ParentRectChanged(const Rect& oldParent) {
-    Transform* t = GetTransform();
-    if (!t) return;
-    const Vector3 lp = t->LocalPosition();
-    const Vector2 oldRef = AnchorReference(oldParent);
-    const Vector2 ap{lp.x - oldRef.x, lp.y - oldRef.y};
-    const float w = size_delta_.x + (anchor_max_.x - anchor_min_.x) * oldParent.width;
-    const float h = size_delta_.y + (anchor_max_.y - anchor_min_.y) * oldParent.height;
-    const Rect before{-pivot_.x * w, -pivot_.y * h, w, h};
-    SetAnchoredPosition(ap);
-    ChildrenKeepPlace(before);
-}
+void RectTransform::ParentRectChanged(const Rect& oldParent) { KeepPlace(*this, oldParent, ParentRect()); }
 
 void RectTransform::SetAnchorMin(Vector2 v) {
     if (v != anchor_min_) Change([&] { anchor_min_ = v; });
@@ -138,12 +181,7 @@ void RectTransform::SetOffsetMax(Vector2 v) {
     SetAnchoredPosition({a.x + d.x * pivot_.x, a.y + d.y * pivot_.y});
 }
 
-Rect RectTransform::GetRect() const {
-    const Rect parent = ParentRect();
-    const float w = size_delta_.x + (anchor_max_.x - anchor_min_.x) * parent.width;
-    const float h = size_delta_.y + (anchor_max_.y - anchor_min_.y) * parent.height;
-    return {-pivot_.x * w, -pivot_.y * h, w, h};
-}
+Rect RectTransform::GetRect() const { return RectFor(*this, ParentRect()); }
 
 void RectTransform::GetLocalCorners(Vector3 (&corners)[4]) const {
     const Rect r = GetRect();

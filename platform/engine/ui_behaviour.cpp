@@ -1,5 +1,6 @@
 #include "platform/engine/ui_behaviour.h"
 
+#include "platform/engine/component_lookup.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
 
@@ -8,8 +9,11 @@ namespace {
 
 template <class F>
 void EachUIBehaviour(GameObject* go, F&& f) {
-    for (int i = 0; i < go->ComponentCount(); ++i)
-        if (auto* b = dynamic_cast<UIBehaviour*>(go->ComponentAt(i)); b && !b->IsDestroyed()) f(b);
+    for (int i = 0; i < go->ComponentCount(); ++i) {
+        Component* c = go->ComponentAt(i);
+        if (!c || detail::IsTransformComponent(c)) continue;  // no cast walk for these
+        if (auto* b = dynamic_cast<UIBehaviour*>(c); b && !b->IsDestroyed()) f(b);
+    }
 }
 
 void CanvasChanged(Transform* t) {

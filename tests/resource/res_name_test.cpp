@@ -3,6 +3,7 @@
 // length around the eight-byte steps of the lowering and with bytes outside ASCII left alone.
 #include <random>
 #include <string>
+#include <vector>
 
 #include "resource_fixture.h"
 
@@ -66,4 +67,26 @@ TEST_F(ResourceTest, GetFilesEveryAssetKindUnderItsOwnTypeName) {
         EXPECT_EQ(h->ResName, expected) << "round " << round;
         EXPECT_EQ(m.Get<HText>(path, name, type, false, false).get(), h.get()) << "round " << round;
     }
+}
+
+TEST_F(ResourceTest, GetKeepsApartNamesThatDifferOnlyInTheirLastBytesOrLength) {
+    // Names of every length around the word steps, against the same name one byte longer, one
+    // byte shorter, with its last byte changed, and with a zero byte added: each its own handle,
+    // found again under its own spelling only. A kind outside the enumeration is filed by number.
+    ResourceManager& m = ResourceManager::Instance();
+    for (size_t n = 2; n <= 40; ++n) {
+        const std::string base(n, 'q');
+        const std::string variants[] = {base, base + "q", base.substr(0, n - 1) + "r", base + std::string(1, '\0'),
+                                        base.substr(0, n - 1)};
+        std::vector<std::shared_ptr<HText>> handles;
+        for (const std::string& v : variants) handles.push_back(m.Get<HText>(v, "", AssetType::eText, false, false));
+        for (size_t i = 0; i < std::size(variants); ++i) {
+            EXPECT_EQ(handles[i]->ResName, variants[i]) << n << " " << i;
+            EXPECT_EQ(m.Get<HText>(variants[i], "", AssetType::eText, false, false).get(), handles[i].get()) << n << " " << i;
+            for (size_t j = 0; j < i; ++j) EXPECT_NE(handles[i].get(), handles[j].get()) << n << " " << i << " " << j;
+        }
+    }
+    auto odd = m.Get<HText>("Odd/Kind", "Kind", static_cast<AssetType>(99), false, false);
+    EXPECT_EQ(odd->ResName, "odd/kind/kind(99)");
+    EXPECT_EQ(m.Get<HText>("odd/KIND", "kInd", static_cast<AssetType>(99), false, false).get(), odd.get());
 }

@@ -2,6 +2,7 @@
 
 #include "platform/engine/console.h"
 #include "platform/engine/instantiate.h"
+#include "platform/engine/component_lookup.h"
 #include "platform/engine/transform.h"
 #include "ui/lists/base_container.h"
 
@@ -64,8 +65,7 @@ bool BaseCell::IsVisible() {
 }
 
 void BaseCell::ApplyRect(engine::GameObject* instance) const {
-    auto* rect = instance->GetComponent<engine::RectTransform>();
-    if (rect) rect->SetSizeDelta(mCellSize);
+    if (auto* rect = engine::detail::RectTransformOf(instance)) rect->SetSizeDelta(mCellSize);
     instance->GetTransform()->SetLocalPosition({mRectPos.x, mRectPos.y, 0});
 }
 
@@ -79,7 +79,7 @@ void BaseCell::Init(engine::RectTransform* parent) {
     engine::GameObject* instance = mSceneObjectPool ? mSceneObjectPool->Pop(prefab)
                                                     : engine::Instantiate(prefab, nullptr, false);
     if (!instance) return;
-    if (auto* rect = instance->GetComponent<engine::RectTransform>()) {
+    if (auto* rect = engine::detail::RectTransformOf(instance)) {
         rect->SetAnchorMax(AnchorMax);
         rect->SetAnchorMin(AnchorMin);
         rect->SetPivot(Pivot);

@@ -94,8 +94,7 @@ void HorizontalContainer::CollectCandidates(std::vector<int>& out) {
 }
 
 float HorizontalContainer::getCurrentScrollIndexValue() {
-    engine::ScrollRect* scroll = ContainerScrollView();
-    const float v = scroll ? scroll->horizontalNormalizedPosition() : 0;
+    const float v = NormalizedPositionAlong(0);
     const float d = mAvalibleScrollDistance;
     const float D = std::fabs(mIsReverse ? d * (1 - v) + BeginOffset.x : d * v + BeginOffset.x);
     if (!mCellDatas) return 0;
@@ -107,8 +106,7 @@ float HorizontalContainer::getCurrentScrollIndexValue() {
 }
 
 void HorizontalContainer::MoveMask() {
-    engine::ScrollRect* scroll = ContainerScrollView();
-    mMaskRect.x = mAvalibleScrollDistance * (scroll ? scroll->horizontalNormalizedPosition() : 0);
+    mMaskRect.x = mAvalibleScrollDistance * NormalizedPositionAlong(0);
 }
 
 void HorizontalContainer::Display(bool forcerefreshcellsize) {

@@ -89,8 +89,7 @@ void HorizontalGridContainer::CollectCandidates(std::vector<int>& out) {
 }
 
 float HorizontalGridContainer::getCurrentScrollIndexValue() {
-    engine::ScrollRect* scroll = ContainerScrollView();
-    const float v = scroll ? scroll->horizontalNormalizedPosition() : 0;
+    const float v = NormalizedPositionAlong(0);
     const float d = mAvalibleScrollDistance;
     const float D = std::fabs(mIsReverse ? d * (1 - v) + BeginOffset.x : d * v + BeginOffset.x);
     if (!mCellDatas || mTotalNumColume == 0) return 0;

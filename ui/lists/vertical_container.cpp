@@ -94,8 +94,7 @@ void VerticalContainer::CollectCandidates(std::vector<int>& out) {
 }
 
 float VerticalContainer::ScrolledDistance() {
-    engine::ScrollRect* scroll = ContainerScrollView();
-    const float v = scroll ? scroll->verticalNormalizedPosition() : 0;
+    const float v = NormalizedPositionAlong(1);
     const float d = mAvalibleScrollDistance;
     return std::fabs(mIsReverse ? d * v + BeginOffset.y : d * (1 - v) + BeginOffset.y);
 }
@@ -111,8 +110,7 @@ float VerticalContainer::getCurrentScrollIndexValue() {
 }
 
 void VerticalContainer::MoveMask() {
-    engine::ScrollRect* scroll = ContainerScrollView();
-    mMaskRect.y = mAvalibleScrollDistance * (1 - (scroll ? scroll->verticalNormalizedPosition() : 0));
+    mMaskRect.y = mAvalibleScrollDistance * (1 - NormalizedPositionAlong(1));
 }
 
 void VerticalContainer::Display(bool forcerefreshcellsize) {

@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -236,6 +237,165 @@ TEST(ScalarReference, FBytesNegativeCursorsFailWithoutTouchingTheStorage) {
                     }
                 }) << c.position << " read width " << width;
                 EXPECT_EQ(b.Position, c.position);
+            }
+        }
+    }
+}
+
+namespace {
+
+// One value of width w (1, 2, 4 or 8) through a FBytes read cursor, a FBytes member call, a
+// ByteData read cursor or a ByteData member call.
+enum class Path { FBytesCursor, FBytesMember, ByteDataCursor, ByteDataMember };
+
+void ReadOne(FBytes& b, Path path, int w) {
+    if (path == Path::FBytesCursor) {
+        FBytes::ReadCursor r(b);
+        switch (w) {
+            case 1: r.ReadByte(); break;
+            case 2: r.ReadShort(); break;
+            case 4: r.ReadInt(); break;
+            default: r.ReadLong(); break;
+        }
+        return;
+    }
+    switch (w) {
+        case 1: b.ReadByte(); break;
+        case 2: b.ReadShort(); break;
+        case 4: b.ReadInt(); break;
+        default: b.ReadLong(); break;
+    }
+}
+
+void ReadOne(ByteData& b, Path path, int w) {
+    if (path == Path::ByteDataCursor) {
+        ByteData::ReadCursor r(b);
+        switch (w) {
+            case 1: r.readByte(); break;
+            case 2: r.readShort(); break;
+            case 4: r.readInt(); break;
+            default: r.readLong(); break;
+        }
+        return;
+    }
+    switch (w) {
+        case 1: b.readByte(); break;
+        case 2: b.readShort(); break;
+        case 4: b.readInt(); break;
+        default: b.readLong(); break;
+    }
+}
+
+void WriteOne(FBytes& b, bool cursor, int w) {
+    if (cursor) {
+        FBytes::WriteCursor c(b);
+        switch (w) {
+            case 1: c.Write(uint8_t{0xA1}); break;
+            case 2: c.Write(int16_t{0x7A1}); break;
+            case 4: c.Write(int32_t{0x7A1}); break;
+            default: c.Write(int64_t{0x7A1}); break;
+        }
+        return;
+    }
+    switch (w) {
+        case 1: b.Write(uint8_t{0xA1}); break;
+        case 2: b.Write(int16_t{0x7A1}); break;
+        case 4: b.Write(int32_t{0x7A1}); break;
+        default: b.Write(int64_t{0x7A1}); break;
+    }
+}
+
+void WriteOne(ByteData& b, bool cursor, int w) {
+    if (cursor) {
+        ByteData::WriteCursor c(b);
+        switch (w) {
+            case 1: c.writeByte(0xA1); break;
+            case 2: c.writeShort(0x7A1); break;
+            case 4: c.writeInt(0x7A1); break;
+            default: c.writeLong(0x7A1); break;
+        }
+        return;
+    }
+    switch (w) {
+        case 1: b.writeByte(0xA1); break;
+        case 2: b.writeShort(0x7A1); break;
+        case 4: b.writeInt(0x7A1); break;
+        default: b.writeLong(0x7A1); break;
+    }
+}
+
+}  // namespace
+
+TEST(ScalarReference, ReadsStopExactlyAtTheStorageEnd) {
+    // A read of w bytes at p succeeds exactly when p + w <= capacity, whatever Length or top say;
+    // a refused one throws and leaves the cursor where it was. Negative cursors never read.
+    constexpr int kCap = 32;
+    for (Path path : {Path::FBytesCursor, Path::FBytesMember, Path::ByteDataCursor, Path::ByteDataMember}) {
+        for (int w : {1, 2, 4, 8}) {
+            for (int start : {kCap - w - 1, kCap - w, kCap - w + 1, kCap - 1, kCap, kCap + 5, -1, -w, INT32_MIN}) {
+                const bool fits = start >= 0 && start + w <= kCap;
+                int after = 0;
+                if (path == Path::FBytesCursor || path == Path::FBytesMember) {
+                    FBytes b(kCap);
+                    b.Position = start;
+                    if (fits) EXPECT_NO_THROW(ReadOne(b, path, w)); else EXPECT_ANY_THROW(ReadOne(b, path, w));
+                    after = b.Position;
+                } else {
+                    ByteData b(kCap);
+                    b.set_position(start);
+                    if (fits) EXPECT_NO_THROW(ReadOne(b, path, w)); else EXPECT_ANY_THROW(ReadOne(b, path, w));
+                    after = b.position();
+                    EXPECT_EQ(b.bytesAvailable, static_cast<uint32_t>(std::abs(static_cast<int64_t>(after))));
+                }
+                EXPECT_EQ(after, fits ? start + w : start) << "path " << static_cast<int>(path) << " width " << w << " at " << start;
+            }
+        }
+    }
+}
+
+TEST(ScalarReference, WritesGrowOnlyWhenTheValueDoesNotFit) {
+    // Writing w bytes at the write end grows the storage only when fewer than w bytes are left
+    // (FBytes to the next power of two, ByteData by 2c + 1), through a cursor and a member call alike.
+    constexpr int kCap = 32;
+    for (bool cursor : {true, false}) {
+        for (int w : {1, 2, 4, 8}) {
+            for (int end : {kCap - w - 1, kCap - w, kCap - w + 1, kCap}) {
+                const bool fits = end + w <= kCap;
+                FBytes f(kCap);
+                f.Position = f.Length = end;
+                WriteOne(f, cursor, w);
+                EXPECT_EQ(f.Capacity(), fits ? kCap : 2 * kCap) << cursor << " " << w << " " << end;
+                EXPECT_EQ(f.Position, end + w);
+                EXPECT_EQ(f.Length, end + w);
+                EXPECT_EQ(f.Data()[end], 0xA1);
+
+                ByteData d(kCap);
+                d.set_top(end);
+                WriteOne(d, cursor, w);
+                EXPECT_EQ(d.capacity(), fits ? kCap : 2 * kCap + 1) << cursor << " " << w << " " << end;
+                EXPECT_EQ(d.top(), end + w);
+                EXPECT_EQ(d.getArray()[static_cast<size_t>(end + w - 1)], 0xA1);
+                EXPECT_EQ(d.bytesAvailable, static_cast<uint32_t>(end + w));
+            }
+            // A Length beyond Position: the room needed is counted from the larger of the two.
+            FBytes f(kCap);
+            f.Position = 0;
+            f.Length = kCap - w + 1;
+            WriteOne(f, cursor, w);
+            EXPECT_EQ(f.Capacity(), 2 * kCap);
+            EXPECT_EQ(f.Length, kCap + 1);
+            // Negative cursors fail through a cursor too, leaving everything as it was.
+            for (int32_t bad : {-1, -w, INT32_MIN}) {
+                FBytes g(kCap);
+                g.Position = bad;
+                EXPECT_ANY_THROW(WriteOne(g, cursor, w));
+                EXPECT_EQ(g.Position, bad);
+                EXPECT_EQ(g.Length, 0);
+                EXPECT_EQ(g.Capacity(), kCap);
+                ByteData d(kCap);
+                d.set_top(bad);
+                EXPECT_ANY_THROW(WriteOne(d, cursor, w));
+                EXPECT_EQ(d.top(), bad);
             }
         }
     }

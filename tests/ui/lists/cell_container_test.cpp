@@ -266,6 +266,71 @@ TEST_F(ContainerTest, AppendsOneByOneCostLittleEachAndCallAsAFullLayoutWould) {
     EXPECT_EQ(fresh->GetSize(), contentSize);
 }
 
+// The container works its normalized position out from the content's offset; it must read what
+// the scroll view itself reads, also past either end, for a content shorter than the viewport,
+// under a moved and scaled parent, and (read from the scroll view) for a rotated content.
+TEST_F(ContainerTest, TheNormalizedPositionIsTheOneTheScrollViewReads) {
+    enum class Kind { Down, Up, Right, Left };
+    struct Row {
+        Kind kind;
+        int cells;
+        Vector2 offset;  // the content's anchored position
+        bool placedParent, rotated;
+        Vector2 contentSize{};  // set from outside (none: the layout's)
+    };
+    const Row rows[] = {
+        {Kind::Down, 10, {0, 0}, false, false},        {Kind::Down, 10, {0, 431.37f}, false, false},
+        {Kind::Down, 10, {0, 860}, false, false},      {Kind::Down, 10, {0, -55.5f}, false, false},
+        {Kind::Down, 10, {0, 1000.25f}, false, false}, {Kind::Down, 1, {0, 0}, false, false},
+        {Kind::Down, 1, {0, 20}, false, false},        {Kind::Down, 1, {0, -20}, false, false},
+        {Kind::Up, 10, {0, -300.5f}, false, false},    {Kind::Up, 10, {0, 40}, false, false},
+        {Kind::Right, 10, {-512.75f, 0}, false, false}, {Kind::Right, 10, {30, 0}, false, false},
+        {Kind::Left, 10, {512.75f, 0}, false, false},  {Kind::Left, 2, {-7, 0}, false, false},
+        {Kind::Down, 10, {0, 431.5f}, true, false},    {Kind::Right, 10, {-200.5f, 0}, true, false},
+        {Kind::Down, 10, {0, 431.37f}, false, true},
+        // a content made shorter than the viewport from outside counts as grown around its pivot
+        {Kind::Down, 1, {0, -10}, false, false, {100, 200}}, {Kind::Down, 1, {0, 10}, false, false, {100, 200}},
+        {Kind::Left, 2, {-10, 0}, false, false, {200, 100}}, {Kind::Up, 1, {0, 10}, false, false, {100, 200}},
+    };
+    for (const Row& row : rows) {
+        Fresh();
+        BaseContainer* c = nullptr;
+        using H = HorizontalContainer;
+        using V = VerticalContainer;
+        switch (row.kind) {
+            case Kind::Down: c = Make<V>({100, 250}); break;
+            case Kind::Up:
+                c = Make<V>({100, 250}, [](V& v) { v.LayoutDirection = V::EVerticalLayoutDirection::BottomToTop; });
+                break;
+            case Kind::Right: c = Make<H>({250, 100}); break;
+            case Kind::Left:
+                c = Make<H>({250, 100}, [](H& h) { h.LayoutDirection = H::EHorizontalLayoutDirection::RightToLeft; });
+                break;
+        }
+        c->SetCellDatas(Cells(c, row.cells, kCell));
+        if (row.placedParent) {
+            GameObject* parent = GameObject::Create("Parent");
+            parent->AddComponent<RectTransform>()->SetSizeDelta({800, 600});
+            parent->GetTransform()->SetPosition({300, 500, 0});
+            parent->GetTransform()->SetLocalScale({2, 2, 1});
+            c->GetTransform()->SetParent(parent->GetTransform(), false);
+        }
+        RectTransform* content = c->RectContentTrasform();
+        if (row.rotated) content->GetTransform()->SetLocalEulerAngles({0, 0, 30});
+        if (row.contentSize != Vector2{}) content->SetSizeDelta(row.contentSize);
+        content->SetAnchoredPosition(row.offset);
+        const Vector2 want = c->ContainerScrollView()->normalizedPosition();
+        const Vector2 got = c->GetScrollNormalizedPosition();
+        const std::string where = "kind " + std::to_string(static_cast<int>(row.kind)) + " cells " +
+                                  std::to_string(row.cells) + " offset " + std::to_string(row.offset.x) + "," +
+                                  std::to_string(row.offset.y);
+        EXPECT_NEAR(got.x, want.x, 1e-5) << where;
+        EXPECT_NEAR(got.y, want.y, 1e-5) << where;
+        EXPECT_EQ(c->NormalizedPositionAlong(0), got.x) << where;
+        EXPECT_EQ(c->NormalizedPositionAlong(1), got.y) << where;
+    }
+}
+
 TEST_F(ContainerTest, DestroyingTheContainerClearsEveryCellAndThePool) {
     auto* c = Make<VerticalContainer>({100, 250});
     c->SetCellDatas(Cells(c, 4, kCell));
