@@ -2,6 +2,9 @@
 // under 300 ns a call), a call on a destroyed target (under 100 ns), and SortChildByZ of 100
 // children (under 20 us, no allocation after the first call: "allocs" counts operator new calls
 // per sort). Lua cases run kLoop calls inside one chunk call; "per_call" is the time a call.
+// Floor_* cases are the Lua interpreter's own cost of the same script form, measured in the same
+// run: a plain userdata whose metatable's __index is a C closure answering from a method table
+// (as the binding's does), its method a bare C function pushing three zeros or doing nothing.
 #include <benchmark/benchmark.h>
 
 #include <lua.hpp>
@@ -22,6 +25,32 @@ namespace {
 
 constexpr int kLoop = 1000;
 
+// The raw floor: r:GetPosition() gives three zeros, r:Nop() nothing; __index as the binding's.
+int RawThreeZeros(lua_State* L) {
+    lua_pushnumber(L, 0);
+    lua_pushnumber(L, 0);
+    lua_pushnumber(L, 0);
+    return 3;
+}
+int RawNop(lua_State*) { return 0; }
+int RawIndex(lua_State* L) {
+    if (lua_gettop(L) != 2) lua_settop(L, 2);
+    lua_rawget(L, lua_upvalueindex(1));
+    return 1;
+}
+void PushRawObject(lua_State* L) {
+    lua_newuserdatauv(L, 16, 0);
+    lua_createtable(L, 0, 1);
+    lua_createtable(L, 0, 2);
+    lua_pushcfunction(L, RawThreeZeros);
+    lua_setfield(L, -2, "GetPosition");
+    lua_pushcfunction(L, RawNop);
+    lua_setfield(L, -2, "Nop");
+    lua_pushcclosure(L, RawIndex, 1);
+    lua_setfield(L, -2, "__index");
+    lua_setmetatable(L, -2);
+}
+
 struct Fixture {
     Fixture() {
         engine::Engine::Reset();
@@ -36,6 +65,8 @@ struct Fixture {
         lua::bind::Conv<engine::GameObject*>::Push(L, gone);
         lua_setglobal(L, "d");
         engine::DestroyImmediate(gone);
+        PushRawObject(L);
+        lua_setglobal(L, "r");
     }
     ~Fixture() { engine::Engine::Reset(); }
     lua::LuaEnv env;
@@ -66,6 +97,8 @@ void Facade_GetPositionFromLua(benchmark::State& state) { RunLoop(state, "x, y, 
 void Facade_DestroyedTargetFromLua(benchmark::State& state) { RunLoop(state, "x, y, z = d:GetPosition()"); }
 // The binding's own floor for comparison: the engine's null test, one result, no facade code.
 void Binding_IsNullFromLua(benchmark::State& state) { RunLoop(state, "x = d:IsNull()"); }
+void Floor_RawMethodThreeResultsFromLua(benchmark::State& state) { RunLoop(state, "x, y, z = r:GetPosition()"); }
+void Floor_RawMethodNothingFromLua(benchmark::State& state) { RunLoop(state, "x = r:Nop()"); }
 
 void Facade_SortChildByZ100(benchmark::State& state) {
     engine::Engine::Reset();
@@ -98,5 +131,7 @@ void Facade_SortChildByZ100(benchmark::State& state) {
 BENCHMARK(Facade_GetPositionFromLua);
 BENCHMARK(Facade_DestroyedTargetFromLua);
 BENCHMARK(Binding_IsNullFromLua);
+BENCHMARK(Floor_RawMethodThreeResultsFromLua);
+BENCHMARK(Floor_RawMethodNothingFromLua);
 BENCHMARK(Facade_SortChildByZ100);
 BENCHMARK_MAIN();

@@ -1,9 +1,12 @@
 #include "platform/lua/lua_bind.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <mutex>
 
 namespace lua::bind {
+
+const char detail::kBoxTag = 0;
 
 namespace {
 
@@ -32,10 +35,6 @@ std::string ArgList(lua_State* L, int from, int n) {
 // Picks the overload for the arguments [1, n]: the first whose arity and types fit, exact arity
 // before forms that leave trailing arguments out.
 const Overload* Pick(const Member& m, lua_State* L, int n) {
-    if (m.overloads.size() == 1) {
-        const Overload* o = m.overloads.front().get();
-        return n >= o->minArgs && n <= o->maxArgs ? o : nullptr;
-    }
     for (const auto& o : m.overloads)
         if (o->maxArgs == n && o->Match(L, n)) return o.get();
     for (const auto& o : m.overloads)
@@ -43,19 +42,21 @@ const Overload* Pick(const Member& m, lua_State* L, int n) {
     return nullptr;
 }
 
-// The C++ part of a bound call: the result count, or -1 with the error object pushed. Every C++
-// local is gone when it returns.
-int CallBody(lua_State* L, const Member& m, const Overload* only, int skip) noexcept {
+// The error "no form takes (...)" for the arguments [1, n]; pushed, -1.
+int NoForm(lua_State* L, const Member& m, int n) noexcept {
     try {
-        const int n = lua_gettop(L) - skip;
-        for (int i = 0; i < skip; ++i) lua_remove(L, 1);
-        const Overload* o = only ? only : Pick(m, L, n);
-        if (!o) {
-            std::string text = m.FullName() + ": no form takes " + ArgList(L, 1, n);
-            lua_pushlstring(L, text.data(), text.size());
-            return -1;
-        }
-        return o->Call(L, n);
+        std::string text = m.FullName() + ": no form takes " + ArgList(L, 1, n);
+        lua_pushlstring(L, text.data(), text.size());
+    } catch (...) {
+        lua_pushliteral(L, "no form takes these arguments");
+    }
+    return -1;
+}
+
+// Inside a catch handler of a call of `m`: the error object of the exception being handled; pushed, -1.
+int Failure(lua_State* L, const Member& m) noexcept {
+    try {
+        throw;
     } catch (const ArgError& e) {
         try {
             std::string text = m.FullName() + ": bad argument #" + std::to_string(e.index) + " (" + e.expected +
@@ -64,7 +65,6 @@ int CallBody(lua_State* L, const Member& m, const Overload* only, int skip) noex
         } catch (...) {
             lua_pushliteral(L, "bad argument");
         }
-        return -1;
     } catch (const LuaException& e) {
         // a Lua error of a nested call: raised again as the Lua error it was
         try {
@@ -72,10 +72,31 @@ int CallBody(lua_State* L, const Member& m, const Overload* only, int skip) noex
         } catch (...) {
             lua_pushliteral(L, "Lua error");
         }
-        return -1;
     } catch (...) {
         lua::detail::PushException(L, std::current_exception());
-        return -1;
+    }
+    return -1;
+}
+
+// The C++ part of a bound call: the result count, or -1 with the error object pushed. Every C++
+// local is gone when it returns.
+int CallBody(lua_State* L, const Member& m, const Overload* only, int skip) noexcept {
+    try {
+        const int n = lua_gettop(L) - skip;
+        for (int i = 0; i < skip; ++i) lua_remove(L, 1);
+        const Overload* o = only;
+        if (!o) {
+            if (m.overloads.size() == 1) {  // most members: no choice to make
+                o = m.overloads.front().get();
+                if (n < o->minArgs || n > o->maxArgs) o = nullptr;
+            } else {
+                o = Pick(m, L, n);
+            }
+        }
+        if (!o) return NoForm(L, m, n);
+        return o->Call(L, n);
+    } catch (...) {
+        return Failure(L, m);
     }
 }
 
@@ -91,7 +112,15 @@ int DispatchCall(lua_State* L) {  // __call of a class table: the table is not a
     return r < 0 ? lua_error(L) : r;
 }
 
+// The function that calls member `m`: its sole form's direct entry when it has one, else `f`
+// (the general dispatcher by default) with the member as upvalue.
 void PushDispatch(lua_State* L, const Member* m, lua_CFunction f = Dispatch) {
+    if (f == Dispatch && m->overloads.size() == 1 && m->overloads.front()->direct) {
+        lua_pushlightuserdata(L, m->overloads.front().get());
+        lua_pushlightuserdata(L, const_cast<Member*>(m));
+        lua_pushcclosure(L, m->overloads.front()->direct, 2);
+        return;
+    }
     lua_pushlightuserdata(L, const_cast<Member*>(m));
     lua_pushcclosure(L, f, 1);
 }
@@ -199,11 +228,12 @@ int BoxEq(lua_State* L) {
     return 1;
 }
 
-// The binding's metatables hold the address of kBoxTag (a light userdata no script can make) at
-// this array index: the test of every bound call's arguments reads it from the metatable's array
-// part instead of looking a light-userdata key up in its hash part.
-const char kBoxTag = 0;
+// The metatables hold the boxes' tag at this array index too, for what inspects them (ToBox reads
+// the tag from the box itself, no metatable).
+using detail::BoxCell;
+using detail::kBoxTag;
 constexpr lua_Integer kBoxTagIndex = 1;
+static_assert(offsetof(BoxCell, box) == 0, "a box's userdata address is the Box's");
 
 // The metatable of class `cls` in this state, made on first use; pushed.
 void PushMeta(lua_State* L, const ClassInfo* cls) {
@@ -278,8 +308,9 @@ void PushMeta(lua_State* L, const ClassInfo* cls) {
 }
 
 Box* NewBox(lua_State* L, const ClassInfo* cls) {
-    void* mem = lua_newuserdatauv(L, sizeof(Box), 0);
-    auto* b = new (mem) Box{cls, nullptr, {}, {}, false};
+    auto* cell = static_cast<BoxCell*>(lua_newuserdatauv(L, sizeof(BoxCell), 0));
+    cell->tag = &kBoxTag;
+    auto* b = new (&cell->box) Box{cls, nullptr, {}, {}, false};
     PushMeta(L, cls);
     lua_setmetatable(L, -2);
     return b;
@@ -382,6 +413,14 @@ int UtilTypeOf(lua_State* L) {  // the class table of an object, nil for others
 
 }  // namespace
 
+int detail::NoFormTakes(lua_State* L, int n) noexcept {
+    return NoForm(L, *static_cast<const Member*>(lua_touserdata(L, lua_upvalueindex(2))), n);
+}
+
+int detail::PushCallFailure(lua_State* L) noexcept {
+    return Failure(L, *static_cast<const Member*>(lua_touserdata(L, lua_upvalueindex(2))));
+}
+
 // ---- descriptions ---------------------------------------------------------------------------------
 
 std::string Member::FullName() const { return (owner ? owner->fullName : std::string("?")) + "." + name; }
@@ -459,15 +498,6 @@ const ClassInfo* ClassOfTable(lua_State* L, int idx) {
 const char* LuaTypeName(lua_State* L, int idx) {
     if (const Box* b = ToBox(L, idx)) return b->cls->fullName.empty() ? "object" : b->cls->fullName.c_str();
     return luaL_typename(L, idx);
-}
-
-Box* ToBox(lua_State* L, int idx) {
-    if (lua_type(L, idx) != LUA_TUSERDATA || !lua_getmetatable(L, idx)) return nullptr;
-    const bool tagged = lua_rawgeti(L, -1, kBoxTagIndex) == LUA_TLIGHTUSERDATA && lua_touserdata(L, -1) == &kBoxTag;
-    lua_pop(L, 2);
-    if (!tagged) return nullptr;
-    auto* b = static_cast<Box*>(lua_touserdata(L, idx));
-    return b->cls ? b : nullptr;
 }
 
 void* CastBox(const Box* box, const ClassInfo* target) {

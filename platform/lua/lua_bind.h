@@ -64,6 +64,10 @@ struct Overload {
     virtual bool Match(lua_State* L, int n) const = 0;
     // Runs it on the arguments [1, n]; gives the number of results pushed. Throws.
     virtual int Call(lua_State* L, int n) const = 0;
+    // The C function that makes the whole call when this is its member's only form (upvalue 1 this
+    // overload, 2 the member), with no choice of form and no virtual call; null: the general
+    // dispatcher serves it.
+    lua_CFunction direct = nullptr;
 };
 
 struct Member {
@@ -122,8 +126,24 @@ struct Box {
     bool engine;
 };
 
-// The box at `idx`; null for anything else.
-Box* ToBox(lua_State* L, int idx);
+namespace detail {
+// A box's userdata is a BoxCell: the Box, then the address of kBoxTag. Only a full userdata of
+// exactly this size whose tag word holds that address is a box: no script can make one (a light
+// userdata has no size, a foreign userdata neither the size nor the tag).
+extern const char kBoxTag;
+struct BoxCell {
+    Box box;
+    const char* tag;
+};
+}  // namespace detail
+
+// The box at `idx`; null for anything else (also for a box its finalizer has run on).
+inline Box* ToBox(lua_State* L, int idx) {
+    void* p = lua_touserdata(L, idx);  // full or light userdata; null for every other value
+    if (!p || lua_rawlen(L, idx) != sizeof(detail::BoxCell)) return nullptr;  // a light one has length 0
+    auto* cell = static_cast<detail::BoxCell*>(p);
+    return cell->tag == &detail::kBoxTag && cell->box.cls ? &cell->box : nullptr;
+}
 // The object at `idx` as a `target`-class pointer: null for nil, for a destroyed engine object, or
 // (with `fits` false) for a value of another class.
 void* CastBox(const Box* box, const ClassInfo* target);
@@ -845,16 +865,41 @@ template <class R, class C, class... P>
 struct Fn<R (C::*)(P...) noexcept> : Fn<R (C::*)(P...)> {};
 template <class R, class C, class... P>
 struct Fn<R (C::*)(P...) const noexcept> : Fn<R (C::*)(P...)> {};
+// For a member's sole form called through Overload::direct (upvalue 2 the member): the general
+// dispatcher's error for `n` arguments that the form does not take, and, inside a catch handler,
+// the error object for the exception being handled. Each pushes it and gives -1.
+int NoFormTakes(lua_State* L, int n) noexcept;
+int PushCallFailure(lua_State* L) noexcept;
+
+// The direct entry of overload O (a final class): the arity test, then O's Call.
+template <class O>
+int DirectBody(lua_State* L) noexcept {
+    const auto* o = static_cast<const O*>(lua_touserdata(L, lua_upvalueindex(1)));
+    const int n = lua_gettop(L);
+    if (n < o->minArgs || n > o->maxArgs) return NoFormTakes(L, n);
+    try {
+        return o->O::Call(L, n);
+    } catch (...) {
+        return PushCallFailure(L);
+    }
+}
+template <class O>
+int Direct(lua_State* L) {  // no C++ local is alive when the error is raised
+    const int r = DirectBody<O>(L);
+    return r < 0 ? lua_error(L) : r;
+}
+
 template <class F, class Args>
 struct FreeOverload;
 
 // A free function (static method, constructor or facade method whose first parameter is self).
 template <class F, class... P>
-struct FreeOverload<F, ArgsOf<P...>> : Overload {
+struct FreeOverload<F, ArgsOf<P...>> final : Overload {
     F f;
     explicit FreeOverload(F fn) : f(std::move(fn)) {
         minArgs = Params<P...>::MinIn();
         maxArgs = Params<P...>::kIn;
+        direct = &Direct<FreeOverload>;
     }
     bool Match(lua_State* L, int n) const override {
         return MatchArgs<P...>(L, 1, n, std::index_sequence_for<P...>{});
@@ -869,11 +914,12 @@ template <class C, class M, class Args>
 struct MemberOverload;
 
 template <class C, class M, class... P>
-struct MemberOverload<C, M, ArgsOf<P...>> : Overload {
+struct MemberOverload<C, M, ArgsOf<P...>> final : Overload {
     M m;
     explicit MemberOverload(M method) : m(method) {
         minArgs = 1 + Params<P...>::MinIn();
         maxArgs = 1 + Params<P...>::kIn;
+        direct = &Direct<MemberOverload>;
     }
     bool Match(lua_State* L, int n) const override {
         return Param<C&>::Is(L, 1) && MatchArgs<P...>(L, 2, n, std::index_sequence_for<P...>{});

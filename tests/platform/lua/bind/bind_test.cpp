@@ -4,6 +4,7 @@
 
 #include <lua.hpp>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -225,6 +226,35 @@ TEST_F(BindTest, OnlyTheBindingsOwnObjectsPassAsBoundObjects) {
         r[#r + 1] = c.value
         return table.concat(r, ",")
     )"), "nil,nil,function,false,false,false,file,7");
+}
+
+TEST_F(BindTest, NoForeignUserdataPassesAsABoundObject) {
+    // Userdata of every small size (a box's among them) filled with a pattern, and light userdata
+    // holding pointers no one may read through: each is refused as self, reads as no bound object,
+    // and no call reads memory through it.
+    lua_State* L = env.L();
+    lua_newtable(L);
+    int n = 0;
+    for (std::size_t size = 0; size <= 160; ++size) {
+        auto* bytes = static_cast<unsigned char*>(lua_newuserdatauv(L, size, 0));
+        for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<unsigned char>(0xA5 ^ i);
+        lua_rawseti(L, -2, ++n);
+    }
+    for (std::uintptr_t p : {std::uintptr_t{1}, std::uintptr_t{0x10}, ~std::uintptr_t{0}}) {
+        lua_pushlightuserdata(L, reinterpret_cast<void*>(p));
+        lua_rawseti(L, -2, ++n);
+    }
+    lua_setglobal(L, "values");
+    EXPECT_EQ(Text(R"(
+        local c = Test.Space.Counter(1)
+        local taken = {}
+        for i, v in ipairs(values) do
+            if pcall(c.Put, v, 1) or pcall(c.Split, v, 2) or qnbind.typeof(v) ~= nil or qnbind.IsNull(v) then
+                taken[#taken + 1] = i
+            end
+        end
+        return #values .. ":" .. table.concat(taken, ",") .. ":" .. c.value
+    )"), std::to_string(n) + "::1");
 }
 
 TEST_F(BindTest, EngineObjectsKeepOneLuaValueAndReadNullOnceDestroyed) {
