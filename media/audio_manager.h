@@ -43,7 +43,7 @@ private:
     struct Sound {
         engine::Ref<engine::AudioSource> source;
         float volumeAdj = 1;
-        std::shared_ptr<ResourceLoad::ResRef> ref;  // the clip's handle
+        std::shared_ptr<ResourceLoad::ResRef> ref{};  // the clip's handle
     };
     Sound& FreeSound(engine::AudioSource* selfSource);
     engine::Routine WaitEnd(engine::Ref<engine::AudioSource> source, std::shared_ptr<engine::AudioClip> clip,
