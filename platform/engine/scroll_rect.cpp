@@ -81,9 +81,17 @@ ScrollRect::Bounds ScrollRect::GetContentBounds() const {
     RectTransform* view = viewRect();
     RectTransform* c = content.Get();
     if (!view || !c) return {};
+    const Transform* ct = c->GetTransform();
+    const Transform* vt = view->GetTransform();
+    if (ct && ct->Parent() == vt && ct->LocalRotation() == Quaternion::Identity() && ct->LocalScale() == Vector3::One()) {
+        // a content hanging plainly under the view: its rectangle moved by its local position,
+        // without the round trip of its corners through world space
+        const Rect r = c->GetRect();
+        const Vector3 lp = ct->LocalPosition();
+        return {{lp.x + r.XMin(), lp.y + r.YMin()}, {lp.x + r.XMax(), lp.y + r.YMax()}};
+    }
     Vector3 corners[4];
     c->GetWorldCorners(corners);
-    const Transform* vt = view->GetTransform();
     Bounds b;
     b.min = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
     b.max = {std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};

@@ -191,64 +191,15 @@ BaseContainer::CellPtr BaseContainer::GetCellWithIndex(int index) const {
 
 // ---- position and display ----
 
-namespace {
-
-// One axis of the scroll view's normalized position for a content hanging unrotated and unscaled
-// right under the viewport: the content's rectangle in the viewport's space is its own rectangle
-// `cr` moved by its local position `lp`; one shorter than the viewport `vr` counts as the
-// viewport's length, grown around the content's pivot (the scroll view's arithmetic).
-float PlainAxisPosition(int axis, const engine::Rect& vr, const engine::Rect& cr, const engine::Vector3& lp,
-                        Vector2 pivot) {
-    const float at = axis == 0 ? lp.x : lp.y;
-    const float viewMin = axis == 0 ? vr.XMin() : vr.YMin();
-    const float viewSize = (axis == 0 ? vr.XMax() : vr.YMax()) - viewMin;
-    float contentMin = at + (axis == 0 ? cr.XMin() : cr.YMin());
-    float contentMax = at + (axis == 0 ? cr.XMax() : cr.YMax());
-    const float excess = viewSize - (contentMax - contentMin);
-    if (excess > 0) {
-        const float shift = excess * (axis == 0 ? pivot.x : pivot.y);
-        contentMin -= shift;
-        contentMax += excess - shift;
-    }
-    const float hidden = (contentMax - contentMin) - viewSize;
-    if (hidden <= 0) return viewMin > contentMin ? 1.0f : 0.0f;
-    return (viewMin - contentMin) / hidden;
-}
-
-}  // namespace
-
-engine::RectTransform* BaseContainer::PlainContent(engine::ScrollRect* scroll) const {
-    engine::RectTransform* view = mRootRectContentTrasform.Get();
-    engine::RectTransform* content = scroll->content.Get();
-    const engine::Transform* ct = content ? content->GetTransform() : nullptr;
-    if (!view || !ct) return nullptr;
-    // the scroll view's viewport: its own, else the rect of its object
-    const engine::RectTransform* own = scroll->viewport.Get();
-    const bool sameView = own ? own == view : scroll->GetGameObject() == GetGameObject();
-    if (!sameView || ct->Parent() != view->GetTransform() || ct->LocalRotation() != engine::Quaternion::Identity() ||
-        ct->LocalScale() != engine::Vector3::One())
-        return nullptr;
-    return content;
-}
-
 Vector2 BaseContainer::GetScrollNormalizedPosition() {
     engine::ScrollRect* scroll = ContainerScrollView();
-    if (!scroll) return {0, 0};
-    engine::RectTransform* content = PlainContent(scroll);
-    if (!content) return scroll->normalizedPosition();
-    const engine::Rect vr = mRootRectContentTrasform->GetRect();
-    const engine::Rect cr = content->GetRect();
-    const engine::Vector3 lp = content->GetTransform()->LocalPosition();
-    return {PlainAxisPosition(0, vr, cr, lp, content->Pivot()), PlainAxisPosition(1, vr, cr, lp, content->Pivot())};
+    return scroll ? scroll->normalizedPosition() : Vector2{0, 0};
 }
 
 float BaseContainer::NormalizedPositionAlong(int axis) {
     engine::ScrollRect* scroll = ContainerScrollView();
     if (!scroll) return 0;
-    engine::RectTransform* content = PlainContent(scroll);
-    if (!content) return axis == 0 ? scroll->horizontalNormalizedPosition() : scroll->verticalNormalizedPosition();
-    return PlainAxisPosition(axis, mRootRectContentTrasform->GetRect(), content->GetRect(),
-                             content->GetTransform()->LocalPosition(), content->Pivot());
+    return axis == 0 ? scroll->horizontalNormalizedPosition() : scroll->verticalNormalizedPosition();
 }
 
 Vector2 BaseContainer::GetSize() const {

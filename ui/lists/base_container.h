@@ -83,9 +83,6 @@ public:
     // ---- position and display ----
     engine::Vector2 GetScrollNormalizedPosition();  // (0, 0) without a scroll view
     // One axis (0: x, 1: y) of the scroll view's normalized position, 0 without a scroll view.
-    // While the content hangs unrotated and unscaled right under the viewport (the container's
-    // own rect) it is worked out from the content's offset and size, as the scroll view measures
-    // it, without the scroll view's walk over world corners; otherwise the scroll view reads it.
     float NormalizedPositionAlong(int axis);
     engine::Vector2 GetSize() const;                 // the content's size delta
     // Stops a running move tween (without completing it); true when index is in [0, count).
@@ -226,10 +223,6 @@ private:
     std::uint64_t mAreaEpoch = 1;
     std::vector<BaseCell*> mShownCells;
     std::vector<int> mStepCells, mStepMerged;  // scratch of the display step
-
-    // The content when it hangs unrotated and unscaled right under the viewport of `scroll` (the
-    // container's own rect), so that the normalized position follows from its offset; else null.
-    engine::RectTransform* PlainContent(engine::ScrollRect* scroll) const;
     bool mInStep = false;
 };
 

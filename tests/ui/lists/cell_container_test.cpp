@@ -266,9 +266,9 @@ TEST_F(ContainerTest, AppendsOneByOneCostLittleEachAndCallAsAFullLayoutWould) {
     EXPECT_EQ(fresh->GetSize(), contentSize);
 }
 
-// The container works its normalized position out from the content's offset; it must read what
-// the scroll view itself reads, also past either end, for a content shorter than the viewport,
-// under a moved and scaled parent, and (read from the scroll view) for a rotated content.
+// The container's normalized position, whole and by axis, is what its scroll view reads, also past
+// either end, for a content shorter than the viewport, under a moved and scaled parent, and for a
+// rotated content (which the scroll view measures through world space).
 TEST_F(ContainerTest, TheNormalizedPositionIsTheOneTheScrollViewReads) {
     enum class Kind { Down, Up, Right, Left };
     struct Row {

@@ -135,6 +135,35 @@ TEST_F(ScrollRectTest, NormalizedPositionAndScrollbar) {
     EXPECT_FLOAT_EQ(Y(), 1125);
 }
 
+// A content right under the view is measured from its rectangle and local position; the same
+// content one plain holder further down is measured through world space: both read alike.
+TEST_F(ScrollRectTest, AContentUnderTheViewReadsAsThroughWorldSpace) {
+    scroll->horizontal = true;
+    struct Row {
+        Vector2 size, offset;
+    };
+    const Row rows[] = {{{400, 2000}, {0, 0}},      {{400, 2000}, {0, 1500}},  {{400, 2000}, {0, 437.3f}},
+                        {{900, 2000}, {-250.5f, 80}}, {{300, 200}, {20, -40}}, {{400, 2000}, {0, 2100}}};
+    auto* holder = GameObject::Create("Holder")->AddComponent<RectTransform>();
+    holder->GetTransform()->SetParent(viewport->GetTransform(), false);
+    holder->SetAnchorMin({0, 0});
+    holder->SetAnchorMax({1, 1});
+    holder->SetPivot({0, 1});
+    holder->SetSizeDelta({0, 0});
+    holder->SetAnchoredPosition({0, 0});
+    for (const Row& row : rows) {
+        content->GetTransform()->SetParent(viewport->GetTransform(), false);
+        content->SetSizeDelta(row.size);
+        content->SetAnchoredPosition(row.offset);
+        const Vector2 direct = scroll->normalizedPosition();
+        content->GetTransform()->SetParent(holder->GetTransform(), false);
+        content->SetAnchoredPosition(row.offset);
+        const Vector2 world = scroll->normalizedPosition();
+        EXPECT_NEAR(direct.x, world.x, 1e-5) << row.offset.x << "," << row.offset.y;
+        EXPECT_NEAR(direct.y, world.y, 1e-5) << row.offset.x << "," << row.offset.y;
+    }
+}
+
 TEST_F(ScrollRectTest, ADragThroughTheEventSystemFlings) {
     input.Press({800, 300});
     input.MoveTo({800, 320}, 1);  // past the drag threshold
