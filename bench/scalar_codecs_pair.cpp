@@ -17,7 +17,7 @@ constexpr int kCount = 4096;
 
 // Every measured loop, hand-written or not, starts on a 64-byte line: one that happens to cross a
 // line runs at about half speed on the machines measured, which says nothing about the code in it.
-#define QN_SCALAR __attribute__((noinline, optimize("no-tree-vectorize", "align-loops=64")))
+#define QN_SCALAR __attribute__((noinline, optimize("no-tree-vectorize", "align-loops=64", "align-jumps=64")))
 
 template <class T>
 QN_SCALAR void HandWrite(uint8_t* p, int n) {

@@ -237,24 +237,30 @@ public:
         b_.Refresh();
     }
 
-    bool readBoolean() { return Take(1)[0] != 0; }
-    int8_t readByte() { return static_cast<int8_t>(Take(1)[0]); }
-    int readUnsignedByte() { return Take(1)[0]; }
-    int readUnsignedShort() { return GetBE<uint16_t>(Take(2)); }
-    int16_t readShort() { return static_cast<int16_t>(GetBE<uint16_t>(Take(2))); }
-    char16_t readChar() { return static_cast<char16_t>(GetBE<uint16_t>(Take(2))); }
-    int32_t readInt() { return static_cast<int32_t>(GetBE<uint32_t>(Take(4))); }
-    int64_t readLong() { return static_cast<int64_t>(GetBE<uint64_t>(Take(8))); }
-    float readFloat() { uint32_t u = GetBE<uint32_t>(Take(4)); float f; std::memcpy(&f, &u, 4); return f; }
-    double readDouble() { uint64_t u = GetBE<uint64_t>(Take(8)); double d; std::memcpy(&d, &u, 8); return d; }
+    bool readBoolean() { return Take<1>()[0] != 0; }
+    int8_t readByte() { return static_cast<int8_t>(Take<1>()[0]); }
+    int readUnsignedByte() { return Take<1>()[0]; }
+    int readUnsignedShort() { return GetBE<uint16_t>(Take<2>()); }
+    int16_t readShort() { return static_cast<int16_t>(GetBE<uint16_t>(Take<2>())); }
+    char16_t readChar() { return static_cast<char16_t>(GetBE<uint16_t>(Take<2>())); }
+    int32_t readInt() { return static_cast<int32_t>(GetBE<uint32_t>(Take<4>())); }
+    int64_t readLong() { return static_cast<int64_t>(GetBE<uint64_t>(Take<8>())); }
+    float readFloat() { return std::bit_cast<float>(GetBE<uint32_t>(Take<4>())); }
+    double readDouble() { return std::bit_cast<double>(GetBE<uint64_t>(Take<8>())); }
 
 private:
-    // n bytes at position, which then moves past them; beyond the storage a bounds failure, with
+    // N bytes at position, which then moves past them; beyond the storage a bounds failure, with
     // position left alone. Position is taken as an unsigned 32-bit value (a negative one never fits).
-    const uint8_t* Take(int n) {
-        if (!run_.Advance(static_cast<uint32_t>(n))) [[unlikely]]
-            FailTakeAt(b_, static_cast<int>(run_.Pos(b_.array.data())), n);
-        return run_.Last(static_cast<uint32_t>(n));
+    template <int N>
+    const uint8_t* Take() {
+        if (!run_.Advance(N)) [[unlikely]]
+            FailTakeAt(b_, static_cast<int>(run_.Pos(b_.array.data())), N);
+        const uint8_t* p = run_.Last(N);
+        // A narrow value is swapped (and widened) in a register of its own: without this, GCC loads
+        // it into the register of the cursor's copy and keeps the cursor in a second one, two moves
+        // a value.
+        if constexpr (N < 8) asm("" : "+r"(p));
+        return p;
     }
 
     ByteData& b_;

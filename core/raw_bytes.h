@@ -52,7 +52,13 @@ inline U LoadNative(const uint8_t* p) {
 // U is an unsigned integer type of 1, 2, 4 or 8 bytes.
 template <class U>
 inline void StoreBE(uint8_t* p, U v) {
-    detail::StoreNative<U>(p, std::endian::native == std::endian::little ? detail::Swap(v) : v);
+    if constexpr (sizeof(U) == 2 && std::endian::native == std::endian::little) {
+        // The swapped bytes come out of a 32-bit swap: a rotate of a 16-bit register costs a merge
+        // with the register's upper bits, which halves the speed of a run of 16-bit stores.
+        detail::StoreNative<uint16_t>(p, static_cast<uint16_t>(__builtin_bswap32(static_cast<uint32_t>(static_cast<uint16_t>(v)) << 16)));
+    } else {
+        detail::StoreNative<U>(p, std::endian::native == std::endian::little ? detail::Swap(v) : v);
+    }
 }
 template <class U>
 inline void StoreLE(uint8_t* p, U v) {
@@ -61,7 +67,10 @@ inline void StoreLE(uint8_t* p, U v) {
 template <class U>
 inline U LoadBE(const uint8_t* p) {
     U v = detail::LoadNative<U>(p);
-    return std::endian::native == std::endian::little ? detail::Swap(v) : v;
+    if constexpr (sizeof(U) == 2 && std::endian::native == std::endian::little)
+        return static_cast<U>(__builtin_bswap32(static_cast<uint32_t>(static_cast<uint16_t>(v))) >> 16);  // see StoreBE
+    else
+        return std::endian::native == std::endian::little ? detail::Swap(v) : v;
 }
 template <class U>
 inline U LoadLE(const uint8_t* p) {

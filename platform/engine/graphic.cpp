@@ -1,5 +1,9 @@
 #include "platform/engine/graphic.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -40,6 +44,42 @@ void VertexHelper::AddUIVertexQuad(const UIVertex (&quad)[4]) {
     verts_.insert(verts_.end(), std::begin(quad), std::end(quad));
     const int six[6] = {start, start + 1, start + 2, start + 2, start + 3, start};
     indices_.insert(indices_.end(), std::begin(six), std::end(six));
+}
+
+VertexHelper::QuadWriter::QuadWriter(VertexHelper& vh, int quads) {
+    const std::size_t first = vh.verts_.size(), n = 4 * static_cast<std::size_t>(std::max(quads, 0));
+    vh.verts_.resize(first + n);  // unfilled: every Put writes its four vertices whole
+    vh.indices_.reserve(vh.indices_.size() + 6 * n / 4);
+    for (std::size_t v = first; v < first + n; v += 4) {
+        const int s = static_cast<int>(v);
+        const int six[6] = {s, s + 1, s + 2, s + 2, s + 3, s};
+        vh.indices_.insert(vh.indices_.end(), std::begin(six), std::end(six));
+    }
+    next_ = vh.verts_.data() + first;
+    // Four vertices are 432 bytes, 27 lanes of 16: a run that starts on a lane stays on lanes.
+    static_assert(4 * sizeof(UIVertex) % 16 == 0);
+#if defined(__SSE2__)
+    stream_ = n * sizeof(UIVertex) >= kStreamBytes && reinterpret_cast<std::uintptr_t>(next_) % 16 == 0;
+#else
+    stream_ = false;
+#endif
+}
+
+VertexHelper::QuadWriter::~QuadWriter() {
+#if defined(__SSE2__)
+    if (stream_) _mm_sfence();
+#endif
+}
+
+void VertexHelper::QuadWriter::Stream(UIVertex* to, const UIVertex (&quad)[4]) {
+#if defined(__SSE2__)
+    const auto* from = reinterpret_cast<const unsigned char*>(quad);
+    auto* dst = reinterpret_cast<__m128i*>(to);
+    for (std::size_t i = 0; i < 4 * sizeof(UIVertex) / 16; ++i)
+        _mm_stream_si128(dst + i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * i)));
+#else
+    std::copy(std::begin(quad), std::end(quad), to);
+#endif
 }
 
 void VertexHelper::GetUIVertexStream(std::vector<UIVertex>& stream) const {

@@ -10,8 +10,12 @@
 // before its children), -1 while it is not drawn.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/canvas_update_registry.h"
@@ -36,9 +40,30 @@ struct UIVertex {
     static UIVertex simpleVert() { return {}; }
 };
 
+// Storage that grows without filling what it adds: every vertex added is then written whole.
+template <class T>
+struct VertexAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = VertexAllocator<U>;
+    };
+    VertexAllocator() = default;
+    template <class U>
+    VertexAllocator(const VertexAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U*) noexcept {}
+    template <class U, class... A>
+    void construct(U* p, A&&... a) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+};
+
 // Vertices and triangle indices under construction. Clear keeps the capacity.
 class VertexHelper {
 public:
+    using VertexList = std::vector<UIVertex, VertexAllocator<UIVertex>>;
+    class QuadWriter;
+
     void Clear() {
         verts_.clear();
         indices_.clear();
@@ -56,12 +81,36 @@ public:
     void GetUIVertexStream(std::vector<UIVertex>& stream) const;
     // Replaces the content with a triangle list: every three vertices one triangle.
     void AddUIVertexTriangleStream(const std::vector<UIVertex>& stream);
-    const std::vector<UIVertex>& Vertices() const { return verts_; }
+    const VertexList& Vertices() const { return verts_; }
     const std::vector<int>& Indices() const { return indices_; }
 
 private:
-    std::vector<UIVertex> verts_;
+    VertexList verts_;
     std::vector<int> indices_;
+};
+
+// Adds a known number of quads, each as AddUIVertexQuad would, written straight into the helper's
+// storage: exactly `quads` Put calls follow. A run of quads larger than the caches is written past
+// them (streaming stores: no line is read before it is overwritten), fenced when the writer ends.
+class VertexHelper::QuadWriter {
+public:
+    QuadWriter(VertexHelper& vh, int quads);
+    ~QuadWriter();
+    QuadWriter(const QuadWriter&) = delete;
+    QuadWriter& operator=(const QuadWriter&) = delete;
+    void Put(const UIVertex (&quad)[4]) {
+        if (stream_) Stream(next_, quad);
+        else std::copy(std::begin(quad), std::end(quad), next_);
+        next_ += 4;
+    }
+
+    // Runs of at least this many bytes of vertices are streamed.
+    static constexpr std::size_t kStreamBytes = std::size_t{16} << 20;
+
+private:
+    static void Stream(UIVertex* to, const UIVertex (&quad)[4]);
+    UIVertex* next_;
+    bool stream_;
 };
 
 // Keeps what a graphic gave it: vertices, indices, materials (with the texture), colour, clipping

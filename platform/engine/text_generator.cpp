@@ -233,53 +233,59 @@ void Classify(std::u16string_view text, const TextGenerationSettings& s, int siz
             i += static_cast<std::size_t>(t.len) - 1;
         }
     }
-    // The units, with the state of the tags open around them.
+    // The units, with the state of the tags open around them. The state lives in locals: a glyph
+    // store (its colour is bytes) could otherwise change anything, so it would be read back per unit.
     thread_local std::vector<int> sizes;
     thread_local std::vector<Color32> colors;
     sizes.assign(1, size);
     colors.assign(1, base);
+    int sz = size;
+    Color32 color = base;
     int bold = baseBold ? 1 : 0;
+    const bool lacks = font != nullptr && !font->missingCharacters.empty();
+    TextGenerator::Glyph* const out = glyphs.data();
     std::size_t t = 0;
     for (std::size_t i = 0; i < n;) {
         while (t < tags.size() && static_cast<std::size_t>(tags[t].start) < i) ++t;
-        if (t < tags.size() && static_cast<std::size_t>(tags[t].start) == i && tags[t].matched) {
-            const Tag& tag = tags[t];
-            const Color32 c = colors.back();
-            const int sz = sizes.back();
-            for (int k = 0; k < tag.len; ++k) glyphs[i + static_cast<std::size_t>(k)] = {0, sz, c, kTag};
-            switch (tag.kind) {
-                case kBold: bold += tag.close ? -1 : 1; break;
-                case kItalic: break;
-                case kSize:
-                    if (tag.close) sizes.pop_back();
-                    else sizes.push_back(static_cast<int>(std::lround(static_cast<float>(tag.value) * scale)));
-                    break;
-                case kColor:
-                    if (tag.close) {
-                        colors.pop_back();
-                    } else {
-                        Color32 tc = tag.color;
-                        tc.a = static_cast<std::uint8_t>(tc.a * base.a / 255);
-                        colors.push_back(tc);
-                    }
-                    break;
-                case kQuad:
-                    glyphs[i] = {std::round(static_cast<float>(tag.value) * scale), sz, c, kImage};
-                    break;
+        // Plain units up to the next tag (an unmatched tag's first unit is plain too).
+        std::size_t stop = t < tags.size() ? static_cast<std::size_t>(tags[t].start) : n;
+        if (stop == i && !tags[t].matched) stop = i + 1;
+        const FontStyle style = bold > 0 ? FontStyle::Bold : FontStyle::Normal;
+        for (; i < stop; ++i) {
+            const char16_t u = text[i];
+            if (u == u'\n') {
+                out[i] = {0, sz, color, kLineFeed};
+            } else {
+                const bool has = !lacks || font->HasCharacter(u);
+                out[i] = {static_cast<float>(has ? FontModel::Advance(u, sz, style) : 0), sz, color, kVisible};
             }
-            i += static_cast<std::size_t>(tag.len);
-            continue;
         }
-        const char16_t u = text[i];
-        const int sz = sizes.back();
-        if (u == u'\n') {
-            glyphs[i] = {0, sz, colors.back(), kLineFeed};
-        } else {
-            const bool has = font == nullptr || font->HasCharacter(u);
-            const int adv = has ? FontModel::Advance(u, sz, bold > 0 ? FontStyle::Bold : FontStyle::Normal) : 0;
-            glyphs[i] = {static_cast<float>(adv), sz, colors.back(), kVisible};
+        if (i >= n || i != static_cast<std::size_t>(tags[t].start) || !tags[t].matched) continue;
+        const Tag& tag = tags[t];
+        for (int k = 0; k < tag.len; ++k) out[i + static_cast<std::size_t>(k)] = {0, sz, color, kTag};
+        switch (tag.kind) {
+            case kBold: bold += tag.close ? -1 : 1; break;
+            case kItalic: break;
+            case kSize:
+                if (tag.close) sizes.pop_back();
+                else sizes.push_back(static_cast<int>(std::lround(static_cast<float>(tag.value) * scale)));
+                sz = sizes.back();
+                break;
+            case kColor:
+                if (tag.close) {
+                    colors.pop_back();
+                } else {
+                    Color32 tc = tag.color;
+                    tc.a = static_cast<std::uint8_t>(tc.a * base.a / 255);
+                    colors.push_back(tc);
+                }
+                color = colors.back();
+                break;
+            case kQuad:
+                out[i] = {std::round(static_cast<float>(tag.value) * scale), sz, color, kImage};
+                break;
         }
-        ++i;
+        i += static_cast<std::size_t>(tag.len);
     }
 }
 

@@ -270,8 +270,12 @@ public:
     // The starts of the spans at or after `from` whose units are `whole`, in order (they never overlap).
     void Find(std::u16string_view t, std::u16string_view whole, std::size_t from, std::vector<std::size_t>& at) const {
         const std::uint64_t key = Key(HashOf(whole), whole.size());
-        for (auto it = std::lower_bound(spans_.begin(), spans_.end(), std::pair{key, from}); it != spans_.end() && it->first == key; ++it)
-            if (t.substr(it->second, whole.size()) == whole) at.push_back(it->second);
+        std::size_t slot = key & (slots_.size() - 1);
+        while (slots_[slot].head != kNone && slots_[slot].key != key) slot = (slot + 1) & (slots_.size() - 1);
+        for (std::uint32_t i = slots_[slot].head; i != kNone; i = next_[i]) {
+            const std::size_t q = entries_[i].q;
+            if (q >= from && t.substr(q, whole.size()) == whole) at.push_back(q);
+        }
     }
     // After the text was rewritten: each span of `sites` (ascending, each `len` units, at or after
     // `from`) replaced by its content, `cut` units fewer, and every unit from `from` on moved by
@@ -338,9 +342,15 @@ private:
     };
     static constexpr std::uint64_t kBase = 0x100000001B3ull;
     static std::uint64_t Key(std::uint64_t hash, std::size_t length) { return hash ^ (length * 0x9E3779B97F4A7C15ull); }
+    // The polynomial sum of c[i] * kBase^(n-1-i), four units a step: the four are combined apart
+    // from h, so that the chain of dependent multiplies is one per four units.
     static std::uint64_t HashOf(std::u16string_view s) {
+        constexpr std::uint64_t b2 = kBase * kBase, b3 = b2 * kBase, b4 = b3 * kBase;
         std::uint64_t h = 0;
-        for (char16_t c : s) h = h * kBase + c;
+        std::size_t i = 0;
+        for (; i + 4 <= s.size(); i += 4)
+            h = h * b4 + (s[i] * b3 + s[i + 1] * b2) + (s[i + 2] * kBase + s[i + 3]);
+        for (; i < s.size(); ++i) h = h * kBase + s[i];
         return h;
     }
     // The end of the span of the opening literal at q (its token: the longest run of value units,
@@ -361,15 +371,33 @@ private:
         const auto c = std::lower_bound(closings_.begin(), closings_.end(), tokenEnd);
         return c == closings_.end() ? 0 : *c + k.close.size();
     }
+    // Chains the entries of each key in position order, the first of each chain in an
+    // open-addressed table of at least twice as many slots as entries.
     void Map() {
-        spans_.clear();
-        for (const Entry& e : entries_) spans_.emplace_back(e.key, e.q);
-        std::sort(spans_.begin(), spans_.end());
+        const auto byStart = [](const Entry& a, const Entry& b) { return a.q < b.q; };
+        if (!std::is_sorted(entries_.begin(), entries_.end(), byStart)) std::sort(entries_.begin(), entries_.end(), byStart);
+        std::size_t size = 16;
+        while (size < 2 * entries_.size()) size <<= 1;
+        slots_.assign(size, Slot{});
+        next_.resize(entries_.size());
+        for (std::size_t i = entries_.size(); i-- > 0;) {
+            const std::uint64_t key = entries_[i].key;
+            std::size_t slot = key & (size - 1);
+            while (slots_[slot].head != kNone && slots_[slot].key != key) slot = (slot + 1) & (size - 1);
+            next_[i] = slots_[slot].head;
+            slots_[slot] = {key, static_cast<std::uint32_t>(i)};
+        }
     }
     std::vector<Entry> entries_;
     std::vector<std::size_t> closings_;
     std::size_t run_from_ = 0, run_end_ = 0;
-    std::vector<std::pair<std::uint64_t, std::size_t>> spans_;  // (key, start), sorted
+    static constexpr std::uint32_t kNone = UINT32_MAX;
+    struct Slot {
+        std::uint64_t key = 0;
+        std::uint32_t head = kNone;  // the key's first entry
+    };
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> next_;  // the entry's next of the same key
 };
 
 // The kind's tags removed exactly as RegexMatchLoop removes them (every occurrence of the first
@@ -528,19 +556,22 @@ void VelText2::OnPopulateMeshDo(VertexHelper& toFill) {
     }
     // The quads, scaled, rounded and letter-spaced (what SpacingPopulateMesh does to the mesh).
     const bool spaced = SpacingShifts(count, shifts_);
-    for (int q = 0; q < quads; ++q) {
-        gen.GetQuad(q, m_TempVerts);
-        const float dx = spaced ? shifts_[static_cast<std::size_t>(q)] : 0.f;
-        for (UIVertex& v : m_TempVerts) {
-            v.position.x *= u;
-            v.position.y *= u;
-            if (round) {
-                v.position.x += offset.x;
-                v.position.y += offset.y;
+    {
+        VertexHelper::QuadWriter out(toFill, quads);
+        for (int q = 0; q < quads; ++q) {
+            gen.GetQuad(q, m_TempVerts);
+            const float dx = spaced ? shifts_[static_cast<std::size_t>(q)] : 0.f;
+            for (UIVertex& v : m_TempVerts) {
+                v.position.x *= u;
+                v.position.y *= u;
+                if (round) {
+                    v.position.x += offset.x;
+                    v.position.y += offset.y;
+                }
+                if (spaced) v.position.x += dx;
             }
-            if (spaced) v.position.x += dx;
+            out.Put(m_TempVerts);
         }
-        toFill.AddUIVertexQuad(m_TempVerts);
     }
     if (rich) ComputeHrefBoxes(toFill);
 }
