@@ -24,6 +24,14 @@ namespace engine {
 
 // ---- VertexHelper ----
 
+namespace {
+// The two triangles of the quad from vertex s, written in place (not built aside and copied: six
+// narrow stores read back as one wide load wait for each other).
+void SixIndices(int* x, int s) {
+    x[0] = s, x[1] = s + 1, x[2] = s + 2, x[3] = s + 2, x[4] = s + 3, x[5] = s;
+}
+}  // namespace
+
 void VertexHelper::AddVert(Vector3 position, Color32 color, Vector4 uv0) {
     UIVertex v;
     v.position = position;
@@ -39,22 +47,21 @@ void VertexHelper::AddTriangle(int a, int b, int c) {
 }
 
 void VertexHelper::AddUIVertexQuad(const UIVertex (&quad)[4]) {
-    // One capacity check and one block copy for the four vertices and for the six indices.
+    // One capacity check and one block copy for the four vertices, one check for the six indices.
     const int start = currentVertCount();
     verts_.insert(verts_.end(), std::begin(quad), std::end(quad));
-    const int six[6] = {start, start + 1, start + 2, start + 2, start + 3, start};
-    indices_.insert(indices_.end(), std::begin(six), std::end(six));
+    const std::size_t i0 = indices_.size();
+    indices_.resize(i0 + 6);
+    SixIndices(indices_.data() + i0, start);
 }
 
 VertexHelper::QuadWriter::QuadWriter(VertexHelper& vh, int quads) {
     const std::size_t first = vh.verts_.size(), n = 4 * static_cast<std::size_t>(std::max(quads, 0));
     vh.verts_.resize(first + n);  // unfilled: every Put writes its four vertices whole
-    vh.indices_.reserve(vh.indices_.size() + 6 * n / 4);
-    for (std::size_t v = first; v < first + n; v += 4) {
-        const int s = static_cast<int>(v);
-        const int six[6] = {s, s + 1, s + 2, s + 2, s + 3, s};
-        vh.indices_.insert(vh.indices_.end(), std::begin(six), std::end(six));
-    }
+    const std::size_t i0 = vh.indices_.size();
+    vh.indices_.resize(i0 + 6 * n / 4);
+    int* x = vh.indices_.data() + i0;
+    for (std::size_t v = first; v < first + n; v += 4, x += 6) SixIndices(x, static_cast<int>(v));
     next_ = vh.verts_.data() + first;
     // Four vertices are 432 bytes, 27 lanes of 16: a run that starts on a lane stays on lanes.
     static_assert(4 * sizeof(UIVertex) % 16 == 0);

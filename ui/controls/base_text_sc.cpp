@@ -1,5 +1,7 @@
 #include "ui/controls/base_text_sc.h"
 
+#include <algorithm>
+
 #include "core/utf16.h"
 #include "platform/engine/asset.h"
 #include "platform/engine/canvas.h"
@@ -178,7 +180,9 @@ void BaseText_SC::OnPopulateMeshDo(VertexHelper& toFill) {
     toFill.Clear();
     const int count = gen.vertexCount() - 4;
     const bool round = offset.x * offset.x + offset.y * offset.y >= 1e-10f;
-    for (int i = 0; i < count; ++i) {
+    const int quads = std::max(count, 0) / 4;
+    VertexHelper::QuadWriter out(toFill, quads);
+    for (int i = 0; i < 4 * quads; ++i) {
         UIVertex& v = m_TempVerts[i & 3];
         v = gen.GetVertex(i);
         v.position.x *= u;
@@ -187,6 +191,6 @@ void BaseText_SC::OnPopulateMeshDo(VertexHelper& toFill) {
             v.position.x += offset.x;
             v.position.y += offset.y;
         }
-        if ((i & 3) == 3) toFill.AddUIVertexQuad(m_TempVerts);
+        if ((i & 3) == 3) out.Put(m_TempVerts);
     }
 }

@@ -298,7 +298,8 @@ public:
                 }
         }
         run_from_ = run_end_ = 0;
-        std::vector<std::size_t> closings;
+        std::vector<std::size_t>& closings = spareClosings_;  // the next closings_ (keeps its capacity)
+        closings.clear();
         std::size_t s = 0;
         for (std::size_t c : closings_) {
             if (c < from) continue;
@@ -307,7 +308,8 @@ public:
             closings.push_back(moved(c));
         }
         closings_.swap(closings);
-        std::vector<Entry> entries;
+        std::vector<Entry>& entries = spareEntries_;
+        entries.clear();
         s = 0;
         for (const Entry& e : entries_) {
             if (e.q < from) continue;
@@ -388,8 +390,8 @@ private:
             slots_[slot] = {key, static_cast<std::uint32_t>(i)};
         }
     }
-    std::vector<Entry> entries_;
-    std::vector<std::size_t> closings_;
+    std::vector<Entry> entries_, spareEntries_;
+    std::vector<std::size_t> closings_, spareClosings_;
     std::size_t run_from_ = 0, run_end_ = 0;
     static constexpr std::uint32_t kNone = UINT32_MAX;
     struct Slot {
@@ -628,15 +630,14 @@ bool VelText2::SpacingShifts(int vc, std::vector<float>& dx) const {
 
 void VelText2::ComputeHrefBoxes(VertexHelper& mesh) {
     const int vc = mesh.currentVertCount();
-    UIVertex v;
+    const UIVertex* verts = mesh.Vertices().data();  // only the positions are read
     for (HrefInfo& info : m_HrefInfos) {
         info.boxes.clear();
         if (info.startIndex >= vc) continue;
-        mesh.PopulateUIVertex(v, info.startIndex);
-        float x0 = v.position.x, y0 = v.position.y, x1 = x0, y1 = y0;
+        const Vector3 first = verts[info.startIndex].position;
+        float x0 = first.x, y0 = first.y, x1 = x0, y1 = y0;
         for (int i = info.startIndex; i < info.endIndex && i < vc; ++i) {
-            mesh.PopulateUIVertex(v, i);
-            const Vector3 p = v.position;
+            const Vector3 p = verts[i].position;
             if (p.x < x0) {
                 info.boxes.emplace_back(x0, y0, x1 - x0, y1 - y0);
                 x0 = x1 = p.x;
