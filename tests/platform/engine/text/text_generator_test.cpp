@@ -52,6 +52,8 @@ TEST(TextGeneratorTest, OneQuadPerUnitAndATrailingOne) {
         {u"<b>a</b>", {0, 0, 0, 0, 12, 12, 12, 12, 12}, {0, 0, 0, 0, 0, 0, 0, 0, 0}, {0}},
         // An unclosed tag is text: < 11, b 11, > 11, a 11.
         {u"<b>a", {0, 11, 22, 33, 44}, {0, 0, 0, 0, 0}, {0}},
+        // An unclosed tag before a matched one: < 11, i 6, > 11, a 11, then bold b 12.
+        {u"<i>a<b>b</b>", {0, 11, 17, 28, 39, 39, 39, 39, 51, 51, 51, 51, 51}, std::vector<float>(13, 0), {0}},
         {u"", {0}, {0}, {0}},
     };
     for (const Row& r : rows) {
