@@ -157,14 +157,19 @@ private:
         return array.data() + pos;
     }
     // Room for n (1 to 8) bytes at top, which then moves past them; the slow path grows the storage
-    // (or fails, with top unmoved). Top is taken as an unsigned 32-bit value, so a negative one
-    // never fits.
+    // (or fails, with top unmoved) and comes back to the same test, so that the fields stay in
+    // registers from one inlined write to the next. Top is taken as an unsigned 32-bit value, so a
+    // negative one never fits.
     uint8_t* Append(int n) {
-        const uint64_t top = static_cast<uint32_t>(_top);
-        if (top + static_cast<uint32_t>(n) > array.size()) [[unlikely]] GrowAt(*this, _top, n);
-        _top = static_cast<int>(top + static_cast<uint32_t>(n));
-        Refresh();
-        return array.data() + top;
+        for (;;) {
+            const uint64_t top = static_cast<uint32_t>(_top);
+            if (top + static_cast<uint32_t>(n) <= array.size()) [[likely]] {
+                _top = static_cast<int>(top + static_cast<uint32_t>(n));
+                Refresh();
+                return array.data() + top;
+            }
+            GrowAt(*this, _top, n);
+        }
     }
     void CheckRange(int64_t pos, int64_t n) const {
         if (pos < 0 || n < 0 || pos + n > static_cast<int64_t>(array.size())) FailBounds(pos, n);

@@ -1,7 +1,9 @@
 #include "platform/engine/text_generator.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/engine/canvas.h"
 #include "platform/engine/console.h"
@@ -13,18 +15,29 @@ namespace engine {
 
 namespace FontModel {
 
-int EmPercent(char16_t u) {
-    if (u < 0x20 || (u >= 0x7F && u <= 0x9F)) return 0;
-    if (u < 0x7F) {
-        switch (u) {
-            case ' ': return 30;
-            case 'i': case 'I': case 'j': case 'l': case '.': case ',': case ':': case ';': case '\'':
-            case '!': case '|': return 28;
-            case 'f': case 'r': case 't': return 35;
-            case 'm': case 'w': case 'M': case 'W': return 85;
-            default: return 55;
-        }
+namespace {
+
+constexpr int AsciiEm(char16_t u) {
+    if (u < 0x20 || u >= 0x7F) return 0;
+    switch (u) {
+        case ' ': return 30;
+        case 'i': case 'I': case 'j': case 'l': case '.': case ',': case ':': case ';': case '\'':
+        case '!': case '|': return 28;
+        case 'f': case 'r': case 't': return 35;
+        case 'm': case 'w': case 'M': case 'W': return 85;
+        default: return 55;
     }
+}
+
+// The ASCII units' ems looked up, so that an advance is a few instructions (texts are mostly ASCII).
+constexpr auto kAsciiEm = [] {
+    std::array<std::uint8_t, 128> t{};
+    for (char16_t u = 0; u < 128; ++u) t[u] = static_cast<std::uint8_t>(AsciiEm(u));
+    return t;
+}();
+
+int WideEm(char16_t u) {
+    if (u <= 0x9F) return 0;
     if (u >= 0xD800 && u <= 0xDFFF) return 50;
     if ((u >= 0x1100 && u <= 0x11FF) || (u >= 0x2E80 && u <= 0xA4CF) || (u >= 0xAC00 && u <= 0xD7A3) ||
         (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFF60) ||
@@ -33,11 +46,20 @@ int EmPercent(char16_t u) {
     return 60;
 }
 
-int Advance(char16_t unit, int size, FontStyle style) {
-    int em = EmPercent(unit);
+inline int EmOf(char16_t u) { return u < 128 ? kAsciiEm[u] : WideEm(u); }
+
+// Inline for the generator's per-unit loop.
+inline int AdvanceOf(char16_t unit, int size, FontStyle style) {
+    int em = EmOf(unit);
     if (style == FontStyle::Bold || style == FontStyle::BoldAndItalic) em = em * 11 / 10;
     return (size * em + 50) / 100;
 }
+
+}  // namespace
+
+int EmPercent(char16_t u) { return EmOf(u); }
+
+int Advance(char16_t unit, int size, FontStyle style) { return AdvanceOf(unit, size, style); }
 
 int LineHeight(int size) { return (size * 120 + 50) / 100; }
 
@@ -257,7 +279,7 @@ void Classify(std::u16string_view text, const TextGenerationSettings& s, int siz
                 out[i] = {0, sz, color, kLineFeed};
             } else {
                 const bool has = !lacks || font->HasCharacter(u);
-                out[i] = {static_cast<float>(has ? FontModel::Advance(u, sz, style) : 0), sz, color, kVisible};
+                out[i] = {static_cast<float>(has ? FontModel::AdvanceOf(u, sz, style) : 0), sz, color, kVisible};
             }
         }
         if (i >= n || i != static_cast<std::size_t>(tags[t].start) || !tags[t].matched) continue;
