@@ -3,6 +3,7 @@
 // enough to be streamed, appended after quads (and a lone vertex) already there.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 
 #include "platform/engine/graphic.h"
@@ -47,7 +48,8 @@ TEST(VertexHelperQuadWriter, WritesWhatSingleQuadsWouldInCacheAndStreamed) {
                 }
             }
             ASSERT_EQ(written.currentVertCount(), expected.currentVertCount()) << quads << " " << before;
-            EXPECT_EQ(std::memcmp(written.Vertices().data(), expected.Vertices().data(), expected.Vertices().size() * sizeof(UIVertex)), 0)
+            const std::size_t bytes = expected.Vertices().size() * sizeof(UIVertex);
+            EXPECT_TRUE(bytes == 0 || std::memcmp(written.Vertices().data(), expected.Vertices().data(), bytes) == 0)
                 << quads << " " << before;
             EXPECT_EQ(written.Indices(), expected.Indices()) << quads << " " << before;
         }
