@@ -402,6 +402,39 @@ private:
     std::vector<std::uint32_t> next_;  // the entry's next of the same key
 };
 
+// The first match of the kind's expression ("<b>(.*?)(</b>)", "<size=([^>\n\s]+)>(.*?)(</size>)"
+// and the like, single-line) that starts at or after `from`, found as the expression finds it: the
+// first opening with a token (for a valued kind the run of value units, at least one, then ">",
+// which the run cannot give back) that has a closing after the token, with the first such closing.
+// The groups are those of the expression: a valued kind's value, then the content and the closing.
+bool FindTag(std::u16string_view t, std::size_t from, const TagForm& k, TextRegex::Match& m) {
+    for (std::size_t q = t.find(k.open, from); q != std::u16string_view::npos; q = t.find(k.open, q + 1)) {
+        std::size_t tokenEnd = q + k.open.size();
+        if (k.valued) {
+            std::size_t e = tokenEnd;
+            while (e < t.size() && IsValueUnit(t[e])) ++e;
+            if (e == tokenEnd || e >= t.size() || t[e] != u'>') continue;
+            tokenEnd = e + 1;
+        }
+        const std::size_t c = t.find(k.close, tokenEnd);
+        // No closing after this token: none after a later one either (its token ends here or later).
+        if (c == std::u16string_view::npos) return false;
+        int g = 1;
+        m = TextRegex::Match{};
+        m.start = static_cast<int>(q);
+        m.end = static_cast<int>(c + k.close.size());
+        if (k.valued) {
+            m.groupStart[g] = static_cast<int>(q + k.open.size()), m.groupEnd[g] = static_cast<int>(tokenEnd - 1);
+            ++g;
+        }
+        m.groupStart[g] = static_cast<int>(tokenEnd), m.groupEnd[g] = static_cast<int>(c);
+        m.groupStart[g + 1] = static_cast<int>(c), m.groupEnd[g + 1] = m.end;
+        m.groupStart[0] = m.start, m.groupEnd[0] = m.end;
+        return true;
+    }
+    return false;
+}
+
 // The kind's tags removed exactly as RegexMatchLoop removes them (every occurrence of the first
 // match's text replaced by its content, until the text before a rewrite had no further match),
 // for any text, at a cost per rewrite of the match's length rather than the text's (a match whose
@@ -412,9 +445,9 @@ private:
 // the match is touched; buf[tail, end) is the text the span index describes, which tells whether
 // and where the match's text occurs again after it. Only then is the rest copied with those
 // occurrences rewritten too, as the plain loop does, and the index shifted over the copy.
-void StripTagsResumed(std::u16string& text, const TextRegex& re, int contentGroup, std::size_t back, const TagForm& k) {
+void StripTagsResumed(std::u16string& text, int contentGroup, std::size_t back, const TagForm& k) {
     TextRegex::Match m, next;
-    if (!re.Search(text, 0, m)) return;
+    if (!FindTag(text, 0, k, m)) return;
     std::u16string buf, out, whole, content, s;  // s: the next buf while the rest is copied (keeps its capacity)
     std::vector<std::size_t> sites;
     buf.swap(text);
@@ -423,7 +456,7 @@ void StripTagsResumed(std::u16string& text, const TextRegex& re, int contentGrou
     index.Build(buf, 0, k);
     for (;;) {
         const std::u16string_view cur = std::u16string_view(buf).substr(r);
-        const bool more = re.Search(cur, static_cast<std::size_t>(m.end), next);
+        const bool more = FindTag(cur, static_cast<std::size_t>(m.end), k, next);
         const std::size_t p = r + static_cast<std::size_t>(m.start), e = r + static_cast<std::size_t>(m.end);
         whole.assign(cur.substr(static_cast<std::size_t>(m.start), static_cast<std::size_t>(m.Length())));
         content.assign(m.Group(cur, contentGroup));
@@ -472,7 +505,7 @@ void StripTagsResumed(std::u16string& text, const TextRegex& re, int contentGrou
             r = cs - kept;
             tail = std::max(tail, e);
         }
-        if (!more || !re.Search(std::u16string_view(buf).substr(r), 0, m)) break;
+        if (!more || !FindTag(std::u16string_view(buf).substr(r), 0, k, m)) break;
     }
     out.append(buf, r, std::u16string::npos);
     text.swap(out);
@@ -490,18 +523,18 @@ void StripTagsResumed(std::u16string& text, const TextRegex& re, int contentGrou
 // opening whose literal lies wholly before p was an opening before the rewrite too (a value that
 // ran up to p then ran on through the match's own opening), and so an earlier match.
 std::u16string VelText2::GetDisplayText(std::u16string text) {
+    // Each kind's content group, look-back and form (s_tag_b_Regex() and the others, found by FindTag).
     const struct {
-        const TextRegex& re;
         int content;
         std::size_t back;
         TagForm form;
-    } kinds[] = {{s_tag_b_Regex(), 1, 2, {u"<b>", false, u"</b>"}},
-                 {s_tag_i_Regex(), 1, 2, {u"<i>", false, u"</i>"}},
-                 {s_tag_size_Regex(), 2, 5, {u"<size=", true, u"</size>"}},
-                 {s_tag_color_Regex(), 2, 6, {u"<color=", true, u"</color>"}}};
+    } kinds[] = {{1, 2, {u"<b>", false, u"</b>"}},
+                 {1, 2, {u"<i>", false, u"</i>"}},
+                 {2, 5, {u"<size=", true, u"</size>"}},
+                 {2, 6, {u"<color=", true, u"</color>"}}};
     std::vector<std::size_t> tokens;
     for (const auto& k : kinds)
-        if (!StripFlatTags(text, k.form, tokens)) StripTagsResumed(text, k.re, k.content, k.back, k.form);
+        if (!StripFlatTags(text, k.form, tokens)) StripTagsResumed(text, k.content, k.back, k.form);
     return text;
 }
 

@@ -228,8 +228,11 @@ TEST_F(VelText2Test, ResumedLoopsAgreeWithTheRescanOnRandomMarkUp) {
 TEST_F(VelText2Test, DisplayTextAgreesWithTheRescanOnRandomFlatMarkUp) {
     const std::u16string opens[] = {u"<b>", u"<i>", u"<size=12>", u"<size=3>", u"<color=red>", u"<color=#00ff00>"};
     const std::u16string closes[] = {u"</b>", u"</i>", u"</size>", u"</size>", u"</color>", u"</color>"};
-    const std::u16string words[] = {u"x", u"中文", u"\U0001F600", u" ", u"\n", u"a<c>d", u"1 > 0", u"<>", u"=", u"|", u"b>", u">"};
-    const std::u16string odd[] = {u"<", u"<b", u"</", u"<size=", u"<color=<b>", u"</b>", u"</color>", u"<i>", u"i>", u"b>x</b>", u"<i></i>", u"<size=1<i>"};
+    // Blanks of every kind a tag's value stops at, and one it does not (no-break space).
+    const std::u16string words[] = {u"x", u"中文", u"\U0001F600", u" ", u"\n", u"a<c>d", u"1 > 0", u"<>", u"=", u"|", u"b>", u">",
+                                    u"\t", u"\v\f\r", u"\u00a0"};
+    const std::u16string odd[] = {u"<", u"<b", u"</", u"<size=", u"<color=<b>", u"</b>", u"</color>", u"<i>", u"i>", u"b>x</b>", u"<i></i>", u"<size=1<i>",
+                                  u"<size=\u00a0>", u"<color=\t>"};
     std::uint32_t seed = 777;
     const auto next = [&seed](std::uint32_t n) {
         seed = seed * 1664525u + 1013904223u;
