@@ -409,13 +409,10 @@ private:
 // The groups are those of the expression: a valued kind's value, then the content and the closing.
 bool FindTag(std::u16string_view t, std::size_t from, const TagForm& k, TextRegex::Match& m) {
     for (std::size_t q = t.find(k.open, from); q != std::u16string_view::npos; q = t.find(k.open, q + 1)) {
-        std::size_t tokenEnd = q + k.open.size();
-        if (k.valued) {
-            std::size_t e = tokenEnd;
-            while (e < t.size() && IsValueUnit(t[e])) ++e;
-            if (e == tokenEnd || e >= t.size() || t[e] != u'>') continue;
-            tokenEnd = e + 1;
-        }
+        bool opens = false, clean = true;
+        const std::size_t n = TokenAt(t, q, k, opens, clean);
+        if (n == 0) continue;
+        const std::size_t tokenEnd = q + n;
         const std::size_t c = t.find(k.close, tokenEnd);
         // No closing after this token: none after a later one either (its token ends here or later).
         if (c == std::u16string_view::npos) return false;
