@@ -17,6 +17,7 @@ constexpr int kCount = 4096;
 
 // Every measured loop, hand-written or not, starts on a 64-byte line: one that happens to cross a
 // line runs at about half speed on the machines measured, which says nothing about the code in it.
+// Jump targets are aligned too: the body of a loop entered at its test is one, not a loop start.
 #define QN_SCALAR __attribute__((noinline, optimize("no-tree-vectorize", "align-loops=64", "align-jumps=64")))
 
 template <class T>
