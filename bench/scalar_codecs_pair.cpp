@@ -1,10 +1,12 @@
 // FBytes (little-endian) and ByteData (big-endian) scalar writes and reads against a hand-written
-// loop of memcpy stores and loads of the same width into a raw array. The hand loops are kept
-// scalar (one value a step, as the stream calls are), so that the pair compares per-value costs.
+// loop of memcpy stores and loads of the same width into a raw array, for ByteData with the bytes
+// swapped (the same work: a big-endian writer and reader). The hand loops are kept scalar (one
+// value a step, as the stream calls are), so that the pair compares per-value costs.
 // Each is measured as single member calls (the cursors stored and reloaded around every value)
 // and as a run through one open cursor.
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "bench/pair_ratio.h"
@@ -37,6 +39,52 @@ QN_SCALAR int64_t HandRead(const uint8_t* p, int n) {
         sum += static_cast<int64_t>(v);
     }
     return sum;
+}
+
+template <class T>
+T ByteSwapped(T v) {
+    using U = std::make_unsigned_t<T>;
+    if constexpr (sizeof(T) == 2) return static_cast<T>(__builtin_bswap16(static_cast<U>(v)));
+    else if constexpr (sizeof(T) == 4) return static_cast<T>(__builtin_bswap32(static_cast<U>(v)));
+    else return static_cast<T>(__builtin_bswap64(static_cast<U>(v)));
+}
+
+template <class T>
+QN_SCALAR void HandWriteBE(uint8_t* p, int n) {
+    for (int i = 0; i < n; ++i) {
+        T v = ByteSwapped(static_cast<T>(i));
+        std::memcpy(p + sizeof(T) * static_cast<size_t>(i), &v, sizeof(T));
+    }
+}
+
+template <class T>
+QN_SCALAR int64_t HandReadBE(const uint8_t* p, int n) {
+    int64_t sum = 0;
+    for (int i = 0; i < n; ++i) {
+        T v;
+        std::memcpy(&v, p + sizeof(T) * static_cast<size_t>(i), sizeof(T));
+        sum += static_cast<int64_t>(ByteSwapped(v));
+    }
+    return sum;
+}
+
+template <class T>
+void BM_HandWriteBE(benchmark::State& state) {
+    std::vector<uint8_t> buf(kCount * sizeof(T));
+    for (auto _ : state) {
+        HandWriteBE<T>(buf.data(), kCount);
+        benchmark::DoNotOptimize(buf.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+
+template <class T>
+void BM_HandReadBE(benchmark::State& state) {
+    std::vector<uint8_t> buf(kCount * sizeof(T));
+    HandWriteBE<T>(buf.data(), kCount);
+    for (auto _ : state) benchmark::DoNotOptimize(HandReadBE<T>(buf.data(), kCount));
+    state.SetItemsProcessed(state.iterations() * kCount);
 }
 
 template <class T>
@@ -232,6 +280,12 @@ BENCHMARK_TEMPLATE(BM_HandWrite, int64_t);
 BENCHMARK_TEMPLATE(BM_HandRead, int16_t);
 BENCHMARK_TEMPLATE(BM_HandRead, int32_t);
 BENCHMARK_TEMPLATE(BM_HandRead, int64_t);
+BENCHMARK_TEMPLATE(BM_HandWriteBE, int16_t);
+BENCHMARK_TEMPLATE(BM_HandWriteBE, int32_t);
+BENCHMARK_TEMPLATE(BM_HandWriteBE, int64_t);
+BENCHMARK_TEMPLATE(BM_HandReadBE, int16_t);
+BENCHMARK_TEMPLATE(BM_HandReadBE, int32_t);
+BENCHMARK_TEMPLATE(BM_HandReadBE, int64_t);
 BENCHMARK_TEMPLATE(BM_FBytesWrite, int16_t);
 BENCHMARK_TEMPLATE(BM_FBytesWrite, int32_t);
 BENCHMARK_TEMPLATE(BM_FBytesWrite, int64_t);
@@ -265,22 +319,22 @@ QN_PAIR("FBytes int64 write", "BM_HandWrite<int64_t>", "BM_FBytesWrite<int64_t>"
 QN_PAIR("FBytes int16 read", "BM_HandRead<int16_t>", "BM_FBytesRead<int16_t>", 0.8);
 QN_PAIR("FBytes int32 read", "BM_HandRead<int32_t>", "BM_FBytesRead<int32_t>", 0.8);
 QN_PAIR("FBytes int64 read", "BM_HandRead<int64_t>", "BM_FBytesRead<int64_t>", 0.8);
-QN_PAIR("ByteData int16 write", "BM_HandWrite<int16_t>", "BM_ByteDataWrite<int16_t>", 0.8);
-QN_PAIR("ByteData int32 write", "BM_HandWrite<int32_t>", "BM_ByteDataWrite<int32_t>", 0.8);
-QN_PAIR("ByteData int64 write", "BM_HandWrite<int64_t>", "BM_ByteDataWrite<int64_t>", 0.8);
-QN_PAIR("ByteData int16 read", "BM_HandRead<int16_t>", "BM_ByteDataRead<int16_t>", 0.8);
-QN_PAIR("ByteData int32 read", "BM_HandRead<int32_t>", "BM_ByteDataRead<int32_t>", 0.8);
-QN_PAIR("ByteData int64 read", "BM_HandRead<int64_t>", "BM_ByteDataRead<int64_t>", 0.8);
+QN_PAIR("ByteData int16 write", "BM_HandWriteBE<int16_t>", "BM_ByteDataWrite<int16_t>", 0.8);
+QN_PAIR("ByteData int32 write", "BM_HandWriteBE<int32_t>", "BM_ByteDataWrite<int32_t>", 0.8);
+QN_PAIR("ByteData int64 write", "BM_HandWriteBE<int64_t>", "BM_ByteDataWrite<int64_t>", 0.8);
+QN_PAIR("ByteData int16 read", "BM_HandReadBE<int16_t>", "BM_ByteDataRead<int16_t>", 0.8);
+QN_PAIR("ByteData int32 read", "BM_HandReadBE<int32_t>", "BM_ByteDataRead<int32_t>", 0.8);
+QN_PAIR("ByteData int64 read", "BM_HandReadBE<int64_t>", "BM_ByteDataRead<int64_t>", 0.8);
 QN_PAIR("FBytes int16 write, one cursor", "BM_HandWrite<int16_t>", "BM_FBytesCursorWrite<int16_t>", 0.8);
 QN_PAIR("FBytes int32 write, one cursor", "BM_HandWrite<int32_t>", "BM_FBytesCursorWrite<int32_t>", 0.8);
 QN_PAIR("FBytes int64 write, one cursor", "BM_HandWrite<int64_t>", "BM_FBytesCursorWrite<int64_t>", 0.8);
 QN_PAIR("FBytes int16 read, one cursor", "BM_HandRead<int16_t>", "BM_FBytesCursorRead<int16_t>", 0.8);
 QN_PAIR("FBytes int32 read, one cursor", "BM_HandRead<int32_t>", "BM_FBytesCursorRead<int32_t>", 0.8);
 QN_PAIR("FBytes int64 read, one cursor", "BM_HandRead<int64_t>", "BM_FBytesCursorRead<int64_t>", 0.8);
-QN_PAIR("ByteData int16 write, one cursor", "BM_HandWrite<int16_t>", "BM_ByteDataCursorWrite<int16_t>", 0.8);
-QN_PAIR("ByteData int32 write, one cursor", "BM_HandWrite<int32_t>", "BM_ByteDataCursorWrite<int32_t>", 0.8);
-QN_PAIR("ByteData int64 write, one cursor", "BM_HandWrite<int64_t>", "BM_ByteDataCursorWrite<int64_t>", 0.8);
-QN_PAIR("ByteData int16 read, one cursor", "BM_HandRead<int16_t>", "BM_ByteDataCursorRead<int16_t>", 0.8);
-QN_PAIR("ByteData int32 read, one cursor", "BM_HandRead<int32_t>", "BM_ByteDataCursorRead<int32_t>", 0.8);
-QN_PAIR("ByteData int64 read, one cursor", "BM_HandRead<int64_t>", "BM_ByteDataCursorRead<int64_t>", 0.8);
+QN_PAIR("ByteData int16 write, one cursor", "BM_HandWriteBE<int16_t>", "BM_ByteDataCursorWrite<int16_t>", 0.8);
+QN_PAIR("ByteData int32 write, one cursor", "BM_HandWriteBE<int32_t>", "BM_ByteDataCursorWrite<int32_t>", 0.8);
+QN_PAIR("ByteData int64 write, one cursor", "BM_HandWriteBE<int64_t>", "BM_ByteDataCursorWrite<int64_t>", 0.8);
+QN_PAIR("ByteData int16 read, one cursor", "BM_HandReadBE<int16_t>", "BM_ByteDataCursorRead<int16_t>", 0.8);
+QN_PAIR("ByteData int32 read, one cursor", "BM_HandReadBE<int32_t>", "BM_ByteDataCursorRead<int32_t>", 0.8);
+QN_PAIR("ByteData int64 read, one cursor", "BM_HandReadBE<int64_t>", "BM_ByteDataCursorRead<int64_t>", 0.8);
 QN_PAIR_MAIN()

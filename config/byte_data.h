@@ -149,11 +149,17 @@ private:
     void Advance(int n) { _top += n; Refresh(); }
     // n (0 or more) bytes at position; fails with a bounds failure beyond the storage, leaving
     // position alone. Position is taken as an unsigned 32-bit value, so a negative one never fits.
+    // Position moves before the test and the failure puts it back (see FBytes::Get): stores made on
+    // every path stay in registers through a loop of reads.
     const uint8_t* Take(int n) {
         const uint64_t pos = static_cast<uint32_t>(_position);
-        if (pos + static_cast<uint32_t>(n) > array.size()) [[unlikely]] FailBounds(_position, n);
         _position = static_cast<int>(pos + static_cast<uint32_t>(n));
         Refresh();
+        if (pos + static_cast<uint32_t>(n) > array.size()) [[unlikely]] {
+            _position = static_cast<int>(core::raw::Opaque(pos));
+            Refresh();
+            FailBounds(_position, n);
+        }
         return array.data() + pos;
     }
     // Room for n (1 to 8) bytes at top, which then moves past them; the slow path grows the storage
@@ -246,7 +252,7 @@ public:
     int8_t readByte() { return static_cast<int8_t>(Take<1>()[0]); }
     int readUnsignedByte() { return Take<1>()[0]; }
     int readUnsignedShort() { return GetBE<uint16_t>(Take<2>()); }
-    int16_t readShort() { return static_cast<int16_t>(GetBE<uint16_t>(Take<2>())); }
+    int16_t readShort() { return GetBE<int16_t>(Take<2>()); }
     char16_t readChar() { return static_cast<char16_t>(GetBE<uint16_t>(Take<2>())); }
     int32_t readInt() { return static_cast<int32_t>(GetBE<uint32_t>(Take<4>())); }
     int64_t readLong() { return static_cast<int64_t>(GetBE<uint64_t>(Take<8>())); }
@@ -280,11 +286,11 @@ inline void ByteData::writeInt(int i) { PutBE(Append(4), static_cast<uint32_t>(i
 inline void ByteData::writeFloat(float f) { writeInt(static_cast<int>(std::bit_cast<uint32_t>(f))); }
 inline void ByteData::writeLong(int64_t l) { PutBE(Append(8), static_cast<uint64_t>(l)); }
 inline void ByteData::writeDouble(double d) { writeLong(static_cast<int64_t>(std::bit_cast<uint64_t>(d))); }
-inline bool ByteData::readBoolean() { return Take(1)[0] != 0; }
-inline int8_t ByteData::readByte() { return static_cast<int8_t>(Take(1)[0]); }
-inline int ByteData::readUnsignedByte() { return Take(1)[0]; }
+inline bool ByteData::readBoolean() { return GetBE<uint8_t>(Take(1)) != 0; }
+inline int8_t ByteData::readByte() { return static_cast<int8_t>(GetBE<uint8_t>(Take(1))); }
+inline int ByteData::readUnsignedByte() { return GetBE<uint8_t>(Take(1)); }
 inline int ByteData::readUnsignedShort() { return GetBE<uint16_t>(Take(2)); }
-inline int16_t ByteData::readShort() { return static_cast<int16_t>(GetBE<uint16_t>(Take(2))); }
+inline int16_t ByteData::readShort() { return GetBE<int16_t>(Take(2)); }
 inline char16_t ByteData::readChar() { return static_cast<char16_t>(GetBE<uint16_t>(Take(2))); }
 inline int32_t ByteData::readInt() { return static_cast<int32_t>(GetBE<uint32_t>(Take(4))); }
 inline int64_t ByteData::readLong() { return static_cast<int64_t>(GetBE<uint64_t>(Take(8))); }

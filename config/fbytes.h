@@ -300,11 +300,17 @@ private:
     };
     static Storage MakeRoomAt(FBytes& b, int32_t position, int32_t length, int n);
     // n bytes at Position (a negative Position fails: its unsigned 64-bit sum exceeds any capacity).
+    // Position moves before the test and the failure puts it back: a store made on every path lets
+    // the compiler keep Position in a register through a loop of reads (it stores it once, on the
+    // way out) and drop the store of one read when the next one follows.
     const uint8_t* Get(int n) {
         const uint64_t pos = static_cast<uint32_t>(Position);
         const size_t cap = mBuffer.size();
-        if (pos + static_cast<uint32_t>(n) > cap) [[unlikely]] FailRead(Position, n, cap);
         Position = static_cast<int32_t>(pos + static_cast<uint32_t>(n));
+        if (pos + static_cast<uint32_t>(n) > cap) [[unlikely]] {
+            Position = static_cast<int32_t>(core::raw::Opaque(pos));
+            FailRead(Position, n, cap);
+        }
         return mBuffer.data() + pos;
     }
     void AddRaw(const uint8_t* src, int n);
@@ -451,8 +457,8 @@ inline void FBytes::Write(uint64_t v) { PutLE(v); }
 inline void FBytes::Write(float v) { PutLE(FloatBits(v, FloatPrecision)); }
 inline void FBytes::Write(double v) { PutLE(DoubleBits(v, FloatPrecision)); }
 inline void FBytes::WriteInteger(int64_t v) { WriteCursor(*this).WriteInteger(v); }
-inline uint8_t FBytes::ReadByte() { return *Get(1); }
-inline bool FBytes::ReadBool() { return *Get(1) == 1; }
+inline uint8_t FBytes::ReadByte() { return GetLE<uint8_t>(); }
+inline bool FBytes::ReadBool() { return GetLE<uint8_t>() == 1; }
 inline int16_t FBytes::ReadShort() { return static_cast<int16_t>(GetLE<uint16_t>()); }
 inline uint16_t FBytes::ReadUShort() { return GetLE<uint16_t>(); }
 inline int32_t FBytes::ReadInt() { return static_cast<int32_t>(GetLE<uint32_t>()); }

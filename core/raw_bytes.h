@@ -1,23 +1,34 @@
-// Unaligned stores and loads of 2-, 4- and 8-byte values in a chosen byte order, for the byte
+// Unaligned stores and loads of 1-, 2-, 4- and 8-byte values in a chosen byte order, for the byte
 // buffers' fixed-width writes and reads, and the bounded cursor their write and read runs keep.
 //
 // A store through a byte pointer may change any object, so after each one the compiler reloads a
-// buffer's cursor, length and storage pointer. The stores here go through a 16-bit integer, a float
-// or a double type of alignment 1 instead, which cannot alias the int, unsigned and pointer fields
-// the buffers keep their state in; the bits stored are the value's, whatever they mean as a float.
-// The loads go through the same types, so that a buffer's cursor update need not wait for them.
+// buffer's cursor, length and storage pointer, and a load through one keeps it from holding a
+// cursor in a register across a loop. Every access here goes through one packed union of
+// enumerations instead (`detail::Lane`): its accesses may alias one another, whatever their widths
+// (a value written at one width and read at another), but not the int, unsigned and pointer fields
+// the buffers keep their state in. Bytes written or read any other way (memcpy, a byte pointer)
+// may alias anything, so they stay ordered with these too.
 #pragma once
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace core::raw {
 
 namespace detail {
-typedef uint16_t Unaligned16 __attribute__((aligned(1)));
-typedef float Unaligned32 __attribute__((aligned(1)));
-typedef double Unaligned64 __attribute__((aligned(1)));
+enum class Lane8 : uint8_t {};
+enum class Lane16 : uint16_t {};
+enum class Lane32 : uint32_t {};
+enum class Lane64 : uint64_t {};
+union __attribute__((packed)) Lane {
+    Lane8 b;
+    Lane16 h;
+    Lane32 w;
+    Lane64 d;
+};
+static_assert(alignof(Lane) == 1);
 
 template <class U>
 constexpr U Swap(U v) {
@@ -29,23 +40,20 @@ constexpr U Swap(U v) {
 
 template <class U>
 inline void StoreNative(uint8_t* p, U v) {
-    if constexpr (sizeof(U) == 1) *p = static_cast<uint8_t>(v);
-    else if constexpr (sizeof(U) == 2) *reinterpret_cast<Unaligned16*>(p) = static_cast<uint16_t>(v);
-    else if constexpr (sizeof(U) == 4) *reinterpret_cast<Unaligned32*>(p) = std::bit_cast<float>(static_cast<uint32_t>(v));
-    else *reinterpret_cast<Unaligned64*>(p) = std::bit_cast<double>(static_cast<uint64_t>(v));
+    Lane* l = reinterpret_cast<Lane*>(p);
+    if constexpr (sizeof(U) == 1) l->b = static_cast<Lane8>(v);
+    else if constexpr (sizeof(U) == 2) l->h = static_cast<Lane16>(v);
+    else if constexpr (sizeof(U) == 4) l->w = static_cast<Lane32>(v);
+    else l->d = static_cast<Lane64>(v);
 }
 
 template <class U>
 inline U LoadNative(const uint8_t* p) {
-    if constexpr (sizeof(U) == 1) return *p;
-    else if constexpr (sizeof(U) == 2) return static_cast<U>(*reinterpret_cast<const Unaligned16*>(p));
-    else if constexpr (sizeof(U) == 4) {
-        const float f = *reinterpret_cast<const Unaligned32*>(p);
-        return static_cast<U>(std::bit_cast<uint32_t>(f));
-    } else {
-        const double d = *reinterpret_cast<const Unaligned64*>(p);
-        return static_cast<U>(std::bit_cast<uint64_t>(d));
-    }
+    const Lane* l = reinterpret_cast<const Lane*>(p);
+    if constexpr (sizeof(U) == 1) return static_cast<U>(l->b);
+    else if constexpr (sizeof(U) == 2) return static_cast<U>(l->h);
+    else if constexpr (sizeof(U) == 4) return static_cast<U>(l->w);
+    else return static_cast<U>(l->d);
 }
 }  // namespace detail
 
@@ -64,18 +72,34 @@ template <class U>
 inline void StoreLE(uint8_t* p, U v) {
     detail::StoreNative<U>(p, std::endian::native == std::endian::big ? detail::Swap(v) : v);
 }
+// LoadBE also takes int16_t: the value then comes sign-extended out of a 64-bit swap and an
+// arithmetic shift, one instruction less than a swap followed by a sign extension.
 template <class U>
 inline U LoadBE(const uint8_t* p) {
     U v = detail::LoadNative<U>(p);
-    if constexpr (sizeof(U) == 2 && std::endian::native == std::endian::little)
-        return static_cast<U>(__builtin_bswap32(static_cast<uint32_t>(static_cast<uint16_t>(v))) >> 16);  // see StoreBE
-    else
+    if constexpr (sizeof(U) == 2 && std::endian::native == std::endian::little) {
+        const uint16_t u = static_cast<uint16_t>(v);
+        if constexpr (std::is_signed_v<U>)
+            return static_cast<U>(static_cast<int64_t>(__builtin_bswap64(u)) >> 48);
+        else
+            return static_cast<U>(__builtin_bswap32(u) >> 16);   // see StoreBE
+    } else {
         return std::endian::native == std::endian::little ? detail::Swap(v) : v;
+    }
 }
 template <class U>
 inline U LoadLE(const uint8_t* p) {
     U v = detail::LoadNative<U>(p);
     return std::endian::native == std::endian::big ? detail::Swap(v) : v;
+}
+
+// v, as a value the compiler cannot trace back to where it came from. A failure path that puts a
+// cursor back takes the old cursor through this from the offset it has anyway (the unsigned
+// 64-bit copy a read addresses with): traced back, it is the cursor itself, which the loop around
+// the read would then keep a second copy of, one move a value.
+inline uint64_t Opaque(uint64_t v) {
+    asm("" : "+r"(v));
+    return v;
 }
 
 // A cursor over the bytes [data, data + limit), kept so that one add both moves it and tells
