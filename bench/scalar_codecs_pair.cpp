@@ -23,25 +23,6 @@ constexpr int kCount = 4096;
 #define QN_SCALAR __attribute__((noinline, optimize("no-tree-vectorize", "align-loops=64", "align-jumps=64")))
 
 template <class T>
-QN_SCALAR void HandWrite(uint8_t* p, int n) {
-    for (int i = 0; i < n; ++i) {
-        T v = static_cast<T>(i);
-        std::memcpy(p + sizeof(T) * static_cast<size_t>(i), &v, sizeof(T));
-    }
-}
-
-template <class T>
-QN_SCALAR int64_t HandRead(const uint8_t* p, int n) {
-    int64_t sum = 0;
-    for (int i = 0; i < n; ++i) {
-        T v;
-        std::memcpy(&v, p + sizeof(T) * static_cast<size_t>(i), sizeof(T));
-        sum += static_cast<int64_t>(v);
-    }
-    return sum;
-}
-
-template <class T>
 T ByteSwapped(T v) {
     using U = std::make_unsigned_t<T>;
     if constexpr (sizeof(T) == 2) return static_cast<T>(__builtin_bswap16(static_cast<U>(v)));
@@ -49,62 +30,51 @@ T ByteSwapped(T v) {
     else return static_cast<T>(__builtin_bswap64(static_cast<U>(v)));
 }
 
-template <class T>
-QN_SCALAR void HandWriteBE(uint8_t* p, int n) {
+// kSwap: the big-endian loops (a byte swap a value).
+template <class T, bool kSwap>
+QN_SCALAR void HandWriteLoop(uint8_t* p, int n) {
     for (int i = 0; i < n; ++i) {
-        T v = ByteSwapped(static_cast<T>(i));
+        T v = static_cast<T>(i);
+        if constexpr (kSwap) v = ByteSwapped(v);
         std::memcpy(p + sizeof(T) * static_cast<size_t>(i), &v, sizeof(T));
     }
 }
 
-template <class T>
-QN_SCALAR int64_t HandReadBE(const uint8_t* p, int n) {
+template <class T, bool kSwap>
+QN_SCALAR int64_t HandReadLoop(const uint8_t* p, int n) {
     int64_t sum = 0;
     for (int i = 0; i < n; ++i) {
         T v;
         std::memcpy(&v, p + sizeof(T) * static_cast<size_t>(i), sizeof(T));
-        sum += static_cast<int64_t>(ByteSwapped(v));
+        if constexpr (kSwap) v = ByteSwapped(v);
+        sum += static_cast<int64_t>(v);
     }
     return sum;
 }
 
-template <class T>
-void BM_HandWriteBE(benchmark::State& state) {
+template <class T, bool kSwap>
+void HandWriteRuns(benchmark::State& state) {
     std::vector<uint8_t> buf(kCount * sizeof(T));
     for (auto _ : state) {
-        HandWriteBE<T>(buf.data(), kCount);
+        HandWriteLoop<T, kSwap>(buf.data(), kCount);
         benchmark::DoNotOptimize(buf.data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kCount);
 }
 
-template <class T>
-void BM_HandReadBE(benchmark::State& state) {
+template <class T, bool kSwap>
+void HandReadRuns(benchmark::State& state) {
     std::vector<uint8_t> buf(kCount * sizeof(T));
-    HandWriteBE<T>(buf.data(), kCount);
-    for (auto _ : state) benchmark::DoNotOptimize(HandReadBE<T>(buf.data(), kCount));
+    HandWriteLoop<T, kSwap>(buf.data(), kCount);
+    for (auto _ : state) benchmark::DoNotOptimize(HandReadLoop<T, kSwap>(buf.data(), kCount));
     state.SetItemsProcessed(state.iterations() * kCount);
 }
 
-template <class T>
-void BM_HandWrite(benchmark::State& state) {
-    std::vector<uint8_t> buf(kCount * sizeof(T));
-    for (auto _ : state) {
-        HandWrite<T>(buf.data(), kCount);
-        benchmark::DoNotOptimize(buf.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kCount);
-}
-
-template <class T>
-void BM_HandRead(benchmark::State& state) {
-    std::vector<uint8_t> buf(kCount * sizeof(T));
-    HandWrite<T>(buf.data(), kCount);
-    for (auto _ : state) benchmark::DoNotOptimize(HandRead<T>(buf.data(), kCount));
-    state.SetItemsProcessed(state.iterations() * kCount);
-}
+template <class T> void BM_HandWrite(benchmark::State& state) { HandWriteRuns<T, false>(state); }
+template <class T> void BM_HandRead(benchmark::State& state) { HandReadRuns<T, false>(state); }
+template <class T> void BM_HandWriteBE(benchmark::State& state) { HandWriteRuns<T, true>(state); }
+template <class T> void BM_HandReadBE(benchmark::State& state) { HandReadRuns<T, true>(state); }
 
 template <class T>
 QN_SCALAR void FBytesWrite(FrameWork::FBytes& b, int n) {
