@@ -93,10 +93,10 @@ inline U LoadLE(const uint8_t* p) {
     return std::endian::native == std::endian::big ? detail::Swap(v) : v;
 }
 
-// v, as a value the compiler cannot trace back to where it came from. A failure path that puts a
-// cursor back takes the old cursor through this from the offset it has anyway (the unsigned
-// 64-bit copy a read addresses with): traced back, it is the cursor itself, which the loop around
-// the read would then keep a second copy of, one move a value.
+// v, through an empty asm, so that the compiler cannot see where it came from. A read's failure
+// path puts the cursor back from the unsigned copy the read addresses with; seen through, that
+// copy is the old cursor itself, which a loop of reads would then keep in a second register for
+// the failure path alone (one move a value).
 inline uint64_t Opaque(uint64_t v) {
     asm("" : "+r"(v));
     return v;

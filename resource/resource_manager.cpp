@@ -412,9 +412,11 @@ void ResourceManager::Update() {
     }
     // 3. Drain the release queue; releases queued meanwhile on this thread join the same pass,
     // after those queued before them. The queue is taken over a batch at a time, so that the
-    // handles need no copy while they are released; each is let go of right after its release. The handles lie anywhere in the heap: each is
-    // fetched a few requests ahead, so that a long queue costs the same per request as a short one.
-    constexpr std::size_t kAhead = 16;
+    // handles need no copy while they are released; each is let go of right after its release. The
+    // handles lie anywhere in the heap: each is fetched 64 requests ahead (at some 8 ns a request,
+    // more than a main-memory fetch takes), so that a long queue costs the same per request as a
+    // short one; 16 ahead left a queue of 100,000 at 1.3 to 2 times the cost of one of 1,000.
+    constexpr std::size_t kAhead = 64;
     std::lock_guard lock(mLocker);
     std::vector<std::shared_ptr<HRes>> batch;
     while (!mReleaseRequestList.empty()) {
