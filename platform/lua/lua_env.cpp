@@ -257,15 +257,17 @@ struct Access {
     }
     // Reads the values from `from` to the top and pops them.
     static std::vector<LuaValue> TakeResults(lua_State* L, int from, const std::shared_ptr<EnvState>& env) {
-        return TakeResults<std::vector<LuaValue>>(L, from, env.get());
+        return TakeResults<std::vector<LuaValue>>(L, from, env.get(), from - 1);
     }
+    // The values from `from` to the top, which is then set to `keep` (what lies below them, unless
+    // the caller drops more along with them).
     template <class Out>
-    static Out TakeResults(lua_State* L, int from, EnvState* env) {
+    static Out TakeResults(lua_State* L, int from, EnvState* env, int keep) {
         Out out;
         const int top = lua_gettop(L);
         out.reserve(static_cast<std::size_t>(top - from + 1 > 0 ? top - from + 1 : 0));
         for (int i = from; i <= top; ++i) out.push_back(ReadTyped(L, i, lua_type(L, i), env));
-        lua_settop(L, from - 1);
+        lua_settop(L, keep);
         return out;
     }
 };
@@ -658,9 +660,7 @@ LuaResults LuaFunction::CallWith(const LuaValue* args, std::size_t count) const 
         lua_remove(L, handler);
         Throw(L, rc);
     }
-    LuaResults out = Access::TakeResults<LuaResults>(L, handler + 1, env);
-    lua_settop(L, handler - 1);
-    return out;
+    return Access::TakeResults<LuaResults>(L, handler + 1, env, handler - 1);   // the handler goes too
 }
 
 // ---- LuaResults --------------------------------------------------------------------------------
