@@ -437,12 +437,15 @@ bool FindTag(std::u16string_view t, std::size_t from, const TagForm& k, TextRege
 // for any text, at a cost per rewrite of the match's length rather than the text's (a match whose
 // text occurs again costs one copy of the rest).
 // The text is `out` + buf[r, end): no match starts in `out` again (the first match of a rewritten
-// text starts at most `back` units before the rewrite; see GetDisplayText). A rewrite writes the
-// content over the end of its match and moves the `back` units before the match up to it, so only
-// the match is touched; buf[tail, end) is the text the span index describes, which tells whether
-// and where the match's text occurs again after it. Only then is the rest copied with those
-// occurrences rewritten too, as the plain loop does, and the index shifted over the copy.
-void StripTagsResumed(std::u16string& text, int contentGroup, std::size_t back, const TagForm& k) {
+// text starts at most `back` units before the rewrite, one fewer than the opening's literal; see
+// GetDisplayText). A rewrite writes the content over the end of its match and moves the `back`
+// units before the match up to it, so only the match is touched; buf[tail, end) is the text the
+// span index describes, which tells whether and where the match's text occurs again after it. Only
+// then is the rest copied with those occurrences rewritten too, as the plain loop does, and the
+// index shifted over the copy.
+void StripTagsResumed(std::u16string& text, const TagForm& k) {
+    const int contentGroup = k.valued ? 2 : 1;   // FindTag's groups: a valued kind's value comes first
+    const std::size_t back = k.open.size() - 1;
     TextRegex::Match m, next;
     if (!FindTag(text, 0, k, m)) return;
     std::u16string buf, out, whole, content, s;  // s: the next buf while the rest is copied (keeps its capacity)
@@ -520,18 +523,14 @@ void StripTagsResumed(std::u16string& text, int contentGroup, std::size_t back, 
 // opening whose literal lies wholly before p was an opening before the rewrite too (a value that
 // ran up to p then ran on through the match's own opening), and so an earlier match.
 std::u16string VelText2::GetDisplayText(std::u16string text) {
-    // Each kind's content group, look-back and form (s_tag_b_Regex() and the others, found by FindTag).
-    const struct {
-        int content;
-        std::size_t back;
-        TagForm form;
-    } kinds[] = {{1, 2, {u"<b>", false, u"</b>"}},
-                 {1, 2, {u"<i>", false, u"</i>"}},
-                 {2, 5, {u"<size=", true, u"</size>"}},
-                 {2, 6, {u"<color=", true, u"</color>"}}};
+    // The kinds of s_tag_b_Regex() and the others, matched by FindTag.
+    const TagForm kinds[] = {{u"<b>", false, u"</b>"},
+                             {u"<i>", false, u"</i>"},
+                             {u"<size=", true, u"</size>"},
+                             {u"<color=", true, u"</color>"}};
     std::vector<std::size_t> tokens;
-    for (const auto& k : kinds)
-        if (!StripFlatTags(text, k.form, tokens)) StripTagsResumed(text, k.content, k.back, k.form);
+    for (const TagForm& k : kinds)
+        if (!StripFlatTags(text, k, tokens)) StripTagsResumed(text, k);
     return text;
 }
 
