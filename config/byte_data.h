@@ -148,14 +148,14 @@ private:
     }
     void Advance(int n) { _top += n; Refresh(); }
     // n (0 or more) bytes at position; fails with a bounds failure beyond the storage, leaving
-    // position alone. Position is taken as an unsigned 32-bit value, so a negative one never fits.
-    // Position moves before the test and the failure puts it back (see FBytes::Get): stores made on
-    // every path stay in registers through a loop of reads.
+    // position alone. The test is that of FBytes::Get (a negative position never fits, and the
+    // limit it compares with stays the same through a loop of reads), and so is the order: position
+    // moves before the test and the failure puts it back, so that it stays in a register.
     const uint8_t* Take(int n) {
         const uint64_t pos = static_cast<uint32_t>(_position);
         _position = static_cast<int>(pos + static_cast<uint32_t>(n));
         Refresh();
-        if (pos + static_cast<uint32_t>(n) > array.size()) [[unlikely]] {
+        if (static_cast<int64_t>(pos) > static_cast<int64_t>(array.size()) - static_cast<uint32_t>(n)) [[unlikely]] {
             _position = static_cast<int>(core::raw::Opaque(pos));
             Refresh();
             FailBounds(_position, n);
