@@ -239,12 +239,13 @@ private:
 
 class ByteData::ReadCursor {
 public:
-    explicit ReadCursor(ByteData& b) : b_(b), run_(b.array.data(), static_cast<uint32_t>(b._position), b.array.size()) {}
+    explicit ReadCursor(ByteData& b)
+        : b_(b), data_(b.array.data()), cap_(static_cast<int64_t>(b.array.size())), pos_(static_cast<uint32_t>(b._position)) {}
     ~ReadCursor() { Sync(); }
     ReadCursor(const ReadCursor&) = delete;
     ReadCursor& operator=(const ReadCursor&) = delete;
     void Sync() {
-        b_._position = static_cast<int>(run_.Pos(b_.array.data()));
+        b_._position = static_cast<int>(pos_);
         b_.Refresh();
     }
 
@@ -261,21 +262,22 @@ public:
 
 private:
     // N bytes at position, which then moves past them; beyond the storage a bounds failure, with
-    // position left alone. Position is taken as an unsigned 32-bit value (a negative one never fits).
+    // position left alone. The test and its order are those of ByteData::Take.
     template <int N>
     const uint8_t* Take() {
-        if (!run_.Advance(N)) [[unlikely]]
-            FailTakeAt(b_, static_cast<int>(run_.Pos(b_.array.data())), N);
-        const uint8_t* p = run_.Last(N);
-        // A narrow value is swapped (and widened) in a register of its own: without this, GCC loads
-        // it into the register of the cursor's copy and keeps the cursor in a second one, two moves
-        // a value.
-        if constexpr (N < 8) asm("" : "+r"(p));
-        return p;
+        const uint64_t pos = pos_;
+        pos_ = pos + N;
+        if (static_cast<int64_t>(pos) > cap_ - N) [[unlikely]] {
+            pos_ = core::raw::Opaque(pos);
+            FailTakeAt(b_, static_cast<int>(pos), N);
+        }
+        return data_ + pos;
     }
 
     ByteData& b_;
-    core::raw::Run run_;
+    const uint8_t* data_;
+    int64_t cap_;
+    uint64_t pos_;
 };
 
 // Single values go straight through Append and Take.
