@@ -148,14 +148,13 @@ private:
     }
     void Advance(int n) { _top += n; Refresh(); }
     // n (0 or more) bytes at position; fails with a bounds failure beyond the storage, leaving
-    // position alone. The test is that of FBytes::Get (a negative position never fits, and the
-    // limit it compares with stays the same through a loop of reads), and so is the order: position
-    // moves before the test and the failure puts it back, so that it stays in a register.
+    // position alone (core::raw::Overruns: a negative position never fits). As in FBytes::Get,
+    // position moves before the test and the failure puts it back, so that it stays in a register.
     const uint8_t* Take(int n) {
         const uint64_t pos = static_cast<uint32_t>(_position);
         _position = static_cast<int>(pos + static_cast<uint32_t>(n));
         Refresh();
-        if (static_cast<int64_t>(pos) > static_cast<int64_t>(array.size()) - static_cast<uint32_t>(n)) [[unlikely]] {
+        if (core::raw::Overruns(pos, static_cast<uint32_t>(n), array.size())) [[unlikely]] {
             _position = static_cast<int>(core::raw::Opaque(pos));
             Refresh();
             FailBounds(_position, n);
@@ -240,7 +239,7 @@ private:
 class ByteData::ReadCursor {
 public:
     explicit ReadCursor(ByteData& b)
-        : b_(b), data_(b.array.data()), cap_(static_cast<int64_t>(b.array.size())), pos_(static_cast<uint32_t>(b._position)) {}
+        : b_(b), data_(b.array.data()), cap_(b.array.size()), pos_(static_cast<uint32_t>(b._position)) {}
     ~ReadCursor() { Sync(); }
     ReadCursor(const ReadCursor&) = delete;
     ReadCursor& operator=(const ReadCursor&) = delete;
@@ -267,7 +266,7 @@ private:
     const uint8_t* Take() {
         const uint64_t pos = pos_;
         pos_ = pos + N;
-        if (static_cast<int64_t>(pos) > cap_ - N) [[unlikely]] {
+        if (core::raw::Overruns(pos, N, cap_)) [[unlikely]] {
             pos_ = core::raw::Opaque(pos);
             FailTakeAt(b_, static_cast<int>(pos), N);
         }
@@ -276,7 +275,7 @@ private:
 
     ByteData& b_;
     const uint8_t* data_;
-    int64_t cap_;
+    uint64_t cap_;
     uint64_t pos_;
 };
 

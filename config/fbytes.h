@@ -299,9 +299,7 @@ private:
         uint64_t capacity;
     };
     static Storage MakeRoomAt(FBytes& b, int32_t position, int32_t length, int n);
-    // n bytes at Position. Position and n are taken as unsigned 32-bit values and the test is
-    // pos > capacity - n in signed 64 bits, so that a negative Position or n never fits and the
-    // right side stays the same through a loop of reads of one width (one compare a read).
+    // n bytes at Position (core::raw::Overruns: a negative Position or n never fits).
     // Position moves before the test and the failure puts it back: a store made on every path lets
     // the compiler keep Position in a register through a loop of reads (it stores it once, on the
     // way out) and drop the store of one read when the next one follows.
@@ -309,7 +307,7 @@ private:
         const uint64_t pos = static_cast<uint32_t>(Position);
         const size_t cap = mBuffer.size();
         Position = static_cast<int32_t>(pos + static_cast<uint32_t>(n));
-        if (static_cast<int64_t>(pos) > static_cast<int64_t>(cap) - static_cast<uint32_t>(n)) [[unlikely]] {
+        if (core::raw::Overruns(pos, static_cast<uint32_t>(n), cap)) [[unlikely]] {
             Position = static_cast<int32_t>(core::raw::Opaque(pos));
             FailRead(Position, n, cap);
         }

@@ -1,5 +1,6 @@
 // Unaligned stores and loads of 1-, 2-, 4- and 8-byte values in a chosen byte order, for the byte
-// buffers' fixed-width writes and reads, and the bounded cursor their write and read runs keep.
+// buffers' fixed-width writes and reads, the bounds test of their reads, and the bounded cursor
+// their write and read runs keep.
 //
 // A store through a byte pointer may change any object, so after each one the compiler reloads a
 // buffer's cursor, length and storage pointer, and a load through one keeps it from holding a
@@ -91,6 +92,14 @@ template <class U>
 inline U LoadLE(const uint8_t* p) {
     U v = detail::LoadNative<U>(p);
     return std::endian::native == std::endian::big ? detail::Swap(v) : v;
+}
+
+// Whether n bytes at pos pass a capacity, for a cursor and a count taken as unsigned 32-bit values
+// (so that a negative one never fits): pos > capacity - n in signed 64 bits, the same test as
+// pos + n > capacity over the integers, but its right side stays the same through a loop of reads
+// of one width, so it stays in a register (one compare a read instead of an add and a compare).
+inline bool Overruns(uint64_t pos, uint32_t n, uint64_t capacity) {
+    return static_cast<int64_t>(pos) > static_cast<int64_t>(capacity) - static_cast<int64_t>(n);
 }
 
 // v, through an empty asm, so that the compiler cannot see where it came from. A read's failure
