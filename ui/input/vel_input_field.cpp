@@ -59,8 +59,11 @@ void VelInputField::SetText(std::u16string value) {
     m_Text = std::move(value);
     TextChanged();
     if (m_Keyboard && !m_Keyboard->active()) m_Keyboard->SetText(m_Text);
+    // Both ends of the selection stay inside the new text: an anchor past its end puts both at the
+    // end, a focus past it alone comes back to the end.
     const int len = static_cast<int>(m_Text.size());
     if (m_CaretPosition > len) m_CaretPosition = m_CaretSelectPosition = len;
+    else if (m_CaretSelectPosition > len) m_CaretSelectPosition = len;
     SendOnValueChangedAndUpdateLabel();
 }
 

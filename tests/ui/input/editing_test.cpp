@@ -255,6 +255,54 @@ TEST_F(InputFieldTest, DeletingRemovesWholePairs) {
     }
 }
 
+// A new text keeps both ends of the selection inside it: an anchor past the end puts both at the
+// end; a focus past it alone comes back to the end; positions inside it stay.
+TEST_F(InputFieldTest, SettingTheTextKeepsTheSelectionInsideIt) {
+    struct Row {
+        std::u16string before;
+        int anchor, focus;
+        std::u16string after;
+        int anchorAfter, focusAfter;
+        std::u16string selected;
+    };
+    const Row rows[] = {
+        {u"AB", 0, 2, u"C", 0, 1, u"C"},
+        {u"AB", 1, 2, u"C", 1, 1, u""},
+        {u"AB", 2, 0, u"C", 1, 1, u""},
+        {u"AB", 2, 1, u"C", 1, 1, u""},
+        {u"AB", 0, 2, u"", 0, 0, u""},
+        {u"中文😀", 1, 4, u"中😀", 1, 3, u"😀"},
+        {u"abc", 1, 2, u"xyz", 1, 2, u"y"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(core::ToUtf8(r.before) + " " + std::to_string(r.anchor) + ".." + std::to_string(r.focus) +
+                     " -> " + core::ToUtf8(r.after));
+        Made m = MakeField();
+        m.field->SetText(r.before);
+        m.field->SetSelectionAnchorPosition(r.anchor);
+        m.field->SetSelectionFocusPosition(r.focus);
+        m.field->SetText(r.after);
+        EXPECT_EQ(m.field->selectionAnchorPosition(), r.anchorAfter);
+        EXPECT_EQ(m.field->selectionFocusPosition(), r.focusAfter);
+        EXPECT_EQ(m.field->GetSelectedString(), r.selected);
+        engine::Destroy(m.field->GetGameObject());
+        Frames(1);
+    }
+
+    // Typed: select to the end of "AB", a script sets "C"; one shift+Left then leaves no selection.
+    Made m = MakeField();
+    m.field->SetText(u"AB");
+    Focus(m.field);
+    Key(engine::Keys::Home);
+    Key(engine::Keys::End, EventModifiers::Shift);
+    ASSERT_EQ(m.field->GetSelectedString(), u"AB");
+    m.field->SetText(u"C");
+    Key(KeyCode::LeftArrow, EventModifiers::Shift);
+    EXPECT_EQ(m.field->selectionAnchorPosition(), 0);
+    EXPECT_EQ(m.field->caretPosition(), 0);
+    EXPECT_EQ(m.field->GetSelectedString(), u"");
+}
+
 // A password never reaches the clipboard.
 TEST_F(InputFieldTest, PasswordIsNotCopied) {
     Made m = MakeField();
