@@ -220,7 +220,6 @@ PaymentHandler::Dict PaymentHandler::OrderParams(IChannel* channel) const {
         {"kest_uid", KestSDKCache::kest_uid},
         {"channel_uid", KestSDKCache::channel_uid},
         {"id", kestPayInfo.Id},
-        {"product_id", kestPayInfo.ProductId},  // the store's product the order is for
         {"product_name", kestPayInfo.ProductName},
         {"product_desc", kestPayInfo.ProductDesc},
         {"price", std::to_string(kestPayInfo.Price)},

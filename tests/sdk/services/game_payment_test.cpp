@@ -273,11 +273,14 @@ TEST_F(PaymentTest, APaymentCreatesTheOrderFromTheProductListAndHandsItToTheStor
     std::vector<std::string> names;
     for (const auto& [k, v] : order.form)
         if (k.rfind("k_", 0) != 0 && k != "version" && k != "kest_token") names.push_back(k);
-    EXPECT_EQ(names, (std::vector<std::string>{"server_id", "server_name", "kest_uid", "channel_uid", "id", "product_id",
+    // Exactly the order's parameters in their order (a peer's signature check reads them): the
+    // store's product id goes to the store with the purchase, not into the form.
+    EXPECT_EQ(names, (std::vector<std::string>{"server_id", "server_name", "kest_uid", "channel_uid", "id",
                                                "product_name", "product_desc", "price", "currency", "cp_orderid",
                                                "role_id", "sdk_extension"}));
     EXPECT_EQ(order.Field("price"), "6");  // the product list's, not the game's 1
-    EXPECT_EQ(order.Field("product_id"), "store.p1");
+    EXPECT_EQ(order.Field("id"), "p1");
+    EXPECT_EQ(order.Field("product_name"), "Gems");
     EXPECT_FALSE(order.HasField("cp_extra"));
     EXPECT_FALSE(order.HasField("role_name"));  // only white space
     Json ext = Json::parse(order.Field("sdk_extension"));
@@ -290,6 +293,7 @@ TEST_F(PaymentTest, APaymentCreatesTheOrderFromTheProductListAndHandsItToTheStor
     EXPECT_EQ(Payment().kestPayInfo.OrderId->rfind("O-", 0), 0u);
     EXPECT_EQ(info["OrderId"], *Payment().kestPayInfo.OrderId);
     EXPECT_EQ(info["Price"], 6);
+    EXPECT_EQ(info["ProductId"], "store.p1");
     EXPECT_EQ(Json::parse(pay[0].args.at(1))["id"], "p1");
     EXPECT_EQ(Payment().kestPayInfo.Extension->at("pay_channel").AsString(), "store");
 }
