@@ -6,6 +6,8 @@
 #include <openssl/pem.h>
 
 #include <memory>
+#include <string_view>
+#include <unordered_set>
 
 namespace modules {
 namespace {
@@ -58,10 +60,12 @@ bool IsDigest(std::string_view hex) {
     return FromHex(hex, 32, ignored);
 }
 
-// Checks the entries (plain names, digests, no name twice).
+// Checks the entries in order (plain names, digests, no name twice) and reports the first fault;
+// the names seen so far are kept in a hash set, so the check is linear in the number of entries.
 bool CheckEntries(const std::vector<ModuleManifestEntry>& entries, std::string& error) {
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const ModuleManifestEntry& e = entries[i];
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(entries.size());
+    for (const ModuleManifestEntry& e : entries) {
         if (!IsPlainModuleName(e.name)) {
             error = "the module name \"" + e.name + "\" is not a plain name";
             return false;
@@ -70,11 +74,9 @@ bool CheckEntries(const std::vector<ModuleManifestEntry>& entries, std::string& 
             error = "the digest of module \"" + e.name + "\" is not a SHA-256 in lower-case hexadecimal";
             return false;
         }
-        for (std::size_t j = 0; j < i; ++j) {
-            if (entries[j].name == e.name) {
-                error = "the module \"" + e.name + "\" is listed twice";
-                return false;
-            }
+        if (!seen.insert(e.name).second) {
+            error = "the module \"" + e.name + "\" is listed twice";
+            return false;
         }
     }
     return true;

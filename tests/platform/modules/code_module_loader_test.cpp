@@ -1,6 +1,10 @@
 // The platform's code-module loader and module manifest, on shared libraries built by the tests.
 #include <gtest/gtest.h>
+#include <openssl/bio.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -223,6 +227,78 @@ TEST_F(ManifestTest, WritingRefusesBadEntriesAndKeys) {
     std::string out, error;
     EXPECT_FALSE(manifest.WriteSigned("not a key", out, error));
     EXPECT_FALSE(error.empty());
+}
+
+// Signs any body (WriteSigned refuses lists with faults), so that a reader meets them.
+std::string SignedAsIs(const std::string& pem, const std::string& body) {
+    BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+    EVP_PKEY* key = bio ? PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr) : nullptr;
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    unsigned char sig[64];
+    std::size_t n = sizeof sig;
+    const bool ok = key && ctx && EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, key) == 1 &&
+                    EVP_DigestSign(ctx, sig, &n, reinterpret_cast<const unsigned char*>(body.data()), body.size()) == 1;
+    EVP_MD_CTX_free(ctx);
+    EVP_PKEY_free(key);
+    BIO_free(bio);
+    EXPECT_TRUE(ok);
+    std::string hex;
+    char two[3];
+    for (std::size_t i = 0; ok && i < n; ++i) {
+        std::snprintf(two, sizeof two, "%02x", sig[i]);
+        hex += two;
+    }
+    return body + "signature " + hex + "\n";
+}
+
+// A list of 100,000 modules is checked whole, entry by entry in order: the first fault is told as
+// in a short list, whether the list is written or read, and a sound list reads back whole.
+TEST_F(ManifestTest, ALongListIsCheckedWholeInOrder) {
+    constexpr int kModules = 100000;
+    const std::string d = modules::Sha256Hex("x");
+    std::vector<ModuleManifestEntry> many;
+    many.reserve(kModules + 2);
+    for (int i = 0; i < kModules; ++i) many.push_back({"Module" + std::to_string(i), d});
+    struct Case {
+        std::string what;
+        std::vector<ModuleManifestEntry> tail;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"the first name again at the end", {{"Module0", d}}, "the module \"Module0\" is listed twice"},
+        {"the last name again", {{"Module99999", d}}, "the module \"Module99999\" is listed twice"},
+        {"a name again with a bad digest", {{"Module7", "abc"}},
+         "the digest of module \"Module7\" is not a SHA-256 in lower-case hexadecimal"},
+        {"a path at the end", {{"../Module0", d}}, "the module name \"../Module0\" is not a plain name"},
+        {"a name again before a path", {{"Module3", d}, {"../x", d}}, "the module \"Module3\" is listed twice"},
+        {"a new name", {{"Module100000", d}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ModuleManifest m;
+        m.entries = many;
+        m.entries.insert(m.entries.end(), c.tail.begin(), c.tail.end());
+        std::string written, error;
+        EXPECT_EQ(m.WriteSigned(pem, written, error), c.error.empty());
+        EXPECT_EQ(error, c.error);
+
+        std::string body = "code-module-manifest 1\n";
+        for (const ModuleManifestEntry& e : m.entries) body += e.name + " " + e.sha256 + "\n";
+        const std::string text = SignedAsIs(pem, body);
+        if (c.error.empty()) {
+            EXPECT_EQ(text, written);
+        }
+        ModuleManifest read;
+        error.clear();
+        EXPECT_EQ(ModuleManifest::ReadVerified(text, pub, read, error), c.error.empty());
+        EXPECT_EQ(error, c.error);
+        if (c.error.empty()) {
+            ASSERT_EQ(read.entries.size(), m.entries.size());
+            EXPECT_EQ(read.entries.back().name, "Module100000");
+        } else {
+            EXPECT_TRUE(read.entries.empty());
+        }
+    }
 }
 
 }  // namespace
