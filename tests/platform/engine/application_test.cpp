@@ -183,11 +183,95 @@ TEST_F(PrefsTest, ACutFileIsKeptBesideAsDamagedAndTheStoreStartsEmpty) {
     PlayerPrefs::SetInt("fresh", 1);
     ASSERT_TRUE(PlayerPrefs::Save());
     EXPECT_EQ(read(path + ".damaged"), cut);  // the save overwrote the file, not the copy
-    // One generation: a later damaged file replaces the copy.
+    // A later damage gets a copy of its own, numbered; no copy is replaced.
     std::ofstream(path, std::ios::binary | std::ios::trunc) << "{\"version\":";
     Reopen();
     EXPECT_FALSE(PlayerPrefs::HasKey("fresh"));
-    EXPECT_EQ(read(path + ".damaged"), "{\"version\":");
+    EXPECT_TRUE(Console::Contains(LogType::Error, "The damaged player preferences were kept as \"" + path + ".damaged.1\""));
+    EXPECT_EQ(read(path + ".damaged"), cut);
+    EXPECT_EQ(read(path + ".damaged.1"), "{\"version\":");
+    // The same damage met again (no save in between) is already kept: no other copy.
+    Reopen();
+    EXPECT_FALSE(PlayerPrefs::HasKey("fresh"));
+    EXPECT_TRUE(Console::Contains(LogType::Error, "The damaged player preferences were kept as \"" + path + ".damaged.1\""));
+    EXPECT_FALSE(fs::exists(path + ".damaged.2"));
+    // Numbers go on past the highest one present, also past a gap.
+    fs::rename(path + ".damaged.1", path + ".damaged.7");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << "[";
+    Reopen();
+    EXPECT_FALSE(PlayerPrefs::HasKey("fresh"));
+    EXPECT_EQ(read(path + ".damaged.8"), "[");
+    EXPECT_EQ(read(path + ".damaged.7"), "{\"version\":");
+    EXPECT_EQ(read(path + ".damaged"), cut);
+    // What was set aside is in the copies: the next save writes the file afresh, even unchanged.
+    ASSERT_TRUE(PlayerPrefs::Save());
+    EXPECT_EQ(read(path).rfind("{", 0), 0u);
+    Console::Clear();
+    Reopen();
+    PlayerPrefs::SetInt("after", 1);
+    EXPECT_TRUE(Console::Entries().empty());
+    EXPECT_FALSE(fs::exists(path + ".damaged.9"));
+}
+
+// A key or a text that does not decode sets aside its own entry only: every other entry is kept,
+// the file is kept as a copy, and the next save writes the file with what was kept.
+TEST_F(PrefsTest, AnEntryThatDoesNotDecodeIsSetAsideAlone) {
+    struct Row {
+        const char* what;
+        std::string entries;  // between two sound entries
+        int dropped;
+    };
+    const Row rows[] = {
+        {"bytes that are not UTF-8", "\"name\":{\"string\":\"ab\xFF\"}", 1},
+        {"a cut sequence", "\"name\":{\"string\":\"ok\xE4\xB8\"}", 1},
+        {"an encoded surrogate", "\"name\":{\"string\":\"\xED\xA0\x80\"}", 1},
+        {"an overlong form", "\"name\":{\"string\":\"\xC0\xAF\"}", 1},
+        {"a lone surrogate escape", R"("name":{"string":"\ud83d"})", 1},
+        {"a low surrogate first", R"("name":{"string":"\ude00\ud83d"})", 1},
+        {"a high surrogate before a letter", R"("name":{"string":"\ud83dx"})", 1},
+        {"an unknown escape", R"("name":{"string":"a\qb"})", 1},
+        {"a short escape", R"("name":{"string":"\u12"})", 1},
+        {"a raw line feed", "\"name\":{\"string\":\"a\nb\"}", 1},
+        {"a raw NUL", std::string("\"name\":{\"string\":\"a") + '\0' + "b\"}", 1},
+        {"an escaped quote after bad bytes", "\"name\":{\"string\":\"\xFF\\\"},\\\"x\"}", 1},
+        {"a key that does not decode", "\"na\xFFme\":{\"string\":\"x\"}", 1},
+        {"a key that does not decode, holding more", "\"\xC0\":{\"int\":1,\"more\":[\"a\",{\"b\":\"\xFF\"}]}", 1},
+        {"a key and a text", "\"\xFF\":{\"int\":1},\"name\":{\"string\":\"\xFF\"},\"sound\":{\"int\":3}", 2},
+    };
+    const std::string path = PlayerPrefs::FilePath();
+    auto read = [](const std::string& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const std::string file = R"({"version":1,"values":{"level":{"int":12},)" + r.entries +
+                                 R"(,"title":{"string":"\u73a9\u5bb6 \ud83c\udfae"}}})";
+        fs::create_directories(dir_ / "save");
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << file;
+        Console::Clear();
+        Reopen();
+        EXPECT_EQ(PlayerPrefs::GetInt("level"), 12);
+        EXPECT_EQ(PlayerPrefs::GetString("title"), "玩家 🎮");
+        EXPECT_FALSE(PlayerPrefs::HasKey("name"));
+        if (r.dropped == 2) {
+            EXPECT_EQ(PlayerPrefs::GetInt("sound"), 3);
+        }
+        EXPECT_TRUE(Console::Contains(LogType::Error, "Dropped " + std::to_string(r.dropped) +
+                                                          " unreadable player preferences in \"" + path + "\""));
+        EXPECT_TRUE(Console::Contains(LogType::Error, "The damaged player preferences were kept as \"" + path + ".damaged\""));
+        EXPECT_EQ(Console::Entries().size(), 2u);  // nothing dropped whole
+        EXPECT_EQ(read(path + ".damaged"), file);
+        // The save writes what was kept; it reads back whole and without a complaint.
+        ASSERT_TRUE(PlayerPrefs::Save());
+        Console::Clear();
+        Reopen();
+        EXPECT_EQ(PlayerPrefs::GetInt("level"), 12);
+        EXPECT_EQ(PlayerPrefs::GetString("title"), "玩家 🎮");
+        EXPECT_TRUE(Console::Entries().empty());
+        EXPECT_EQ(read(path + ".damaged"), file);
+        fs::remove(path + ".damaged");
+    }
 }
 
 TEST_F(PrefsTest, SavingWithoutAFolderFailsLoudly) {
