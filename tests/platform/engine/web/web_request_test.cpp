@@ -147,7 +147,7 @@ TEST(WebRequestTest, TheTokenFollowsARedirectOnlyWithinItsOrigin) {
     EXPECT_EQ(none->Text(), "none");
 }
 
-TEST(WebRequestTest, ACredentialHeaderAMarkedOneIncludedStaysWithItsOrigin) {
+TEST(WebRequestTest, CredentialHeadersAuthTokenAndMarkedOnesStayWithTheirOrigin) {
     Peer a, b;
     auto fetch = [](const std::string& url) {
         auto req = engine::WebRequest::Get(url);
@@ -233,8 +233,8 @@ TEST(WebRequestTest, ATextReplyPastItsLimitEndsTheRequestAndAFileHasNoLimit) {
 TEST(WebRequestTest, TheTimeOutBoundsTheWholeRedirectChain) {
     StreamPeer peer;
     using Clock = std::chrono::steady_clock;
-    // Six hops of 250 ms each under a time-out of one second: each alone is well within it.
-    peer.hops = 5;
+    // Eight hops of 250 ms each under a time-out of one second: each alone is well within it.
+    peer.hops = 7;
     auto req = engine::WebRequest::Get(peer.Url("/hop/0"));
     req->SetTimeout(1);
     const auto start = Clock::now();
@@ -244,7 +244,7 @@ TEST(WebRequestTest, TheTimeOutBoundsTheWholeRedirectChain) {
     EXPECT_EQ(req->Error(), "Timeout was reached");
     EXPECT_GE(seconds, 0.9);
     EXPECT_LT(seconds, 1.5) << "the chain ends at the one deadline";
-    EXPECT_LT(peer.served.load(), 6);
+    EXPECT_LT(peer.served.load(), 8);
     // A chain that fits into the time-out ends as usual.
     peer.hops = 2;
     auto fits = engine::WebRequest::Get(peer.Url("/hop/0"));
