@@ -14,6 +14,7 @@
 //                        "headers" (names in lower case), "body"}}
 // Fault switches (for every route): delayMs before answering, status500, notJson (a body of
 // plain text), dropConnection (headers, then the connection closes mid-body).
+// Reply-size and redirect faults (for every route, after delayMs): see the block of hugeBody.
 // Every request is recorded (Received) before it is answered. `login` is the account and real-name
 // service (kest_login_service.h), answered before the routes added with On. Later services add
 // their routes with On (or Mount, for a function given the server).
@@ -93,6 +94,20 @@ public:
     std::string initMsg = "ok";
     std::map<std::string, std::string> files;
     LoginService login;
+
+    // ---- reply-size and redirect faults ----
+    // hugeBody > 0: the answer announces that many bytes (Content-Length) and makes them as they
+    //   are read. endlessBody: an answer without a length that goes on until the client hangs up
+    //   (it ends after endlessCap bytes, a safety net against a client that never does).
+    // redirectHops > 0: a request is answered 302 to its own path with "qn_hop=<k>" in the query
+    //   until it was redirected that many times (each hop waits delayMs), then served as usual.
+    // redirects: path -> address; a request for that path is answered 302 to the address (another
+    //   origin, plain http).
+    std::atomic<int64_t> hugeBody{0};
+    std::atomic<bool> endlessBody{false};
+    int64_t endlessCap = int64_t{256} << 20;
+    std::atomic<int> redirectHops{0};
+    std::map<std::string, std::string> redirects;
 
     KestTestServer() {
         dir_ = std::filesystem::temp_directory_path() / ("qn_kest_tls_" + std::to_string(::getpid()) + "_" +
@@ -196,6 +211,7 @@ private:
             res.set_content_provider(1000, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; });
             return;
         }
+        if (SizeOrRedirectFault(req, res)) return;
         if (login.Serve(req, res, rec.form)) return;
         for (const auto& [prefix, h] : routes_)
             if (req.path.rfind(prefix, 0) == 0) {
@@ -203,6 +219,47 @@ private:
                 return;
             }
         Echo(req, res);
+    }
+
+    // The reply-size and redirect faults (see hugeBody); false when none is on for this request.
+    bool SizeOrRedirectFault(const httplib::Request& req, httplib::Response& res) {
+        if (auto it = redirects.find(req.path); it != redirects.end()) {
+            res.status = 302;
+            res.set_header("Location", it->second);
+            return true;
+        }
+        if (const int hops = redirectHops.load(); hops > 0) {
+            int hop = 0;
+            for (char c : req.get_param_value("qn_hop"))
+                if (c >= '0' && c <= '9' && hop < hops) hop = hop * 10 + (c - '0');
+            if (hop < hops) {
+                res.status = 302;
+                res.set_header("Location", req.path + "?qn_hop=" + std::to_string(hop + 1));
+                return true;
+            }
+        }
+        static constexpr size_t kChunk = 64 * 1024;
+        if (const int64_t size = hugeBody.load(); size > 0) {
+            res.set_content_provider(static_cast<size_t>(size), "application/json",
+                                     [](size_t, size_t length, httplib::DataSink& sink) {
+                                         static const std::string block(kChunk, 'x');
+                                         return sink.write(block.data(), std::min(length, kChunk));
+                                     });
+            return true;
+        }
+        if (endlessBody) {
+            const size_t cap = static_cast<size_t>(endlessCap);
+            res.set_chunked_content_provider("application/json", [cap](size_t offset, httplib::DataSink& sink) {
+                static const std::string block(kChunk, 'x');
+                if (offset >= cap) {
+                    sink.done();
+                    return true;
+                }
+                return sink.write(block.data(), block.size());
+            });
+            return true;
+        }
+        return false;
     }
 
     Received Record(const httplib::Request& req) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -69,6 +70,21 @@ std::string& TrustedCa() {
     return path;
 }
 
+int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// A Content-Length value as a byte count (saturating); -1 when it is not a number.
+int64_t ParseLength(const std::string& text) {
+    if (text.empty()) return -1;
+    int64_t n = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return -1;
+        n = n > (INT64_MAX - 9) / 10 ? INT64_MAX : n * 10 + (c - '0');
+    }
+    return n;
+}
+
 std::string Lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
@@ -98,9 +114,12 @@ struct WebRequest::Transfer {
     CURLM* multi = nullptr;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
-    std::string body;
+    std::string body;           // never longer than `limit` (when set)
     std::FILE* file = nullptr;  // the download's file (not owned), else the body takes the bytes
+    int64_t limit = 0;          // the most bytes `body` may hold; 0 = none (files have none)
+    int64_t contentLength = -1; // the answer's announced size, -1 while unknown
     bool writeFailed = false;
+    bool tooLarge = false;      // the answer passed `limit`: the transfer was stopped
     int64_t received = 0;
     std::string statusLine;
     std::vector<std::pair<std::string, std::string>> replyHeaders;
@@ -126,6 +145,19 @@ struct WebRequest::Transfer {
                 return 0;
             }
         } else {
+            const std::size_t need = t->body.size() + bytes;
+            if (t->limit > 0 && need > static_cast<uint64_t>(t->limit)) {
+                t->tooLarge = true;
+                return 0;  // ends the transfer: the body is not taken
+            }
+            if (need > t->body.capacity()) {
+                // the announced size at once, else doubling; never more room than the limit
+                std::size_t room = t->contentLength >= static_cast<int64_t>(need)
+                                       ? static_cast<std::size_t>(t->contentLength)
+                                       : std::max(need, 2 * t->body.capacity());
+                if (t->limit > 0) room = std::max(need, std::min(room, static_cast<std::size_t>(t->limit)));
+                t->body.reserve(room);
+            }
             t->body.append(p, bytes);
         }
         t->received += static_cast<int64_t>(bytes);
@@ -138,10 +170,21 @@ struct WebRequest::Transfer {
         if (line.rfind("HTTP/", 0) == 0) {
             t->statusLine = line;
             t->replyHeaders.clear();  // a new answer (after "100 Continue")
+            t->contentLength = -1;
         } else if (const std::size_t colon = line.find(':'); colon != std::string::npos) {
             std::size_t v = colon + 1;
             while (v < line.size() && (line[v] == ' ' || line[v] == '\t')) ++v;
-            t->replyHeaders.emplace_back(Lower(line.substr(0, colon)), line.substr(v));
+            std::string name = Lower(line.substr(0, colon));
+            if (name == "content-length") {
+                std::string value = line.substr(v);
+                while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
+                t->contentLength = ParseLength(value);
+                if (!t->file && t->limit > 0 && t->contentLength > t->limit) {
+                    t->tooLarge = true;
+                    return 0;  // refused before the body
+                }
+            }
+            t->replyHeaders.emplace_back(std::move(name), line.substr(v));
         }
         return size * n;
     }
@@ -165,14 +208,14 @@ std::shared_ptr<WebRequest> WebRequest::PostForm(std::string url, const Fields& 
         if (!r->requestBody_.empty()) r->requestBody_ += '&';
         r->requestBody_ += escape(name) + "=" + escape(value);
     }
-    r->headers_.emplace_back("Content-Type", "application/x-www-form-urlencoded");
+    r->headers_.push_back({"Content-Type", "application/x-www-form-urlencoded", false});
     return r;
 }
 
 std::shared_ptr<WebRequest> WebRequest::Post(std::string url, std::string body, std::string contentType) {
     std::shared_ptr<WebRequest> r(new WebRequest("POST", std::move(url)));
     r->requestBody_ = std::move(body);
-    r->headers_.emplace_back("Content-Type", contentType.empty() ? "application/octet-stream" : std::move(contentType));
+    r->headers_.push_back({"Content-Type", contentType.empty() ? "application/octet-stream" : std::move(contentType), false});
     return r;
 }
 
@@ -188,6 +231,11 @@ WebRequest::WebRequest(std::string method, std::string url)
 WebRequest::~WebRequest() {
     transfer_.reset();
     if (downloadFile_) std::fclose(downloadFile_);
+}
+
+WebRequestSettings& WebRequest::Settings() {
+    static WebRequestSettings settings;
+    return settings;
 }
 
 void WebRequest::SetTrustedCaFile(std::string path) { TrustedCa() = std::move(path); }
@@ -215,6 +263,12 @@ void WebRequest::ReadLocalFile() {
         Fail("Cannot read file: " + url_, true);
         return;
     }
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (const int64_t limit = MaxTextReply(); limit > 0 && !ec && size > static_cast<uint64_t>(limit)) {
+        Fail(TooLarge(limit), true);
+        return;
+    }
     std::ostringstream ss;
     ss << in.rdbuf();
     body_ = ss.str();
@@ -224,7 +278,15 @@ void WebRequest::ReadLocalFile() {
 }
 
 void WebRequest::SetRequestHeader(std::string name, std::string value) {
-    if (!sent_) headers_.emplace_back(std::move(name), std::move(value));
+    if (!sent_) headers_.push_back({std::move(name), std::move(value), false});
+}
+
+void WebRequest::SetCredentialHeader(std::string name, std::string value) {
+    if (!sent_) headers_.push_back({std::move(name), std::move(value), true});
+}
+
+std::string WebRequest::TooLarge(int64_t limit) const {
+    return "Reply too large: " + WithoutQuery(current_) + " passes the limit of " + std::to_string(limit) + " bytes";
 }
 
 bool WebRequest::MaySendSensitive(const std::string& origin, const std::string& url) {
@@ -244,10 +306,20 @@ void WebRequest::SendWebRequest() {
     if (sent_) return;
     sent_ = true;
     if (local_) return;  // read at the first poll
+    if (timeout_ > 0) deadlineMs_ = NowMs() + int64_t{1000} * timeout_;
     StartHop();
 }
 
 void WebRequest::StartHop() {
+    // the whole request shares one deadline: a hop gets what the earlier ones left
+    int64_t remainingMs = 0;
+    if (timeout_ > 0) {
+        remainingMs = deadlineMs_ - NowMs();
+        if (remainingMs <= 0) {
+            Fail(curl_easy_strerror(CURLE_OPERATION_TIMEDOUT), true);
+            return;
+        }
+    }
     transfer_ = std::make_unique<Transfer>();
     if (!downloadPath_.empty()) {
         // each hop starts the file afresh
@@ -258,6 +330,8 @@ void WebRequest::StartHop() {
             return;
         }
         transfer_->file = downloadFile_;
+    } else {
+        transfer_->limit = std::max<int64_t>(0, MaxTextReply());
     }
     CURL* e = transfer_->easy;
     curl_easy_setopt(e, CURLOPT_URL, current_.c_str());
@@ -274,7 +348,7 @@ void WebRequest::StartHop() {
         curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(requestBody_.size()));
         if (method_ != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method_.c_str());
     }
-    if (timeout_ > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT, static_cast<long>(timeout_));
+    if (timeout_ > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(remainingMs));
     if (connectTimeout_ > 0) curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeout_));
     if (idleTimeout_ > 0) {
         curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -287,10 +361,10 @@ void WebRequest::StartHop() {
     curl_easy_setopt(e, CURLOPT_WRITEDATA, transfer_.get());
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, transfer_.get());
-    const bool sensitiveOk = MaySendSensitive(url_, current_);
-    for (const auto& [name, value] : headers_) {
-        if (IsSensitive(name) && !sensitiveOk) continue;
-        transfer_->headers = curl_slist_append(transfer_->headers, (name + ": " + value).c_str());
+    const bool credentialsOk = MaySendSensitive(url_, current_);
+    for (const Header& h : headers_) {
+        if ((h.credential || IsSensitive(h.name)) && !credentialsOk) continue;
+        transfer_->headers = curl_slist_append(transfer_->headers, (h.name + ": " + h.value).c_str());
     }
     if (transfer_->headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, transfer_->headers);
     curl_multi_add_handle(transfer_->multi, e);
@@ -322,7 +396,8 @@ void WebRequest::Poll() {
     }
     if (!ended) return;
     if (result != CURLE_OK) {
-        Fail(transfer_->writeFailed ? "Cannot write file: " + downloadPath_ : curl_easy_strerror(result), true);
+        if (transfer_->tooLarge) Fail(TooLarge(transfer_->limit), true);
+        else Fail(transfer_->writeFailed ? "Cannot write file: " + downloadPath_ : curl_easy_strerror(result), true);
         return;
     }
     curl_easy_getinfo(transfer_->easy, CURLINFO_RESPONSE_CODE, &code_);

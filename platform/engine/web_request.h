@@ -12,23 +12,31 @@
 // authorities, plus the bundle of SetTrustedCaFile). A GET follows redirects (at most
 // RedirectLimit), each hop as a new request; other methods hand a redirect back as their answer.
 //
-// Headers marked sensitive ("Auth-Token") go only where they cannot be read on the way: to an
-// https address or to a loopback host (127.0.0.0/8, ::1, "localhost"), and after a redirect only
-// when the new address has the same scheme, host and port as the first one.
+// Credential headers (SetCredentialHeader, and "Auth-Token" whichever way it was set) go only where
+// they cannot be read on the way: to an https address or to a loopback host (127.0.0.0/8, ::1,
+// "localhost"), and after a redirect only when the new address has the same scheme, host and port
+// as the first one. Other headers go to every hop.
 //
 // Outcome: Error() is "" on success; otherwise the reason: "HTTP/1.1 <code> <reason>" for an
 // answer of 400 or above (IsHttpError), libcurl's text for a transport failure or a time-out
-// (IsNetworkError), "Request aborted" after Abort, "Redirect limit exceeded" past RedirectLimit.
+// (IsNetworkError), "Request aborted" after Abort, "Redirect limit exceeded" past RedirectLimit,
+// "Reply too large: <address without query> passes the limit of <n> bytes" (IsNetworkError) for
+// a text reply past its limit.
 //
-// Time-outs (seconds, 0 = none): SetTimeout bounds the whole request, SetConnectTimeout the
-// connection, SetIdleTimeout a stall (no byte received for that long).
+// Time-outs (seconds, 0 = none): SetTimeout bounds the whole request from SendWebRequest on,
+// redirects included (each hop gets what remains), SetConnectTimeout each hop's connection,
+// SetIdleTimeout a stall (no byte received for that long).
 //
 // Bodies: Text() holds the reply, unless SetDownloadFile streamed it into a file (written as it
 // arrives; removed again when the request fails). DownloadedBytes() counts the reply's bytes so far.
+// A reply held in memory has a size limit (SetMaxTextReply, else WebRequest::Settings()'s
+// maxTextReply, 16 MiB): an announced Content-Length past it is refused before any byte of the
+// body is taken, a body that grows past it ends the request; the buffer never exceeds the limit.
+// A body streamed into a file has no such limit.
 //
 // ReadLocal reads a file of the application (a path or "file://" address below the data,
 // streaming-assets or persistent folder); it completes at its first poll, a missing or outside
-// file as a network error with an empty text.
+// file, or one larger than the text limit, as a network error with an empty text.
 #pragma once
 
 #include <cstdint>
@@ -42,11 +50,19 @@
 
 namespace engine {
 
+// Engine-wide limits of the web requests (WebRequest::Settings()).
+struct WebRequestSettings {
+    // The most bytes of a reply a request holds in memory (Text()); 0 = no limit.
+    int64_t maxTextReply = int64_t{16} << 20;
+};
+
 class WebRequest final : public AsyncOperation {
 public:
     static constexpr int RedirectLimit = 32;
     static constexpr const char* AuthTokenHeader = "Auth-Token";
     using Fields = std::vector<std::pair<std::string, std::string>>;
+
+    static WebRequestSettings& Settings();
 
     static std::shared_ptr<WebRequest> Get(std::string url);
     // A form POST (application/x-www-form-urlencoded), fields in the given order.
@@ -60,11 +76,17 @@ public:
 
     // Before sending: adds a header (a later one of the same name is sent as well).
     void SetRequestHeader(std::string name, std::string value);
+    // Before sending: adds a header that carries a credential (a session token, a user id): sent
+    // as SetRequestHeader's, but only where MaySendSensitive allows it.
+    void SetCredentialHeader(std::string name, std::string value);
     void SetTimeout(int seconds) { timeout_ = seconds; }
     void SetConnectTimeout(int seconds) { connectTimeout_ = seconds; }
     void SetIdleTimeout(int seconds) { idleTimeout_ = seconds; }
     // Streams the reply's body into this file (created or truncated at send).
     void SetDownloadFile(std::string path) { downloadPath_ = std::move(path); }
+    // The size limit of a reply held in memory, for this request (0 = none); unset: the settings'.
+    void SetMaxTextReply(int64_t bytes) { maxTextReply_ = bytes; }
+    int64_t MaxTextReply() const { return maxTextReply_ >= 0 ? maxTextReply_ : Settings().maxTextReply; }
     // Starts the transfer; a second call does nothing.
     void SendWebRequest();
     // Ends an unfinished transfer now, as failed.
@@ -86,7 +108,7 @@ public:
     // Extra certificate authorities (a PEM bundle) trusted beside the system's; "" for none.
     static void SetTrustedCaFile(std::string path);
     static const std::string& TrustedCaFile();
-    // Whether a sensitive header may go to `url` when the request began at `origin`.
+    // Whether a credential header may go to `url` when the request began at `origin`.
     static bool MaySendSensitive(const std::string& origin, const std::string& url);
     // The address without its query and fragment (for log lines).
     static std::string WithoutQuery(const std::string& url);
@@ -100,14 +122,22 @@ private:
     void RemoveDownload();
     void Finish();
 
+    std::string TooLarge(int64_t limit) const;
+
     struct Transfer;
+    struct Header {
+        std::string name, value;
+        bool credential;
+    };
     std::string method_;
     std::string url_, current_;
     std::string requestBody_;
-    std::vector<std::pair<std::string, std::string>> headers_;
+    std::vector<Header> headers_;
     std::unique_ptr<Transfer> transfer_;
     int redirects_ = 0;
     int timeout_ = 0, connectTimeout_ = 0, idleTimeout_ = 0;
+    int64_t deadlineMs_ = 0;  // steady clock, when the whole request times out (timeout_ > 0)
+    int64_t maxTextReply_ = -1;
     bool sent_ = false;
     bool local_ = false;
     long code_ = 0;

@@ -110,13 +110,21 @@ std::string KestNetwork::AddCommonParam(const std::string* url, Dict* paramsDic)
 }
 
 void KestNetwork::AddCommonHeaders(engine::WebRequest& request) {
-    const std::pair<const char*, std::string> headers[] = {{"x-k-uid", KestSDKCache::kest_uid},
-                                                           {"x-k-token", KestSDKCache::kest_token},
-                                                           {"x-k-channel-uid", KestSDKCache::channel_uid},
-                                                           {"x-k-c-version", KestGlobal::GetKestSDKVersion()},
-                                                           {"x-k-version", engine::Application::Version()}};
-    for (const auto& [name, value] : headers)
-        if (!value.empty()) request.SetRequestHeader(name, KestUtils::UrlEncode(value));
+    struct Header {
+        const char* name;
+        std::string value;
+        bool session;  // a credential: kept to the request's origin
+    };
+    const Header headers[] = {{"x-k-uid", KestSDKCache::kest_uid, true},
+                              {"x-k-token", KestSDKCache::kest_token, true},
+                              {"x-k-channel-uid", KestSDKCache::channel_uid, true},
+                              {"x-k-c-version", KestGlobal::GetKestSDKVersion(), false},
+                              {"x-k-version", engine::Application::Version(), false}};
+    for (const Header& h : headers) {
+        if (h.value.empty()) continue;
+        if (h.session) request.SetCredentialHeader(h.name, KestUtils::UrlEncode(h.value));
+        else request.SetRequestHeader(h.name, KestUtils::UrlEncode(h.value));
+    }
 }
 
 // ---- requests ----
@@ -154,7 +162,7 @@ void KestNetwork::DoGet(const std::string& url, OnSuc onSuc, OnError onError, bo
 engine::Routine KestNetwork::GetRoutine(std::string url, OnSuc onSuc, OnError onError, bool hideUrl) {
     if (!hideUrl) Log::i(ForLog(url));
     auto req = engine::WebRequest::Get(url);
-    req->SetTimeout(timeout);
+    req->SetTimeout(settings.timeout);
     AddCommonHeaders(*req);
     req->SendWebRequest();
     co_await req;
@@ -189,7 +197,7 @@ engine::Routine KestNetwork::PostRoutine(std::string url, engine::WebRequest::Fi
     Log::i("Post request url:" + ForLog(url));
     auto req = engine::WebRequest::PostForm(url, fields);
     if (KestSDK::IsDebug) Log::i("request request param:" + ForLog(paramsText));
-    req->SetTimeout(timeout);
+    req->SetTimeout(settings.timeout);
     AddCommonHeaders(*req);
     req->SendWebRequest();
     co_await req;

@@ -11,9 +11,13 @@
 // "Kest_App_Key", read at each signing; the key itself never travels and is never logged.
 // Common headers (GET, form POST, upload), each only when non-empty, values URL-encoded:
 //   x-k-uid, x-k-token, x-k-channel-uid, x-k-c-version, x-k-version
+// The first three carry the session: they are credential headers of the web request, sent only to
+// the request's first scheme, host and port (a redirect elsewhere goes without them) and never
+// over plain http to a host other than loopback.
 //
-// Time-outs: GET and form POST 30 s for the whole request; JSON POSTs, uploads and downloads the
-// connect and idle time-outs of `settings`. https peers are always checked (WebRequest).
+// Time-outs: GET and form POST `settings.timeout` (30 s) for the whole request, redirects
+// included; JSON POSTs, uploads and downloads the connect and idle time-outs of `settings`. https
+// peers are always checked, and a reply held in memory is bounded (WebRequest).
 // Log lines go to the SDK log (KestSpace::Log, which hides token, ticket and sign values); maps
 // and reply bodies are logged only with the SDK's debug switch (KestSDK::IsDebug).
 // A download writes only below the persistent folder: a path outside it (after resolving "." and
@@ -35,6 +39,7 @@
 namespace KestSpace {
 
 struct KestNetworkSettings {
+    int timeout = 30;         // seconds, the whole GET or form POST (KestNetwork::timeout)
     int connectTimeout = 15;  // seconds; JSON POSTs, uploads, downloads
     int idleTimeout = 30;     // seconds without a byte; JSON POSTs, uploads, downloads
 };
@@ -47,7 +52,7 @@ public:
     using Dict = KestUtils::Dict;
 
     static constexpr const char* kObjectName = "(kestsdk_network)";
-    static constexpr int timeout = 30;  // seconds, GET and form POST
+    static constexpr int timeout = 30;  // seconds, GET and form POST (the default of settings.timeout)
     using Settings = KestNetworkSettings;
     static inline Settings settings;
 

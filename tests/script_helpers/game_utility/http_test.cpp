@@ -13,6 +13,7 @@
 #include "platform/engine/console.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/web_request.h"
 #include "script_helpers/game_utility.h"
 #include "tests/net/web/local_http_server.h"
 
@@ -44,6 +45,7 @@ protected:
         engine::Console::SetEcho(false);
         server_.On("GET", "/hello", [](const HttpRequest&, HttpResponse& res) { res.body = "hello 世界"; });
         server_.On("GET", "/empty", [](const HttpRequest&, HttpResponse&) {});
+        server_.On("GET", "/big", [](const HttpRequest&, HttpResponse& res) { res.body.assign(2000, 'b'); });
         server_.On("GET", "/stall", [this](const HttpRequest&, HttpResponse& res) {
             while (!release_) std::this_thread::sleep_for(std::chrono::milliseconds(2));
             res.body = "late";
@@ -63,6 +65,7 @@ protected:
         server_.Stop();
         GameUtility::Hooks().launcherHost = saved_;
         GameUtility::Settings() = GameUtilitySettings{};
+        engine::WebRequest::Settings() = engine::WebRequestSettings{};
         QuarnCore::Log::Init(nullptr);
         engine::Engine::Reset();
         engine::Console::Reset();
@@ -126,6 +129,16 @@ TEST_F(HttpRoutineTest, UrlsAreLoggedWithoutTheirQuery) {
     EXPECT_TRUE(lines_->Has(lines_->error, "rul : " + Url("/missing") + " error"));
     EXPECT_FALSE(lines_->Has(lines_->info, "s3cret"));
     EXPECT_FALSE(lines_->Has(lines_->error, "s3cret"));
+}
+
+TEST_F(HttpRoutineTest, AReplyPastTheEnginesSizeLimitIsAFailure) {
+    engine::WebRequest::Settings().maxTextReply = 1000;
+    GameUtility::HttpRequest(Url("/big"), Collect());
+    ASSERT_TRUE(WaitResults(1));
+    const std::string reason = "Reply too large: " + Url("/big") + " passes the limit of 1000 bytes";
+    EXPECT_FALSE(results_[0].ok);
+    EXPECT_EQ(results_[0].data, reason);
+    EXPECT_TRUE(lines_->Has(lines_->error, "COHttpRequest error | rul : " + Url("/big") + " error : " + reason));
 }
 
 TEST_F(HttpRoutineTest, AFailureWithoutCallbackLogsNothing) {
