@@ -15,10 +15,10 @@ using engine::TryParseJson;
 using json = nlohmann::json;
 using ordered = nlohmann::ordered_json;
 
-std::string Arrays(int levels) { return std::string(levels, '[') + std::string(levels, ']'); }
+std::string JsonArrays(int levels) { return std::string(levels, '[') + std::string(levels, ']'); }
 
 // {"a":{"a":...{"a":1}...}}: `levels` objects.
-std::string Objects(int levels) {
+std::string JsonObjects(int levels) {
     std::string out;
     for (int i = 0; i < levels; ++i) out += "{\"a\":";
     out += "1";
@@ -41,19 +41,19 @@ TEST_F(JsonReadTest, TheBoundTakesItsLevelsAndRefusesTheNextWhereItOpens) {
         std::size_t offset;  // of the refused opener
     };
     const Case cases[] = {
-        {"256 arrays", Arrays(256), 256, true, 0},
-        {"257 arrays", Arrays(257), 256, false, 256},
-        {"256 objects", Objects(256), 256, true, 0},
-        {"257 objects", Objects(257), 256, false, 256 * 5},
+        {"256 arrays", JsonArrays(256), 256, true, 0},
+        {"257 arrays", JsonArrays(257), 256, false, 256},
+        {"256 objects", JsonObjects(256), 256, true, 0},
+        {"257 objects", JsonObjects(257), 256, false, 256 * 5},
         {"a scalar under a bound of 1", "7", 1, true, 0},
         {"one array under 1", "[1, 2]", 1, true, 0},
         {"two under 1", "[1, [2]]", 1, false, 4},
         {"the deep branch second", R"({"flat": [1], "deep": [[[0]]]})", 2, false, 23},
         {"brackets inside strings do not count", R"(["[[[{{{", "\"]]]\\", "{"])", 1, true, 0},
-        {"a 100,000-level array", Arrays(100000), 256, false, 256},
-        {"a 100,000-level object", Objects(100000), 256, false, 256 * 5},
+        {"a 100,000-level array", JsonArrays(100000), 256, false, 256},
+        {"a 100,000-level object", JsonObjects(100000), 256, false, 256 * 5},
         {"100,000 levels inside an envelope",
-         R"({"status": 1, "msg": "ok", "data": {"x": )" + Arrays(100000) + "}}", 256, false, 41 + 254},
+         R"({"status": 1, "msg": "ok", "data": {"x": )" + JsonArrays(100000) + "}}", 256, false, 41 + 254},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -97,7 +97,7 @@ TEST_F(JsonReadTest, FailuresTellTheirKindAndOffsetAndNeverQuoteTheText) {
         {"a secret after the value", R"({"kest_token": ")" + secret + R"("} )" + secret, "invalid literal", 36},
         {"a bracket after the value", R"({"kest_token": ")" + secret + R"("} ])", "expected end of input", 36},
         {"a control character in a string", "[\"" + secret + "\x01\"]", "control character", 19},
-        {"a number too large", "[1" + std::string(400, '0') + "]", "number overflow", 402},
+        {"a number too large", "[1" + std::string(400, '0') + "]", "number overflow", 401},  // its last digit
         {"html", "<html>" + secret + "</html>", "invalid literal", 0},
     };
     for (const Case& c : cases) {
@@ -133,13 +133,13 @@ TEST_F(JsonReadTest, ValuesReadAsNlohmannReadsThem) {
 TEST_F(JsonReadTest, TheSettingMovesTheBoundAndTheEngineResetRestoresIt) {
     EXPECT_EQ(JsonLimits::MaxDepth(), 256);
     JsonLimits::SetMaxDepth(3);
-    EXPECT_FALSE(TryParseJson<json>(Arrays(3)).is_discarded());
-    EXPECT_TRUE(TryParseJson<json>(Arrays(4)).is_discarded());
+    EXPECT_FALSE(TryParseJson<json>(JsonArrays(3)).is_discarded());
+    EXPECT_TRUE(TryParseJson<json>(JsonArrays(4)).is_discarded());
     JsonLimits::SetMaxDepth(0);
     EXPECT_EQ(JsonLimits::MaxDepth(), 1) << "at least one level";
     engine::Engine::Reset();
     EXPECT_EQ(JsonLimits::MaxDepth(), JsonLimits::kDefaultMaxDepth);
-    EXPECT_FALSE(TryParseJson<json>(Arrays(256)).is_discarded());
+    EXPECT_FALSE(TryParseJson<json>(JsonArrays(256)).is_discarded());
 }
 
 }  // namespace

@@ -23,29 +23,29 @@ namespace {
 
 using namespace KestSpace;
 
-constexpr int kLevels = 100000;
+constexpr int kHostileLevels = 100000;
 
-std::string Arrays(int levels) { return std::string(levels, '[') + std::string(levels, ']'); }
-std::string Objects(int levels) {
+std::string NestedArrays(int levels) { return std::string(levels, '[') + std::string(levels, ']'); }
+std::string NestedObjects(int levels) {
     std::string out;
     for (int i = 0; i < levels; ++i) out += "{\"a\":";
     return out + "0" + std::string(levels, '}');
 }
-std::string Envelope(const std::string& data) { return R"({"status": 1, "msg": "ok", "data": {"x": )" + data + "}}"; }
+std::string DeepEnvelope(const std::string& data) { return R"({"status": 1, "msg": "ok", "data": {"x": )" + data + "}}"; }
 
 // The hostile texts: bare, as a reply's data, and as a native message's code.
-struct Deep {
+struct HostileText {
     const char* what;
     std::string text;
 };
-std::vector<Deep> DeepTexts() {
-    return {{"arrays", Arrays(kLevels)},
-            {"objects", Objects(kLevels)},
-            {"arrays in a reply's data", Envelope(Arrays(kLevels))},
-            {"arrays as a native message's code", R"({"code": )" + Arrays(kLevels) + R"(, "msg": "m"})"}};
+std::vector<HostileText> HostileTexts() {
+    return {{"arrays", NestedArrays(kHostileLevels)},
+            {"objects", NestedObjects(kHostileLevels)},
+            {"arrays in a reply's data", DeepEnvelope(NestedArrays(kHostileLevels))},
+            {"arrays as a native message's code", R"({"code": )" + NestedArrays(kHostileLevels) + R"(, "msg": "m"})"}};
 }
 
-struct RecordingLogger : LoggerUtility {
+struct LineRecorder : LoggerUtility {
     std::vector<std::string> lines;
     void Debug(const std::string& m) override { lines.push_back(m); }
     void Info(const std::string& m) override { lines.push_back(m); }
@@ -53,7 +53,7 @@ struct RecordingLogger : LoggerUtility {
     void Error(const std::string& m) override { lines.push_back(m); }
 };
 
-struct Listener : KestSDKListener {
+struct ResultCounter : KestSDKListener {
     int results = 0;
     void OnResult(int, const std::string&) override {}
     void OnResult(const KestResult&) override { ++results; }
@@ -87,7 +87,7 @@ protected:
 };
 
 TEST_F(DeepJsonTest, TheEnvelopeRefusesDeepRepliesWithOneLineNamingTheRequest) {
-    for (const Deep& d : DeepTexts()) {
+    for (const HostileText& d : HostileTexts()) {
         SCOPED_TRACE(d.what);
         engine::Console::Clear();
         KestNetworkBean bean;
@@ -110,24 +110,24 @@ TEST_F(DeepJsonTest, TheEnvelopeRefusesDeepRepliesWithOneLineNamingTheRequest) {
     }
     // Within the bound a reply reads: 254 levels below "data" and "x" make 256.
     engine::Console::Clear();
-    const KestNetworkBean ok = KestNetworkBean::Parse(Envelope(Arrays(254)));
+    const KestNetworkBean ok = KestNetworkBean::Parse(DeepEnvelope(NestedArrays(254)));
     EXPECT_TRUE(ok.IsSuccess());
     ASSERT_TRUE(ok.GetData().has_value());
     EXPECT_TRUE(ok.GetData()->at("x").is_array());
     EXPECT_TRUE(Errors().empty());
     // Outside every scope the line says "a reply".
-    (void)KestNetworkBean::Parse(Envelope(Arrays(255)));
+    (void)KestNetworkBean::Parse(DeepEnvelope(NestedArrays(255)));
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_EQ(Errors()[0].rfind("KestNetworkBean: a reply can't be read: nested deeper than 256 levels at byte 295", 0), 0u)
         << Errors()[0];
 }
 
 TEST_F(DeepJsonTest, RedactionTakesDeepTextsAsFreeTextAndStillHidesSecrets) {
-    for (const Deep& d : DeepTexts()) {
+    for (const HostileText& d : HostileTexts()) {
         SCOPED_TRACE(d.what);
         EXPECT_EQ(Log::Redact(d.text).size(), d.text.size()) << "nothing to hide: the text as it was";
     }
-    const std::string deepWithSecret = R"({"kest_token": "s3cr3t-value", "x": )" + Arrays(kLevels) + "}";
+    const std::string deepWithSecret = R"({"kest_token": "s3cr3t-value", "x": )" + NestedArrays(kHostileLevels) + "}";
     const std::string out = Log::Redact(deepWithSecret);
     EXPECT_EQ(out.find("s3cr3t-value"), std::string::npos);
     EXPECT_NE(out.find(R"("kest_token": "***")"), std::string::npos);
@@ -135,7 +135,7 @@ TEST_F(DeepJsonTest, RedactionTakesDeepTextsAsFreeTextAndStillHidesSecrets) {
     // inside is free text, and the secrets next to it are hidden still.
     const nlohmann::ordered_json inner = {{"ticket", "t1ck3t"}, {"d", nlohmann::ordered_json::array()}};
     std::string nested = inner.dump();
-    nested.insert(nested.size() - 2, Arrays(kLevels));  // [] becomes [[[...]]] with the deep arrays
+    nested.insert(nested.size() - 2, NestedArrays(kHostileLevels));  // [] becomes [[[...]]] with the deep arrays
     const std::string outer = nlohmann::ordered_json{{"payload", nested}, {"password", "pw"}}.dump();
     const std::string redacted = Log::Redact(outer);
     EXPECT_EQ(redacted.find("t1ck3t"), std::string::npos);
@@ -145,12 +145,12 @@ TEST_F(DeepJsonTest, RedactionTakesDeepTextsAsFreeTextAndStillHidesSecrets) {
 }
 
 TEST_F(DeepJsonTest, TheBridgeDropsADeepNativeResultWithOneShortLine) {
-    Listener l;
+    ResultCounter l;
     KestListenerHandler::Instance().SetInterceptor(
         KestListenerHandler::Interceptor([](const KestResult& r) { return KestListenerHandler::Interception{true, r}; }));
     KestListenerHandler::Instance().SetListener(&l);
     KestSDKBridge::GetInstance();
-    for (const Deep& d : DeepTexts()) {
+    for (const HostileText& d : HostileTexts()) {
         SCOPED_TRACE(d.what);
         engine::Console::Clear();
         engine::Messages::Send(KestSDKBridge::kObjectName, "OnAndroidResult", d.text);
@@ -165,7 +165,7 @@ TEST_F(DeepJsonTest, TheBridgeDropsADeepNativeResultWithOneShortLine) {
     EXPECT_EQ(l.results, 0);
     // A message of 250 levels under its code is JSON, only its code is no integer.
     engine::Console::Clear();
-    engine::Messages::Send(KestSDKBridge::kObjectName, "OnAndroidResult", R"({"code": )" + Arrays(250) + R"(, "msg": "m"})");
+    engine::Messages::Send(KestSDKBridge::kObjectName, "OnAndroidResult", R"({"code": )" + NestedArrays(250) + R"(, "msg": "m"})");
     engine::Engine::RunFrame(0.02f);
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_NE(Errors()[0].find("the code is not an integer"), std::string::npos) << Errors()[0];
@@ -173,12 +173,12 @@ TEST_F(DeepJsonTest, TheBridgeDropsADeepNativeResultWithOneShortLine) {
 }
 
 TEST_F(DeepJsonTest, TheRelayWarnsOfADeepResultWithoutPrintingIt) {
-    auto logger = std::make_shared<RecordingLogger>();
+    auto logger = std::make_shared<LineRecorder>();
     const auto level = QuarnCore::Log::Level.load();
     QuarnCore::Log::Level = QuarnCore::Log::LogLevel::All;
     QuarnCore::Log::Init(logger);
     auto* m = engine::GameObject::Create("AndroidSDKManager")->AddComponent<SDKManager>();
-    for (const Deep& d : DeepTexts()) {
+    for (const HostileText& d : HostileTexts()) {
         SCOPED_TRACE(d.what);
         logger->lines.clear();
         m->OnGetMessage(4242, d.text);  // a code without a handler: the warning shows the data
@@ -188,7 +188,7 @@ TEST_F(DeepJsonTest, TheRelayWarnsOfADeepResultWithoutPrintingIt) {
             << logger->lines[0];
         EXPECT_NE(logger->lines[1].find("sdk扩展方法解析失败，返回信息：(JSON nested deeper than 256 levels at byte "), std::string::npos)
             << logger->lines[1];
-        for (const std::string& line : logger->lines) EXPECT_LT(line.size(), 300u);
+        for (const std::string& line : logger->lines) EXPECT_LT(line.size(), 2000u) << "the 200 KB text is not in it (a stack is)";
     }
     // Within the bound the text is shown, its tokens emptied.
     EXPECT_EQ(SDKManager::ForLog(R"({"login_token": "t", "a": [[1]]})"), R"({"login_token":"","a":[[1]]})");

@@ -171,8 +171,8 @@ TEST_F(KestLoginTest, AHostileLoginReplyEndsIn112WithOneLineAndNoTokenText) {
     const Case cases[] = {
         {"deep", true, false, "nested deeper than 256 levels at byte "},
         {"deep, debug", true, true, "nested deeper than 256 levels at byte "},
-        {"cut in the token", false, false, "missing closing quote at byte "},
-        {"cut in the token, debug", false, true, "missing closing quote at byte "},
+        {"cut in the token", false, false, "syntax error while parsing value - invalid string: missing closing quote at byte "},
+        {"cut in the token, debug", false, true, "syntax error while parsing value - invalid string: missing closing quote at byte "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

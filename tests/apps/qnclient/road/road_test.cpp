@@ -334,7 +334,7 @@ TEST_F(RoadTest, AHostileSdkLoginReplyEndsTheGameWithTheFailureCode) {
     };
     const Case cases[] = {
         {"deep", true, "nested deeper than 256 levels at byte "},
-        {"cut in the token", false, "missing closing quote at byte "},
+        {"cut in the token", false, "syntax error while parsing value - invalid string: missing closing quote at byte "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

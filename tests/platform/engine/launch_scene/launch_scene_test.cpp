@@ -111,7 +111,7 @@ TEST_F(LaunchSceneTest, DeeplyNestedScenesAndTemplatesAreRefusedWithOneLine) {
     }
     // Within the bound the same fields are read (and ignored).
     const std::string shallow = std::string(200, '[') + std::string(200, ']');
-    EXPECT_TRUE(LoadSceneObjects(R"({"objects": [{"name": "ok", "extra": )" + shallow + "}]})", "shallow"));
+    EXPECT_TRUE(LoadSceneObjects(R"({"objects": [{"name": "ok", "extra": )" + shallow + "}]}", "shallow"));
     EXPECT_NE(GameObject::Find("ok"), nullptr);
 }
 
