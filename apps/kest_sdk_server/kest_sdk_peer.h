@@ -96,8 +96,8 @@ public:
     LoginService login;
 
     // ---- reply faults of a hostile server ----
-    // Each switch names a piece of a path: a request whose path holds it gets the fault; "" (the
-    // start): off. Either may be switched while the server runs.
+    // Each switch names a piece of a path: a request whose path holds it gets the fault; "" (as at
+    // start) switches it off. Either may be switched while the server runs.
     //   DeepReplyOn  answered {"status": 1, "msg": "ok", "data": {"deep": <kDeepLevels nested
     //                arrays>}} (about 200 KB) in place of its route's reply
     //   CutReplyOn   its route's reply ends in the middle of the value of its first "kest_token"
