@@ -1,14 +1,17 @@
 // The SDK's untrusted texts: native result messages, server reply envelopes, Base64 and log lines.
 //  - A native message reaches a listener at most once, whatever the text; a dropped one reaches none.
-//  - An envelope parses without failing; a failed parse reads as status 0 with an empty data map.
+//  - An envelope parses without failing; a failed parse reads as status 0 with an empty data map,
+//    and a reply nested deeper than the engine's bound is such a failure.
 //  - Base64 written by the encoder decodes back to the same bytes.
 //  - A redacted JSON object keeps nothing under a secret key.
+// Inputs run up to 256 KB (fuzz/sdk_results.options), so 100,000 nested arrays fit (a seed holds them).
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "fuzz/fuzz_support.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/json_read.h"
 #include "sdk/adapters/kest_log.h"
 #include "sdk/adapters/kest_utils.h"
 #include "sdk/core/kest_listener_handler.h"
@@ -38,8 +41,12 @@ void Native(const std::string& text) {
 
 void Envelope(const std::string& text) {
     KestSpace::KestNetworkBean b = KestSpace::KestNetworkBean::Parse(text);
-    if (b.GetMsg() == "数据解析错误" && b.GetStatus() == 0 && !(b.GetData() && b.GetData()->empty()))
+    const bool failed = b.GetMsg() == "数据解析错误" && b.GetStatus() == 0;
+    if (failed && !(b.GetData() && b.GetData()->empty()))
         fuzzing::Mismatch("a failed envelope (data not an empty map)", text, "");
+    engine::JsonReadError error;
+    if (engine::TryParseJson<nlohmann::ordered_json>(text, &error).is_discarded() && error.tooDeep && !failed)
+        fuzzing::Mismatch("a reply nested past the bound (not a failed envelope)", error.Describe(), b.GetMsg());
 }
 
 void Base64(const std::string& bytes) {
@@ -61,10 +68,11 @@ void CheckRedacted(const nlohmann::ordered_json& j, const std::string& text) {
     }
 }
 
+// CheckRedacted walks by recursion: both texts are read within the bound.
 void Redact(const std::string& text) {
     const std::string out = KestSpace::Log::Redact(text);
-    nlohmann::ordered_json j = nlohmann::ordered_json::parse(out, nullptr, false);
-    if (!j.is_discarded() && nlohmann::ordered_json::parse(text, nullptr, false).is_object()) CheckRedacted(j, text);
+    nlohmann::ordered_json j = engine::TryParseJson<nlohmann::ordered_json>(out);
+    if (!j.is_discarded() && engine::TryParseJson<nlohmann::ordered_json>(text).is_object()) CheckRedacted(j, text);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 // Fault switches (for every route): delayMs before answering, status500, notJson (a body of
 // plain text), dropConnection (headers, then the connection closes mid-body).
 // Reply-size and redirect faults (for every route, after delayMs): see the block of hugeBody.
+// Reply faults of a hostile server (DeepReplyOn, CutReplyOn): see the block of that name below.
 // Every request is recorded (Received) before it is answered. `login` is the account and real-name
 // service (kest_login_service.h), answered before the routes added with On. Later services add
 // their routes with On (or Mount, for a function given the server).
@@ -108,6 +109,24 @@ public:
     int64_t endlessCap = int64_t{256} << 20;
     std::atomic<int> redirectHops{0};
     std::map<std::string, std::string> redirects;
+    // ---- reply faults of a hostile server ----
+    // Each switch names a piece of a path: a request whose path holds it gets the fault; "" (as at
+    // start) switches it off. Either may be switched while the server runs.
+    //   DeepReplyOn  answered {"status": 1, "msg": "ok", "data": {"deep": <kDeepLevels nested
+    //                arrays>}} (about 200 KB) in place of its route's reply
+    //   CutReplyOn   its route's reply ends in the middle of the value of its first "kest_token"
+    //                (a reply without one is sent whole)
+    static constexpr int kDeepLevels = 100000;
+    void DeepReplyOn(std::string pathPart) {
+        std::lock_guard<std::mutex> g(faultLock_);
+        deepReplyOn_ = std::move(pathPart);
+    }
+    void CutReplyOn(std::string pathPart) {
+        std::lock_guard<std::mutex> g(faultLock_);
+        cutReplyOn_ = std::move(pathPart);
+    }
+    static std::string DeepNesting(int levels) { return std::string(levels, '[') + std::string(levels, ']'); }
+    // ---- end of the reply faults ----
 
     KestTestServer() {
         dir_ = std::filesystem::temp_directory_path() / ("qn_kest_tls_" + std::to_string(::getpid()) + "_" +
@@ -119,6 +138,7 @@ public:
         auto serve = [this](const httplib::Request& req, httplib::Response& res) { Serve(req, res); };
         server_->Get(".*", serve);
         server_->Post(".*", serve);
+        server_->set_post_routing_handler([this](const httplib::Request& req, httplib::Response& res) { CutReply(req, res); });
         On("/init", [this](const httplib::Request&, httplib::Response& res) { res.set_content(InitReply(), "application/json"); });
         On("/file/", [this](const httplib::Request& req, httplib::Response& res) {
             auto it = files.find(req.path.substr(6));
@@ -212,6 +232,7 @@ private:
             return;
         }
         if (SizeOrRedirectFault(req, res)) return;
+        if (ServeDeepReply(req, res)) return;
         if (login.Serve(req, res, rec.form)) return;
         for (const auto& [prefix, h] : routes_)
             if (req.path.rfind(prefix, 0) == 0) {
@@ -342,6 +363,31 @@ private:
         X509_free(x);
         EVP_PKEY_free(key);
     }
+
+    // ---- reply faults of a hostile server (see DeepReplyOn) ----
+    bool FaultOn(std::string KestTestServer::*which, const std::string& path) {
+        std::lock_guard<std::mutex> g(faultLock_);
+        const std::string& part = this->*which;
+        return !part.empty() && path.find(part) != std::string::npos;
+    }
+    bool ServeDeepReply(const httplib::Request& req, httplib::Response& res) {
+        if (!FaultOn(&KestTestServer::deepReplyOn_, req.path)) return false;
+        res.set_content(R"({"status": 1, "msg": "ok", "data": {"deep": )" + DeepNesting(kDeepLevels) + "}}", "application/json");
+        return true;
+    }
+    void CutReply(const httplib::Request& req, httplib::Response& res) {
+        if (!FaultOn(&KestTestServer::cutReplyOn_, req.path)) return;
+        const std::string key = R"("kest_token":")";
+        const std::size_t at = res.body.find(key);
+        if (at == std::string::npos) return;
+        const std::size_t value = at + key.size(), end = res.body.find('"', value);
+        res.body.resize(value + (end == std::string::npos ? 0 : (end - value) / 2));
+        res.headers.erase("Content-Length");  // counted already for the whole body
+        res.set_header("Content-Length", std::to_string(res.body.size()));
+    }
+    std::mutex faultLock_;
+    std::string deepReplyOn_, cutReplyOn_;
+    // ---- end of the reply faults ----
 
     std::filesystem::path dir_;
     std::unique_ptr<httplib::SSLServer> server_;

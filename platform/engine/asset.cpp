@@ -7,6 +7,7 @@
 
 #include "platform/engine/console.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/json_read.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/ui.h"
 #include "platform/engine/world.h"
@@ -149,10 +150,11 @@ void RegisterTemplateComponent(const std::string& typeName, ComponentReader read
 std::shared_ptr<GameObject> BuildTemplate(std::string_view text, std::string_view what) {
     static std::once_flag engine_types;
     std::call_once(engine_types, detail::RegisterEngineTemplateComponents);
-    json j = json::parse(text, nullptr, false);
+    JsonReadError readError;
+    json j = TryParseJson<json>(text, &readError);
     std::string error;
     std::shared_ptr<GameObject> root;
-    if (j.is_discarded()) error = "it is not JSON";
+    if (j.is_discarded()) error = readError.tooDeep ? "it is " + readError.Describe() : "it is not JSON (" + readError.Describe() + ")";
     else if (!BuildNode(j, nullptr, root, error, 0)) root.reset();
     if (!root) {
         Console::LogError("The template \"" + std::string(what) + "\" can't be read: " + error);

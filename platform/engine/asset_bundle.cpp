@@ -10,6 +10,7 @@
 #include "platform/engine/bundle_format.h"
 #include "platform/engine/console.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/json_read.h"
 #include "platform/engine/png_decoder.h"
 #include "platform/engine/sprite_atlas.h"
 #include "platform/engine/time.h"
@@ -97,7 +98,7 @@ struct BundleArchive {
         std::string text;
         if (!Read(at, text, error)) return false;
         using json = nlohmann::json;
-        json j = json::parse(text, nullptr, false);
+        json j = TryParseJson<json>(text);
         try {
             if (!j.is_object()) throw std::runtime_error("the index is not a JSON object");
             if (j.value("format", 0) != bundle_format::kFormatVersion) throw std::runtime_error("the index has an unknown format");
@@ -221,12 +222,12 @@ std::shared_ptr<Object> Decode(const detail::BundleArchive::Item& it, const std:
         std::shared_ptr<GameObject> go = BuildTemplate(bytes, it.name);
         if (!go) error = "its template can't be read";
         else {
-            json j = json::parse(bytes, nullptr, false);
+            json j = TryParseJson<json>(bytes);
             if (!j.contains("name")) go->SetName(it.name);
         }
         return go;
     }
-    json j = json::parse(bytes, nullptr, false);
+    json j = TryParseJson<json>(bytes);
     if (!j.is_object()) {
         error = "its description is not a JSON object";
         return nullptr;

@@ -13,6 +13,7 @@
 #include "platform/engine/console.h"
 #include "platform/engine/device_facts.h"
 #include "platform/engine/imgui.h"
+#include "platform/engine/json_read.h"
 #include "platform/engine/layer_mask.h"
 #include "platform/engine/messages.h"
 #include "platform/engine/nav_mesh.h"
@@ -329,6 +330,7 @@ void Engine::Reset(std::shared_ptr<Clock> clock) {
     RenderTexture::SetActive(nullptr);
     detail::ResetUnloadCounts();
     NavMesh::Clear();
+    JsonLimits::Reset();
     LocalTime::Reset();
     LayerMask::Reset();
     LayoutRebuilder::Reset();

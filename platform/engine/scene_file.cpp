@@ -10,6 +10,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/instantiate.h"
+#include "platform/engine/json_read.h"
 
 namespace engine {
 
@@ -20,12 +21,13 @@ std::string SceneFilePath(std::string_view name) {
 
 bool LoadSceneObjects(std::string_view text, std::string_view what) {
     using json = nlohmann::json;
-    json j = json::parse(text, nullptr, false);
+    JsonReadError error;
+    json j = TryParseJson<json>(text, &error);
     auto fail = [&](const std::string& why) {
         Console::LogError("The scene \"" + std::string(what) + "\" can't be read: " + why);
         return false;
     };
-    if (j.is_discarded()) return fail("it is not JSON");
+    if (j.is_discarded()) return fail(error.tooDeep ? "it is " + error.Describe() : "it is not JSON (" + error.Describe() + ")");
     if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
         return fail("it has no \"objects\" list");
     // Build every template first, so that a malformed entry makes nothing at all.

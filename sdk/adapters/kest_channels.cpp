@@ -6,6 +6,7 @@
 #include "platform/engine/application.h"
 #include "platform/engine/console.h"
 #include "platform/native_sdk/native_sdk.h"
+#include "platform/engine/json_read.h"
 #include "sdk/adapters/i_channel.h"
 #include "sdk/adapters/kest_config_manager.h"
 #include "sdk/adapters/kest_log.h"
@@ -98,7 +99,7 @@ std::string KestSDKAndroid::GetDebugConfig(const std::string& key) {
     if (!in) return "";
     std::stringstream ss;
     ss << in.rdbuf();
-    nlohmann::json j = nlohmann::json::parse(ss.str(), nullptr, false);
+    nlohmann::json j = engine::TryParseJson<nlohmann::json>(ss.str());
     if (!j.is_object() || !j.contains(key)) return "";
     return j[key].is_string() ? j[key].get<std::string>() : j[key].dump();
 }

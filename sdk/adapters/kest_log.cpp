@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/console.h"
+#include "platform/engine/json_read.h"
 
 namespace KestSpace {
 namespace {
@@ -16,18 +17,23 @@ std::string Lower(std::string_view s) {
     return out;
 }
 
-void RedactJson(nlohmann::ordered_json& j) {
+std::string RedactWithin(std::string_view text, int depthLeft);
+
+// Recurses once per level of a value read within `depthLeft` levels. A JSON text nested in a
+// string value gets only the levels left below the string's own, so the walks of all the nested
+// texts together stay within the one bound.
+void RedactJson(nlohmann::ordered_json& j, int depthLeft) {
     if (j.is_object()) {
         for (auto it = j.begin(); it != j.end(); ++it) {
             if (Log::IsSecretKey(it.key())) it.value() = kMask;  // a whole subtree under a secret key too
-            else RedactJson(it.value());
+            else RedactJson(it.value(), depthLeft - 1);
         }
     } else if (j.is_array()) {
-        for (auto& v : j) RedactJson(v);
+        for (auto& v : j) RedactJson(v, depthLeft - 1);
     } else if (j.is_string()) {
         // A JSON text nested as a string value (common in SDK payloads) is redacted too.
         const std::string& s = j.get_ref<const std::string&>();
-        if (!s.empty() && (s.front() == '{' || s.front() == '[')) j = Log::Redact(s);
+        if (!s.empty() && (s.front() == '{' || s.front() == '[')) j = RedactWithin(s, depthLeft);
     }
 }
 
@@ -70,12 +76,18 @@ bool Log::IsSecretKey(std::string_view key) {
     return false;
 }
 
-std::string Log::Redact(std::string_view text) {
+std::string Log::Redact(std::string_view text) { return RedactWithin(text, engine::JsonLimits::MaxDepth()); }
+
+namespace {
+
+// A JSON text that reads within `depthLeft` levels is redacted as a value; any other text (also a
+// JSON text nested deeper) as free text, by scans that never recurse.
+std::string RedactWithin(std::string_view text, int depthLeft) {
     std::size_t first = text.find_first_not_of(" \t\r\n");
-    if (first != std::string_view::npos && (text[first] == '{' || text[first] == '[')) {
-        nlohmann::ordered_json j = nlohmann::ordered_json::parse(text, nullptr, false);
+    if (depthLeft > 0 && first != std::string_view::npos && (text[first] == '{' || text[first] == '[')) {
+        nlohmann::ordered_json j = engine::TryParseJson<nlohmann::ordered_json>(text, nullptr, depthLeft);
         if (!j.is_discarded()) {
-            RedactJson(j);
+            RedactJson(j, depthLeft);
             return j.dump();
         }
     }
@@ -97,7 +109,7 @@ std::string Log::Redact(std::string_view text) {
         out.append(s, i, qe + 1 - i);
         i = qe + 1;
         std::size_t c = s.find_first_not_of(' ', i);
-        if (c == std::string::npos || s[c] != ':' || !IsSecretKey(std::string_view(s).substr(q + 1, qe - q - 1))) continue;
+        if (c == std::string::npos || s[c] != ':' || !Log::IsSecretKey(std::string_view(s).substr(q + 1, qe - q - 1))) continue;
         std::size_t v = s.find_first_not_of(' ', c + 1);
         if (v == std::string::npos) continue;
         out.append(s, i, v - i);
@@ -115,6 +127,8 @@ std::string Log::Redact(std::string_view text) {
     }
     return out;
 }
+
+}  // namespace
 
 void Log::i(std::string_view text) { Write(engine::LogType::Log, text); }
 void Log::t(std::string_view text) { Write(engine::LogType::Log, text); }

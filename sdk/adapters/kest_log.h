@@ -21,7 +21,9 @@ public:
     // The text with the value of every key holding "token", "ticket", "sign", "password" or
     // "card_id" (any case) replaced by "***": in a JSON text (objects at any depth, the whole value
     // of such a key, JSON texts nested in string values too), in "key": value fragments of free
-    // text, and in name=value pairs (separated by '&', '?', ',', ';' or white space).
+    // text, and in name=value pairs (separated by '&', '?', ',', ';' or white space). A JSON text is
+    // read within the engine's nesting bound (engine::JsonLimits; nested texts share it with the
+    // text around them): a deeper one is redacted as free text.
     static std::string Redact(std::string_view text);
     // Whether a key names a secret (see Redact).
     static bool IsSecretKey(std::string_view key);

@@ -4,6 +4,7 @@
 
 #include "core/failures.h"
 #include "platform/engine/system_info.h"
+#include "platform/engine/json_read.h"
 #include "sdk/adapters/i_channel.h"
 #include "sdk/adapters/kest_log.h"
 #include "sdk/adapters/tool_sdk.h"
@@ -208,7 +209,7 @@ void GameServiceHandler::ReportRecentLoginServer(const std::string& serverId) {
             KestListenerHandler::Fail(Code::Report_Recent_Server_Fail, kNoList, "Please get serverList first");
             return;
         }
-        const Dict list = Dict::parse(listText, nullptr, false);
+        const Dict list = engine::TryParseJson<Dict>(listText);
         if (!list.is_object() || !list.contains("server_list") || !list["server_list"].is_array()) {
             Log::w("serverListData is null");
             KestListenerHandler::Fail(Code::Report_Recent_Server_Fail, kNoList, "Please get serverList first");

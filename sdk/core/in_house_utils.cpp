@@ -6,6 +6,7 @@
 
 #include "platform/engine/application.h"
 #include "platform/engine/console.h"
+#include "platform/engine/json_read.h"
 
 namespace KestSpace {
 namespace {
@@ -13,7 +14,7 @@ namespace {
 std::string Renumbered(std::size_t n, const std::string& id) { return "re-" + std::to_string(n) + "-" + id; }
 
 std::optional<KestUtils::Dict> ListOf(const std::string& text) {
-    KestUtils::Dict j = KestUtils::Dict::parse(text, nullptr, false);
+    KestUtils::Dict j = engine::TryParseJson<KestUtils::Dict>(text);
     if (!j.is_array()) return std::nullopt;
     return j;
 }

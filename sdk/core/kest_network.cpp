@@ -15,6 +15,7 @@
 #include "sdk/adapters/kest_log.h"
 #include "sdk/adapters/kest_views.h"
 #include "sdk/core/kest_sdk.h"
+#include "sdk/core/kest_network_bean.h"
 #include "sdk/core/kest_sdk_cache.h"
 
 namespace KestSpace {
@@ -60,6 +61,12 @@ bool InsidePersistent(const std::string& path, fs::path& resolved) {
     if (ec) return false;
     auto [ri, pi] = std::mismatch(r.begin(), r.end(), resolved.begin(), resolved.end());
     return ri == r.end() && pi != resolved.end();
+}
+
+// A request for a log line: its method and address without the query (which carries the session).
+std::string RequestForLog(const engine::WebRequest& req) {
+    const std::string& url = req.Url();
+    return req.Method() + " " + url.substr(0, url.find_first_of("?#"));
 }
 
 }  // namespace
@@ -138,6 +145,7 @@ void KestNetwork::Finish(const engine::WebRequest& req, const OnSuc& onSuc, cons
     }
     if (KestSDK::IsDebug) Log::i(ForLog(req.Text()));
     if (hideLoading) HideLoading();
+    const KestNetworkBean::ReplyScope scope(RequestForLog(req));  // names the request of a reply that can't be read
     if (onSuc) onSuc(req.Text());
 }
 
@@ -240,6 +248,7 @@ engine::Routine KestNetwork::PostJsonRoutine(std::string url, std::vector<std::p
         co_return;
     }
     if (KestSDK::IsDebug) Log::t(ForLog(req->Text()));
+    const KestNetworkBean::ReplyScope scope(RequestForLog(*req));
     if (onSuc) onSuc(req->Text());
 }
 

@@ -1,7 +1,9 @@
 // KestNetwork: the SDK's HTTP transport, one component on the persistent object
 // "(kestsdk_network)". Each request runs as a routine of that component (main thread, polled once
 // per frame) and ends in one callback: onSuc(reply text; a download's local path) or
-// onError(error text). The transport knows nothing of the replies' meaning.
+// onError(error text). The transport knows nothing of the replies' meaning; onSuc runs inside a
+// KestNetworkBean::ReplyScope naming the request (method and address, the query left out), which
+// the error line of a reply that can't be read shows.
 //
 // Common parameters, in this order, each left out when its value is blank and, on a GET, when the
 // URL already carries it (the caller's value wins); values URL-encoded on a GET:

@@ -8,11 +8,13 @@
 #include "platform/engine/transform.h"
 #include "platform/engine/ui.h"
 #include "platform/engine/ui_controls.h"
+#include "platform/engine/json_read.h"
 #include "sdk/adapters/kest_config_manager.h"
 #include "sdk/adapters/kest_log.h"
 #include "sdk/adapters/kest_utils.h"
 #include "sdk/adapters/kest_views.h"
 #include "sdk/core/kest_network.h"
+#include "sdk/core/kest_network_bean.h"
 #include "sdk/core/kest_sdk_cache.h"
 #include "sdk/core/kest_sdk_urls.h"
 
@@ -199,7 +201,7 @@ void KestRealName::onConfirmClick() {
         [self](const std::string& text) {
             KestRealName* f = self.Get();
             if (!f) return;
-            const Json j = Json::parse(text, nullptr, false);
+            const Json j = ReadReply(text);
             if (!j.is_object()) {
                 KestTips::ShowTips("NET_ERROR");
                 if (f->onRealNameFail_) f->onRealNameFail_("NET_ERROR");
@@ -275,7 +277,7 @@ void KestRealName::queryUserRealNameStatus() {
 }
 
 void KestRealName::OnStatusReply(const std::string& text) {
-    const Json j = Json::parse(text, nullptr, false);
+    const Json j = ReadReply(text);
     if (!j.is_object()) {
         OnStatusError("数据解析错误");
         return;

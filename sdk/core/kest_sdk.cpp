@@ -9,6 +9,7 @@
 #include "sdk/adapters/kest_localization_manager.h"
 #include "sdk/adapters/kest_utils.h"
 #include "platform/engine/application.h"
+#include "platform/engine/json_read.h"
 #include "sdk/core/kest_network.h"
 #include "sdk/core/kest_pay_info.h"
 #include "sdk/core/kest_sdk_cache.h"
@@ -51,7 +52,7 @@ core::NullableString CurrencyOf(int currencyEnum) {
 }
 
 KestRoleInfo EncodeRoleInfo(const std::string& jsonData, bool isReport) {
-    const KestUtils::Dict j = KestUtils::Dict::parse(jsonData);
+    const KestUtils::Dict j = engine::ParseJson<KestUtils::Dict>(jsonData);
     KestRoleInfo r;
     auto text = [&](const char* key) { return KestUtils::GetValueFromDic(j, key); };
     auto integer = [&](const char* key) {
@@ -76,7 +77,7 @@ KestRoleInfo EncodeRoleInfo(const std::string& jsonData, bool isReport) {
 }
 
 KestPayInfo EncodePayInfo(const std::string& jsonData) {
-    const KestUtils::Dict j = KestUtils::Dict::parse(jsonData);
+    const KestUtils::Dict j = engine::ParseJson<KestUtils::Dict>(jsonData);
     KestPayInfo p;
     p.Id = KestUtils::TextOf(j.at("Id"));
     p.BuyNum = 1;
@@ -421,11 +422,11 @@ std::string KestSDK::ExtendFunc(const core::NullableString& funcName, const std:
 core::NullableString KestSDK::ExtendFuncWithJson(const std::string& extendData) {
     Log::i("ExtendFuc:" + extendData);
     try {
-        const KestUtils::Dict j = KestUtils::Dict::parse(extendData);
+        const KestUtils::Dict j = engine::ParseJson<KestUtils::Dict>(extendData);
         if (!j.is_object()) throw core::InvalidCastException("not an object");
         const std::string funcName = j.contains("funcName") ? KestUtils::TextOf(j["funcName"]) : "";
         if (!j.contains("data")) return ExtendFunc(core::NullableString(funcName), nullptr);
-        const KestUtils::Dict data = KestUtils::Dict::parse(KestUtils::TextOf(j["data"]));
+        const KestUtils::Dict data = engine::ParseJson<KestUtils::Dict>(KestUtils::TextOf(j["data"]));
         if (!data.is_object()) throw core::InvalidCastException("\"data\" is not an object");
         std::map<std::string, std::string> map;
         for (const auto& [k, v] : data.items()) map[k] = KestUtils::TextOf(v);

@@ -6,6 +6,7 @@
 
 #include "platform/engine/console.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/json_read.h"
 #include "sdk/adapters/kest_log.h"
 #include "sdk/core/kest_listener_handler.h"
 #include "sdk/core/kest_network_bean.h"
@@ -125,8 +126,12 @@ bool KestSDKBridge::OnMessage(std::string_view method, const std::string& text) 
 }
 
 void KestSDKBridge::OnAndroidResult(const std::string& jsonData) {
-    json j = json::parse(jsonData, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return Drop("not a JSON object", jsonData);
+    engine::JsonReadError error;
+    json j = engine::TryParseJson<json>(jsonData, &error);
+    // A text that does not read (nested too deeply, cut) is told by kind and offset only.
+    if (j.is_discarded())
+        return engine::Console::LogError("KestSDKBridge: native result dropped (" + error.Describe() + ")");
+    if (!j.is_object()) return Drop("not a JSON object", jsonData);
     if (!j.contains("code")) return Drop("no \"code\"", jsonData);
     if (!j.contains("msg")) return Drop("no \"msg\"", jsonData);
     int code = 0;

@@ -13,7 +13,9 @@
 // Native message: {"code": int or integer text, "msg": text, "newType": 1 (optional),
 //                  "error": {"errCode": int or integer text, "errMsg": text} (with newType 1)}.
 // One that is no JSON object, lacks "code" or "msg", has a code that is no integer, or has newType 1
-// without a usable "error", is logged once as an error and dropped.
+// without a usable "error", is logged once as an error and dropped. A text that does not read as
+// JSON, or nests deeper than the engine's bound (engine::JsonLimits), is named in that line by the
+// failure's kind and byte offset only, never by its text.
 #pragma once
 
 #include <functional>

@@ -1,4 +1,5 @@
 #include "sdk/core/kest_sdk_cache.h"
+#include "platform/engine/json_read.h"
 
 #include <nlohmann/json.hpp>
 
@@ -27,7 +28,7 @@ bool KestSDKCache::IsChannelLogin() { return !BlankAfterTrim(channel_uid) && !Bl
 
 std::string KestSDKCache::GetGameServerId(const std::string& serverId) {
     try {
-        nlohmann::json j = nlohmann::json::parse(server_list);
+        nlohmann::json j = engine::ParseJson<nlohmann::json>(server_list);
         for (const nlohmann::json& e : j.at("server_list")) {
             const nlohmann::json& id = e.at("server_id");
             const std::string idText = id.is_string() ? id.get<std::string>() : id.dump();

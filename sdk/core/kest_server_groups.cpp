@@ -4,6 +4,7 @@
 #include "core/failures.h"
 #include "platform/engine/console.h"
 #include "platform/native_sdk/native_sdk.h"
+#include "platform/engine/json_read.h"
 #include "sdk/adapters/kest_utils.h"
 #include "sdk/core/kest_network.h"
 #include "sdk/core/kest_network_bean.h"
@@ -56,7 +57,7 @@ void FetchServerList(const std::string& method, const std::string& service, Dict
             try {
                 if (!bean.GetData()) throw core::FormatException("the reply has no data object");
                 Dict data = *bean.GetData();
-                Dict list = Dict::parse(ServerInfoHandler::DealServerList(data));
+                Dict list = engine::ParseJson<Dict>(ServerInfoHandler::DealServerList(data));
                 if (!list.is_array()) throw core::FormatException("\"server_list\" is not a list");
                 for (const char* key : {"role_info_list", "recent_login_server_list"})
                     if (data.contains(key)) throw core::ArgumentException(std::string("An item with the same key has already been added. Key: ") + key);

@@ -2,6 +2,7 @@
 
 #include "core/failures.h"
 #include "platform/engine/console.h"
+#include "platform/engine/json_read.h"
 #include "sdk/adapters/i_channel.h"
 #include "sdk/adapters/kest_log.h"
 #include "sdk/core/kest_network.h"
@@ -99,8 +100,8 @@ void PaymentHandler::GetProductList(const std::string& langCode, const core::Nul
 }
 
 void PaymentHandler::EncodeProductList(const std::string& data) {
-    const Dict store = Dict::parse(data, nullptr, false);
-    Dict products = Dict::parse(KestSDKCache::Product_List, nullptr, false);
+    const Dict store = engine::TryParseJson<Dict>(data);
+    Dict products = engine::TryParseJson<Dict>(KestSDKCache::Product_List);
     if (!store.is_array() || !products.is_array()) {
         Log::w("store answer is no list of entries: " + KestNetwork::ForLog(data));
         KestListenerHandler::Fail(Code::Get_Product_List_Fail, "GET_PRODUCT_LIST_FAIL", "GET_PRODUCT_LIST_FAIL");
@@ -137,7 +138,7 @@ void PaymentHandler::Pay(const KestPayInfo& payInfo) {
         KestListenerHandler::Fail(Code::Pay_Fail, "PRODUCT_INVALID", "PRODUCT_INVALID");
         return;
     }
-    const Dict products = Dict::parse(KestSDKCache::Product_List, nullptr, false);
+    const Dict products = engine::TryParseJson<Dict>(KestSDKCache::Product_List);
     const Dict* product = nullptr;
     if (products.is_array())
         for (const Dict& p : products)

@@ -9,6 +9,7 @@
 #include "platform/engine/console.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/instantiate.h"
+#include "platform/engine/json_read.h"
 #include "sdk/adapters/kest_config_manager.h"
 #include "sdk/adapters/kest_lang_code.h"
 #include "sdk/adapters/kest_utils.h"
@@ -49,7 +50,7 @@ bool Truthy(const core::Value& v) {
 }
 
 std::optional<Json> ObjectOf(const std::string& text) {
-    Json j = Json::parse(text, nullptr, false);
+    Json j = engine::TryParseJson<Json>(text);
     if (j.is_discarded() || !j.is_object()) return std::nullopt;
     return j;
 }
@@ -96,7 +97,9 @@ void SDKManager::Unlisten() {
 }
 
 std::string SDKManager::ForLog(const std::string& jsonData) {
-    Json j = Json::parse(jsonData, nullptr, false);
+    engine::JsonReadError error;
+    Json j = engine::TryParseJson<Json>(jsonData, &error);
+    if (j.is_discarded() && error.tooDeep) return "(JSON " + error.Describe() + ", not shown)";
     if (j.is_discarded() || (!j.is_object() && !j.is_array())) return KestSpace::Log::Redact(jsonData);
     EmptyTokens(j);
     return j.dump();
@@ -165,7 +168,7 @@ void SDKManager::OnInitSuccess(const std::string& data) {
 }
 
 void SDKManager::OnInitExtraData(const std::string& text) {
-    json j = json::parse(text, nullptr, false);
+    json j = engine::TryParseJson<json>(text);
     if (j.is_discarded() || !j.is_object()) {
         // Unusable extra data counts as a failed request: the launch goes on without it.
         QuarnCore::Log::Error("获取初始化扩展数据失败:", "the extra data is not a JSON object: ", ForLog(text));

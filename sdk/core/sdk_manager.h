@@ -5,7 +5,8 @@
 // extra data arrived or failed, GetNotchScreen when the device tools answer the notch question.
 // The Lua game reaches login, servers, payment, notices, role reports, analytics, notifications,
 // web pages and exit through its LuaCall_/Lua_ entries. Every result text it logs has the values
-// of keys ending in "token" emptied. Main thread only.
+// of keys ending in "token" emptied. Result texts are read within the engine's nesting bound
+// (engine::JsonLimits): a deeper one reads as no JSON object and is never printed. Main thread only.
 #pragma once
 
 #include <functional>
@@ -134,7 +135,8 @@ public:
     using SDKEvent::DispatchEvent;
     using SDKEvent::RemoveEvent;
 
-    // A result text for a log line: values of keys ending in "token" emptied.
+    // A result text for a log line: values of keys ending in "token" emptied; a text nested past the
+    // bound as "(JSON nested deeper than N levels at byte B, not shown)".
     static std::string ForLog(const std::string& jsonData);
 
     ~SDKManager() override;

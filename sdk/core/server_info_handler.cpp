@@ -5,6 +5,7 @@
 #include "core/failures.h"
 #include "platform/engine/application.h"
 #include "platform/engine/console.h"
+#include "platform/engine/json_read.h"
 #include "sdk/adapters/kest_log.h"
 #include "sdk/core/kest_network.h"
 #include "sdk/core/kest_network_bean.h"
@@ -244,7 +245,7 @@ void ServerInfoHandler::GetServerList(bool getRoleInfo) {
             try {
                 const Dict& data = DataOf(bean);
                 const std::string list = DealServerList(data);
-                Dict parsed = Dict::parse(list);
+                Dict parsed = engine::ParseJson<Dict>(list);
                 if (!parsed.is_array()) throw core::FormatException("\"server_list\" is not a list");
                 server_list = list;
                 backResult["server_list"] = std::move(parsed);
@@ -377,7 +378,7 @@ void ServerInfoHandler::GetServerCharNum(const std::vector<core::NullableString>
             }
             Dict result = Dict::object();
             try {
-                for (const auto& [k, v] : DataOf(bean).items()) result[k] = Dict::parse(KestUtils::TextOf(v));
+                for (const auto& [k, v] : DataOf(bean).items()) result[k] = engine::ParseJson<Dict>(KestUtils::TextOf(v));
             } catch (const std::exception& e) {
                 Log::w(e.what());
                 LogBadReply("role counts", text);

@@ -4,6 +4,7 @@
 
 #include "core/failures.h"
 #include "platform/engine/console.h"
+#include "platform/engine/json_read.h"
 #include "sdk/adapters/kest_log.h"
 #include "sdk/adapters/kest_utils.h"
 #include "sdk/core/kest_network.h"
@@ -96,7 +97,7 @@ bool UserAuthHandler::CheckAutoLogin() {
             KestTokenStore::Delete();
             return false;
         }
-        const Json j = Json::parse(payload);
+        const Json j = engine::ParseJson<Json>(payload);
         const Json& expValue = j.at("exp");
         if (!expValue.is_number_integer()) throw core::FormatException("\"exp\" is not an integer");
         const int64_t exp = expValue.get<int64_t>();
@@ -152,7 +153,7 @@ void UserAuthHandler::GetKestSDKUidAndToken(const std::string& loginJson) {
     cacheLoginData = loginJson;
     Json params;
     try {
-        params = Json::parse(loginJson);
+        params = engine::ParseJson<Json>(loginJson);
         if (!params.is_object()) throw core::InvalidCastException("the channel's login data is not a JSON object");
     } catch (const std::exception& e) {
         Log::e(e.what());
@@ -218,7 +219,7 @@ void UserAuthHandler::OnChannelLoginSuc(const std::string& reply) {
             Json extension{{"kest_uid", kestUid}, {"kest_token", kestToken}, {"kest_sdk_version", KestGlobal::GetKestSDKVersion()}};
             if (data.contains("extension")) {
                 try {
-                    const Json more = Json::parse(KestUtils::TextOf(data["extension"]));
+                    const Json more = engine::ParseJson<Json>(KestUtils::TextOf(data["extension"]));
                     if (!more.is_object()) throw core::InvalidCastException("\"extension\" is not an object");
                     for (auto it = more.begin(); it != more.end(); ++it) extension[it.key()] = it.value();
                 } catch (const std::exception& e) {

@@ -68,6 +68,7 @@ TEST_F(KestCoreTest, InitServerFailures) {
         {"no extra", [](KestTestServer& s) { s.initExtra = nullptr; }, 102, "extra"},
         {"unsuccessful envelope", [](KestTestServer& s) { s.initStatus = 0, s.initMsg = "closed"; }, 102, "closed"},
         {"no JSON", [](KestTestServer& s) { s.notJson = true; }, 102, "数据解析错误"},
+        {"100,000 nested arrays", [](KestTestServer& s) { s.DeepReplyOn("/init"); }, 102, "数据解析错误"},
         {"status 500", [](KestTestServer& s) { s.status500 = true; }, 102, "HTTP/1.1 500"},
         {"dropped connection", [](KestTestServer& s) { s.dropConnection = true; }, 102, ""},
     };

@@ -157,6 +157,54 @@ TEST_F(KestLoginTest, TheBranchesOfTheReplyAsTheGameSeesThem) {
     EXPECT_TRUE(LogHas("OnLoginError in ChannelSDK,errorMsg="));
 }
 
+// Hostile login replies: 100,000 nested arrays, and a reply cut in the middle of its "kest_token".
+// Each ends in 112 as any unreadable reply does, with one error line that names the request and
+// tells the failure by kind and byte offset; no piece of the token reaches the console, also with
+// the debug switch on, which logs every reply.
+TEST_F(KestLoginTest, AHostileLoginReplyEndsIn112WithOneLineAndNoTokenText) {
+    struct Case {
+        const char* name;
+        bool deep;  // else cut inside the token
+        bool debug;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"deep", true, false, "nested deeper than 256 levels at byte "},
+        {"deep, debug", true, true, "nested deeper than 256 levels at byte "},
+        {"cut in the token", false, false, "syntax error while parsing value - invalid string: missing closing quote at byte "},
+        {"cut in the token, debug", false, true, "syntax error while parsing value - invalid string: missing closing quote at byte "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server->DeepReplyOn(c.deep ? "login_three" : "");
+        server->CutReplyOn(c.deep ? "" : "login_three");
+        KestSpace::KestSDK::IsDebug = c.debug;
+        engine::Console::Clear();
+        const Got* g = Login();
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->code, 112);
+        EXPECT_EQ(g->errMsg, "LOGIN_FAIL");
+        EXPECT_EQ(g->data, "数据解析错误");
+        EXPECT_EQ(Count(112), 1);
+        std::vector<std::string> errors;
+        for (const auto& e : engine::Console::Entries()) {
+            if (e.type == engine::LogType::Error) errors.push_back(e.text);
+            EXPECT_EQ(e.text.find("kt-k"), std::string::npos) << "a piece of the token: " << e.text.substr(0, 300);
+        }
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].rfind("KestNetworkBean: the reply of POST " + server->Url("/svc/login_three_url") + " can't be read: " + c.why, 0), 0u)
+            << errors[0];
+        EXPECT_FALSE(KestSpace::KestTokenStore::Has());
+        EXPECT_EQ(KestSDKCache::kest_token, "");
+    }
+    server->DeepReplyOn("");
+    server->CutReplyOn("");
+    KestSpace::KestSDK::IsDebug = false;
+    const Got* g = Login();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->code, 111) << "the next good reply logs in";
+}
+
 TEST_F(KestLoginTest, AFailedAutomaticLoginFallsBackToTheChannel) {
     StoreToken(MakeToken("someone", kNow + 1000));  // not issued by this service
     const Got* g = Login();

@@ -322,6 +322,44 @@ TEST_F(RoadTest, SignalsSwitchFocusAndPauseForTheLuaGame) {
                           "qnclient: stopped by a signal after "});
 }
 
+// Hostile replies to the SDK login: 100,000 nested arrays, and a reply cut in the middle of its
+// "kest_token". The client lives on, the game hears 112 and quits with status 1, one line tells
+// why (the request, the failure's kind and offset), and no piece of the token is printed or
+// written to a file of the data folder.
+TEST_F(RoadTest, AHostileSdkLoginReplyEndsTheGameWithTheFailureCode) {
+    struct Case {
+        const char* what;
+        bool deep;  // else cut inside the token
+        const char* why;
+    };
+    const Case cases[] = {
+        {"deep", true, "nested deeper than 256 levels at byte "},
+        {"cut in the token", false, "syntax error while parsing value - invalid string: missing closing quote at byte "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(Data());
+        SdkServer().DeepReplyOn(c.deep ? "/login_three/" : "");
+        SdkServer().CutReplyOn(c.deep ? "" : "/login_three/");
+        const ClientRun r = Client(PackedDemo(), 9);  // the game server is never reached
+        SdkServer().DeepReplyOn("");
+        SdkServer().CutReplyOn("");
+        EXPECT_EQ(r.code, 1);
+        ExpectInOrder(r.output, {"GameMain:Start() reached", "demo: SDK login through the channel",
+                                 "/login_three/o_system/android can't be read: " + std::string(c.why),
+                                 "demo: SDK login failed 112", "qnclient: the game asked to quit (1) after "});
+        EXPECT_EQ(Count(r.output, "can't be read"), 1);
+        EXPECT_EQ(r.output.find("kt-k"), std::string::npos);
+        for (const auto& f : fs::recursive_directory_iterator(Data())) {
+            if (!f.is_regular_file()) continue;
+            std::ifstream in(f.path(), std::ios::binary);
+            std::stringstream bytes;
+            bytes << in.rdbuf();
+            EXPECT_EQ(bytes.str().find("kt-k"), std::string::npos) << f.path();
+        }
+    }
+}
+
 // A damaged start-up: without the script bundle the Lua game can't start, and the client ends at
 // its frame limit with status 1.
 TEST_F(RoadTest, WithoutTheScriptBundleTheGameNeverStarts) {

@@ -81,6 +81,40 @@ TEST_F(LaunchSceneTest, MalformedScenesMakeNothing) {
     }
 }
 
+// 100,000 nested arrays under a field of an object or a component, or as the tree itself: refused
+// by the bound on nesting with one line naming the scene, before anything copies or prints them.
+TEST_F(LaunchSceneTest, DeeplyNestedScenesAndTemplatesAreRefusedWithOneLine) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    struct Case {
+        const char* what;
+        std::string text;
+        bool scene;  // LoadSceneObjects, else BuildTemplate
+    };
+    const Case cases[] = {
+        {"a deep field of an object", R"({"objects": [{"name": "ok"}, {"name": "x", "extra": )" + deep + "}]}", true},
+        {"a deep component field", R"({"objects": [{"name": "ok", "components": [{"type": "Camera", "f": )" + deep + "}]}]}", true},
+        {"a deep scene", deep, true},
+        {"a deep template", R"({"name": "ok", "children": [{"name": "c", "tag": )" + deep + "}]}", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Console::Clear();
+        if (c.scene) EXPECT_FALSE(LoadSceneObjects(c.text, "deep"));
+        else EXPECT_EQ(BuildTemplate(c.text, "deep"), nullptr);
+        EXPECT_EQ(GameObject::Find("ok"), nullptr);
+        std::vector<std::string> errors;
+        for (const auto& e : Console::Entries())
+            if (e.type == LogType::Error) errors.push_back(e.text);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("\"deep\" can't be read: it is nested deeper than 256 levels at byte "), std::string::npos)
+            << errors[0];
+    }
+    // Within the bound the same fields are read (and ignored).
+    const std::string shallow = std::string(200, '[') + std::string(200, ']');
+    EXPECT_TRUE(LoadSceneObjects(R"({"objects": [{"name": "ok", "extra": )" + shallow + "}]}", "shallow"));
+    EXPECT_NE(GameObject::Find("ok"), nullptr);
+}
+
 TEST_F(LaunchSceneTest, UiComponentsReadTheirFieldsAndRefuseBadOnes) {
     ASSERT_TRUE(LoadSceneObjects(R"({"objects": [{"name": "ui", "components": [
         {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
