@@ -14,6 +14,8 @@
 //                        "headers" (names in lower case), "body"}}
 // Fault switches (for every route): delayMs before answering, status500, notJson (a body of
 // plain text), dropConnection (headers, then the connection closes mid-body).
+// Cut body (for /file/ only): cutBody announces the file's whole Content-Length, sends the first
+// half of its bytes and closes the connection.
 // Every request is recorded (Received) before it is answered. `login` is the account and real-name
 // service (kest_login_service.h), answered before the routes added with On. Later services add
 // their routes with On (or Mount, for a function given the server).
@@ -94,6 +96,9 @@ public:
     std::map<std::string, std::string> files;
     LoginService login;
 
+    // Cut body: /file/ answers stop half-way (see above).
+    std::atomic<bool> cutBody{false};
+
     KestTestServer() {
         dir_ = std::filesystem::temp_directory_path() / ("qn_kest_tls_" + std::to_string(::getpid()) + "_" +
                                                         std::to_string(reinterpret_cast<std::uintptr_t>(this)));
@@ -112,6 +117,15 @@ public:
                 return;
             }
             const std::string bytes = it->second;
+            if (cutBody) {
+                res.set_content_provider(bytes.size(), "application/octet-stream",
+                                         [bytes](size_t offset, size_t, httplib::DataSink& sink) {
+                                             const size_t half = bytes.size() / 2;
+                                             if (offset >= half) return false;  // the connection closes
+                                             return sink.write(bytes.data() + offset, half - offset);
+                                         });
+                return;
+            }
             if (!chunked) {
                 res.set_content(bytes, "application/octet-stream");
                 return;
