@@ -25,7 +25,7 @@
 #include "sdk/adapters/kest_utils.h"
 #include "sdk/core/kest_listener_handler.h"
 
-namespace {
+namespace kest_log_utils_test {
 
 using KestSpace::KestUtils;
 using KestSpace::Log;
@@ -295,4 +295,4 @@ TEST_F(KestLogUtilsTest, LinesFromSeveralThreadsStayWhole) {
     }
 }
 
-}  // namespace
+}  // namespace kest_log_utils_test

@@ -28,7 +28,7 @@
 #include "sdk/core/kest_sdk_impl.h"
 #include "update/assets_update_handler.h"
 
-namespace {
+namespace kest_core_services_test {
 
 using namespace KestSpace;
 using native_sdk::NativeSdk;
@@ -289,4 +289,4 @@ TEST_F(KestCoreServicesTest, TheResultCodesTheFlowsRaise) {
     for (int other : {1001, 1102, 1803, 2703, 2802, 5000}) EXPECT_FALSE(KestSDKCode::IsFailCode(other)) << other;
 }
 
-}  // namespace
+}  // namespace kest_core_services_test

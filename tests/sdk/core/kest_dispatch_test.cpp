@@ -173,7 +173,7 @@ TEST_F(KestDispatchTest, ListenersOrderDuplicatesRemovalAndAThrowingOne) {
     EXPECT_EQ(Count(engine::LogType::Error, "listener fault"), 2);
     EXPECT_TRUE(H().RemoveListener(&first));
     EXPECT_FALSE(H().RemoveListener(&first));
-    EXPECT_TRUE(engine::Console::Contains(engine::LogType::Log, "Remove Listener :False"));
+    EXPECT_EQ(Count(engine::LogType::Log, "] Remove Listener :False\r\n"), 1) << "an SDK trace line";
     // A listener removed while its result waits in the queue is not called.
     H().OnResult(101, std::string("c"));
     H().RemoveListener(&second);
@@ -199,7 +199,7 @@ TEST_F(KestDispatchTest, ReRegistrationKeepsItsPlaceAndEventListenersRunAtOnce) 
     EXPECT_EQ(ev.pendingAtEvent, 2) << "both game-listener calls were posted before";
     EXPECT_TRUE(H().RemoveInterceptor(b.Fn()));
     EXPECT_FALSE(H().RemoveInterceptor(b.Fn()));
-    EXPECT_TRUE(engine::Console::Contains(engine::LogType::Log, "Remove Interceptor :False"));
+    EXPECT_EQ(Count(engine::LogType::Log, "] Remove Interceptor :False\r\n"), 1) << "an SDK trace line";
     EXPECT_TRUE(H().RemoveEventListener(&ev));
     Frame();
     EXPECT_EQ(l.got.size(), 2u) << "a (every code) and b both delivered";
