@@ -347,43 +347,39 @@ bool KestUtils::TryGetNestedDict(const Dict& map, const std::string& key, Dict& 
 
 namespace {
 
+// The report of an invalid value. A failure while reporting (a failing result listener) is an engine
+// error with its text; the value stays invalid, so the caller still stops.
 void ReportInvalid(int callbackCode, const std::string& message) {
-    engine::Console::LogError(message);
-    if (callbackCode != 0) KestListenerHandler::Instance().OnResult(callbackCode, message);
+    try {
+        engine::Console::LogError(message);
+        if (callbackCode != 0) KestListenerHandler::Instance().OnResult(callbackCode, message);
+    } catch (const std::exception& e) {
+        engine::Console::LogError(e.what());
+    }
 }
 
 }  // namespace
 
 bool KestUtils::IsInvalid(const std::string& methodName, int callbackCode, const std::string& paramName,
                           const core::NullableString& paramValue) {
-    try {
-        if (paramValue && !paramValue->empty()) return false;
-        std::string message = methodName + " 传入了无效的 " + paramName + " 值，" + paramName +
-                              (paramValue ? "=" + *paramValue + "    。" : std::string("=null"));
-        ReportInvalid(callbackCode, Log::Redact(message));
-        return true;
-    } catch (const std::exception& e) {
-        engine::Console::LogError(e.what());
-        return false;
-    }
+    if (paramValue && !paramValue->empty()) return false;
+    std::string message = methodName + " 传入了无效的 " + paramName + " 值，" + paramName +
+                          (paramValue ? "=" + *paramValue + "    。" : std::string("=null"));
+    ReportInvalid(callbackCode, Log::Redact(message));
+    return true;
 }
 
 bool KestUtils::IsInvalid(const std::string& methodName, int callbackCode, const std::string& paramName,
                           const std::vector<core::NullableString>* paramValues) {
     if (!paramValues) return IsInvalid(methodName, callbackCode, paramName, core::NullableString());
-    try {
-        bool bad = false;
-        for (const auto& v : *paramValues) bad |= !v || v->empty();
-        if (!bad) return false;
-        std::string message = methodName + " 传入了无效的 " + paramName + " 值，" + paramName + "=values - ";
-        for (const auto& v : *paramValues) message += v.value_or("") + "，";
-        message += "    。";
-        ReportInvalid(callbackCode, Log::Redact(message));
-        return true;
-    } catch (const std::exception& e) {
-        engine::Console::LogError(e.what());
-        return false;
-    }
+    bool bad = false;
+    for (const auto& v : *paramValues) bad |= !v || v->empty();
+    if (!bad) return false;
+    std::string message = methodName + " 传入了无效的 " + paramName + " 值，" + paramName + "=values - ";
+    for (const auto& v : *paramValues) message += v.value_or("") + "，";
+    message += "    。";
+    ReportInvalid(callbackCode, Log::Redact(message));
+    return true;
 }
 
 std::string KestUtils::GetDeviceId() { return engine::DeviceFacts::deviceUniqueIdentifier(); }

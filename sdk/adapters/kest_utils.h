@@ -77,8 +77,8 @@ public:
     // the engine error "<method> 传入了无效的 <name> 值，<name>=" + "null" (a none value or list),
     // the text + "    。", or "values - " + each element + "，" then "    。" (a list), and, for
     // callbackCode != 0, raises OnResult(callbackCode, message) without the interception bypass;
-    // answers true. A valid value answers false; so does a failure inside the check (an engine
-    // error with its text).
+    // answers true. A valid value answers false. A failure while reporting is an engine error with
+    // its text, and the answer stays true (the caller must not go on with the value).
     static bool IsInvalid(const std::string& methodName, int callbackCode, const std::string& paramName,
                           const core::NullableString& paramValue);
     static bool IsInvalid(const std::string& methodName, int callbackCode, const std::string& paramName,

@@ -51,6 +51,10 @@ struct Results : KestSpace::KestListenerHandler::IEvent {
     KestSpace::KestListenerHandler::Interception Pass(const KestSpace::KestResult& r) { return {true, r}; }
 };
 
+struct ThrowingEvent : KestSpace::KestListenerHandler::IEvent {
+    void OnEvent(const KestSpace::KestResult&) override { throw std::runtime_error("listener fault"); }
+};
+
 class KestLogUtilsTest : public ::testing::Test {
 protected:
     fs::path dir;
@@ -199,6 +203,16 @@ TEST_F(KestLogUtilsTest, EdgeCases) {
          },
          "1 1302 GetGameNotices 传入了无效的 langCode 值，langCode=null",
          {{LT::Error, "GetGameNotices 传入了无效的 langCode 值，langCode=null"}}},
+        {"IsInvalid whose report fails still answers true",
+         [&] {
+             ThrowingEvent thrower;
+             handler.SetInterceptor(KestSpace::KestListenerHandler::Interceptor::Bind(&results, &Results::Pass));
+             handler.SetEventListener(&thrower, {1302});
+             const bool invalid = KestUtils::IsInvalid("GetGameNotices", 1302, "langCode", std::string(""));
+             handler.Clear();
+             return std::to_string(invalid);
+         },
+         "1", {{LT::Error, "GetGameNotices 传入了无效的 langCode 值，langCode=    。"}, {LT::Error, "listener fault"}}},
         {"checkNotNullParameter with a name", [&] { return throws([] { KestUtils::checkNotNullParameter(nullptr, "payInfo"); }); },
          "ArgumentNullException: Value cannot be null. (Parameter 'payInfo')", {}},
         {"checkNotNullParameter without a name", [&] { return throws([] { KestUtils::checkNotNullParameter(nullptr); }); },

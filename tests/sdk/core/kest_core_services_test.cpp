@@ -18,6 +18,7 @@
 #include "sdk/adapters/kest_localization_manager.h"
 #include "sdk/adapters/kest_log.h"
 #include "sdk/adapters/kest_loom.h"
+#include "sdk/adapters/kest_timmer.h"
 #include "sdk/core/kest_listener_handler.h"
 #include "sdk/core/kest_prefs_access.h"
 #include "sdk/core/kest_sdk.h"
@@ -152,6 +153,29 @@ TEST_F(KestCoreServicesTest, ThePreparationStartsTheSupportServicesAndKeepsTheUp
     int prepared = 0;
     for (const auto& e : engine::Console::Entries()) prepared += e.text == "KestSDK is in the process of being prepared";
     EXPECT_EQ(prepared, 1);
+}
+
+// One executor per method name, made by its first call with the interval or delay that call gave;
+// other names have their own.
+TEST_F(KestCoreServicesTest, EachMethodKeepsTheExecutorItsFirstCallMade) {
+    double now = 100;
+    KestTimmer::Clock = [&] { return now; };
+    KestTimmer::StartTimmer();
+    KestSDKImpl& impl = KestSDKImpl::GetInstance();
+    std::vector<std::string> ran;
+    impl.SerialExecutor("M", 1202, [&] { ran.push_back("m1"); }, 1.0);
+    impl.SerialExecutor("M", 1202, [&] { ran.push_back("m2"); }, 10.0);
+    impl.SerialExecutor("N", 1302, [&] { ran.push_back("n1"); }, 1.0);
+    impl.ThrottleExecutor("T", [&] { ran.push_back("t1"); }, 2.0);
+    EXPECT_EQ(ran, (std::vector<std::string>{"m1", "n1", "t1"}));
+    now += 1.05;
+    Frame();
+    EXPECT_EQ(ran.back(), "m2") << "M runs at the interval of its first call";
+    impl.ThrottleExecutor("T", [&] { ran.push_back("t2"); }, 0.0);  // within the first call's 2 s
+    now += 2.05;
+    impl.ThrottleExecutor("T", [&] { ran.push_back("t3"); }, 0.0);
+    EXPECT_EQ(ran, (std::vector<std::string>{"m1", "n1", "t1", "m2", "t3"}));
+    KestTimmer::Clock = nullptr;
 }
 
 // The implementation's channel queries, and the facade's channel id, which never fails.
