@@ -58,7 +58,10 @@ std::string MD5Utils::GetMD5(std::string_view str) {
 std::optional<std::string> MD5Utils::GetMD5(const std::filesystem::directory_entry& file) {
     const std::filesystem::path& path = file.path();
     if (path.filename().string().starts_with(".")) return std::nullopt;
+    return GetFileMD5(path);
+}
 
+std::string MD5Utils::GetFileMD5(const std::filesystem::path& path) {
     std::unique_ptr<std::FILE, FileClose> in(std::fopen(path.c_str(), "rb"));
     if (!in) {
         throw core::IOException("cannot open " + path.string() + ": " + std::strerror(errno));

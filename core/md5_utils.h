@@ -23,6 +23,10 @@ public:
     // Digest of a file's whole content; none, without touching the file, when its name begins
     // with ".". A file that cannot be opened or read throws core::IOException.
     static std::optional<std::string> GetMD5(const std::filesystem::directory_entry& file);
+
+    // Digest of a file's whole content, read to its end whatever its name. A file that cannot be
+    // opened or read throws core::IOException.
+    static std::string GetFileMD5(const std::filesystem::path& path);
 };
 
 }  // namespace QuarnCore::Misc

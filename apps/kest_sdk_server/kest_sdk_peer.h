@@ -16,6 +16,8 @@
 // plain text), dropConnection (headers, then the connection closes mid-body).
 // Reply-size and redirect faults (for every route, after delayMs): see the block of hugeBody.
 // Reply faults of a hostile server (DeepReplyOn, CutReplyOn): see the block of that name below.
+// Cut body (for /file/ only): cutBody announces the file's whole Content-Length, sends the first
+// half of its bytes and closes the connection.
 // Every request is recorded (Received) before it is answered. `login` is the account and real-name
 // service (kest_login_service.h), answered before the routes added with On. Later services add
 // their routes with On (or Mount, for a function given the server).
@@ -127,6 +129,8 @@ public:
     }
     static std::string DeepNesting(int levels) { return std::string(levels, '[') + std::string(levels, ']'); }
     // ---- end of the reply faults ----
+    // Cut body: /file/ answers stop half-way (see above).
+    std::atomic<bool> cutBody{false};
 
     KestTestServer() {
         dir_ = std::filesystem::temp_directory_path() / ("qn_kest_tls_" + std::to_string(::getpid()) + "_" +
@@ -147,6 +151,15 @@ public:
                 return;
             }
             const std::string bytes = it->second;
+            if (cutBody) {
+                res.set_content_provider(bytes.size(), "application/octet-stream",
+                                         [bytes](size_t offset, size_t, httplib::DataSink& sink) {
+                                             const size_t half = bytes.size() / 2;
+                                             if (offset >= half) return false;  // the connection closes
+                                             return sink.write(bytes.data() + offset, half - offset);
+                                         });
+                return;
+            }
             if (!chunked) {
                 res.set_content(bytes, "application/octet-stream");
                 return;

@@ -14,6 +14,7 @@
 #include "platform/engine/console.h"
 #include "platform/engine/messages.h"
 #include "platform/engine/time.h"
+#include "platform/native_sdk/system_log.h"
 
 namespace native_sdk {
 namespace {
@@ -258,6 +259,7 @@ void NativeSdk::Reset() {
     SetDefaults(s, "{}", nullptr, "-1");
     SetStoreDefaults(s);
     SetLoginDefaults(s, kDefaultLoginData, nullptr);
+    SystemLog::Reset();
 }
 
 bool NativeSdk::LoadScript(std::string_view text, std::string& error) {

@@ -139,7 +139,8 @@ public:
     static constexpr const char* kCallbackObject = "(kestsdk_callback)";
     static constexpr const char* kCallbackMethod = "OnAndroidResult";
 
-    // The default script, nothing queued, no calls recorded.
+    // The default script, nothing queued, no calls recorded; the system log class absent again
+    // (system_log.h).
     static void Reset();
     // Replaces the script (on top of the defaults). False with `error` set, and the script unchanged,
     // for text of another form.

@@ -1,9 +1,13 @@
 #include "sdk/adapters/kest_log.h"
 
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "core/failures.h"
 #include "platform/engine/console.h"
 #include "platform/engine/json_read.h"
+#include "platform/engine/local_clock.h"
+#include "sdk/adapters/kest_utils.h"
 
 namespace KestSpace {
 namespace {
@@ -60,11 +64,6 @@ std::string RedactPairs(std::string_view text) {
         i = valueEnd;
     }
     return out;
-}
-
-void Write(engine::LogType type, std::string_view text) {
-    if (!Log::enable.load(std::memory_order_relaxed)) return;
-    engine::Console::Write(type, Log::Redact(text));
 }
 
 }  // namespace
@@ -130,9 +129,40 @@ std::string RedactWithin(std::string_view text, int depthLeft) {
 
 }  // namespace
 
-void Log::i(std::string_view text) { Write(engine::LogType::Log, text); }
-void Log::t(std::string_view text) { Write(engine::LogType::Log, text); }
-void Log::w(std::string_view text) { Write(engine::LogType::Warning, text); }
-void Log::e(std::string_view text) { Write(engine::LogType::Error, text); }
+std::string Log::CurrentTime() {
+    const engine::LocalDateTime t = engine::LocalTime::Now();
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
+    return text;
+}
+
+void Log::Write(std::string_view message, LogType level) {
+    if (level != LogType::Error && !enable.load(std::memory_order_relaxed)) return;
+    const std::string text = Redact(message);
+    std::lock_guard<std::mutex> g(lockObj);
+    std::string line;
+    line.reserve(text.size() + 26);
+    line += '[';
+    line += CurrentTime();
+    line += "] ";
+    line += text;
+    line += "\r\n";
+    if (KestUtils::PrintLogOnNative(static_cast<int>(level), KEST_SDK_TAG, line)) return;
+    engine::LogType severity;
+    switch (level) {
+        case LogType::Info:
+        case LogType::Trace: severity = engine::LogType::Log; break;
+        case LogType::Warn: severity = engine::LogType::Warning; break;
+        case LogType::Error:
+        case LogType::Fatal: severity = engine::LogType::Error; break;
+        default: return;
+    }
+    engine::Console::Write(severity, KEST_SDK_TAG + line);
+}
+
+void Log::Write(const std::exception& message, LogType level) {
+    if (level != LogType::Error && !enable.load(std::memory_order_relaxed)) return;
+    engine::Console::Write(engine::LogType::Log, Redact(core::Describe(message)));
+}
 
 }  // namespace KestSpace

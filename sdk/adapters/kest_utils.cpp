@@ -3,8 +3,14 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <map>
+#include <memory>
+#include <mutex>
 
 #include "core/failures.h"
 #include "core/md5_utils.h"
@@ -15,6 +21,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/input_field.h"
 #include "platform/engine/ui_controls.h"
+#include "platform/native_sdk/system_log.h"
 #include "sdk/adapters/kest_localization_manager.h"
 #include "sdk/adapters/kest_log.h"
 #include "sdk/adapters/kest_timmer.h"
@@ -61,6 +68,42 @@ std::string KestUtils::TextOf(const Dict& v) {
 }
 
 std::string KestUtils::MD5(std::string_view text) { return QuarnCore::Misc::MD5Utils::GetMD5(text); }
+
+namespace {
+
+// jc: the handle on the system log class, none until the first line that finds it. Log::Write
+// calls under its own lock; this one keeps a direct caller safe too.
+std::mutex& JcLock() {
+    static std::mutex m;
+    return m;
+}
+std::shared_ptr<const native_sdk::SystemLogClass>& Jc() {
+    static std::shared_ptr<const native_sdk::SystemLogClass> jc;
+    return jc;
+}
+
+const char* SystemLogMethod(int logType) {
+    switch (logType) {
+        case 1: return "d";  // Trace
+        case 2: return "w";  // Warn
+        case 3:              // Error
+        case 4: return "e";  // Fatal
+        default: return "i";  // Info, and any other value
+    }
+}
+
+}  // namespace
+
+bool KestUtils::PrintLogOnNative(int logType, const std::string& tag, const std::string& content) {
+    std::lock_guard<std::mutex> g(JcLock());
+    std::shared_ptr<const native_sdk::SystemLogClass>& jc = Jc();
+    std::string error;
+    if (!jc) jc = native_sdk::SystemLog::FindClass(native_sdk::SystemLog::kClassName, error);
+    if (jc && jc->CallStatic(SystemLogMethod(logType), tag, content, error)) return true;
+    jc.reset();
+    engine::Console::Log(error);
+    return false;
+}
 
 std::string KestUtils::UrlUnescape(std::string_view text) {
     std::string out;
@@ -213,7 +256,7 @@ std::string KestUtils::Base64Decode(std::string_view text) {
         if (c == '=') {
             // Padding only at the end, at most two.
             if (s.size() - i > 2 || s.find_first_not_of('=', i) != std::string::npos) {
-                Log::e("Base64Decode: the input is not valid Base64");
+                engine::Console::LogError("Base64Decode: the input is not valid Base64");
                 return "";
             }
             ++pad;
@@ -221,7 +264,7 @@ std::string KestUtils::Base64Decode(std::string_view text) {
         }
         const std::size_t v = alphabet.find(c);
         if (v == std::string::npos || pad) {
-            Log::e("Base64Decode: the input is not valid Base64");
+            engine::Console::LogError("Base64Decode: the input is not valid Base64");
             return "";
         }
         acc = (acc << 6) | static_cast<uint32_t>(v);
@@ -232,7 +275,7 @@ std::string KestUtils::Base64Decode(std::string_view text) {
         }
     }
     if (pad == 3 || (bits >= 6)) {
-        Log::e("Base64Decode: the input is not valid Base64");
+        engine::Console::LogError("Base64Decode: the input is not valid Base64");
         return "";
     }
     return out;
@@ -247,6 +290,10 @@ bool KestUtils::checkIdCard(std::string_view card) {
 
 void KestUtils::checkNotNullParameter(const void* value, const std::string& paramName) {
     if (!value) throw core::ArgumentNullException("Value cannot be null. (Parameter '" + paramName + "')");
+}
+
+void KestUtils::checkNotNullParameter(const void* value) {
+    if (!value) throw core::ArgumentNullException("Value cannot be null.");
 }
 
 KestUtils::Dict KestUtils::DeleteEmpty(const Dict& map) {
@@ -275,7 +322,7 @@ KestUtils::Dict KestUtils::GetDataCreateOrder(const Dict* dic) {
 std::string KestUtils::GetValueFromDic(const Dict& map, const std::string& key) {
     auto it = map.find(key);
     if (it == map.end()) {
-        Log::i(key + "不存在！请注意！");
+        Log::e(key + "不存在！请注意！");
         return "";
     }
     return TextOf(*it);
@@ -300,9 +347,15 @@ bool KestUtils::TryGetNestedDict(const Dict& map, const std::string& key, Dict& 
 
 namespace {
 
+// The report of an invalid value. A failure while reporting (a failing result listener) is an engine
+// error with its text; the value stays invalid, so the caller still stops.
 void ReportInvalid(int callbackCode, const std::string& message) {
-    engine::Console::LogError(message);
-    if (callbackCode != 0) KestListenerHandler::Instance().OnResult(callbackCode, message);
+    try {
+        engine::Console::LogError(message);
+        if (callbackCode != 0) KestListenerHandler::Instance().OnResult(callbackCode, message);
+    } catch (const std::exception& e) {
+        engine::Console::LogError(e.what());
+    }
 }
 
 }  // namespace
@@ -311,7 +364,7 @@ bool KestUtils::IsInvalid(const std::string& methodName, int callbackCode, const
                           const core::NullableString& paramValue) {
     if (paramValue && !paramValue->empty()) return false;
     std::string message = methodName + " 传入了无效的 " + paramName + " 值，" + paramName +
-                          (paramValue ? "=" + *paramValue : std::string("=null")) + "    。";
+                          (paramValue ? "=" + *paramValue + "    。" : std::string("=null"));
     ReportInvalid(callbackCode, Log::Redact(message));
     return true;
 }
@@ -330,6 +383,92 @@ bool KestUtils::IsInvalid(const std::string& methodName, int callbackCode, const
 }
 
 std::string KestUtils::GetDeviceId() { return engine::DeviceFacts::deviceUniqueIdentifier(); }
+
+std::string KestUtils::Join(std::string_view firstPath, const std::vector<std::string>& pathList) {
+    const std::string sep = GetPathChar();
+    std::string out(firstPath);
+    if (out.ends_with(sep)) out.resize(out.size() - sep.size());
+    for (const std::string& part : pathList) {
+        out += sep;
+        out += part;
+    }
+    return out;
+}
+
+std::string KestUtils::ToUrl(std::string_view path) {
+    std::string out(path);
+    std::replace(out.begin(), out.end(), '\\', '/');
+    return out;
+}
+
+bool KestUtils::isIn(const std::vector<std::string>& all, std::string_view dest) {
+    return std::find(all.begin(), all.end(), dest) != all.end();
+}
+
+std::string KestUtils::GetMD5HashFromFile(const std::string& fileName, bool toUpper) {
+    std::string hex;
+    try {
+        hex = QuarnCore::Misc::MD5Utils::GetFileMD5(fileName);
+    } catch (const std::exception& e) {
+        throw core::Exception(std::string("GetMD5HashFromFile() fail,error:") + e.what());
+    }
+    if (toUpper)
+        for (char& c : hex) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return hex;
+}
+
+namespace {
+
+struct Sha1CtxFree {
+    void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
+};
+struct Sha1FileClose {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+}  // namespace
+
+std::string KestUtils::GetSHA1(const std::string& path) {
+    std::unique_ptr<std::FILE, Sha1FileClose> in(std::fopen(path.c_str(), "rb"));
+    if (!in) {
+        engine::Console::Log("GetSHA1: cannot open " + path + ": " + std::strerror(errno));
+        return "";
+    }
+    std::unique_ptr<EVP_MD_CTX, Sha1CtxFree> ctx(EVP_MD_CTX_new());
+    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha1(), nullptr) != 1) {
+        engine::Console::Log("GetSHA1: the SHA-1 digest failed inside the crypto library");
+        return "";
+    }
+    std::vector<unsigned char> buffer(64 * 1024);
+    for (;;) {
+        const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), in.get());
+        if (n > 0 && EVP_DigestUpdate(ctx.get(), buffer.data(), n) != 1) {
+            engine::Console::Log("GetSHA1: the SHA-1 digest failed inside the crypto library");
+            return "";
+        }
+        if (n < buffer.size()) {
+            if (std::ferror(in.get())) {
+                engine::Console::Log("GetSHA1: cannot read " + path + ": " + std::strerror(errno ? errno : EIO));
+                return "";
+            }
+            break;
+        }
+    }
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    if (EVP_DigestFinal_ex(ctx.get(), digest, &size) != 1) {
+        engine::Console::Log("GetSHA1: the SHA-1 digest failed inside the crypto library");
+        return "";
+    }
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(size * 2);
+    for (unsigned i = 0; i < size; ++i) {
+        hex.push_back(kDigits[digest[i] >> 4]);
+        hex.push_back(kDigits[digest[i] & 0x0F]);
+    }
+    return hex;
+}
 
 int64_t KestUtils::GetTimestamp() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -383,6 +522,17 @@ void KestUtils::SwitchFocus(const std::vector<engine::InputField*>& inputs) {
         }
     }
     if (inputs[next]) inputs[next]->ActivateInputField();
+}
+
+engine::InputField* KestUtils::GetFocusInput(const std::vector<engine::InputField*>& inputs) {
+    for (engine::InputField* f : inputs)
+        if (f && f->isFocused()) return f;
+    return nullptr;
+}
+
+void KestUtils::ClearInputFeilds(const std::vector<engine::InputField*>& inputs) {
+    for (engine::InputField* f : inputs)
+        if (f) f->SetText("");
 }
 
 }  // namespace KestSpace

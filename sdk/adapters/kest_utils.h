@@ -26,6 +26,14 @@ namespace KestSpace {
 class KestUtils {
 public:
     using Dict = nlohmann::ordered_json;
+    enum class ADDRESSFAM { IPv4 = 0, IPv6 = 1 };
+
+    // One line to the device's system log ("android.util.Log", through the native stand-in's
+    // system_log.h): the static method by level (Info "i", Trace "d", Warn "w", Error and Fatal "e",
+    // any other "i") with (tag, content); true when written. The class handle is found once and
+    // kept; any failure (no Android runtime, a failing call) writes the failure to the console at
+    // the information severity, forgets the handle (the next line tries again) and gives false.
+    static bool PrintLogOnNative(int logType, const std::string& tag, const std::string& content);
 
     static std::string MD5(std::string_view text);  // 32 lower-case hex digits of the UTF-8 bytes
 
@@ -50,6 +58,8 @@ public:
     static bool checkIdCard(std::string_view card);  // ^\d{17}(?:\d|X)$
     // Throws core::ArgumentNullException naming paramName when value is none.
     static void checkNotNullParameter(const void* value, const std::string& paramName);
+    // The same without a name.
+    static void checkNotNullParameter(const void* value);
     static Dict DeleteEmpty(const Dict& map);  // entries whose value text, trimmed, is not empty
     // Entries whose names begin with the prefix; a null map throws the argument-null failure
     // "getSDKExtension 无效数据".
@@ -57,15 +67,18 @@ public:
     static Dict GetDataLoginServer(const Dict* dic) { return GetDataWithPrefix(dic, "ls_"); }
     static Dict GetDataToGameServer(const Dict* dic) { return GetDataWithPrefix(dic, "tgs_"); }
     static Dict GetDataCreateOrder(const Dict* dic);  // neither "ls_" nor "tgs_"
-    // The value text under key; a missing key writes "<key>不存在！请注意！" to the SDK log, giving "".
+    // The value text under key; a missing key writes "<key>不存在！请注意！" through Log::e, giving "".
     static std::string GetValueFromDic(const Dict& map, const std::string& key);
     // The value under key; empty text for an empty key, a null map, a missing key or a null value.
     static Dict SafetyGetDictValue(const Dict* map, const std::string& key);
     static bool TryGetNestedDict(const Dict& map, const std::string& key, Dict& nested);
     static bool IsNull(const core::NullableString& s) { return !s || s->empty(); }
     // A none value, an empty text or a text list holding a none or empty element is invalid: writes
-    // the engine error "<method> 传入了无效的 <name> 值，<name>=..." and, for callbackCode != 0,
-    // raises OnResult(callbackCode, message); answers true. A valid value answers false.
+    // the engine error "<method> 传入了无效的 <name> 值，<name>=" + "null" (a none value or list),
+    // the text + "    。", or "values - " + each element + "，" then "    。" (a list), and, for
+    // callbackCode != 0, raises OnResult(callbackCode, message) without the interception bypass;
+    // answers true. A valid value answers false. A failure while reporting is an engine error with
+    // its text, and the answer stays true (the caller must not go on with the value).
     static bool IsInvalid(const std::string& methodName, int callbackCode, const std::string& paramName,
                           const core::NullableString& paramValue);
     static bool IsInvalid(const std::string& methodName, int callbackCode, const std::string& paramName,
@@ -73,6 +86,19 @@ public:
 
     static std::string GetDeviceId();
     static std::string GetPathChar() { return "/"; }
+    // firstPath without one trailing separator, then separator + each part in order (parts are not
+    // trimmed: a part beginning with the separator gives a doubled one).
+    static std::string Join(std::string_view firstPath, const std::vector<std::string>& pathList);
+    // The text with every backslash replaced by "/" (the two are the same).
+    static std::string ToUrl(std::string_view path);
+    static std::string ToLocalPath(std::string_view path) { return ToUrl(path); }
+    static bool isIn(const std::vector<std::string>& all, std::string_view dest);  // byte-wise equality
+    // MD5 of the whole file (read to its end) as 32 hex digits, upper-case when toUpper. Any failure
+    // throws core::Exception "GetMD5HashFromFile() fail,error:" + the cause's message.
+    static std::string GetMD5HashFromFile(const std::string& fileName, bool toUpper = false);
+    // SHA-1 of the whole file as 40 lower-case hex digits; "" on any failure (its message written
+    // to the console at the information severity).
+    static std::string GetSHA1(const std::string& path);
     static int64_t GetTimestamp();             // milliseconds since 1970-01-01 UTC
     static int64_t GetTimestampWithSeconds();  // seconds since 1970-01-01 UTC
 
@@ -97,6 +123,10 @@ public:
     // Activates the field after the focused one, wrapping to the first; the first when none has the
     // focus. An empty list is an ArgumentException.
     static void SwitchFocus(const std::vector<engine::InputField*>& inputs);
+    // The first field of the list that has the focus; none when none has it.
+    static engine::InputField* GetFocusInput(const std::vector<engine::InputField*>& inputs);
+    // Every field's text becomes "".
+    static void ClearInputFeilds(const std::vector<engine::InputField*>& inputs);
 
     static std::string TextOf(const Dict& v);  // a value's text form
 };

@@ -69,6 +69,13 @@ std::string RequestForLog(const engine::WebRequest& req) {
     return req.Method() + " " + url.substr(0, url.find_first_of("?#"));
 }
 
+// The reply's Content-Length; -1 while it is unknown or not a number.
+int64_t ContentLength(const engine::WebRequest& req) {
+    const std::string length = req.GetResponseHeader("Content-Length");
+    if (length.empty() || length.size() > 18 || !std::all_of(length.begin(), length.end(), ::isdigit)) return -1;
+    return std::stoll(length);
+}
+
 }  // namespace
 
 KestNetwork* KestNetwork::Instance() {
@@ -271,26 +278,38 @@ void KestNetwork::DoDownload(const std::string& url, const std::string& path, On
 
 engine::Routine KestNetwork::DownloadRoutine(std::string url, std::string path, OnProgress onProgress, OnSuc onSuc,
                                              OnError onError) {
+    // The body goes to "<path>.part" and replaces `path` only once it is whole: a failed or cut
+    // download leaves an older file at `path` as it was (the request removes the part file).
+    const std::string part = path + ".part";
     auto req = engine::WebRequest::Get(url);
     std::error_code ec;
     fs::create_directories(fs::path(path).parent_path(), ec);
-    req->SetDownloadFile(path);
+    req->SetDownloadFile(part);
     req->SetConnectTimeout(settings.connectTimeout);
     req->SetIdleTimeout(settings.idleTimeout);
     req->SendWebRequest();
     int64_t total = -1;  // Content-Length, once known
     while (!req->IsDone()) {
         const int64_t got = req->DownloadedBytes();
-        if (total < 0) {
-            const std::string length = req->GetResponseHeader("Content-Length");
-            if (!length.empty() && std::all_of(length.begin(), length.end(), ::isdigit)) total = std::stoll(length);
-        }
+        if (total < 0) total = ContentLength(*req);
         if (got > 0 && onProgress && total > 0) onProgress(got, total);
         co_await engine::NextFrame{};
     }
-    if (!req->Error().empty()) {
-        Log::i("file download failed:" + req->Error());
-        if (onError) onError(req->Error());
+    std::string error = req->Error();
+    if (error.empty()) {
+        // The last answer's own length (a redirect's headers may have been read above).
+        const int64_t length = ContentLength(*req);
+        if (length >= 0 && req->DownloadedBytes() != length) {
+            error = "the body ended after " + std::to_string(req->DownloadedBytes()) + " of " + std::to_string(length) + " bytes";
+        } else {
+            fs::rename(part, path, ec);
+            if (ec) error = "Cannot write file: " + path + ": " + ec.message();
+        }
+        if (!error.empty()) fs::remove(part, ec);
+    }
+    if (!error.empty()) {
+        Log::i("file download failed:" + error);
+        if (onError) onError(error);
         co_return;
     }
     if (total <= 0 && onProgress) onProgress(req->DownloadedBytes(), req->DownloadedBytes());
@@ -327,6 +346,9 @@ void KestNetwork::Update() {
         if (job->isHaveFinishFileOperation()) job->operationFinishFile();
         if (job->IsSuc()) {
             Log::i("下载成功");
+            // The last files may have finished since the drain above, together with the success:
+            // their callbacks come before the completion.
+            if (job->isHaveFinishFileOperation()) job->operationFinishFile();
             job->SetCallbacked();
             delList.push_back(job.get());
             job->OnDownloadSuc(job->SaveDir());

@@ -71,7 +71,9 @@ public:
     void DoPostJson(const std::string& url, const Dict& headerDict, const std::string& jsonData, OnSuc onSuc,
                     OnError onError);
     // onProgress(bytes so far, Content-Length) each frame while bytes arrive; without a numeric
-    // Content-Length once at the end with (size, size).
+    // Content-Length once at the end with (size, size). The body is written to path + ".part",
+    // which replaces `path` only when it is whole (as long as the Content-Length says): a failure,
+    // a stall past settings.idleTimeout or a cut body leaves an existing file at `path` untouched.
     void DoDownload(const std::string& url, const std::string& path, OnProgress onProgress, OnSuc onSuc, OnError onError);
     // Starts the job unless one is running; a refused job gets onDownloadError("当前已有下载任务，本次下载无效!").
     void MultiDownload(std::shared_ptr<KestDownloadJob> job);
@@ -96,7 +98,9 @@ public:
     static std::string ForLog(const std::string& text);
 
 protected:
-    void Update() override;  // the pass over the multi-file job
+    // The pass over the multi-file job: its finished files' callbacks; then on success the files
+    // finished meanwhile and the completion, on failure the error, else a due progress report.
+    void Update() override;
     void OnDestroy() override;
 
 private:

@@ -401,12 +401,9 @@ std::string KestSDK::GetSubChannelId() {
     return c ? c->GetSubChannelId("") : "";
 }
 
-std::string KestSDK::GetKestSDKParam(const std::string& key) {
-    IChannel* ch = Channel();
-    return ch ? ch->GetKestSDKParam(key) : "";
-}
+std::string KestSDK::GetKestSDKParam(const std::string& key) { return Impl().GetKestSDKParam(key); }
 
-bool KestSDK::IsTestChannel() { return Impl().Core().IsTestChannel(); }
+bool KestSDK::IsTestChannel() { return Impl().IsTestChannel(); }
 
 void KestSDK::InitOperation() {
     const std::string path = engine::Application::StreamingAssetsPath() + KestUtils::GetPathChar() + "kest-operation-config.txt";

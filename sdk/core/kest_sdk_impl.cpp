@@ -13,9 +13,9 @@
 
 namespace KestSpace {
 
-KestSDKImpl& KestSDKImpl::GetInstance() {
-    static KestSDKImpl impl;
-    return impl;
+std::string KestSDKImpl::GetKestSDKParam(const std::string& key) {
+    IChannel* ch = core_.GetChannelSDK();
+    return ch ? ch->GetKestSDKParam(key) : "";
 }
 
 void KestSDKImpl::PreInit() {

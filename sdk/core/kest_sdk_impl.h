@@ -20,12 +20,12 @@
 #include "sdk/adapters/kest_executors.h"
 #include "sdk/core/kest_core.h"
 #include "sdk/core/kest_handlers.h"
+#include "sdk/core/kest_sdk_base_impl.h"
 
 namespace KestSpace {
 
-class KestSDKImpl {
+class KestSDKImpl : public KestSdkBaseImpl<KestSDKImpl> {
 public:
-    static KestSDKImpl& GetInstance();
 
     struct Handlers {
         std::shared_ptr<IUserAuth> userAuth;
@@ -40,6 +40,10 @@ public:
     void SetHandlers(Handlers h) { handlers_ = std::move(h); }
     Handlers& GetHandlers() { return handlers_; }
     KestCore& Core() { return core_; }
+    // The channel's id as an integer is below 100 (an unreadable id is no test channel).
+    bool IsTestChannel() { return core_.IsTestChannel(); }
+    // The current channel's SDK parameter; "" before the channel is chosen.
+    std::string GetKestSDKParam(const std::string& key);
 
     void PreInit();  // the core, then the interceptors of the handlers in their order
     void SerialExecutor(const std::string& methodName, int errCode, std::function<void()> action, double interval);
@@ -53,6 +57,7 @@ public:
     void Reset();
 
 private:
+    friend class KestSdkBaseImpl<KestSDKImpl>;
     KestSDKImpl() = default;
     KestCore core_;
     Handlers handlers_;

@@ -9,6 +9,7 @@
 #include "platform/engine/messages.h"
 #include "platform/engine/time.h"
 #include "platform/native_sdk/native_sdk.h"
+#include "platform/native_sdk/system_log.h"
 
 namespace {
 
@@ -201,6 +202,33 @@ TEST_F(NativeSdkTest, ConnectedChannelSendsDueRowsAsMessagesAtTheFrameStart) {
     engine::Console::SetEcho(false);
     EXPECT_FALSE(engine::Messages::Send("nobody", "OnAndroidResult", "{}"));
     EXPECT_TRUE(engine::Console::Contains(engine::LogType::Warning, "SendMessage OnAndroidResult has no receiver"));
+}
+
+// The system log class: absent until a test makes it present; a handle found while it was there
+// fails once it is gone; only its five methods exist; Reset makes it absent and forgets its lines.
+TEST_F(NativeSdkTest, TheSystemLogClassIsAbsentUntilMadePresent) {
+    using native_sdk::SystemLog;
+    std::string error;
+    EXPECT_EQ(SystemLog::FindClass(SystemLog::kClassName, error), nullptr);
+    EXPECT_EQ(error, SystemLog::kNotAvailable);
+    SystemLog::SetPresent(true);
+    EXPECT_EQ(SystemLog::FindClass("android.util.Other", error), nullptr);
+    EXPECT_EQ(error, "no Android runtime: the class android.util.Other is not available");
+    auto jc = SystemLog::FindClass(SystemLog::kClassName, error);
+    ASSERT_NE(jc, nullptr);
+    for (const char* m : {"v", "d", "i", "w", "e"}) EXPECT_TRUE(jc->CallStatic(m, "T", m, error)) << m;
+    EXPECT_FALSE(jc->CallStatic("wtf", "T", "x", error));
+    EXPECT_EQ(error, "android.util.Log has no static method wtf(String, String)");
+    ASSERT_EQ(SystemLog::Lines().size(), 5u);
+    EXPECT_EQ(SystemLog::Lines()[3].method, "w");
+    EXPECT_EQ(SystemLog::Lines()[3].tag, "T");
+    SystemLog::SetPresent(false);
+    EXPECT_FALSE(jc->CallStatic("i", "T", "late", error));
+    EXPECT_EQ(error, SystemLog::kNotAvailable);
+    SystemLog::SetPresent(true);
+    NativeSdk::Reset();
+    EXPECT_FALSE(SystemLog::Present());
+    EXPECT_TRUE(SystemLog::Lines().empty());
 }
 
 }  // namespace

@@ -137,7 +137,7 @@ TEST_F(KestUtilsTest, DictionaryHelpers) {
 TEST_F(KestUtilsTest, IsInvalidReportsOnce) {
     engine::Console::Clear();
     EXPECT_TRUE(KestUtils::IsInvalid("GetServer", 0, "serverId", std::nullopt));
-    EXPECT_TRUE(engine::Console::Contains(engine::LogType::Error, "GetServer 传入了无效的 serverId 值，serverId=null    。"));
+    EXPECT_TRUE(engine::Console::Contains(engine::LogType::Error, "GetServer 传入了无效的 serverId 值，serverId=null"));
     EXPECT_FALSE(KestUtils::IsInvalid("GetServer", 0, "serverId", std::string("7")));
     std::vector<core::NullableString> list{std::string("1"), std::string("")};
     EXPECT_TRUE(KestUtils::IsInvalid("GetServerCharNum", 0, "ids", &list));

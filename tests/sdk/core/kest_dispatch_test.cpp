@@ -173,7 +173,7 @@ TEST_F(KestDispatchTest, ListenersOrderDuplicatesRemovalAndAThrowingOne) {
     EXPECT_EQ(Count(engine::LogType::Error, "listener fault"), 2);
     EXPECT_TRUE(H().RemoveListener(&first));
     EXPECT_FALSE(H().RemoveListener(&first));
-    EXPECT_TRUE(engine::Console::Contains(engine::LogType::Log, "Remove Listener :False"));
+    EXPECT_EQ(Count(engine::LogType::Log, "] Remove Listener :False\r\n"), 1) << "an SDK trace line";
     // A listener removed while its result waits in the queue is not called.
     H().OnResult(101, std::string("c"));
     H().RemoveListener(&second);
@@ -199,7 +199,7 @@ TEST_F(KestDispatchTest, ReRegistrationKeepsItsPlaceAndEventListenersRunAtOnce) 
     EXPECT_EQ(ev.pendingAtEvent, 2) << "both game-listener calls were posted before";
     EXPECT_TRUE(H().RemoveInterceptor(b.Fn()));
     EXPECT_FALSE(H().RemoveInterceptor(b.Fn()));
-    EXPECT_TRUE(engine::Console::Contains(engine::LogType::Log, "Remove Interceptor :False"));
+    EXPECT_EQ(Count(engine::LogType::Log, "] Remove Interceptor :False\r\n"), 1) << "an SDK trace line";
     EXPECT_TRUE(H().RemoveEventListener(&ev));
     Frame();
     EXPECT_EQ(l.got.size(), 2u) << "a (every code) and b both delivered";
@@ -360,16 +360,20 @@ TEST_F(KestDispatchTest, LogsNeverCarrySecrets) {
     Log::i(R"({"kest_token": "T0K", "user": {"password": ["pw"], "name": "n", "extra": "{\"ticket\": \"nested\"}"}, "id_card_id": "110"})");
     Log::w("url?a=1&k_sign=abc&login_ticket=zz&b=2");
     Log::e(R"(reply: {"ticket": "tt", "ok": 1})");
-    const auto entries = engine::Console::Entries();
+    // Each text line is the console's line about the missing system log, then the tagged line.
+    std::vector<engine::LogEntry> entries;
+    for (const auto& e : engine::Console::Entries())
+        if (e.text.rfind(Log::KEST_SDK_TAG, 0) == 0) entries.push_back(e);
     ASSERT_EQ(entries.size(), 3u);
+    ASSERT_EQ(engine::Console::Entries().size(), 6u);
     for (const auto& e : entries) {
         for (const char* secret : {"T0K", "pw", "abc", "zz", "tt", "110", "nested"}) EXPECT_EQ(e.text.find(secret), std::string::npos) << e.text;
     }
     EXPECT_NE(entries[0].text.find("\"name\":\"n\""), std::string::npos);
-    EXPECT_EQ(entries[1].text, "url?a=1&k_sign=***&login_ticket=***&b=2");
+    EXPECT_EQ(entries[1].text.substr(entries[1].text.find("] ") + 2), "url?a=1&k_sign=***&login_ticket=***&b=2\r\n");
     Log::enable = false;
     Log::i("off");
-    EXPECT_EQ(engine::Console::Entries().size(), 3u);
+    EXPECT_EQ(engine::Console::Entries().size(), 6u);
 }
 
 }  // namespace

@@ -108,7 +108,11 @@ TEST_F(KestResultsTest, LoginStateAndServerIds) {
 
     engine::Console::Clear();
     EXPECT_EQ(KestSDKCache::GetGameServerId("7"), "");
-    EXPECT_TRUE(engine::Console::Contains(engine::LogType::Error, "解析game_server_id时出错")) << "no list loaded yet";
+    bool logged = false;
+    for (const auto& e : engine::Console::Entries())
+        logged |= e.type == engine::LogType::Error && e.text.rfind(Log::KEST_SDK_TAG, 0) == 0 &&
+                  e.text.ends_with("] 解析game_server_id时出错\r\n");
+    EXPECT_TRUE(logged) << "no list loaded yet: an SDK error line";
     KestSDKCache::server_list = R"({"server_list": [{"server_id": 7, "game_server_id": 70}, {"server_id": "8", "game_server_id": "g8"}]})";
     EXPECT_EQ(KestSDKCache::GetGameServerId("7"), "70");
     EXPECT_EQ(KestSDKCache::GetGameServerId("8"), "g8");

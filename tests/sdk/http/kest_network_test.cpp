@@ -2,8 +2,11 @@
 // headers, signature), the edge cases of each request kind, downloads and uploads.
 #include "sdk/core/kest_network.h"
 
+#include <atomic>
 #include <fstream>
+#include <iterator>
 
+#include "platform/engine/game_object.h"
 #include "tests/sdk/http/kest_http_fixture.h"
 #include "update/download_job.h"
 
@@ -271,6 +274,130 @@ TEST_F(KestNetworkTest, UploadsAndLocalFileContent) {
     EXPECT_EQ(got, (std::vector<std::string>{"a%20b%2Fc", "", ""})) << "outside the application's folders reads nothing";
     EXPECT_EQ(KestSDKCache::cps, "a%20b%2Fc");
     engine::Application::SetStreamingAssetsPath("");
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class KestNetworkJobTest : public KestNetworkTest {};
+
+// The last file and the success land in one poll: the transport's first drain runs the first
+// file's callback, which waits until the job has succeeded (the second, slower file finished
+// meanwhile); that file's callback must still come before the completion.
+TEST_F(KestNetworkJobTest, EveryFileCallbackComesBeforeTheCompletion) {
+    server->files["a.txt"] = "aaaa";
+    server->On("/late/", [](const httplib::Request&, httplib::Response& res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        res.set_content("bbbbbb", "application/octet-stream");
+    });
+    auto task = std::make_shared<DownloadTask>((dir / "multi").string(),
+                                               std::vector<DownloadFile>{{server->Url("/file/a.txt"), "a.txt", 4},
+                                                                         {server->Url("/late/b.txt"), "b.txt", 6}});
+    std::vector<std::string> events;
+    task->onDownloadFileSuc = [&](const DownloadFile& f) {
+        events.push_back("file:" + f.path);
+        if (events.size() != 1) return;
+        for (int i = 0; i < 1000 && !task->IsSuc(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+    task->onDownloadSuc = [&](const std::string&) { events.push_back("suc"); };
+    task->onDownloadError = [&](const std::string& m) { events.push_back("error:" + m); };
+    net()->MultiDownload(std::make_shared<DownloadJob>(task));
+    // The first file is in before the first frame, so the transport's pass takes it up first.
+    for (int i = 0; i < 1000 && task->GetDownloadCount() < 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(task->GetDownloadCount(), 1) << "the second file is still on its way";
+    ASSERT_TRUE(RunUntil([&] { return net()->RunningJobs() == 0; }));
+    Frames(3);
+    EXPECT_EQ(events, (std::vector<std::string>{"file:a.txt", "file:b.txt", "suc"}));
+    EXPECT_TRUE(LogHas("下载成功"));
+}
+
+// The pass's other endings: a failed job hears its message once and is forgotten; a job still
+// running when the transport goes is stopped without any report.
+TEST_F(KestNetworkJobTest, AFailedJobReportsItsMessageAndADestroyedTransportStopsItsJobSilently) {
+    server->files["a.txt"] = "aaaa";
+    auto bad = std::make_shared<DownloadTask>((dir / "multi").string(),
+                                              std::vector<DownloadFile>{{server->Url("/file/a.txt"), "../escape.txt", 4}});
+    std::vector<std::string> events;
+    bad->onDownloadSuc = [&](const std::string&) { events.push_back("suc"); };
+    bad->onDownloadError = [&](const std::string& m) { events.push_back("error:" + m); };
+    net()->MultiDownload(std::make_shared<DownloadJob>(bad));
+    ASSERT_TRUE(RunUntil([&] { return net()->RunningJobs() == 0; }));
+    Frames(3);
+    EXPECT_EQ(events, std::vector<std::string>{"error:the file path \"../escape.txt\" leaves the download folder"});
+    EXPECT_TRUE(LogHas("下载出错"));
+
+    std::atomic<bool> release{false};
+    server->On("/hold/", [&](const httplib::Request&, httplib::Response& res) {
+        for (int i = 0; i < 400 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        res.set_content("held", "application/octet-stream");
+    });
+    auto held = std::make_shared<DownloadTask>((dir / "held").string(),
+                                               std::vector<DownloadFile>{{server->Url("/hold/h.txt"), "h.txt", 4}});
+    std::vector<std::string> heard;
+    held->onDownloadSuc = [&](const std::string&) { heard.push_back("suc"); };
+    held->onDownloadError = [&](const std::string& m) { heard.push_back("error:" + m); };
+    held->onDownloadFileSuc = [&](const DownloadFile& f) { heard.push_back("file:" + f.path); };
+    held->onDownloadIng = [&](int64_t, int64_t, int, int, double) { heard.push_back("ing"); };
+    net()->MultiDownload(std::make_shared<DownloadJob>(held));
+    EXPECT_EQ(heard, std::vector<std::string>{"ing"}) << "the first report, at once";
+    engine::Destroy(engine::GameObject::Find(KestNetwork::kObjectName));
+    Frames(2);
+    release = true;
+    for (int i = 0; i < 20; ++i) {
+        Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(heard, std::vector<std::string>{"ing"}) << "nothing after the transport went";
+    EXPECT_FALSE(std::filesystem::exists(dir / "held" / "h.txt"));
+}
+
+// A download replaces its file only with a whole body: an error reply, a body cut half-way and a
+// peer that stalls past the idle time-out all leave the old file as it was, and no part file.
+TEST_F(KestNetworkTest, ADownloadReplacesTheOldFileOnlyWithAWholeBody) {
+    server->files["new.bin"] = std::string(200000, 'n');
+    struct Row {
+        const char* name;
+        std::string path;  // on the peer
+        std::function<void(KestTestServer&)> fault;
+        std::string errorPart;
+    };
+    const std::vector<Row> rows{
+        {"not found", "/file/absent.bin", [](KestTestServer&) {}, "HTTP/1.1 404"},
+        {"a body cut half-way", "/file/new.bin", [](KestTestServer& s) { s.cutBody = true; }, ""},
+        {"a stall past the idle time-out", "/file/new.bin", [](KestTestServer& s) { s.delayMs = 2500; }, "imeout"},
+    };
+    const fs::path target = dir / "dl" / "kept.bin";
+    fs::create_directories(target.parent_path());
+    KestNetwork::settings.idleTimeout = 1;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::ofstream(target, std::ios::binary | std::ios::trunc) << "the old file";
+        server->cutBody = false;
+        server->delayMs = 0;
+        row.fault(*server);
+        Outcome o;
+        net()->DoDownload(server->Url(row.path), target.string(), nullptr, o.Suc(), o.Err());
+        ASSERT_TRUE(RunUntil([&] { return o.done; }));
+        EXPECT_FALSE(o.err.empty());
+        EXPECT_NE(o.err.find(row.errorPart), std::string::npos) << o.err;
+        std::ifstream in(target, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the old file");
+        EXPECT_FALSE(fs::exists(target.string() + ".part"));
+    }
+    server->cutBody = false;
+    server->delayMs = 0;
+    KestNetwork::settings = {};
+
+    Outcome whole;
+    net()->DoDownload(server->Url("/file/new.bin"), target.string(), nullptr, whole.Suc(), whole.Err());
+    ASSERT_TRUE(RunUntil([&] { return whole.done; }));
+    EXPECT_TRUE(whole.err.empty()) << whole.err;
+    EXPECT_EQ(whole.suc, target.string());
+    EXPECT_EQ(fs::file_size(target), 200000u) << "a whole body replaces the old file";
+    EXPECT_FALSE(fs::exists(target.string() + ".part"));
 }
 
 }  // namespace
