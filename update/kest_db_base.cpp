@@ -189,8 +189,10 @@ std::shared_ptr<sql::Db> TryOpen(const std::string& path, std::string& why) {
             why = "opened read-only";
             return nullptr;
         }
+        db->Exec("PRAGMA cell_size_check = ON");
         {
-            sql::Stmt check(raw, "PRAGMA quick_check(1)");
+            // the full check: the quick one trusts that every index matches its table
+            sql::Stmt check(raw, "PRAGMA integrity_check(1)");
             if (!check.Step() || check.TextView(0) != "ok") {
                 why = "integrity check: " + check.Text(0);
                 return nullptr;
@@ -214,8 +216,8 @@ bool Exists(const std::string& p) {
     return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
 }
 
-// Moves the file (and its journals, which belong to it: left behind, SQLite would roll them into
-// the new file) to ".damaged", replacing an older one.
+// Moves the file and its journals (they belong to it, and are kept with it) to ".damaged",
+// replacing an older set.
 void SetAside(const std::string& path) {
     const std::string aside = path + ".damaged";
     static constexpr const char* kSiblings[] = {"", "-journal", "-wal", "-shm"};

@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 // A plain connection to a file; Rows() answers each row's columns joined by '|' (NULL as "∅").
 struct RawDb {
     sqlite3* db = nullptr;
-    explicit RawDb(const std::string& path) { sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr); }
+    explicit RawDb(const std::string& path) { sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr); }
     ~RawDb() { sqlite3_close(db); }
     int Exec(const char* text) { return sqlite3_exec(db, text, nullptr, nullptr, nullptr); }
     std::vector<std::string> Rows(const char* query) {
@@ -47,7 +47,9 @@ struct RawDb {
     }
 };
 
+// The file's bytes; "" for anything but a file.
 inline std::string Slurp(const fs::path& p) {
+    if (!fs::is_regular_file(p)) return "";
     std::ifstream in(p, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }

@@ -187,7 +187,11 @@ TEST_F(KestDBTest, EveryStoreFindsItsRowsAfterARestart) {
 
 // A file the stores made and filled, as bytes.
 std::string AWrittenFile(const fs::path& db) {
-    for (int i = 0; i < 300; ++i) KestPrefs::Instance().SetString("key" + std::to_string(i), std::string(40, 'v'));
+    {
+        KestDBBase::Transaction t(KestPrefs::Instance());
+        for (int i = 0; i < 300; ++i) KestPrefs::Instance().SetString("key" + std::to_string(i), std::string(40, 'v'));
+        t.Commit();
+    }
     KestDBBase::Close();
     std::string bytes = Slurp(db);
     fs::remove(db);
@@ -257,7 +261,7 @@ TEST_F(KestDBTest, ADamagedFileIsSetAsideWithOneWarningAndTheStoresStartAfresh) 
         const fs::path aside = db.string() + ".damaged";
         if (c.regular) EXPECT_EQ(Slurp(aside), bad);
         else EXPECT_NE(Slurp(aside), "an older one");
-        EXPECT_FALSE(fs::exists(db.string() + "-journal")) << "a journal of the damaged file never joins the new one";
+        EXPECT_FALSE(fs::exists(db.string() + "-journal")) << "a journal of the damaged file goes with it";
         OpenAll();
         EXPECT_EQ(Schema(), ExpectedSchema());
         p.SetString("auto_login_token", "t");
