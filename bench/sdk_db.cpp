@@ -73,17 +73,17 @@ struct Raw {
     }
 };
 
-void Empty() { KestGameDownloadDB::Instance().DeleteAll(); }
-
 void BM_HandDownloadRecords(benchmark::State& state) {
     Raw raw;
     sqlite3_stmt* begin = raw.Prepare("BEGIN IMMEDIATE");
     sqlite3_stmt* commit = raw.Prepare("COMMIT");
     sqlite3_stmt* insert = raw.Prepare(
         "INSERT INTO \"KestGameDownloadBean\" (\"name\", \"md5\", \"size\", \"inputDir\", \"extra\") VALUES (?1, ?2, ?3, ?4, ?5)");
+    sqlite3_stmt* empty = raw.Prepare("DELETE FROM \"KestGameDownloadBean\"");
     for (auto _ : state) {
-        state.PauseTiming();
-        Empty();
+        state.PauseTiming();  // each side empties the table through its own connection
+        sqlite3_step(empty);
+        sqlite3_reset(empty);
         state.ResumeTiming();
         sqlite3_step(begin);
         sqlite3_reset(begin);
@@ -99,6 +99,7 @@ void BM_HandDownloadRecords(benchmark::State& state) {
         sqlite3_step(commit);
         sqlite3_reset(commit);
     }
+    sqlite3_finalize(empty);
     sqlite3_finalize(begin);
     sqlite3_finalize(commit);
     sqlite3_finalize(insert);
@@ -111,7 +112,7 @@ void BM_KestDownloadRecords(benchmark::State& state) {
     KestGameDownloadDB& d = KestGameDownloadDB::Instance();
     for (auto _ : state) {
         state.PauseTiming();
-        Empty();
+        d.DeleteAll();
         state.ResumeTiming();
         KestDBBase::Transaction t(d);
         for (const Record& r : Records()) d.Insert(r.name, r.md5, r.size, r.dir, r.extra);
