@@ -1,35 +1,39 @@
-// KestPrefs: the SDK's stored preferences, records of (key, value) in the local SQLite database
-// "<persistent data>/kest_prefs.db", table "kest_prefs". Every statement is prepared with bound
-// parameters. A database that can't be opened or read is logged, moved aside as ".damaged",
-// rebuilt empty, and the run goes on. Main thread only.
+// KestPrefs: the SDK layer's key-value preferences (login token, role caches, language, update
+// bookkeeping) in "KestPrefsBean" of the SDK database. Every value is text; the typed getters and
+// setters convert (invariant culture). Nothing is cached in memory: reads go to the file, writes
+// commit at once. Values are bound, never spliced into the SQL; a failed statement throws
+// sql::SqlError. Main thread only.
 #pragma once
 
-#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
-struct sqlite3;
+#include "update/kest_db_base.h"
 
-class KestPrefs {
+class KestPrefs : public KestDBBase {
 public:
-    // Opened on first use, and again when the persistent data folder changed.
-    static KestPrefs& Instance();
-    // Closes the database (the next Instance() opens it again, e.g. after a folder change).
-    static void Close();
+    static KestPrefs& Instance();  // made on first use: opens the file, logs "KestPrefs table success"
 
-    std::string GetString(const std::string& key, const std::string& fallback) const;
-    void SetString(const std::string& key, const std::string& value);  // insert or replace
-    bool HasKey(const std::string& key) const;
-    void DeleteKey(const std::string& key);
-
-    explicit KestPrefs(std::string path);
-    ~KestPrefs();
-    KestPrefs(const KestPrefs&) = delete;
-    KestPrefs& operator=(const KestPrefs&) = delete;
-    const std::string& Path() const { return path_; }
+    void Insert(std::string_view key, std::string_view value);  // insert or replace
+    void SetString(std::string_view key, std::string_view value) { Insert(key, value); }
+    // The stored value (an empty one as it is), or defaultValue when there is no row.
+    std::string GetString(std::string_view key, std::string_view defaultValue);
+    bool HasKey(std::string_view key);
+    void SetInt(std::string_view key, int value);  // decimal text
+    // The stored text as a 32-bit integer ([white][sign]digits[white]); defaultValue when there is
+    // no row or the text is not one.
+    int GetInt(std::string_view key, int defaultValue);
+    void SetFloat(std::string_view key, float value);  // general text, up to 7 significant digits
+    // The stored text as a single-precision number as SetFloat writes it ("NaN" and "Infinity"
+    // included); defaultValue when there is no row or the text is not one.
+    float GetFloat(std::string_view key, float defaultValue);
+    void DeleteKey(std::string_view key);  // a missing key is no error
+    void DeleteAll();
+    std::optional<KestPrefsBean> Query(std::string_view key);
+    void Save() {}  // every write is already in the file
 
 private:
-    bool Open();
-    void Rebuild(const std::string& why);
-    std::string path_;
-    sqlite3* db_ = nullptr;
+    friend class KestDBBase;
+    KestPrefs();
 };

@@ -1,4 +1,5 @@
-// The update layer's registration with the SDK: KestPrefs behind the SDK's preference access, and
+// The update layer's registration with the SDK: KestPrefs (the SDK database's preferences) behind
+// the SDK's preference access, its statement failures reaching the SDK caller; and
 // AssetsUpdateHandler as the SDK's updates handler, its interceptor in its place in the chain.
 #include "sdk/core/kest_prefs_access.h"
 #include "sdk/core/kest_sdk.h"

@@ -1,5 +1,7 @@
-// The SDK layer's way to the stored preferences (KestPrefs, in update/): update/update_hooks.cpp
-// fills these when its library loads. Unfilled, reads give the default and writes do nothing.
+// The SDK layer's way to the stored preferences (KestPrefs, in update/, over the SDK database
+// "KestGameDB/kestDB.db"): update/update_hooks.cpp fills these when its library loads. Unfilled,
+// reads give the default and writes do nothing. A failed statement reaches the caller as the
+// store's exception (a core::Exception of kind "SqlError", its text naming the SQL).
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-// KestPrefs over a real SQLite file, and the update handler's interceptor.
+// The SDK's way to KestPrefs, and the update handler's interceptor.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,6 +23,7 @@ namespace fs = std::filesystem;
 class KestPrefsTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        KestDBBase::Close();
         engine::Engine::Reset();
         engine::Console::Reset();
         engine::Console::SetEcho(false);
@@ -34,7 +35,7 @@ protected:
         KestSpace::KestListenerHandler::Instance().Clear();
     }
     void TearDown() override {
-        KestPrefs::Close();
+        KestDBBase::Close();
         engine::Engine::Reset();
         engine::Console::Reset();
         fs::remove_all(dir);
@@ -42,39 +43,20 @@ protected:
     fs::path dir;
 };
 
-TEST_F(KestPrefsTest, RecordsSurviveReopening) {
-    {
-        KestPrefs& p = KestPrefs::Instance();
-        p.SetString("auto_login_token", "t1");
-        p.SetString("k'; DROP TABLE kest_prefs; --", "v");  // bound, never spliced into the statement
-        p.SetString("auto_login_token", "t2");
-        p.SetString("gone", "x");
-        p.DeleteKey("gone");
-    }
-    KestPrefs::Close();
-    KestPrefs& p = KestPrefs::Instance();
-    EXPECT_EQ(p.GetString("auto_login_token", "none"), "t2");
-    EXPECT_EQ(p.GetString("k'; DROP TABLE kest_prefs; --", ""), "v");
-    EXPECT_FALSE(p.HasKey("gone"));
-    EXPECT_EQ(p.GetString("gone", "default"), "default");
-    EXPECT_TRUE(KestSpace::KestPrefsAccess::Has("auto_login_token")) << "the SDK reaches the same store";
+TEST_F(KestPrefsTest, TheSdkReachesTheStoreOfTheSdkDatabase) {
+    using KestSpace::KestPrefsAccess;
+    KestPrefsAccess::Set("auto_login_token", "t1");
+    KestPrefsAccess::Set("auto_login_token", "t2");
+    EXPECT_EQ(KestPrefs::Instance().GetString("auto_login_token", "none"), "t2");
+    KestPrefs::Instance().SetString("gone", "x");
+    EXPECT_TRUE(KestPrefsAccess::Has("gone"));
+    KestPrefsAccess::Delete("gone");
+    EXPECT_FALSE(KestPrefs::Instance().HasKey("gone"));
+    EXPECT_EQ(KestPrefsAccess::Get("gone", "default"), "default");
+    EXPECT_TRUE(fs::exists(dir / "KestGameDB" / "kestDB.db"));
+    EXPECT_FALSE(fs::exists(dir / "kest_prefs.db")) << "the old file is gone for good";
     KestSpace::KestSDKCache::ClearUserInfoCache();
-    EXPECT_FALSE(p.HasKey("auto_login_token"));
-}
-
-TEST_F(KestPrefsTest, ADamagedFileIsLoggedRebuiltAndTheRunGoesOn) {
-    {
-        std::ofstream f(dir / "kest_prefs.db", std::ios::binary);
-        f << "SQLite format 3" << std::string(4000, '\x5a');
-    }
-    KestPrefs& p = KestPrefs::Instance();
-    bool logged = false;
-    for (const auto& e : engine::Console::Entries()) logged |= e.type == engine::LogType::Error && e.text.find("damaged") != std::string::npos;
-    EXPECT_TRUE(logged);
-    EXPECT_TRUE(fs::exists(dir / "kest_prefs.db.damaged"));
-    p.SetString("a", "1");
-    KestPrefs::Close();
-    EXPECT_EQ(KestPrefs::Instance().GetString("a", ""), "1");
+    EXPECT_FALSE(KestPrefs::Instance().HasKey("auto_login_token"));
 }
 
 struct Listener : KestSpace::KestSDKListener {

@@ -40,7 +40,7 @@ protected:
         KestSpace::KestPrefsAccess::Delete("auto_login_token");
         KestSpace::UserAuthHandler::Now = nullptr;
         KestConfigManager::Instance().ConfigScriptable->realNameSignKey.clear();
-        KestPrefs::Close();  // its file goes with the test's folder
+        KestDBBase::Close();  // its file goes with the test's folder
         KestHttpTest::TearDown();
     }
     // The native script (with "isAutoLogin" "1" unless given), the SDK's start-up, the URL table.

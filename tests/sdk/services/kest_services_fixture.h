@@ -26,14 +26,14 @@ protected:
 
     void SetUp() override {
         KestHttpTest::SetUp();
-        KestPrefs::Close();
+        KestDBBase::Close();
         KestSpace::ServerInfoHandler::Clock = [this] { return nowMs; };
         services = std::make_unique<KestCenterServices>(*server);
         Start(R"({})");
     }
     void TearDown() override {
         KestSpace::ServerInfoHandler::Clock = nullptr;
-        KestPrefs::Close();
+        KestDBBase::Close();
         engine::Engine::Reset();  // requests still open close their connections before the server stops
         server.reset();           // its workers end before the services they call go
         services.reset();

@@ -2,6 +2,7 @@
 // on damaged copies of it), the Lua game logging in, out and in again, and its exit status.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -185,6 +186,23 @@ int Count(const std::string& output, const std::string& text) {
     return n;
 }
 
+// The tables of the SDK database in a data folder, by name (empty when the file can't be read).
+std::vector<std::string> SdkTables(const fs::path& data) {
+    std::vector<std::string> names;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2((data / "KestGameDB/kestDB.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* q = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name", -1, &q, nullptr) ==
+            SQLITE_OK)
+            while (sqlite3_step(q) == SQLITE_ROW) names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
+        sqlite3_finalize(q);
+    }
+    sqlite3_close(db);
+    return names;
+}
+
+const std::vector<std::string> kSdkTables = {"KestGameDownloadBean", "KestHotUpdateBean", "KestPrefsBean"};
+
 // The lines of the road up to the Lua game's start.
 const std::vector<std::string> kToGameStart = {
     "Launcher Awake end",
@@ -228,6 +246,24 @@ TEST_F(RoadTest, TheDemoRunsTheRoadLogsInTwiceAndExitsZero) {
     std::stringstream text;
     text << prefs.rdbuf();
     EXPECT_NE(text.str().find("\"releaseDate\""), std::string::npos) << text.str();
+    // The SDK's start made its database.
+    EXPECT_EQ(SdkTables(Data()), kSdkTables);
+    EXPECT_EQ(r.output.find("kestDB.db can't be used"), std::string::npos);
+}
+
+// A damaged SDK database: one warning naming it, set aside, made again, and the start as usual.
+TEST_F(RoadTest, ADamagedSdkDatabaseGivesOneWarningAndANormalStart) {
+    fs::create_directories(Data() / "KestGameDB");
+    std::ofstream(Data() / "KestGameDB/kestDB.db", std::ios::binary) << "SQLite format 3" << std::string(4000, '\x5a');
+    DemoServerProcess server;
+    const ClientRun r = Client(PackedDemo(), server.Port());
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(Count(r.output, "kestDB.db can't be used"), 1);
+    EXPECT_EQ(Count(r.output, (Data() / "KestGameDB/kestDB.db.damaged").string()), 1);
+    ExpectInOrder(r.output, {"SDKManager result 101", "GameMain:Start() reached", "demo: <- login reply 2",
+                             "qnclient: the game asked to quit (0) after "});
+    EXPECT_TRUE(fs::exists(Data() / "KestGameDB/kestDB.db.damaged"));
+    EXPECT_EQ(SdkTables(Data()), kSdkTables);
 }
 
 // A module byte changed after signing: refused, the linked module instead, and the game still logs
