@@ -20,7 +20,11 @@
 //
 // Errors: every bound C function runs its C++ part in an inner function that catches everything,
 // and raises the Lua error only after that part's locals are gone. A wrong call raises a Lua error
-// that names the member ("QuarnCore.ByteBuffer.WriteInt: ..."); a C++ exception thrown by the
+// that names the member ("QuarnCore.ByteBuffer.WriteInt: ..."). A missing object (nil, or a
+// destroyed engine object) given for self, a reference or a raw pointer is refused before the call
+// with the null-reference failure (RaiseMissingObject), unless the form is marked AcceptsMissing
+// (then a pointer parameter gets null); engine::Ref, shared_ptr and optional parameters take nil as
+// their types say. A C++ exception thrown by the
 // bound code crosses Lua as an error object holding it (detail::PushException), so a Lua pcall
 // catches it and a C++ caller of the surrounding protected call gets the same exception again.
 #pragma once
