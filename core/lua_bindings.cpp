@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "core/failures.h"
 #include "platform/lua/lua_bind.h"
 
 QN_LUA_DECLARE(DateTime)
@@ -20,5 +21,8 @@ void RegisterCoreLua() {
         QN_LUA_USE(Int2);
         QN_LUA_USE(RoutineHostBase);
         QN_LUA_USE(TimerManager);
+        // a missing object given where a bound function takes none fails as a null reference does
+        // in the facade, and reaches a C++ caller of the script as that failure
+        lua::bind::SetMissingObjectFailure([] { throw core::NullReferenceException(lua::bind::kMissingObjectText); });
     });
 }

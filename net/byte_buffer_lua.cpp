@@ -77,7 +77,7 @@ QN_LUA_CLASS(ByteBuffer, ByteBuffer, "QuarnCore.ByteBuffer") {
         .Method("BytesRead", [](ByteBuffer& bb, ByteBuffer& source) { return bb.BytesRead(source) != nullptr; })
         .Method("ToArray", &ByteBuffer::ToArray)
         .Method("Clone", [](const ByteBuffer& bb) { return std::make_shared<ByteBuffer>(bb.Clone()); })
-        .Method("Equals", [](const ByteBuffer& bb, const ByteBuffer* other) { return other && bb.Equals(*other); })
+        .Method("Equals", lua::bind::AcceptsMissing([](const ByteBuffer& bb, const ByteBuffer* other) { return other && bb.Equals(*other); }))
         .Method("GetHashCode", &ByteBuffer::GetHashCode)
         .Method("ToString", &ByteBuffer::ToString);
 }

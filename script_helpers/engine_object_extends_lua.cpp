@@ -28,6 +28,7 @@ using engine::Transform;
 
 namespace {
 
+using lua::bind::AcceptsMissing;
 using lua::bind::ClassBuilder;
 
 // A new component of a bound type: through the type registry, else the engine's own UI types.
@@ -235,8 +236,10 @@ void OfferLookUp(EngineObjectOffer& o) {
 
 // Names: of any engine object (assets too).
 void OfferNames(EngineObjectOffer& o) {
-    o.fx.StaticMethod("GetName", &X::GetName).StaticMethod("SetName", &X::SetName);
-    ClassBuilder<engine::Object>("Engine.Object").Method("GetName", &X::GetName).Method("SetName", &X::SetName);
+    o.Fn("GetName", &X::GetName).Fn("SetName", &X::SetName);
+    ClassBuilder<engine::Object>("Engine.Object")
+        .Method("GetName", AcceptsMissing(&X::GetName))
+        .Method("SetName", AcceptsMissing(&X::SetName));
 }
 
 void OfferValues(EngineObjectOffer& o) {
@@ -283,9 +286,7 @@ void OfferValues(EngineObjectOffer& o) {
         .M("ForceRebuildLayoutImmediate", &X::ForceRebuildLayoutImmediate)
         .Fn("ScreenPointToLocalPointInRectangle", &X::ScreenPointToLocalPointInRectangle);
     // transform targets only
-    ClassBuilder<Transform> tran("Engine.Transform");
-    o.fx.StaticMethod("SetworldScaleXYZ", &X::SetworldScaleXYZ).StaticMethod("SetPositionAddY", &X::SetPositionAddY);
-    tran.Method("SetworldScaleXYZ", &X::SetworldScaleXYZ).Method("SetPositionAddY", &X::SetPositionAddY);
+    o.T("SetworldScaleXYZ", &X::SetworldScaleXYZ).T("SetPositionAddY", &X::SetPositionAddY);
 }
 
 void OfferHierarchy(EngineObjectOffer& o) {
@@ -295,7 +296,6 @@ void OfferHierarchy(EngineObjectOffer& o) {
         .M("SetSiblingIndexE", &X::SetSiblingIndexE)
         .M("SetParentE", &X::SetParentE)
         .M("SortChildByZ", &X::SortChildByZ)
-        .Fn("ComparZ", &X::ComparZ)
         .M("ChangeSortingOrder", &X::ChangeSortingOrder)
         .M("SetActiveE", [](EngineTarget t, int value) { X::SetActiveE(t, value); })
         .M("SetActiveE", [](EngineTarget t, bool value) { X::SetActiveE(t, value); })
@@ -312,8 +312,11 @@ void OfferHierarchy(EngineObjectOffer& o) {
         .M("DestroyObjectDelay", &X::DestroyObjectDelay)
         .M("ClearChildren", &X::ClearChildren)
         .M("RemoveAllChildren", &X::RemoveAllChildren);
-    o.fx.StaticMethod("DestroyCompent", &X::DestroyCompent);
-    o.comp.Method("DestroyCompent", &X::DestroyCompent);
+    o.fx.StaticMethod("DestroyCompent", AcceptsMissing(&X::DestroyCompent));
+    o.comp.Method("DestroyCompent", AcceptsMissing(&X::DestroyCompent));
+    // The comparison of two transforms has no missing result: a missing one fails as a null
+    // reference (the binding refuses it).
+    o.fx.StaticMethod("ComparZ", &X::ComparZ);
     // SetLayer: the facade's forms on scene objects and components; on transforms they share the
     // name with TransformExtends' subtree forms (by name, with ignoreLayer, with filter and action).
     const auto byInt = [](EngineTarget t, int layer) { X::SetLayer(t, layer); };

@@ -28,6 +28,7 @@ using engine::Transform;
 
 namespace {
 
+using lua::bind::AcceptsMissing;
 using lua::bind::ClassBuilder;
 using X = EngineObjectExtends;
 
@@ -83,29 +84,30 @@ void OfferNavigation(EngineObjectOffer& o) {
         .T("SamplePosition", &X::SamplePosition)
         .M("SetForwardPosition", &X::SetForwardPosition)
         .M("SetColliderEnable", &X::SetColliderEnable);
-    ClassBuilder<engine::SphereCollider>("Engine.SphereCollider").Method("SetSphereCollider", &X::SetSphereCollider);
-    ClassBuilder<engine::CapsuleCollider>("Engine.CapsuleCollider").Method("SetCapsuleCollider", &X::SetCapsuleCollider);
-    ClassBuilder<engine::BoxCollider>("Engine.BoxCollider").Method("SetBoxCillder", &X::SetBoxCillder);
+    ClassBuilder<engine::SphereCollider>("Engine.SphereCollider")
+        .Method("SetSphereCollider", AcceptsMissing(&X::SetSphereCollider));
+    ClassBuilder<engine::CapsuleCollider>("Engine.CapsuleCollider")
+        .Method("SetCapsuleCollider", AcceptsMissing(&X::SetCapsuleCollider));
+    ClassBuilder<engine::BoxCollider>("Engine.BoxCollider").Method("SetBoxCillder", AcceptsMissing(&X::SetBoxCillder));
     o.Fn("SetSphereCollider", &X::SetSphereCollider)
         .Fn("SetCapsuleCollider", &X::SetCapsuleCollider)
         .Fn("SetBoxCillder", &X::SetBoxCillder);
 }
 
 void OfferUi(EngineObjectOffer& o) {
-    ClassBuilder<engine::Camera>("Engine.Camera").Method("WorldToScreenPointE", &X::WorldToScreenPointE);
+    ClassBuilder<engine::Camera>("Engine.Camera").Method("WorldToScreenPointE", AcceptsMissing(&X::WorldToScreenPointE));
     ClassBuilder<engine::Text> text("Engine.UI.Text");
-    o.fx.StaticMethod("SetTextAlpha", &X::SetTextAlpha)
-        .StaticMethod("SetTextColor", &X::SetTextColor)
-        .StaticMethod("SetTxtFont", [](engine::Text* t, engine::Font* f) {
-            X::SetTxtFont(t, f ? std::static_pointer_cast<engine::Font>(f->weak_from_this().lock()) : nullptr);
-        });
-    text.Method("SetTextAlpha", &X::SetTextAlpha)
-        .Method("SetTextColor", &X::SetTextColor)
-        .Method("SetTxtFont", [](engine::Text* t, engine::Font* f) {
-            X::SetTxtFont(t, f ? std::static_pointer_cast<engine::Font>(f->weak_from_this().lock()) : nullptr);
-        });
+    const auto setFont = AcceptsMissing([](engine::Text* t, engine::Font* f) {
+        X::SetTxtFont(t, f ? std::static_pointer_cast<engine::Font>(f->weak_from_this().lock()) : nullptr);
+    });
+    o.Fn("SetTextAlpha", &X::SetTextAlpha).Fn("SetTextColor", &X::SetTextColor);
+    o.fx.StaticMethod("SetTxtFont", setFont);
+    text.Method("SetTextAlpha", AcceptsMissing(&X::SetTextAlpha))
+        .Method("SetTextColor", AcceptsMissing(&X::SetTextColor))
+        .Method("SetTxtFont", setFont);
     // A VelImage itself, or any component of an object with one (Component form, no target test).
-    const auto velColor = [](Component* c, float r, float g, float b, float a) { X::SetVelImageColor(c, r, g, b, a); };
+    const auto velColor =
+        AcceptsMissing([](Component* c, float r, float g, float b, float a) { X::SetVelImageColor(c, r, g, b, a); });
     o.fx.StaticMethod("SetVelImageColor", velColor);
     o.comp.Method("SetVelImageColor", velColor);
     o.M("UpdateRedPointItemIDAndParam", &X::UpdateRedPointItemIDAndParam)
@@ -186,10 +188,10 @@ QN_LUA_CLASS(EngineAnimation, engine::Animation, "Engine.Animation") {
 
 QN_LUA_CLASS(AnimationExtends, AnimationExtends, "AnimationExtends") {
     // The playing state as a copy (nil when none plays or the component is missing).
-    b.Static().StaticMethod("GetCurrentState", [](engine::Animation* anim) -> std::optional<engine::AnimationState> {
+    b.Static().StaticMethod("GetCurrentState", AcceptsMissing([](engine::Animation* anim) -> std::optional<engine::AnimationState> {
         const engine::AnimationState* s = AnimationExtends::GetCurrentState(anim);
         return s ? std::optional<engine::AnimationState>(*s) : std::nullopt;
-    });
+    }));
 }
 
 QN_LUA_CLASS(TweenEx, TweenEx, "TweenEx") {

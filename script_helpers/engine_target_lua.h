@@ -14,6 +14,7 @@ template <>
 struct Conv<EngineTarget> {
     static constexpr bool Nilable = true;
     static const char* Name() { return "scene object or component"; }
+    static const ClassInfo* ObjectClass() { return &ClassOf<engine::Object>(); }
     static bool Is(lua_State* L, int i) {
         if (lua_isnoneornil(L, i)) return true;
         const Box* b = ToBox(L, i);
@@ -41,7 +42,9 @@ struct HasOwnConv<EngineTarget> : std::true_type {};
 }  // namespace lua::bind
 
 // How a facade operation is offered to scripts: as a function of the facade table and a method of
-// scene objects and components (M), or of transforms only (T), or as a function alone (Fn).
+// scene objects and components (M), or of transforms only (T), or as a function alone (Fn). Every
+// operation takes missing objects (nil, destroyed) in its object parameters: the facade gives them
+// their missing results, or fails itself where it tests no target.
 struct EngineObjectOffer {
     lua::bind::ClassBuilder<EngineObjectExtends>& fx;
     lua::bind::ClassBuilder<engine::GameObject> go{"Engine.GameObject"};
@@ -50,20 +53,22 @@ struct EngineObjectOffer {
 
     template <class F>
     EngineObjectOffer& M(const char* name, F f) {
-        fx.StaticMethod(name, f);
-        go.Method(name, f);
-        comp.Method(name, f);
+        const auto form = lua::bind::AcceptsMissing(std::move(f));
+        fx.StaticMethod(name, form);
+        go.Method(name, form);
+        comp.Method(name, form);
         return *this;
     }
     template <class F>
     EngineObjectOffer& T(const char* name, F f) {
-        fx.StaticMethod(name, f);
-        tran.Method(name, f);
+        const auto form = lua::bind::AcceptsMissing(std::move(f));
+        fx.StaticMethod(name, form);
+        tran.Method(name, form);
         return *this;
     }
     template <class F>
     EngineObjectOffer& Fn(const char* name, F f) {
-        fx.StaticMethod(name, f);
+        fx.StaticMethod(name, lua::bind::AcceptsMissing(std::move(f)));
         return *this;
     }
 };

@@ -18,6 +18,7 @@
 namespace {
 
 using engine::RoutineHandle;
+using lua::bind::AcceptsMissing;
 using Handle = std::optional<RoutineHandle>;
 
 Handle Started(RoutineHandle h) { return h ? Handle(h) : std::nullopt; }
@@ -47,9 +48,9 @@ QN_LUA_CLASS(EngineAnimator, engine::Animator, "Engine.Animator") {
         .Field("speed", &engine::Animator::speed)
         .Method("Play", [](engine::Animator& a, const std::string& s) { return a.Play(s); })
         // the clip length as a method of animators
-        .Method("GetAnimationClipLength", [](engine::Animator* a, const std::optional<std::string>& n) {
+        .Method("GetAnimationClipLength", AcceptsMissing([](engine::Animator* a, const std::optional<std::string>& n) {
             return AnimatorExtends::GetAnimationClipLength(a, n);
-        });
+        }));
 }
 
 QN_LUA_CLASS(EngineEventTrigger, engine::EventTrigger, "Engine.EventSystems.EventTrigger") {
@@ -59,7 +60,7 @@ QN_LUA_CLASS(EngineEventTrigger, engine::EventTrigger, "Engine.EventSystems.Even
 }
 
 QN_LUA_CLASS(AnimatorExtends, AnimatorExtends, "AnimatorExtends") {
-    b.Static().StaticMethod("GetAnimationClipLength", &AnimatorExtends::GetAnimationClipLength);
+    b.Static().StaticMethod("GetAnimationClipLength", AcceptsMissing(&AnimatorExtends::GetAnimationClipLength));
 }
 
 QN_LUA_CLASS(GameUtility, GameUtility, "GameUtility") {
@@ -68,24 +69,24 @@ QN_LUA_CLASS(GameUtility, GameUtility, "GameUtility") {
     b.Static()
         .StaticMethod("DelayFrameExcute", [](int f, CB cb) { return Started(GU::DelayFrameExcute(f, std::move(cb))); })
         .StaticMethod("DelayTimeExcute", [](float t, CB cb) { return Started(GU::DelayTimeExcute(t, std::move(cb))); })
-        .StaticMethod("DelayRun", [](engine::Behaviour* env, float t, CB cb) {
+        .StaticMethod("DelayRun", AcceptsMissing([](engine::Behaviour* env, float t, CB cb) {
             return Started(GU::DelayRun(env, t, std::move(cb)));
-        })
-        .StaticMethod("DelayRealTimeRun", [](engine::Behaviour* env, float t, CB cb) {
+        }))
+        .StaticMethod("DelayRealTimeRun", AcceptsMissing([](engine::Behaviour* env, float t, CB cb) {
             return Started(GU::DelayRealTimeRun(env, t, std::move(cb)));
-        })
-        .StaticMethod("DelayDo", &GU::DelayDo)
+        }))
+        .StaticMethod("DelayDo", AcceptsMissing(&GU::DelayDo))
         .StaticMethod("HttpRequest", &GU::HttpRequest)
         .StaticMethod("SetListSize", [](const std::vector<core::Value>& list, int n) { return GU::SetListSize(list, n); })
-        .StaticMethod("FilterTextByPixelWidth", &GU::FilterTextByPixelWidth)
+        .StaticMethod("FilterTextByPixelWidth", AcceptsMissing(&GU::FilterTextByPixelWidth))
         .StaticMethod("CutByteString", &GU::CutByteString)
         .StaticMethod("IntToBytes", &GU::IntToBytes)
         .StaticMethod("BytesToInt", &GU::BytesToInt)
         .StaticMethod("NewEventTriggers", &GU::NewEventTriggers)
         .StaticMethod("GetBeizerList", &GU::GetBeizerList)
         .StaticMethod("CalculateCubicBezierPoint", &GU::CalculateCubicBezierPoint)
-        .StaticMethod("GetAnimationClipLength", &GU::GetAnimationClipLength)
-        .StaticMethod("AddObstruction", &GU::AddObstruction)
+        .StaticMethod("GetAnimationClipLength", AcceptsMissing(&GU::GetAnimationClipLength))
+        .StaticMethod("AddObstruction", AcceptsMissing(&GU::AddObstruction))
         // clamps a copy and returns it (vectors are values in Lua)
         .StaticMethod("VectorClamp", [](engine::Vector3 v, engine::Vector3 lo, engine::Vector3 hi) {
             GU::VectorClamp(v, lo, hi);
@@ -100,10 +101,12 @@ QN_LUA_CLASS(GameUtility, GameUtility, "GameUtility") {
 
 QN_LUA_CLASS(TextUtils, TextUtils, "TextUtils") {
     b.Static()
-        .StaticMethod("GetTextStringPreferSize",
-                      [](const std::string& s, engine::Text* t) { return TextUtils::GetTextStringPreferSize(s, t); })
-        .StaticMethod("GetTextStringRealSize",
-                      [](const std::string& s, engine::Text* t) { return TextUtils::GetTextStringRealSize(s, t); })
+        .StaticMethod("GetTextStringPreferSize", AcceptsMissing([](const std::string& s, engine::Text* t) {
+                          return TextUtils::GetTextStringPreferSize(s, t);
+                      }))
+        .StaticMethod("GetTextStringRealSize", AcceptsMissing([](const std::string& s, engine::Text* t) {
+                          return TextUtils::GetTextStringRealSize(s, t);
+                      }))
         .StaticMethod("CheckedSimilarStr", &TextUtils::CheckedSimilarStr)
         .StaticMethod("FilterEmoji", [](const std::string& s) { return TextUtils::FilterEmoji(std::string_view(s)); });
 }

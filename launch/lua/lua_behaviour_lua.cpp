@@ -26,7 +26,7 @@ QN_LUA_CLASS(LuaBehaviour, LuaBehaviour, "LuaBehaviour") {
                                              &LuaBehaviour::AddLuaBehaviour))
         .StaticMethod("AddLuaBehaviour", static_cast<LuaBehaviour* (*)(engine::Component*, const std::string&)>(
                                              &LuaBehaviour::AddLuaBehaviour))
-        .StaticMethod("GetLuaBehaviour", &LuaBehaviour::GetLuaBehaviour)
+        .StaticMethod("GetLuaBehaviour", lua::bind::AcceptsMissing(&LuaBehaviour::GetLuaBehaviour))
         .Method("AddLuaComponent", &LuaBehaviour::AddLuaComponent)
         .Method("GetLuaComponent", &LuaBehaviour::GetLuaComponent)
         .Property("lua_component", [](LuaBehaviour& lb) { return lb.lua_component; })

@@ -85,7 +85,7 @@ void DescribeObjects() {
     using engine::GameObject;
     using engine::Transform;
     ClassBuilder<engine::Object>("Engine.Object")
-        .Method("IsNull", [](engine::Object* o) { return o == nullptr; })
+        .Method("IsNull", AcceptsMissing([](engine::Object* o) { return o == nullptr; }))
         .Method("GetInstanceID", &engine::Object::GetInstanceID);
     ClassBuilder<GameObject>("Engine.GameObject")
         .Base<engine::Object>()
@@ -106,7 +106,7 @@ void DescribeObjects() {
     ClassBuilder<Transform>("Engine.Transform")
         .Base<Component>()
         .Property("lossyScale", &Transform::LossyScale)
-        .Method("IsChildOf", &Transform::IsChildOf)
+        .Method("IsChildOf", AcceptsMissing(&Transform::IsChildOf))
         .Method("TransformPoint", &Transform::TransformPoint)
         .Method("InverseTransformPoint", &Transform::InverseTransformPoint)
         .Method("TransformDirection", &Transform::TransformDirection)

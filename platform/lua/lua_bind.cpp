@@ -1,6 +1,7 @@
 #include "platform/lua/lua_bind.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <mutex>
 
@@ -9,6 +10,8 @@ namespace lua::bind {
 const char detail::kBoxTag = 0;
 
 namespace {
+
+std::atomic<void (*)()> missingObjectFailure{nullptr};
 
 const char kCacheKey = 0;    // registry: weak-valued table of engine objects' userdata
 const char kClassesKey = 0;  // registry: class table -> lightuserdata ClassInfo*
@@ -419,6 +422,13 @@ int detail::NoFormTakes(lua_State* L, int n) noexcept {
 
 int detail::PushCallFailure(lua_State* L) noexcept {
     return Failure(L, *static_cast<const Member*>(lua_touserdata(L, lua_upvalueindex(2))));
+}
+
+void SetMissingObjectFailure(void (*raise)()) { missingObjectFailure.store(raise); }
+
+void RaiseMissingObject() {
+    if (void (*raise)() = missingObjectFailure.load()) raise();
+    throw LuaException(kMissingObjectText);  // raised in Lua as its text, as a nested Lua error is
 }
 
 // ---- descriptions ---------------------------------------------------------------------------------

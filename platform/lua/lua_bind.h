@@ -20,7 +20,11 @@
 //
 // Errors: every bound C function runs its C++ part in an inner function that catches everything,
 // and raises the Lua error only after that part's locals are gone. A wrong call raises a Lua error
-// that names the member ("QuarnCore.ByteBuffer.WriteInt: ..."); a C++ exception thrown by the
+// that names the member ("QuarnCore.ByteBuffer.WriteInt: ..."). A missing object (nil, or a
+// destroyed engine object) given for self, a reference or a raw pointer is refused before the call
+// with the null-reference failure (RaiseMissingObject), unless the form is marked AcceptsMissing
+// (then a pointer parameter gets null); engine::Ref, shared_ptr and optional parameters take nil as
+// their types say. A C++ exception thrown by the
 // bound code crosses Lua as an error object holding it (detail::PushException), so a Lua pcall
 // catches it and a C++ caller of the surrounding protected call gets the same exception again.
 #pragma once
@@ -42,6 +46,7 @@
 
 #include <lua.hpp>
 
+#include "platform/engine/game_object.h"
 #include "platform/engine/object.h"
 #include "platform/lua/lua_env.h"
 
@@ -55,11 +60,34 @@ struct ArgError {
     std::string expected;
 };
 
+// One Lua argument of a form (self included): the class of an object parameter (a described class
+// by pointer, reference, shared_ptr, engine::Ref or value, or a conversion that names one; null for
+// numbers, strings, tables, functions and the rest), the form's test of the value in that place, and
+// whether a missing object there (nil, a destroyed engine object) is refused with RaiseMissingObject.
+struct ArgInfo {
+    const ClassInfo* cls = nullptr;
+    bool (*fits)(lua_State* L, int i) = nullptr;
+    bool refusesMissing = false;
+    bool pointer = false;  // a raw pointer to a described class: refuses unless the form takes missing objects
+};
+
+// The text of the failure a missing object raises where a parameter takes none (the engine's null
+// reference).
+inline constexpr const char* kMissingObjectText = "Object reference not set to an instance of an object";
+// How a missing object given where none is taken is refused: `raise` throws the failure that the
+// framework uses for a null reference (set once at start); none set: a Lua error of
+// kMissingObjectText. Either way the script's pcall gets that text.
+void SetMissingObjectFailure(void (*raise)());
+[[noreturn]] void RaiseMissingObject();
+
 // One callable form of a member.
 struct Overload {
     virtual ~Overload() = default;
     int minArgs = 0;  // Lua arguments, self included
     int maxArgs = 0;
+    std::vector<ArgInfo> args;  // the maxArgs Lua arguments in order
+    // Raw pointer parameters take missing objects as null (AcceptsMissing); else they refuse them.
+    bool missingOk = false;
     // Whether the arguments [1, n] fit this form (types only).
     virtual bool Match(lua_State* L, int n) const = 0;
     // Runs it on the arguments [1, n]; gives the number of results pushed. Throws.
@@ -89,6 +117,9 @@ struct ClassInfo {
     const ClassInfo* base = nullptr;
     void* (*upcast)(void*) = nullptr;  // this class's pointer to the base's
     void* (*fromObject)(engine::Object*) = nullptr;  // engine classes: the object as this class
+    // Component classes made without arguments: a new one added to `go` as GameObject::AddComponent
+    // adds it (null when refused).
+    engine::Component* (*addTo)(engine::GameObject* go) = nullptr;
     std::vector<std::unique_ptr<Member>> members;
     std::vector<std::pair<std::string, std::int64_t>> constants;  // raw values of the class table
     // Member by name and kind; created when missing.
@@ -404,6 +435,7 @@ std::pair<const ClassInfo*, void*> SharedClassOf(T* p) {
 template <class T>
 struct ObjectConv {
     static constexpr bool Nilable = true;
+    static const ClassInfo* ObjectClass() { return &ClassOf<T>(); }
     static const char* Name() {
         const std::string& n = ClassOf<T>().fullName;
         return n.empty() ? "object" : n.c_str();
@@ -737,14 +769,18 @@ struct Param {
                                    (std::is_base_of_v<engine::Object, Plain<P>> || !std::is_copy_constructible_v<Plain<P>> ||
                                     !std::is_const_v<std::remove_reference_t<P>>);
     using C = std::conditional_t<kByPtr, Plain<P>*, Stored<P>>;
+    // A raw pointer to a described class: null only where the form takes missing objects.
+    static constexpr bool kObjectPtr = !kByPtr && std::is_pointer_v<C> && requires { Conv<C>::ObjectClass(); };
     static bool Is(lua_State* L, int i) {
         if constexpr (kByPtr) return !lua_isnoneornil(L, i) && Conv<C>::Is(L, i);
         else return Conv<C>::Is(L, i);
     }
-    static C Get(lua_State* L, int i) {
-        if constexpr (kByPtr) {
+    // A value of another type is refused by the conversion (ArgError); a missing object (nil or
+    // destroyed: the conversion's null) by RaiseMissingObject, unless `missingOk` for a pointer.
+    static C Get(lua_State* L, int i, [[maybe_unused]] bool missingOk) {
+        if constexpr (kByPtr || kObjectPtr) {
             C p = Conv<C>::Get(L, i);
-            if (!p) throw ArgError{i, Conv<C>::Name()};
+            if (!p && (kByPtr || !missingOk)) RaiseMissingObject();
             return p;
         } else {
             return Conv<C>::Get(L, i);
@@ -782,6 +818,26 @@ struct Params {
     }
 };
 
+// The description of the in-parameters P... as Lua arguments.
+template <class C>
+const ClassInfo* ObjectClassOf() {
+    if constexpr (requires { Conv<C>::ObjectClass(); }) return Conv<C>::ObjectClass();
+    else return nullptr;
+}
+template <class... P>
+std::vector<ArgInfo> DescribeArgs() {
+    std::vector<ArgInfo> out;
+    out.reserve(Params<P...>::kIn);
+    (
+        [&] {
+            if constexpr (!kOut<P>)
+                out.push_back({ObjectClassOf<typename Param<P>::C>(), &Param<P>::Is,
+                               Param<P>::kByPtr || Param<P>::kObjectPtr, Param<P>::kObjectPtr});
+        }(),
+        ...);
+    return out;
+}
+
 template <class R>
 int PushResult(lua_State* L, R&& r) {
     using D = Plain<R>;
@@ -804,11 +860,12 @@ struct ArgsOf {};
 
 // Calls `f` with the Lua arguments from `first`, pushes the result and the out-parameters.
 template <class R, class... P, class F, std::size_t... I>
-int Invoke(lua_State* L, [[maybe_unused]] int first, const F& f, std::index_sequence<I...>) {
+int Invoke(lua_State* L, [[maybe_unused]] int first, [[maybe_unused]] bool missingOk, const F& f,
+           std::index_sequence<I...>) {
     using Ps = Params<P...>;
     std::tuple<typename Param<P>::C...> args{[&]() -> typename Param<P>::C {
         if constexpr (kOut<P>) return typename Param<P>::C{};
-        else return Param<P>::Get(L, first + Ps::template InIndex<I>());
+        else return Param<P>::Get(L, first + Ps::template InIndex<I>(), missingOk);
     }()...};
     int n = 0;
     if constexpr (std::is_void_v<R>) {
@@ -899,6 +956,7 @@ struct FreeOverload<F, ArgsOf<P...>> final : Overload {
     explicit FreeOverload(F fn) : f(std::move(fn)) {
         minArgs = Params<P...>::MinIn();
         maxArgs = Params<P...>::kIn;
+        args = DescribeArgs<P...>();
         direct = &Direct<FreeOverload>;
     }
     bool Match(lua_State* L, int n) const override {
@@ -906,7 +964,7 @@ struct FreeOverload<F, ArgsOf<P...>> final : Overload {
     }
     int Call(lua_State* L, int) const override {
         using R = decltype(std::declval<const F&>()(std::declval<P>()...));
-        return Invoke<R, P...>(L, 1, f, std::index_sequence_for<P...>{});
+        return Invoke<R, P...>(L, 1, missingOk, f, std::index_sequence_for<P...>{});
     }
 };
 
@@ -919,6 +977,7 @@ struct MemberOverload<C, M, ArgsOf<P...>> final : Overload {
     explicit MemberOverload(M method) : m(method) {
         minArgs = 1 + Params<P...>::MinIn();
         maxArgs = 1 + Params<P...>::kIn;
+        args = DescribeArgs<C&, P...>();
         direct = &Direct<MemberOverload>;
     }
     bool Match(lua_State* L, int n) const override {
@@ -926,17 +985,47 @@ struct MemberOverload<C, M, ArgsOf<P...>> final : Overload {
     }
     int Call(lua_State* L, int) const override {
         C* self = Conv<C*>::Get(L, 1);
-        if (!self) throw ArgError{1, std::string(Conv<C*>::Name()) + " (the object is missing)"};
+        if (!self) RaiseMissingObject();
         using R = typename Fn<M>::Ret;
         auto bound = [self, this](auto&&... a) -> R { return (self->*m)(std::forward<decltype(a)>(a)...); };
-        return Invoke<R, P...>(L, 2, bound, std::index_sequence_for<P...>{});
+        return Invoke<R, P...>(L, 2, missingOk, bound, std::index_sequence_for<P...>{});
     }
 };
+
+}  // namespace detail
+
+// A function (or member function) whose raw pointer parameters take missing objects: nil and
+// destroyed engine objects reach it as null. For the functions that give a missing object a meaning
+// (a missing target's result, a test for null); the pointer parameters of every other form refuse
+// one (RaiseMissingObject). References never take one.
+template <class F>
+struct TakesMissing {
+    F f;
+};
+template <class F>
+TakesMissing<std::decay_t<F>> AcceptsMissing(F f) {
+    return {std::move(f)};
+}
+
+namespace detail {
+template <class F>
+struct IsTakesMissing : std::false_type {};
+template <class F>
+struct IsTakesMissing<TakesMissing<F>> : std::true_type {};
+
+inline std::unique_ptr<Overload> TakingMissing(std::unique_ptr<Overload> o) {
+    o->missingOk = true;
+    for (ArgInfo& a : o->args)
+        if (a.pointer) a.refusesMissing = false;
+    return o;
+}
 
 template <class F>
 std::unique_ptr<Overload> MakeFree(F f) {
     using D = std::decay_t<F>;
-    if constexpr (std::is_pointer_v<D>) {
+    if constexpr (IsTakesMissing<D>::value) {
+        return TakingMissing(MakeFree(std::move(f.f)));
+    } else if constexpr (std::is_pointer_v<D>) {
         return std::make_unique<FreeOverload<D, typename Fn<D>::Args>>(f);
     } else {
         using Op = decltype(&D::operator());
@@ -947,6 +1036,15 @@ std::unique_ptr<Overload> MakeFree(F f) {
 template <class C, class M>
 std::unique_ptr<Overload> MakeMember(M m) {
     return std::make_unique<MemberOverload<C, M, typename Fn<M>::Args>>(m);
+}
+
+// A form of an instance member of C: a member function of C or a free function taking the object
+// first, either of them marked with AcceptsMissing.
+template <class C, class F>
+std::unique_ptr<Overload> MakeForm(F f) {
+    if constexpr (IsTakesMissing<F>::value) return TakingMissing(MakeForm<C>(std::move(f.f)));
+    else if constexpr (std::is_member_function_pointer_v<F>) return MakeMember<C>(f);
+    else return MakeFree(std::move(f));
 }
 
 }  // namespace detail
@@ -963,6 +1061,9 @@ public:
         else if constexpr (detail::kEngine<T>) {
             info_.kind = ClassInfo::Kind::Engine;
             info_.fromObject = [](engine::Object* o) -> void* { return dynamic_cast<T*>(o); };
+            if constexpr (std::is_base_of_v<engine::Component, T> && !std::is_same_v<T, engine::Transform> &&
+                          !std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+                info_.addTo = [](engine::GameObject* go) -> engine::Component* { return go->AddComponent<T>(); };
         }
         else if constexpr (std::is_class_v<T> && std::is_copy_constructible_v<T> && !std::is_polymorphic_v<T>)
             info_.kind = ClassInfo::Kind::Value;
@@ -1001,9 +1102,7 @@ public:
     // object (a facade method offered on the target kind).
     template <class F>
     ClassBuilder& Method(const std::string& name, F f) {
-        auto& m = info_.Get(name, Member::Kind::Method);
-        if constexpr (std::is_member_function_pointer_v<F>) m.overloads.push_back(detail::MakeMember<T>(f));
-        else m.overloads.push_back(detail::MakeFree(std::move(f)));
+        info_.Get(name, Member::Kind::Method).overloads.push_back(detail::MakeForm<T>(std::move(f)));
         return *this;
     }
     template <class F>
@@ -1012,20 +1111,16 @@ public:
         return *this;
     }
     // An instance property from a getter (and a setter), each a member function or a free function
-    // taking the object first.
+    // taking the object first. A pointer value may be set to nil (the setter takes missing objects).
     template <class G>
     ClassBuilder& Property(const std::string& name, G get) {
-        auto& m = info_.Get(name, Member::Kind::Property);
-        if constexpr (std::is_member_function_pointer_v<G>) m.overloads.push_back(detail::MakeMember<T>(get));
-        else m.overloads.push_back(detail::MakeFree(std::move(get)));
+        info_.Get(name, Member::Kind::Property).overloads.push_back(detail::MakeForm<T>(std::move(get)));
         return *this;
     }
     template <class G, class S>
     ClassBuilder& Property(const std::string& name, G get, S set) {
         Property(name, std::move(get));
-        auto& m = info_.Get(name, Member::Kind::Property);
-        if constexpr (std::is_member_function_pointer_v<S>) m.setter = detail::MakeMember<T>(set);
-        else m.setter = detail::MakeFree(std::move(set));
+        info_.Get(name, Member::Kind::Property).setter = detail::MakeForm<T>(AcceptsMissing(std::move(set)));
         return *this;
     }
     // A data member, read and written.
@@ -1043,12 +1138,14 @@ public:
         using V = std::remove_cvref_t<decltype(std::declval<T&>().*field)>;
         return Property(name, [field](T& self) -> V { return self.*field; });
     }
-    // A static variable (also a writable static delegate field: a Lua function installs it).
+    // A static variable (also a writable static delegate field: a Lua function installs it); a
+    // pointer may be set to nil.
     template <class V>
     ClassBuilder& StaticField(const std::string& name, V* var) {
         auto& m = info_.Get(name, Member::Kind::StaticProperty);
         m.overloads.push_back(detail::MakeFree([var]() -> V { return *var; }));
-        if constexpr (!std::is_const_v<V>) m.setter = detail::MakeFree([var](V v) { *var = std::move(v); });
+        if constexpr (!std::is_const_v<V>)
+            m.setter = detail::MakeFree(AcceptsMissing([var](V v) { *var = std::move(v); }));
         return *this;
     }
     template <class G>
@@ -1059,7 +1156,7 @@ public:
     template <class G, class S>
     ClassBuilder& StaticProperty(const std::string& name, G get, S set) {
         StaticProperty(name, std::move(get));
-        info_.Get(name, Member::Kind::StaticProperty).setter = detail::MakeFree(std::move(set));
+        info_.Get(name, Member::Kind::StaticProperty).setter = detail::MakeFree(AcceptsMissing(std::move(set)));
         return *this;
     }
     // A constant of the class table (enumeration members, integer constants).

@@ -13,6 +13,7 @@
 
 using GeneralModule::ComponentBinder::UIBinder;
 using GeneralModule::ComponentBinder::UIBinderUtilities;
+using lua::bind::AcceptsMissing;
 
 QN_LUA_CLASS(UIGoTable, UIGoTable, "UIGoTable") {
     b.Base<engine::Behaviour>()
@@ -29,10 +30,10 @@ QN_LUA_CLASS(UIGoTable, UIGoTable, "UIGoTable") {
         .Method("SetLuaGoTable", &UIGoTable::SetLuaGoTable)
         .Method("GetLuaGoTable", &UIGoTable::GetLuaGoTable)
         .Method("GetUiNodeCount", [](UIGoTable& t) { return static_cast<int>(t.uiNodeArray.size()); })
-        .StaticMethod("Build", &UIGoTable::Build)
-        .StaticMethod("Build", [](engine::Transform* root) {
+        .StaticMethod("Build", AcceptsMissing(&UIGoTable::Build))
+        .StaticMethod("Build", AcceptsMissing([](engine::Transform* root) {
             return UIGoTable::Build(root != nullptr ? root->GetGameObject() : nullptr);
-        });
+        }));
 }
 
 QN_LUA_CLASS(UINodeSingleton, UINodeSingleton, "UINodeSingleton") {
@@ -42,9 +43,9 @@ QN_LUA_CLASS(UINodeSingleton, UINodeSingleton, "UINodeSingleton") {
         .StaticMethod("GetUINodeKey", [](const std::string& name) { return UINodeSingleton::GetUINodeKey(name); })
         .StaticMethod("GetUINodeTypeNmae",
                       [](const std::string& key) { return UINodeSingleton::GetUINodeTypeNmae(key); })
-        .StaticMethod("GetUINodeType", [](engine::Transform* node, const std::string& key) {
+        .StaticMethod("GetUINodeType", AcceptsMissing([](engine::Transform* node, const std::string& key) {
             return UINodeSingleton::instance().GetUINodeType(node, key);
-        });
+        }));
 }
 
 QN_LUA_CLASS(UIBinder, UIBinder, "GeneralModule.ComponentBinder.UIBinder") {
@@ -52,7 +53,7 @@ QN_LUA_CLASS(UIBinder, UIBinder, "GeneralModule.ComponentBinder.UIBinder") {
 }
 
 QN_LUA_CLASS(UIBinderUtilities, UIBinderUtilities, "GeneralModule.ComponentBinder.UIBinderUtilities") {
-    b.Static().StaticMethod("BindComponents", &UIBinderUtilities::BindComponents);
+    b.Static().StaticMethod("BindComponents", AcceptsMissing(&UIBinderUtilities::BindComponents));
 }
 
 // ---- engine controls ----

@@ -9,6 +9,7 @@
 
 using GeneralModule::UIComponent::ESwipeDirection;
 using GeneralModule::UIComponent::TSwipe;
+using lua::bind::AcceptsMissing;  // the pointer handlers do nothing without event data
 
 QN_LUA_CLASS(VelButton, VelButton, "VelButton") {
     b.Base<engine::Button>()
@@ -43,9 +44,9 @@ QN_LUA_CLASS(VelButton, VelButton, "VelButton") {
         .Method("SetAudioSid", &VelButton::SetAudioSid)
         .Method("OnDispose", &VelButton::OnDispose)
         .Method("IsClickRect", [](const VelButton& v, engine::Vector2 p, engine::Camera* cam) { return v.IsClickRect(p, cam); })
-        .Method("OnPointerDown", [](VelButton& v, engine::PointerEventData* d) { if (d) v.OnPointerDown(*d); })
-        .Method("OnPointerUp", [](VelButton& v, engine::PointerEventData* d) { if (d) v.OnPointerUp(*d); })
-        .Method("OnPointerClick", [](VelButton& v, engine::PointerEventData* d) { if (d) v.OnPointerClick(*d); })
+        .Method("OnPointerDown", AcceptsMissing([](VelButton& v, engine::PointerEventData* d) { if (d) v.OnPointerDown(*d); }))
+        .Method("OnPointerUp", AcceptsMissing([](VelButton& v, engine::PointerEventData* d) { if (d) v.OnPointerUp(*d); }))
+        .Method("OnPointerClick", AcceptsMissing([](VelButton& v, engine::PointerEventData* d) { if (d) v.OnPointerClick(*d); }))
         .Method("Update", [](VelButton& v) { v.Update(); });
 }
 
@@ -53,7 +54,7 @@ QN_LUA_CLASS(VelToggle, VelToggle, "VelToggle") {
     b.Base<engine::Toggle>()
         .Field("checkFunction", &VelToggle::checkFunction)
         .Method("SetCheckFunction", &VelToggle::SetCheckFunction)
-        .Method("OnPointerClick", [](VelToggle& t, engine::PointerEventData* d) { if (d) t.OnPointerClick(*d); });
+        .Method("OnPointerClick", AcceptsMissing([](VelToggle& t, engine::PointerEventData* d) { if (d) t.OnPointerClick(*d); }));
 }
 
 QN_LUA_CLASS(VelDrag, VelDrag, "VelDrag") {
@@ -72,9 +73,9 @@ QN_LUA_CLASS(VelDrag, VelDrag, "VelDrag") {
         .Field("cam", &VelDrag::cam)
         .Property("IsTouching", &VelDrag::IsTouching)
         .Property("TouchAngle", &VelDrag::TouchAngle)
-        .Method("OnBeginDrag", [](VelDrag& v, engine::PointerEventData* d) { if (d) v.OnBeginDrag(*d); })
-        .Method("OnDrag", [](VelDrag& v, engine::PointerEventData* d) { if (d) v.OnDrag(*d); })
-        .Method("OnEndDrag", [](VelDrag& v, engine::PointerEventData* d) { if (d) v.OnEndDrag(*d); })
+        .Method("OnBeginDrag", AcceptsMissing([](VelDrag& v, engine::PointerEventData* d) { if (d) v.OnBeginDrag(*d); }))
+        .Method("OnDrag", AcceptsMissing([](VelDrag& v, engine::PointerEventData* d) { if (d) v.OnDrag(*d); }))
+        .Method("OnEndDrag", AcceptsMissing([](VelDrag& v, engine::PointerEventData* d) { if (d) v.OnEndDrag(*d); }))
         .Method("OnClickListen", &VelDrag::OnClickListen);
 }
 
@@ -88,9 +89,9 @@ QN_LUA_CLASS(TSwipe, TSwipe, "GeneralModule.UIComponent.TSwipe") {
         .Field("SwipeCallBack", &TSwipe::SwipeCallBack)
         .StaticMethod("GetSwipeDirection", &TSwipe::GetSwipeDirection)
         .Method("IsAvalibleSwipeDirection", &TSwipe::IsAvalibleSwipeDirection)
-        .Method("OnBeginDrag", [](TSwipe& t, engine::PointerEventData* d) { if (d) t.OnBeginDrag(*d); })
-        .Method("OnDrag", [](TSwipe& t, engine::PointerEventData* d) { if (d) t.OnDrag(*d); })
-        .Method("OnEndDrag", [](TSwipe& t, engine::PointerEventData* d) { if (d) t.OnEndDrag(*d); });
+        .Method("OnBeginDrag", AcceptsMissing([](TSwipe& t, engine::PointerEventData* d) { if (d) t.OnBeginDrag(*d); }))
+        .Method("OnDrag", AcceptsMissing([](TSwipe& t, engine::PointerEventData* d) { if (d) t.OnDrag(*d); }))
+        .Method("OnEndDrag", AcceptsMissing([](TSwipe& t, engine::PointerEventData* d) { if (d) t.OnEndDrag(*d); }));
     lua::bind::Enum<ESwipeDirection>("GeneralModule.UIComponent.ESwipeDirection",
                                      {{"None", ESwipeDirection::None}, {"Left", ESwipeDirection::Left},
                                       {"Right", ESwipeDirection::Right}, {"Up", ESwipeDirection::Up},

@@ -9,9 +9,9 @@
 QN_LUA_CLASS(ExtendText, ExtendText, "ExtendText") {
     b.Base<engine::Text>()
         .Method("SetVerticesDirty", [](ExtendText& t) { t.SetVerticesDirty(); })
-        .Method("OnPointerClick", [](ExtendText& t, engine::PointerEventData* e) {
+        .Method("OnPointerClick", lua::bind::AcceptsMissing([](ExtendText& t, engine::PointerEventData* e) {
             if (e) t.OnPointerClick(*e);
-        })
+        }))
         .Method("AddHrefClickListener",
                 [](ExtendText& t, core::Delegate<void(std::string, std::string)> d) {
                     return t.OnHrefClick().AddListener([d](const std::string& link, const std::string& desc) { d(link, desc); });

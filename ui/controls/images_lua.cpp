@@ -9,6 +9,8 @@
 #include "ui/controls/vel_image_text.h"
 #include "ui/controls/vel_raw_image.h"
 
+using lua::bind::AcceptsMissing;
+
 QN_LUA_CLASS(VelImageEType, VelImage::EType, "VelImage.EType") {
     b.Const("Normal", VelImage::EType::Normal).Const("Circle", VelImage::EType::Circle).Const("Annulus", VelImage::EType::Annulus);
 }
@@ -29,9 +31,9 @@ QN_LUA_CLASS(VelImage, VelImage, "VelImage") {
         })
         .Method("SetGray", &VelImage::SetGray)
         .Method("SetBlack", &VelImage::SetBlack)
-        .Method("setCollider", &VelImage::setCollider)
+        .Method("setCollider", AcceptsMissing(&VelImage::setCollider))
         .Method("IsRaycastLocationValid",
-                [](VelImage& i, engine::Vector2 sp, engine::Camera* cam) { return i.IsRaycastLocationValid(sp, cam); })
+                AcceptsMissing([](VelImage& i, engine::Vector2 sp, engine::Camera* cam) { return i.IsRaycastLocationValid(sp, cam); }))
         .Method("Clear", &VelImage::Clear)
         .Method("SetNativeSize", [](VelImage& i) { i.SetNativeSize(); })
         .Property("Atlas", &VelImage::Atlas, &VelImage::SetAtlas)
@@ -90,7 +92,7 @@ QN_LUA_CLASS(VelAnimation, VelAnimation, "VelAnimation") {
         .Method("Stop", &VelAnimation::Stop)
         .Method("Rewind", &VelAnimation::Rewind)
         .Method("SetSprite", &VelAnimation::SetSprite)
-        .Method("ResetSprite", [](VelAnimation& a, FrameWork::AtlasData* atlas) { a.ResetSprite(atlas); })
+        .Method("ResetSprite", AcceptsMissing([](VelAnimation& a, FrameWork::AtlasData* atlas) { a.ResetSprite(atlas); }))
         .Property("FrameCount", &VelAnimation::FrameCount)
         .Field("FPS", &VelAnimation::FPS)
         .Field("Loop", &VelAnimation::Loop)
@@ -102,9 +104,9 @@ QN_LUA_CLASS(VelAnimation, VelAnimation, "VelAnimation") {
 
 QN_LUA_CLASS(GrayManager, GrayManager, "GrayManager") {
     b.Static()
-        .StaticMethod("SetGaryWithAllChildren", &GrayManager::SetGaryWithAllChildren)
-        .StaticMethod("SetChildGrayLoop", &GrayManager::SetChildGrayLoop)
-        .StaticMethod("RemoveMateril", &GrayManager::RemoveMateril)
+        .StaticMethod("SetGaryWithAllChildren", AcceptsMissing(&GrayManager::SetGaryWithAllChildren))
+        .StaticMethod("SetChildGrayLoop", AcceptsMissing(&GrayManager::SetChildGrayLoop))
+        .StaticMethod("RemoveMateril", AcceptsMissing(&GrayManager::RemoveMateril))
         .StaticMethod("ClearDictionary", &GrayManager::ClearDictionary)
         .StaticMethod("Init", &GrayManager::Init);
 }

@@ -57,7 +57,7 @@ QN_LUA_CLASS(MyDepthScrollList, MyDepthScrollList, "MyDepthScrollList") {
         .Field("rightCount", &MyDepthScrollList::rightCount)
         .Property("Rect", &MyDepthScrollList::Rect)
         .Method("StartUpdateDragInfo", &MyDepthScrollList::StartUpdateDragInfo)
-        .Method("InitLoopList", &MyDepthScrollList::InitLoopList)
+        .Method("InitLoopList", lua::bind::AcceptsMissing(&MyDepthScrollList::InitLoopList))
         .Method("SetLeftAndRightCount", &MyDepthScrollList::SetLeftAndRightCount)
         .Method("MoveLeft", &MyDepthScrollList::MoveLeft)
         .Method("MoveRight", &MyDepthScrollList::MoveRight)

@@ -10,6 +10,7 @@ using engine::AxisEventData;
 using engine::BaseEventData;
 using engine::GameObject;
 using engine::PointerEventData;
+using lua::bind::AcceptsMissing;  // the event handlers below do nothing without event data
 using L = EventTriggerListener;
 using CS = EventTriggerCsListener;
 
@@ -42,8 +43,8 @@ QN_LUA_CLASS(EngineAxisEventData, AxisEventData, "Engine.EventSystems.AxisEventD
 
 QN_LUA_CLASS(EventTriggerListener, L, "EventTriggerListener") {
     b.Base<engine::Behaviour>()
-        .StaticMethod("Get", &L::Get)
-        .StaticMethod("GetOnly", &L::GetOnly)
+        .StaticMethod("Get", AcceptsMissing(&L::Get))
+        .StaticMethod("GetOnly", AcceptsMissing(&L::GetOnly))
         .Field("onClick", &L::onClick)
         .Field("onDown", &L::onDown)
         .Field("onEnter", &L::onEnter)
@@ -70,21 +71,21 @@ QN_LUA_CLASS(EventTriggerListener, L, "EventTriggerListener") {
         .Property("bDown", [](L& l) { return l.bDown; })
         .Property("bLongPress", [](L& l) { return l.bLongPress; })
         .StaticField("destroyingEvent", &L::destroyingEvent)
-        .Method("OnPointerClick", [](L& l, PointerEventData* d) { l.OnPointerClick(d); })
-        .Method("OnPointerClick", [](L& l) { l.OnPointerClick(nullptr); })
-        .Method("OnPointerDown", [](L& l, PointerEventData* d) { if (d) l.OnPointerDown(*d); })
-        .Method("OnPointerUp", [](L& l, PointerEventData* d) { if (d) l.OnPointerUp(*d); })
-        .Method("OnPointerEnter", [](L& l, PointerEventData* d) { if (d) l.OnPointerEnter(*d); })
-        .Method("OnPointerExit", [](L& l, PointerEventData* d) { if (d) l.OnPointerExit(*d); })
-        .Method("OnBeginDrag", [](L& l, PointerEventData* d) { if (d) l.OnBeginDrag(*d); })
-        .Method("OnDrag", [](L& l, PointerEventData* d) { if (d) l.OnDrag(*d); })
-        .Method("OnEndDrag", [](L& l, PointerEventData* d) { if (d) l.OnEndDrag(*d); })
-        .Method("OnDrop", [](L& l, PointerEventData* d) { if (d) l.OnDrop(*d); })
-        .Method("OnScroll", [](L& l, PointerEventData* d) { if (d) l.OnScroll(*d); })
-        .Method("OnSelect", [](L& l, BaseEventData* d) { if (d) l.OnSelect(*d); })
-        .Method("OnUpdateSelected", [](L& l, BaseEventData* d) { if (d) l.OnUpdateSelected(*d); })
-        .Method("OnDeselect", [](L& l, BaseEventData* d) { if (d) l.OnDeselect(*d); })
-        .Method("OnMove", [](L& l, AxisEventData* d) { if (d) l.OnMove(*d); });
+        .Method("OnPointerClick", AcceptsMissing([](L& l, PointerEventData* d) { l.OnPointerClick(d); }))
+        .Method("OnPointerClick", AcceptsMissing([](L& l) { l.OnPointerClick(nullptr); }))
+        .Method("OnPointerDown", AcceptsMissing([](L& l, PointerEventData* d) { if (d) l.OnPointerDown(*d); }))
+        .Method("OnPointerUp", AcceptsMissing([](L& l, PointerEventData* d) { if (d) l.OnPointerUp(*d); }))
+        .Method("OnPointerEnter", AcceptsMissing([](L& l, PointerEventData* d) { if (d) l.OnPointerEnter(*d); }))
+        .Method("OnPointerExit", AcceptsMissing([](L& l, PointerEventData* d) { if (d) l.OnPointerExit(*d); }))
+        .Method("OnBeginDrag", AcceptsMissing([](L& l, PointerEventData* d) { if (d) l.OnBeginDrag(*d); }))
+        .Method("OnDrag", AcceptsMissing([](L& l, PointerEventData* d) { if (d) l.OnDrag(*d); }))
+        .Method("OnEndDrag", AcceptsMissing([](L& l, PointerEventData* d) { if (d) l.OnEndDrag(*d); }))
+        .Method("OnDrop", AcceptsMissing([](L& l, PointerEventData* d) { if (d) l.OnDrop(*d); }))
+        .Method("OnScroll", AcceptsMissing([](L& l, PointerEventData* d) { if (d) l.OnScroll(*d); }))
+        .Method("OnSelect", AcceptsMissing([](L& l, BaseEventData* d) { if (d) l.OnSelect(*d); }))
+        .Method("OnUpdateSelected", AcceptsMissing([](L& l, BaseEventData* d) { if (d) l.OnUpdateSelected(*d); }))
+        .Method("OnDeselect", AcceptsMissing([](L& l, BaseEventData* d) { if (d) l.OnDeselect(*d); }))
+        .Method("OnMove", AcceptsMissing([](L& l, AxisEventData* d) { if (d) l.OnMove(*d); }));
 }
 
 QN_LUA_CLASS(EventTriggerCsListener, CS, "EventTriggerCsListener") {
@@ -95,17 +96,20 @@ QN_LUA_CLASS(EventTriggerCsListener, CS, "EventTriggerCsListener") {
         .StaticField("_baseEventDataEvent", &CS::_baseEventDataEvent)
         .StaticField("_objectDestroyEvent", &CS::_objectDestroyEvent)
         .StaticField("_currentNumber", &CS::_currentNumber)
-        .StaticMethod("SetEventTriggerListenerEvent",
-                      [](int goId, GameObject* go, int id, bool p) { CS::SetEventTriggerListenerEvent(goId, go, id, p); })
-        .StaticMethod("SetEventTriggerListenerEvent",
-                      [](int goId, Transform* t, int id, bool p) { CS::SetEventTriggerListenerEvent(goId, t, id, p); })
-        .StaticMethod("SetEventTriggerListenerEvent",
-                      [](int goId, Component* c, int id, bool p) { CS::SetEventTriggerListenerEvent(goId, c, id, p); })
-        .StaticMethod("AddEngineEvent", [](int goId, GameObject* go, int id) { CS::AddEngineEvent(goId, go, id); })
-        .StaticMethod("AddEngineEvent", [](int goId, Transform* t, int id) { CS::AddEngineEvent(goId, t, id); })
-        .StaticMethod("AddEngineEvent", [](int goId, Component* c, int id) { CS::AddEngineEvent(goId, c, id); })
-        .StaticMethod("GetEventTriggerListenerEvent", [](GameObject* go) { return CS::GetEventTriggerListenerEvent(go); })
-        .StaticMethod("GetEventTriggerListenerEvent", [](Transform* t) { return CS::GetEventTriggerListenerEvent(t); })
-        .StaticMethod("GetEventTriggerListenerEvent", [](Component* c) { return CS::GetEventTriggerListenerEvent(c); })
+        .StaticMethod("SetEventTriggerListenerEvent", AcceptsMissing([](int goId, GameObject* go, int id, bool p) {
+                          CS::SetEventTriggerListenerEvent(goId, go, id, p);
+                      }))
+        .StaticMethod("SetEventTriggerListenerEvent", AcceptsMissing([](int goId, Transform* t, int id, bool p) {
+                          CS::SetEventTriggerListenerEvent(goId, t, id, p);
+                      }))
+        .StaticMethod("SetEventTriggerListenerEvent", AcceptsMissing([](int goId, Component* c, int id, bool p) {
+                          CS::SetEventTriggerListenerEvent(goId, c, id, p);
+                      }))
+        .StaticMethod("AddEngineEvent", AcceptsMissing([](int goId, GameObject* go, int id) { CS::AddEngineEvent(goId, go, id); }))
+        .StaticMethod("AddEngineEvent", AcceptsMissing([](int goId, Transform* t, int id) { CS::AddEngineEvent(goId, t, id); }))
+        .StaticMethod("AddEngineEvent", AcceptsMissing([](int goId, Component* c, int id) { CS::AddEngineEvent(goId, c, id); }))
+        .StaticMethod("GetEventTriggerListenerEvent", AcceptsMissing([](GameObject* go) { return CS::GetEventTriggerListenerEvent(go); }))
+        .StaticMethod("GetEventTriggerListenerEvent", AcceptsMissing([](Transform* t) { return CS::GetEventTriggerListenerEvent(t); }))
+        .StaticMethod("GetEventTriggerListenerEvent", AcceptsMissing([](Component* c) { return CS::GetEventTriggerListenerEvent(c); }))
         .StaticMethod("GetEventTriggerId", &CS::GetEventTriggerId);
 }

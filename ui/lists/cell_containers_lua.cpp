@@ -156,8 +156,8 @@ QN_LUA_CLASS(VerticalGridContainer, VerticalGridContainer, "GeneralModule.Cell.V
 }
 
 QN_LUA_CLASS(CellUtilities, CellUtilities, "GeneralModule.Cell.CellUtilities") {
-    b.Static().StaticMethod("CreateNormalCell", [](engine::Object* prefab, BaseContainer* container,
+    b.Static().StaticMethod("CreateNormalCell", lua::bind::AcceptsMissing([](engine::Object* prefab, BaseContainer* container,
                                                    std::shared_ptr<BaseCell::LuaBaseCell> luacell, float width, float height) {
         return CellUtilities::CreateNormalCell(TemplateOf(prefab), container, std::move(luacell), width, height);
-    });
+    }));
 }

@@ -13,6 +13,7 @@ using engine::Camera;
 using engine::Component;
 using engine::GameObject;
 using engine::Transform;
+using lua::bind::AcceptsMissing;  // every object argument of UIUtils may be missing
 
 QN_LUA_CLASS(VelGraphicRaycaster, VelGraphicRaycaster, "VelGraphicRaycaster") {
     b.Base<engine::Behaviour>().Property(
@@ -28,13 +29,13 @@ QN_LUA_CLASS(UIUtils, UIUtils, "UIUtils") {
     using Handler = core::Delegate<void(engine::Texture2D*)>;
     b.Static()
         .StaticMethod("ScreenPointToLocalPointInRectangle",
-                      [](Component* rect, float& x, float& y) { UIUtils::ScreenPointToLocalPointInRectangle(rect, x, y); })
+                      AcceptsMissing([](Component* rect, float& x, float& y) { UIUtils::ScreenPointToLocalPointInRectangle(rect, x, y); }))
         .StaticMethod("WorldPointToLocalPointInRect",
-                      [](float wx, float wy, float wz, Component* rect, float& x, float& y) {
+                      AcceptsMissing([](float wx, float wy, float wz, Component* rect, float& x, float& y) {
                           UIUtils::WorldPointToLocalPointInRect(wx, wy, wz, rect, x, y);
-                      })
+                      }))
         .StaticMethod("WorldPointToLocalPointInRect",
-                      [](Transform* point, Component* rect, float& x, float& y) { UIUtils::WorldPointToLocalPointInRect(point, rect, x, y); })
+                      AcceptsMissing([](Transform* point, Component* rect, float& x, float& y) { UIUtils::WorldPointToLocalPointInRect(point, rect, x, y); }))
         .StaticMethod("GetWorldPosByScreenPointInMainCamera",
                       [](int& hit, float& x, float& y, float& z, const std::optional<std::string>& layer) {
                           UIUtils::GetWorldPosByScreenPointInMainCamera(hit, x, y, z, layer.value_or(""));
@@ -54,21 +55,21 @@ QN_LUA_CLASS(UIUtils, UIUtils, "UIUtils") {
                           x = result.x, y = result.y, z = result.z;
                           return hit;
                       })
-        .StaticMethod("CheckMousePointInRect", [](Component* rect) { return UIUtils::CheckMousePointInRect(rect); })
-        .StaticMethod("CheckMousePointInRect", [](GameObject* rect) { return UIUtils::CheckMousePointInRect(rect); })
+        .StaticMethod("CheckMousePointInRect", AcceptsMissing([](Component* rect) { return UIUtils::CheckMousePointInRect(rect); }))
+        .StaticMethod("CheckMousePointInRect", AcceptsMissing([](GameObject* rect) { return UIUtils::CheckMousePointInRect(rect); }))
         .StaticMethod("ChecklocalPositionInRect",
-                      [](Transform* target, Component* rect, bool isParent) { return UIUtils::ChecklocalPositionInRect(target, rect, isParent); })
+                      AcceptsMissing([](Transform* target, Component* rect, bool isParent) { return UIUtils::ChecklocalPositionInRect(target, rect, isParent); }))
         .StaticMethod("ChecklocalPositionInRect",
-                      [](GameObject* target, GameObject* rect, bool isParent) { return UIUtils::ChecklocalPositionInRect(target, rect, isParent); })
+                      AcceptsMissing([](GameObject* target, GameObject* rect, bool isParent) { return UIUtils::ChecklocalPositionInRect(target, rect, isParent); }))
         .StaticMethod("CaptureScreenshot",
                       [](engine::Rect rect, Handler handler) {
                           UIUtils::CaptureScreenshot(rect, [handler](std::shared_ptr<engine::Texture2D> tex) {
                               if (!handler.IsNone()) handler(tex.get());  // kept by UIUtils until destroyed
                           });
                       })
-        .StaticMethod("GetLoopListShortWidth", &UIUtils::GetLoopListShortWidth)
-        .StaticMethod("GetLoopListNormalWidth", &UIUtils::GetLoopListNormalWidth)
+        .StaticMethod("GetLoopListShortWidth", AcceptsMissing(&UIUtils::GetLoopListShortWidth))
+        .StaticMethod("GetLoopListNormalWidth", AcceptsMissing(&UIUtils::GetLoopListNormalWidth))
         .StaticMethod("GetShowNumber", &UIUtils::GetShowNumber)
-        .StaticMethod("SetWorldLocalPosByUIPos", &UIUtils::SetWorldLocalPosByUIPos)
-        .StaticMethod("GetSceneObjectByRay", &UIUtils::GetSceneObjectByRay);
+        .StaticMethod("SetWorldLocalPosByUIPos", AcceptsMissing(&UIUtils::SetWorldLocalPosByUIPos))
+        .StaticMethod("GetSceneObjectByRay", AcceptsMissing(&UIUtils::GetSceneObjectByRay));
 }

@@ -59,9 +59,9 @@ QN_LUA_CLASS(UIOrderOffset, UIOrderOffset, "UIOrderOffset") {
 
 QN_LUA_CLASS(UIParticleOrderChange, UIParticleOrderChange, "UIParticleOrderChange") {
     b.Base<engine::Behaviour>().StaticMethod(
-        "SetShaderMaskClip", [](engine::Camera* cam, engine::Mask* mask, engine::Material* material) {
+        "SetShaderMaskClip", lua::bind::AcceptsMissing([](engine::Camera* cam, engine::Mask* mask, engine::Material* material) {
             UIParticleOrderChange::SetShaderMaskClip(cam, mask, material);
-        });
+        }));
 }
 
 QN_LUA_CLASS(UIParticleScale, UIParticleScale, "UIParticleScale") {

@@ -77,6 +77,13 @@ public:
 
 enum class Mode { Off = 0, On = 1 };
 
+// Functions on scene objects: one that needs its object, one that gives a missing object a meaning.
+struct Objects {
+    static std::string NameOf(engine::GameObject* go) { return go->Name(); }
+    static bool Missing(const engine::GameObject* go) { return go == nullptr; }
+    static inline engine::GameObject* kept = nullptr;
+};
+
 }  // namespace bind_test
 
 using bind_test::Counter;
@@ -107,7 +114,16 @@ QN_LUA_CLASS(BindTestCounter, Counter, "Test.Space.Counter") {
         .StaticField("Hook", &Counter::Hook);
 }
 
+QN_LUA_CLASS(BindTestObjects, bind_test::Objects, "Test.Space.Objects") {
+    using bind_test::Objects;
+    b.Static()
+        .StaticMethod("NameOf", &Objects::NameOf)
+        .StaticMethod("Missing", lua::bind::AcceptsMissing(&Objects::Missing))
+        .StaticField("kept", &Objects::kept);
+}
+
 QN_LUA_DECLARE(BindTestCounter)
+QN_LUA_DECLARE(BindTestObjects)
 
 namespace {
 
@@ -116,6 +132,7 @@ void Describe() {
     if (done) return;
     done = true;
     QN_LUA_USE(BindTestCounter);
+    QN_LUA_USE(BindTestObjects);
     lua::bind::Enum<bind_test::Mode>("Test.Space.Counter.Mode", {{"Off", bind_test::Mode::Off}, {"On", bind_test::Mode::On}});
 }
 
@@ -367,6 +384,60 @@ TEST_F(BindTest, ALuaErrorInsideABoundCallbackUnwindsAndKeepsTheStack) {
     EXPECT_FALSE(*r[0].AsBool());
     EXPECT_NE(r[1].AsString()->find("hook failed 3"), std::string::npos);
     EXPECT_EQ(lua_gettop(L), top);
+}
+
+TEST_F(BindTest, AMissingObjectIsRefusedUnlessTheFormTakesOne) {
+    engine::GameObject* live = engine::GameObject::Create("live");
+    engine::GameObject* gone = engine::GameObject::Create("gone");
+    lua_State* L = env.L();
+    lua::bind::Conv<engine::GameObject*>::Push(L, live);
+    lua_setglobal(L, "live");
+    lua::bind::Conv<engine::GameObject*>::Push(L, gone);
+    lua_setglobal(L, "gone");
+    engine::DestroyImmediate(gone);
+    const std::string missing = lua::bind::kMissingObjectText;
+    struct Case {
+        const char* call;
+        std::string result;  // pcall's two results, joined by a comma
+    };
+    const std::vector<Case> cases = {
+        {"O.NameOf(live)", "true,live"},
+        {"O.NameOf(nil)", "false," + missing},
+        {"O.NameOf()", "false," + missing},
+        {"O.NameOf(gone)", "false," + missing},
+        {"O.NameOf(5)", "false,Test.Space.Objects.NameOf: bad argument #1 (Engine.GameObject expected, got number)"},
+        {"O.NameOf(Test.Space.Counter(1))",
+         "false,Test.Space.Objects.NameOf: bad argument #1 (Engine.GameObject expected, got Test.Space.Counter)"},
+        {"O.Missing(live)", "true,false"},
+        {"O.Missing(nil)", "true,true"},
+        {"O.Missing(gone)", "true,true"},
+        {"O.Missing('x')", "false,Test.Space.Objects.Missing: bad argument #1 (Engine.GameObject expected, got string)"},
+        // a method of a destroyed object, and a field set to nil
+        {"gone:CompareTag('x')", "false," + missing},
+        {"(function() O.kept = live O.kept = nil return O.kept end)()", "true,nil"},
+    };
+    for (const Case& c : cases) {
+        auto r = env.DoStringResults(std::string("local O = Test.Space.Objects local ok, v = pcall(function() return ") +
+                                     c.call + " end) return tostring(ok) .. ',' .. tostring(v)");
+        EXPECT_EQ(*r[0].AsString(), c.result) << c.call;
+    }
+    EXPECT_EQ(bind_test::Objects::kept, nullptr);
+    // the description of the forms says which argument is an object and whether it may be missing
+    const lua::bind::ClassInfo* cls = lua::bind::FindClass("Test.Space.Objects");
+    ASSERT_NE(cls, nullptr);
+    const auto& nameOf = *cls->Find("NameOf")->overloads.front();
+    const auto& isMissing = *cls->Find("Missing")->overloads.front();
+    ASSERT_EQ(nameOf.args.size(), 1u);
+    EXPECT_EQ(nameOf.args[0].cls, &lua::bind::ClassOf<engine::GameObject>());
+    EXPECT_TRUE(nameOf.args[0].refusesMissing);
+    EXPECT_FALSE(isMissing.args[0].refusesMissing);
+    // a C++ caller of the chunk gets the failure the framework registered for a null reference
+    EXPECT_THROW(env.DoString("Test.Space.Objects.NameOf(nil)"), lua::LuaException);
+    lua::bind::SetMissingObjectFailure([] { throw core::NullReferenceException(lua::bind::kMissingObjectText); });
+    EXPECT_THROW(env.DoString("Test.Space.Objects.NameOf(nil)"), core::NullReferenceException);
+    auto r = env.DoStringResults("local ok, e = pcall(Test.Space.Objects.NameOf, gone) return tostring(e)");
+    EXPECT_EQ(*r[0].AsString(), missing);
+    lua::bind::SetMissingObjectFailure(nullptr);
 }
 
 }  // namespace
