@@ -12,6 +12,17 @@
 #include "sdk/core/kest_network.h"
 #include "tests/sdk/login/login_fixture.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QN_HEAP_OF_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QN_HEAP_OF_SANITIZER 1
+#endif
+#endif
+#ifdef QN_HEAP_OF_SANITIZER
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace {
 
 using namespace kest_test;
@@ -22,30 +33,42 @@ using Clock = std::chrono::steady_clock;
 constexpr int64_t kMiB = int64_t{1} << 20;
 
 // A value of /proc/self/status in KiB ("VmRSS", "VmHWM"); -1 when absent.
-int64_t StatusKiB(const std::string& key) {
+[[maybe_unused]] int64_t StatusKiB(const std::string& key) {
     std::ifstream in("/proc/self/status");
     for (std::string line; std::getline(in, line);)
         if (line.rfind(key + ":", 0) == 0) return std::stoll(line.substr(key.size() + 1));
     return -1;
 }
 
-// The process's resident memory from Start() on: its peak (VmHWM, reset at Start) and the most
-// seen by Sample(), whichever is higher, less the resident memory at Start.
+// How much the process's memory grew from Start() on, in bytes: its resident peak (VmHWM, reset
+// at Start) or the most resident memory Sample() saw, less the resident memory at Start. Under
+// AddressSanitizer freed blocks stay resident in its quarantine (and the peer in this process frees
+// a copy of every chunk it sends), so there it is the most live heap bytes Sample() saw instead.
 struct MemoryWatch {
     int64_t base = 0, most = 0;
     bool peakReset = false;
+    static int64_t Now() {
+#ifdef QN_HEAP_OF_SANITIZER
+        return static_cast<int64_t>(__sanitizer_get_current_allocated_bytes());
+#else
+        return StatusKiB("VmRSS") * 1024;
+#endif
+    }
     void Start() {
         std::ofstream clear("/proc/self/clear_refs");
         clear << "5";  // resets VmHWM to the current resident size
         clear.flush();
         peakReset = clear.good();
-        base = most = StatusKiB("VmRSS");
+        base = most = Now();
     }
-    void Sample() { most = std::max(most, StatusKiB("VmRSS")); }
+    void Sample() { most = std::max(most, Now()); }
     int64_t GrowthBytes() {
         Sample();
-        const int64_t peak = peakReset ? std::max(most, StatusKiB("VmHWM")) : most;
-        return (peak - base) * 1024;
+        int64_t peak = most;
+#ifndef QN_HEAP_OF_SANITIZER
+        if (peakReset) peak = std::max(peak, StatusKiB("VmHWM") * 1024);
+#endif
+        return peak - base;
     }
 };
 
