@@ -27,6 +27,7 @@
 #include "sdk/core/kest_sdk_cache.h"
 #include "sdk/core/kest_sdk_code.h"
 #include "sdk/core/kest_sdk_impl.h"
+#include "tests/sdk/kest_result_recorder.h"
 #include "update/assets_update_handler.h"
 
 namespace kest_core_services_test {
@@ -34,25 +35,8 @@ namespace kest_core_services_test {
 using namespace KestSpace;
 using native_sdk::NativeSdk;
 
-struct Got {
-    int code;
-    std::string data;
-    int errCode;
-    std::string errMsg;
-    bool operator==(const Got& o) const {
-        return code == o.code && data == o.data && errCode == o.errCode && errMsg == o.errMsg;
-    }
-};
-
-std::ostream& operator<<(std::ostream& os, const Got& g) {
-    return os << "{" << g.code << ", " << g.data << ", " << g.errCode << ", " << g.errMsg << "}";
-}
-
-struct Listener : KestSDKListener {
-    std::vector<Got> got;
-    void OnResult(int, const std::string&) override {}
-    void OnResult(const KestResult& r) override { got.push_back(Got{r.code, r.DataText(), r.errRes.errCode, r.errRes.errMsg.value_or("")}); }
-};
+using kest_test::Got;
+using Listener = kest_test::RecordingListener;
 
 struct Events : KestListenerHandler::IEvent {
     std::vector<int> codes;

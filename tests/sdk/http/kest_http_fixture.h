@@ -26,27 +26,12 @@
 #include "sdk/core/kest_sdk_cache.h"
 #include "sdk/core/kest_sdk_impl.h"
 #include "sdk/core/kest_sdk_urls.h"
+#include "tests/sdk/kest_result_recorder.h"
 #include "tests/sdk/kest_test_server.h"
 
 namespace kest_test {
 
 inline constexpr const char* kAppKey = "K3yOfTheChannel";
-
-struct Got {
-    int code;
-    std::string data;
-    int errCode;
-    std::string errMsg;
-};
-
-class RecordingListener : public KestSpace::KestSDKListener {
-public:
-    std::vector<Got> got;
-    void OnResult(int, const std::string&) override {}
-    void OnResult(const KestSpace::KestResult& r) override {
-        got.push_back({r.code, r.DataText(), r.errRes.errCode, r.errRes.errMsg.value_or("")});
-    }
-};
 
 class KestHttpTest : public ::testing::Test {
 protected:
