@@ -1,9 +1,7 @@
 #include "sdk/adapters/kest_config_manager.h"
 
 #include <charconv>
-#include <limits>
 #include <optional>
-#include <system_error>
 
 #include "core/utf16.h"
 #include "platform/engine/application.h"
@@ -42,7 +40,7 @@ std::string FloatText(double d) {
     return std::string(buf, r.ptr);
 }
 
-// A number or a boolean as text (decimal, True/False); none for other values.
+// A text as itself, a number in decimal, a boolean as True or False; none for other values.
 std::optional<std::string> ScalarText(const Json& v) {
     switch (v.type()) {
         case Json::value_t::string: return v.get_ref<const std::string&>();
@@ -392,7 +390,9 @@ std::unique_ptr<KestConfigManager>& InstanceSlot() {
 KestConfigManager::KestConfigManager() {
     KestConfigScriptable::Register();
     ConfigScriptable = engine::Resources::Load<KestConfigScriptable>(kAssetName);
-    if (!ConfigScriptable) {
+    if (ConfigScriptable) {
+        engine::Console::Log(std::string("KestConfigManager: the SDK settings come from the built-in asset \"") + kAssetName + "\"");
+    } else {
         engine::Console::LogWarning(std::string("KestConfigManager: the built-in resources hold no settings asset \"") + kAssetName +
                                     "\"; the SDK settings keep their defaults");
         ConfigScriptable = std::make_shared<KestConfigScriptable>();

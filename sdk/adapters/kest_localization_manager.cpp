@@ -1,5 +1,7 @@
 #include "sdk/adapters/kest_localization_manager.h"
 
+#include <optional>
+
 #include "platform/engine/asset.h"
 #include "platform/engine/console.h"
 #include "platform/engine/game_object.h"

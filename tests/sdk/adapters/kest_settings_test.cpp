@@ -313,6 +313,8 @@ TEST_F(KestSettingsTest, TheManagerLoadsTheBuiltInAssetOnce) {
     EXPECT_EQ(c.miniGame.wxPay.ENV, Env::RELEASE);
     EXPECT_EQ(c.miniGame.wxPay.WX_PAY_ZONE_ID, std::optional<std::string>("zone"));
     EXPECT_EQ(c.realNameSignKey, "R3alNameKey19Chars0");
+    EXPECT_TRUE(engine::Console::Contains(engine::LogType::Log,
+                                          "KestConfigManager: the SDK settings come from the built-in asset \"KestConfigScriptable\""));
     EXPECT_EQ(c.JsonText().find("R3alNameKey19Chars0"), std::string::npos);
     EXPECT_EQ(m.GetConfigJson().find("R3alNameKey19Chars0"), std::string::npos);
 
