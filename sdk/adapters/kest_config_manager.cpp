@@ -121,8 +121,10 @@ bool Read(const std::string& key, const Json& v, WxEnvType& field) {
     }
     std::optional<WxEnvType> member = EnvMember(v);
     if (!member) {
-        Failed(key, v.is_string() ? "\"" + v.get<std::string>() + "\" names no member of WxEnvType"
-                                  : *ScalarText(v) + " is the number of no member of WxEnvType");
+        std::string message;
+        if (v.is_string()) message.append("\"").append(v.get_ref<const std::string&>()).append("\" names no member of WxEnvType");
+        else message = *ScalarText(v) + " is the number of no member of WxEnvType";
+        Failed(key, message);
         return false;
     }
     field = *member;
