@@ -1,5 +1,6 @@
 #include "platform/engine/system_info.h"
 
+#include <iterator>
 #include <utility>
 
 namespace engine {
@@ -26,6 +27,7 @@ const std::string& SystemInfo::operatingSystem() { return V().operatingSystem; }
 int SystemInfo::processorCount() { return V().processorCount; }
 const std::string& SystemInfo::processorType() { return V().processorType; }
 int SystemInfo::systemMemorySize() { return V().systemMemorySize; }
+SystemLanguage SystemInfo::systemLanguage() { return V().systemLanguage; }
 
 std::string_view SystemInfo::DeviceTypeName(DeviceType t) {
     switch (t) {
@@ -34,6 +36,19 @@ std::string_view SystemInfo::DeviceTypeName(DeviceType t) {
         case DeviceType::Desktop: return "Desktop";
         default: return "Unknown";
     }
+}
+
+std::string_view SystemInfo::SystemLanguageName(SystemLanguage l) {
+    // In the order of the enumeration.
+    static constexpr std::string_view kNames[] = {
+        "Afrikaans", "Arabic", "Basque", "Belarusian", "Bulgarian", "Catalan", "Chinese", "Czech", "Danish",
+        "Dutch", "English", "Estonian", "Faroese", "Finnish", "French", "German", "Greek", "Hebrew", "Hungarian",
+        "Icelandic", "Indonesian", "Italian", "Japanese", "Korean", "Latvian", "Lithuanian", "Norwegian", "Polish",
+        "Portuguese", "Romanian", "Russian", "SerboCroatian", "Slovak", "Slovenian", "Spanish", "Swedish", "Thai",
+        "Turkish", "Ukrainian", "Vietnamese", "ChineseSimplified", "ChineseTraditional", "Hindi", "Unknown"};
+    static_assert(std::size(kNames) == static_cast<std::size_t>(SystemLanguage::Unknown) + 1);
+    const auto i = static_cast<std::size_t>(l);
+    return i < std::size(kNames) ? kNames[i] : "Unknown";
 }
 
 void SystemInfo::Set(SystemInfoValues values) { V() = std::move(values); }

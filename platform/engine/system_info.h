@@ -9,6 +9,16 @@ namespace engine {
 
 enum class DeviceType { Unknown = 0, Handheld = 1, Console = 2, Desktop = 3 };
 
+// The language the device's user chose for the system. Chinese is the generic form a device reports
+// when it tells neither script; Unknown is a language the engine has no member for.
+enum class SystemLanguage {
+    Afrikaans, Arabic, Basque, Belarusian, Bulgarian, Catalan, Chinese, Czech, Danish, Dutch, English,
+    Estonian, Faroese, Finnish, French, German, Greek, Hebrew, Hungarian, Icelandic, Indonesian, Italian,
+    Japanese, Korean, Latvian, Lithuanian, Norwegian, Polish, Portuguese, Romanian, Russian, SerboCroatian,
+    Slovak, Slovenian, Spanish, Swedish, Thai, Turkish, Ukrainian, Vietnamese, ChineseSimplified,
+    ChineseTraditional, Hindi, Unknown
+};
+
 struct SystemInfoValues {
     std::string deviceModel = "QN Headless Device";
     std::string deviceName = "qnclient";
@@ -24,6 +34,7 @@ struct SystemInfoValues {
     int processorCount = 4;
     std::string processorType = "generic";
     int systemMemorySize = 4096;  // MB
+    SystemLanguage systemLanguage = SystemLanguage::English;
 };
 
 class SystemInfo {
@@ -45,8 +56,11 @@ public:
     static int processorCount();
     static const std::string& processorType();
     static int systemMemorySize();
+    static SystemLanguage systemLanguage();
 
     static std::string_view DeviceTypeName(DeviceType t);  // "Unknown", "Handheld", "Console", "Desktop"
+    // The member's name ("English", "ChineseSimplified", ...); "Unknown" for a value of no member.
+    static std::string_view SystemLanguageName(SystemLanguage l);
 
     static void Set(SystemInfoValues values);
     static const SystemInfoValues& Values();

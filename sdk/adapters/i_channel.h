@@ -80,7 +80,7 @@ public:
 // 112 and 122.
 class KestSDKDefault : public IChannel, public KestListenerHandler::IEvent {
 public:
-    KestSDKDefault();  // dialogs as the SDK settings say (KestConfigScriptable::showSuggestionDialog)
+    KestSDKDefault();  // dialogs as the SDK settings say (KestConfigScriptable::enableSuggestionDialogs)
     explicit KestSDKDefault(bool suggestionDialogs);
     ~KestSDKDefault() override;
     bool CheckChannelNative() override { return false; }

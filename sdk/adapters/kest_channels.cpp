@@ -106,7 +106,7 @@ std::string KestSDKAndroid::GetDebugConfig(const std::string& key) {
 
 // ---- KestSDKDefault ----
 
-KestSDKDefault::KestSDKDefault() : KestSDKDefault(KestConfigManager::Instance().ConfigScriptable->showSuggestionDialog) {}
+KestSDKDefault::KestSDKDefault() : KestSDKDefault(KestConfigManager::Instance().ConfigScriptable->enableSuggestionDialogs) {}
 
 KestSDKDefault::KestSDKDefault(bool suggestionDialogs) {
     if (!suggestionDialogs) return;

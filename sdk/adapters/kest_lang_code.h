@@ -1,6 +1,8 @@
-// KestLangCode: the SDK's language codes and their enumeration values 101 to 116.
+// KestLangCode: the language codes the SDK knows, their enumeration values 101 to 116, and the code
+// of the device's system language.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -8,7 +10,26 @@
 
 namespace KestSpace {
 
-// The SDK's language constants.
+// The SDK's languages as numbers (what the facade's enumeration overloads take).
+enum class KestLangEnum : std::int32_t {
+    zh_CN = 101,
+    zh_TW = 102,
+    zh_MO = 103,
+    zh_HK = 104,
+    zh_SG = 105,
+    en = 106,
+    fr = 107,
+    ja = 108,
+    ko = 109,
+    ru = 110,
+    vi = 111,
+    de = 112,
+    pt = 113,
+    th = 114,
+    es = 115,
+    id = 116,
+};
+
 class KestLangCode {
 public:
     static constexpr const char* zh_CN = "zh-CN";
@@ -27,8 +48,16 @@ public:
     static constexpr const char* th = "th";
     static constexpr const char* es = "es";
     static constexpr const char* id = "id";
-    static std::map<int, std::string> GetLangCodeMap();  // 101 .. 116
-    static bool IsValid(const core::NullableString& code, bool strict);
+
+    // The 16 pairs, 101 "zh-CN" to 116 "id".
+    static std::map<KestLangEnum, std::string> GetLangCodeMap();
+    // False for none; else whether the text is one of the 16 codes: exactly when `strict`, else
+    // both sides in lower case (the simple lower-case mapping of each UTF-16 unit).
+    static bool IsValid(const core::NullableString& language, bool strict);
+    // The device's system language (engine::SystemInfo) as a code: English "en", French "fr", German
+    // "de", Japanese "ja", Korean "ko", Russian "ru", Vietnamese "vi", Traditional Chinese "zh-TW",
+    // Simplified Chinese "zh-CN"; every other language (generic Chinese, unknown) "zh-CN".
+    static std::string GetSystemLanguage();
 };
 
 }  // namespace KestSpace

@@ -41,7 +41,7 @@ void CheckLanguage(const std::string& method, const core::NullableString& langCo
 
 std::string LangOf(int langEnum) {
     const auto map = KestLangCode::GetLangCodeMap();
-    auto it = map.find(langEnum);
+    auto it = map.find(static_cast<KestLangEnum>(langEnum));
     return it == map.end() ? std::string() : it->second;
 }
 

@@ -282,7 +282,7 @@ void SDKManager::Lua_GetGameNotices(const std::string& langCode) {
         if (c == '_') c = '-';
     for (const auto& [value, text] : KestSpace::KestLangCode::GetLangCodeMap())
         if (text == code) {
-            KestSpace::KestSDK::GetGameNotices(value);
+            KestSpace::KestSDK::GetGameNotices(static_cast<int>(value));
             return;
         }
     KestSpace::KestSDK::GetGameNotices(core::NullableString(langCode));

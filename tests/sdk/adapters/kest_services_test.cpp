@@ -13,6 +13,7 @@
 #include "platform/engine/console.h"
 #include "platform/engine/device_facts.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/system_info.h"
 #include "platform/native_sdk/native_sdk.h"
 #include "sdk/adapters/i_channel.h"
 #include "sdk/adapters/kest_config_handler.h"
@@ -25,7 +26,9 @@
 #include "sdk/adapters/tool_sdk.h"
 #include "sdk/core/kest_sdk_bridge.h"
 #include "sdk/core/kest_sdk_cache.h"
+#include "sdk/core/kest_sdk.h"
 #include "sdk/core/kest_sdk_code.h"
+#include "tests/sdk/kest_builtin_resources.h"
 
 namespace {
 
@@ -70,22 +73,30 @@ protected:
 
 TEST_F(KestServicesTest, LanguagesAndLocalisation) {
     EXPECT_EQ(KestLangCode::GetLangCodeMap().size(), 16u);
-    EXPECT_EQ(KestLangCode::GetLangCodeMap().at(101), "zh-CN");
-    EXPECT_EQ(KestLangCode::GetLangCodeMap().at(116), "id");
+    EXPECT_EQ(KestLangCode::GetLangCodeMap().at(KestLangEnum::zh_CN), "zh-CN");
+    EXPECT_EQ(KestLangCode::GetLangCodeMap().at(KestLangEnum::id), "id");
     EXPECT_TRUE(KestLangCode::IsValid(std::string("ZH-tw"), false));
     EXPECT_FALSE(KestLangCode::IsValid(std::string("ZH-tw"), true));
     EXPECT_FALSE(KestLangCode::IsValid(std::nullopt, false));
 
-    KestLocalizationManager::SetTable("en", {{"INIT_FAIL", "Start-up failed"}});
+    kest_test::BuiltinResources res;
+    kest_test::MemoryPrefs prefs;
+    res.Write({kest_test::BuiltinResources::Table(
+        R"({"INIT_FAIL": {"en": "Start-up failed", "zh-CN": "初始化失败", "default": "Start-up failed"}})")});
+    engine::SystemInfoValues device;
+    device.systemLanguage = engine::SystemLanguage::ChineseSimplified;
+    engine::SystemInfo::Set(device);
     KestLocalizationManager* m = KestLocalizationManager::GetInstance();
     EXPECT_EQ(m, KestLocalizationManager::GetInstance());
-    EXPECT_EQ(m->GetLocalText(std::string("INIT_FAIL")), std::optional<std::string>("INIT_FAIL")) << "zh-CN has no table";
+    EXPECT_EQ(KestConfigHandler::Instance().GetLanguage(), "zh-CN") << "nothing stored: the device's language";
+    EXPECT_EQ(m->GetLocalText(std::string("INIT_FAIL")), "初始化失败");
     KestConfigHandler::Instance().SetLanguage("en");
     EXPECT_EQ(KestConfigHandler::Instance().GetLanguage(), "en");
-    EXPECT_EQ(m->GetLocalText(std::string("INIT_FAIL")), std::optional<std::string>("Start-up failed"));
-    EXPECT_EQ(m->GetLocalText(std::string("other")), std::optional<std::string>("other"));
+    EXPECT_EQ(KestSDK::GetLanguage(), "en");
+    EXPECT_EQ(m->GetLocalText(std::string("INIT_FAIL")), "Start-up failed");
+    EXPECT_EQ(m->GetLocalText(std::string("other")), "other");
     EXPECT_EQ(m->GetLocalText(std::nullopt), std::nullopt);
-    EXPECT_EQ(m->GetLocalText(std::string("")), std::optional<std::string>(""));
+    EXPECT_EQ(m->GetLocalText(std::string("")), "");
     KestTips::ShowTips("INIT_FAIL", {"!", "?"});
     KestTips::ShowTips("", {});
     EXPECT_EQ(KestTips::Shown(), std::vector<std::string>{"Start-up failed!?"});

@@ -15,6 +15,7 @@
 #include "sdk/core/kest_sdk.h"
 #include "sdk/core/kest_sdk_bridge.h"
 #include "sdk/core/kest_sdk_code.h"
+#include "tests/sdk/kest_builtin_resources.h"
 
 namespace {
 
@@ -141,7 +142,9 @@ TEST_F(KestDispatchTest, ChainCases) {
 }
 
 TEST_F(KestDispatchTest, SecondDeliveryCarriesBothRewritesAndEachIsLocalised) {
-    KestLocalizationManager::SetTable("zh-CN", {{"KEY", "text"}, {"textB", "localised twice"}, {"ERR", "error text"}});
+    kest_test::BuiltinResources res;
+    kest_test::MemoryPrefs prefs;
+    res.Write({kest_test::BuiltinResources::Table(R"({"KEY": {"en": "text"}, "textB": {"en": "localised twice"}, "ERR": {"en": "error text"}})")});
     Stage a, b;
     b.appendData = "B";
     Listener l;

@@ -1,6 +1,6 @@
 -- The demo's login, required as "Game.Login": one connection to the game server that the SDK's
 -- init extra data names ("gameServer" = "HOST:PORT"), a login on its certification notice, a
--- logout (Main.Inst:LoginOut()), a second login on the same connection one frame later
+-- logout (Main.Inst:LoginOut(), and the SDK's logout), a second login on the same connection one frame later
 -- (GameUtility.DelayFrameExcute), then quit with status 0.
 -- A step that fails, or that does not finish within its time limit (a timer on the root's clock),
 -- quits with status 1 and the reason.
@@ -72,6 +72,9 @@ local function OnReply(serial, payload)
   if state.logins == 1 then
     Log("demo: logging out")
     Main.Inst:LoginOut()
+    -- The SDK's account logs out too; its answer (161) reaches the game in the SDK's language.
+    local sdk = SDKManager.Inst
+    if sdk then sdk:LuaCall_LoginOut() end
     Main.Inst.IsLoginSucceed = false
     -- the second login goes out on the next frame, through the framework's frame delay
     if GameUtility.DelayFrameExcute(1, SendLogin) == nil then SendLogin() end  -- no launcher: now

@@ -12,6 +12,11 @@ function SdkLogin.Start(onDone)
   end
   local done = false
   SDKManager.LuaOnGetMessage = function(code, data)
+    if code == 161 then
+      -- The SDK's logout: its text comes in the SDK's language.
+      Engine.Debug.Log("demo: SDK logout 161 " .. tostring(data))
+      return
+    end
     if done or (code ~= 111 and code ~= 112) then return end
     done = true
     if code == 111 then

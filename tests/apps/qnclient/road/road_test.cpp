@@ -238,6 +238,12 @@ TEST_F(RoadTest, TheDemoRunsTheRoadLogsInTwiceAndExitsZero) {
     ExpectInOrder(r.output, lines);
     EXPECT_EQ(Count(r.output, "demo: <- login reply "), 2);
     EXPECT_NE(r.output.find("qnclient: GameMain:Start() ran after "), std::string::npos);
+    // The SDK's settings and texts come from the built-in resources; the device speaks English, so
+    // the SDK's logout reaches the game in English.
+    ExpectInOrder(r.output, {"KestConfigManager: the SDK settings come from the built-in asset \"KestConfigScriptable\"",
+                             "KestLocalizationManager: the SDK's texts are in \"en\" (64 texts)", "SDKManager result 101"});
+    EXPECT_NE(r.output.find("demo: SDK logout 161 Logged out"), std::string::npos);
+    EXPECT_EQ(r.output.find("hold no settings asset"), std::string::npos);
     EXPECT_EQ(r.output.find("Config error:"), std::string::npos);  // the battle table found its class
     EXPECT_EQ(r.output.find("编辑器必须使用本地程序集"), std::string::npos);
     EXPECT_EQ(r.output.find("ab包中不存在该脚本"), std::string::npos);
