@@ -24,6 +24,7 @@
 #include "sdk/adapters/kest_log.h"
 #include "sdk/adapters/kest_utils.h"
 #include "sdk/core/kest_listener_handler.h"
+#include "tests/sdk/kest_builtin_resources.h"
 
 namespace kest_log_utils_test {
 
@@ -93,6 +94,12 @@ std::vector<Line> TextLine(LT type, const std::string& message) {
 }
 
 TEST_F(KestLogUtilsTest, EdgeCases) {
+    // The SDK's texts, so that the results these rows report are localised without a line of their own.
+    kest_test::BuiltinResources res;
+    kest_test::MemoryPrefs prefs;
+    res.Write({kest_test::BuiltinResources::Table(kest_test::DemoLocalizationTable())});
+    KestSpace::KestLocalizationManager::ClearTables();
+    KestSpace::KestLocalizationManager::GetInstance();  // loads the table
     // A form of three fields for the focus rows.
     engine::GameObject* form = engine::GameObject::Create("form");
     form->AddComponent<engine::EventSystem>();

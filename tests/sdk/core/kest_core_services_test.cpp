@@ -27,6 +27,7 @@
 #include "sdk/core/kest_sdk_cache.h"
 #include "sdk/core/kest_sdk_code.h"
 #include "sdk/core/kest_sdk_impl.h"
+#include "tests/sdk/kest_builtin_resources.h"
 #include "tests/sdk/kest_result_recorder.h"
 #include "update/assets_update_handler.h"
 
@@ -201,7 +202,9 @@ TEST_F(KestCoreServicesTest, TheChannelQueriesOfTheImplementation) {
 // interceptor and without the localisation.
 TEST_F(KestCoreServicesTest, AResultThatIsNotInterceptedIsDeliveredAsItIs) {
     KestSDKBridge::GetInstance();
-    KestLocalizationManager::SetTable("zh-CN", {{"KEY", "localised"}});
+    kest_test::BuiltinResources res;
+    kest_test::MemoryPrefs prefs;
+    res.Write({kest_test::BuiltinResources::Table(R"({"KEY": {"en": "localised", "default": "localised"}})")});
     Stage stop;
     stop.deliver = false;
     auto& h = KestListenerHandler::Instance();
