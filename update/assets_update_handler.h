@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "sdk/core/kest_handlers.h"
 #include "sdk/core/kest_listener_handler.h"
@@ -36,4 +37,7 @@ public:
     void ForceUpdate() override;
 
     static constexpr const char* kPackVersionKey = "current_pack_version";
+
+    // The last forced update a patch flow's force check found (GamePatchInfo::ForceUpdate).
+    static inline std::string force_update_version, force_update_url, force_update_type;
 };

@@ -86,7 +86,7 @@ TEST_F(KestPrefsTest, UpdateHandlerChecksThePackVersionOn101AndDeliversItsCodes)
 
 TEST_F(KestPrefsTest, PatchCacheFolderIsMadeUnderThePersistentFolder) {
     const std::string d = GamePatchUtils::GetCacheDir();
-    EXPECT_EQ(d, dir.string() + "/KestGamePatch");
+    EXPECT_EQ(d, dir.string() + "/KestGamePatch/");
     EXPECT_TRUE(fs::is_directory(d));
 }
 

@@ -344,7 +344,7 @@ using namespace kest_test;
 // The patch flow's cache folder comes from the updates layer; the flows not built answer "".
 TEST_F(KestHttpTest, TheFacadeAnswersThePatchCacheFolder) {
     const std::string d = KestSpace::KestSDK::GetHotCacheDir();
-    EXPECT_EQ(d, dir.string() + "/KestGamePatch");
+    EXPECT_EQ(d, dir.string() + "/KestGamePatch/");
     EXPECT_TRUE(std::filesystem::is_directory(d));
     EXPECT_EQ(KestSpace::KestSDK::GetHotCacheDir2(), "");
     EXPECT_EQ(KestSpace::KestSDK::GetGameResCacheDir(), "");
