@@ -88,7 +88,8 @@ void BM_LibzipAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_LibzipAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-double longestFrameMs = 0;
+double longestFrameMs = 0;  // a frame of the routine
+double longestCallMs = 0;   // the call itself: the sizing pass and the first slice
 
 void BM_KestZipHelper(benchmark::State& state) {
     engine::Console::SetEcho(false);
@@ -110,9 +111,11 @@ void BM_KestZipHelper(benchmark::State& state) {
                                                  done = true;
                                                  state.SkipWithError(m.c_str());
                                              });
+        bool first = true;
         for (;;) {
             const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            longestFrameMs = std::max(longestFrameMs, ms);
+            (first ? longestCallMs : longestFrameMs) = std::max(first ? longestCallMs : longestFrameMs, ms);
+            first = false;
             if (done) break;
             start = std::chrono::steady_clock::now();
             engine::Engine::RunFrame(0.016f);
@@ -129,7 +132,8 @@ QN_PAIR("unpack 2,000 files, 50 MB: libzip alone vs KestZipHelper", "BM_LibzipAl
 int main(int argc, char** argv) {
     Archive();
     const int rc = ::qnbench::PairMain(argc, argv);
-    std::printf("KestZipHelper longest slice (one frame, or the call with the first slice): %.2f ms\n", longestFrameMs);
+    std::printf("KestZipHelper longest slice: %.2f ms in a frame, %.2f ms in the call (sizing pass and first slice)\n",
+                longestFrameMs, longestCallMs);
     std::error_code ec;
     fs::remove_all(Root(), ec);
     return rc;

@@ -61,9 +61,11 @@ struct Handles {
     ~Handles() { CloseArchive(); }
 };
 
-zip_t* OpenArchive(const std::string& path) {
+// `check`: compare every local header with the central directory (the sizing pass; the archive
+// is opened again for the writing pass without it).
+zip_t* OpenArchive(const std::string& path, bool check) {
     int err = 0;
-    zip_t* z = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    zip_t* z = zip_open(path.c_str(), check ? ZIP_RDONLY | ZIP_CHECKCONS : ZIP_RDONLY, &err);
     if (!z) throw UnzipFailure("the archive can't be opened (" + ZipOpenError(err) + ")");
     return z;
 }
@@ -221,7 +223,7 @@ engine::Routine KestZipHelper::Run(std::shared_ptr<Job> job) {
         // Sizing pass: every archive must open and list its entries before anything is written.
         for (const std::string& f : job->filePaths) {
             current = f;
-            h.archive = OpenArchive(f);
+            h.archive = OpenArchive(f, true);
             const zip_int64_t n = zip_get_num_entries(h.archive, 0);
             for (zip_int64_t i = 0; i < n; ++i) {
                 zip_stat_t st;
@@ -237,7 +239,7 @@ engine::Routine KestZipHelper::Run(std::shared_ptr<Job> job) {
 
         for (const std::string& f : job->filePaths) {
             current = f;
-            h.archive = OpenArchive(f);
+            h.archive = OpenArchive(f, false);
             extractPath = ExtractPathOf(KestSpace::KestUtils::ToLocalPath(f), job->unzipToTopDir);
             fileSize = 0;
             const zip_int64_t n = zip_get_num_entries(h.archive, 0);
