@@ -137,7 +137,22 @@ std::string KestUtils::UrlUnescape(std::string_view text) {
 }
 
 void KestUtils::DictionaryOrder(std::vector<std::pair<std::string, std::string>>& entries) {
-    std::stable_sort(entries.begin(), entries.end(), [](const auto& x, const auto& y) { return NameLess(x.first, y.first); });
+    auto less = [](const auto& x, const auto& y) { return NameLess(x.first, y.first); };
+    if (entries.size() > 32) {
+        std::stable_sort(entries.begin(), entries.end(), less);
+        return;
+    }
+    // A request's few parameters: a stable insertion sort, which needs no buffer.
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+        if (!less(entries[i], entries[i - 1])) continue;
+        auto moving = std::move(entries[i]);
+        std::size_t j = i;
+        do {
+            entries[j] = std::move(entries[j - 1]);
+            --j;
+        } while (j > 0 && less(moving, entries[j - 1]));
+        entries[j] = std::move(moving);
+    }
 }
 
 KestUtils::Dict KestUtils::DictionaryOrder(const Dict& dic) {
@@ -177,6 +192,7 @@ std::string KestUtils::AddSignToGet(const std::string& url, const std::string& t
     }
     std::vector<std::pair<std::string, std::string>> pairs;
     const std::string_view query = std::string_view(url).substr(q + 1);
+    pairs.reserve(static_cast<std::size_t>(std::count(query.begin(), query.end(), '&')) + 1);
     std::size_t start = 0;
     for (;;) {
         const std::size_t amp = query.find('&', start);
