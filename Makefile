@@ -4,7 +4,7 @@
 PACKAGES := build-essential cmake ninja-build pkg-config g++ clang libclang-rt-14-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev \
 	liblua5.4-dev libsqlite3-dev zlib1g-dev libssl-dev nlohmann-json3-dev libzip-dev \
-	libcurl4-openssl-dev libpcre2-dev libprotobuf-dev protobuf-compiler libcpp-httplib-dev python3 libdw-dev rapidjson-dev
+	libcurl4-openssl-dev libpcre2-dev libprotobuf-dev protobuf-compiler libcpp-httplib-dev python3 libdw-dev rapidjson-dev libicu-dev
 
 JOBS ?= $(shell nproc)
 BUILD ?= build

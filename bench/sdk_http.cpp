@@ -1,11 +1,15 @@
-// The SDK transport's costs: signing a GET of 10 parameters (goal: under 5 µs), and 100 concurrent
+// The SDK transport's costs: signing a GET of 10 parameters against the MD5 of its sign text alone;
+// ordering those 10 names by the signatures' order against a byte sort of them; and 100 concurrent
 // GETs to a loopback HTTPS peer polled once per frame through the engine's web requests, against a
 // bare libcurl multi loop over the same peer in the same run (requests per second in both).
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "bench/pair_ratio.h"
@@ -26,6 +30,55 @@ void BM_SignGet10(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(KestSpace::KestUtils::AddSignToGet(url, "1767139200", "K3yOfTheChannel"));
 }
 BENCHMARK(BM_SignGet10)->Unit(benchmark::kMicrosecond);
+
+// The same signature's digest alone: the sign text of BM_SignGet10's URL written out (its values in
+// name order, the key in front for the time stamp's last digit 0).
+void BM_Md5SignText10(benchmark::State& state) {
+    std::string text = "K3yOfTheChannel";
+    for (int i = 0; i < 10; ++i) text += (i ? "&value" : "value") + std::to_string(i * 7);
+    for (auto _ : state) benchmark::DoNotOptimize(KestSpace::KestUtils::MD5(text));
+}
+BENCHMARK(BM_Md5SignText10)->Unit(benchmark::kMicrosecond);
+
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+// Ten parameters in a scrambled order.
+Entries Scrambled(const char* prefix) {
+    Entries e;
+    for (int i : {7, 2, 9, 0, 5, 3, 8, 1, 6, 4}) e.emplace_back(prefix + std::to_string(i), "value" + std::to_string(i * 7));
+    return e;
+}
+
+void BM_DictionaryOrder10(benchmark::State& state) {
+    const Entries given = Scrambled("p");
+    for (auto _ : state) {
+        Entries e = given;
+        KestSpace::KestUtils::DictionaryOrder(e);
+        benchmark::DoNotOptimize(e.data());
+    }
+}
+BENCHMARK(BM_DictionaryOrder10)->Unit(benchmark::kNanosecond);
+
+void BM_ByteSort10(benchmark::State& state) {
+    const Entries given = Scrambled("p");
+    for (auto _ : state) {
+        Entries e = given;
+        std::stable_sort(e.begin(), e.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        benchmark::DoNotOptimize(e.data());
+    }
+}
+BENCHMARK(BM_ByteSort10)->Unit(benchmark::kNanosecond);
+
+// Mixed-case names, which the collator itself orders (shown, not paired).
+void BM_DictionaryOrderMixedCase10(benchmark::State& state) {
+    const Entries given = Scrambled("Param");
+    for (auto _ : state) {
+        Entries e = given;
+        KestSpace::KestUtils::DictionaryOrder(e);
+        benchmark::DoNotOptimize(e.data());
+    }
+}
+BENCHMARK(BM_DictionaryOrderMixedCase10)->Unit(benchmark::kNanosecond);
 
 constexpr int kRequests = 100;
 
@@ -84,6 +137,8 @@ BENCHMARK(BM_BareMultiGets)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
+QN_PAIR("signing a GET of 10 parameters vs the MD5 of its sign text alone", "BM_Md5SignText10", "BM_SignGet10", 0.25);
+QN_PAIR("ordering 10 parameter names: the signatures' order vs a byte sort", "BM_ByteSort10", "BM_DictionaryOrder10", 0.2);
 QN_PAIR("100 loopback GETs: engine web requests vs a bare libcurl multi loop", "BM_BareMultiGets", "BM_EngineGets", 0.5,
         qnbench::Clock::Real);
 QN_PAIR_MAIN()

@@ -21,7 +21,9 @@
 
 #include <httplib.h>
 #include <openssl/evp.h>
+#include <unicode/ucol.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -70,19 +72,50 @@ inline std::string MakeToken(const std::string& uid, long long exp) {
            Base64Url(nlohmann::ordered_json{{"uid", uid}, {"exp", exp}}.dump()) + "." + Base64Url("signature");
 }
 
-// The account server's check of "k_sign": the non-empty values of every field but "k_sign", by
-// name, joined with "&", the key inserted at the timestamp's last digit, MD5 in lower-case hex.
+// The services' order of parameter names: the root collation of ICU (names that it calls equal by
+// their bytes). The collator is opened once; comparing through it is safe from any thread.
+inline bool ServiceNameLess(const std::string& a, const std::string& b) {
+    static UCollator* const collator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        UCollator* c = ucol_open("", &status);
+        return U_FAILURE(status) ? nullptr : c;
+    }();
+    if (collator) {
+        UErrorCode status = U_ZERO_ERROR;
+        const UCollationResult r = ucol_strcollUTF8(collator, a.data(), static_cast<int32_t>(a.size()), b.data(),
+                                                    static_cast<int32_t>(b.size()), &status);
+        if (U_SUCCESS(status) && r != UCOL_EQUAL) return r == UCOL_LESS;
+    }
+    return a < b;
+}
+
+// The fields in the services' order; of a name given twice the later value stays.
+inline std::vector<std::pair<std::string, std::string>> ServiceOrder(const std::vector<std::pair<std::string, std::string>>& fields) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& f : fields) {
+        auto same = std::find_if(out.begin(), out.end(), [&](const auto& o) { return o.first == f.first; });
+        if (same != out.end()) same->second = f.second;
+        else out.push_back(f);
+    }
+    std::sort(out.begin(), out.end(), [](const auto& x, const auto& y) { return ServiceNameLess(x.first, y.first); });
+    return out;
+}
+
+// The account server's check of "k_sign": the non-empty values of every field but "k_sign", in the
+// services' order of names, joined with "&", the key inserted at the timestamp's last digit, MD5 in
+// lower-case hex.
 inline bool SignOk(const std::vector<std::pair<std::string, std::string>>& fields, const std::string& key) {
-    std::map<std::string, std::string> sorted;
+    std::vector<std::pair<std::string, std::string>> rest;
     std::string timestamp, sign;
     for (const auto& [k, v] : fields) {
         if (k == "k_sign") {
             sign = v;
             continue;
         }
-        sorted[k] = v;
+        rest.emplace_back(k, v);
         if (k == "k_timestamp") timestamp = v;
     }
+    const auto sorted = ServiceOrder(rest);
     std::string text;
     for (const auto& [k, v] : sorted) {
         if (v.empty()) continue;
@@ -229,12 +262,13 @@ private:
 
     bool RealName(const httplib::Request& req, httplib::Response& res, bool verify) {
         std::lock_guard<std::mutex> g(lock_);
-        std::map<std::string, std::string> sorted;
+        std::vector<std::pair<std::string, std::string>> rest;
         std::string sign;
         for (const auto& [k, v] : req.params) {
             if (k == "sign") sign = v;
-            else sorted[k] = v;
+            else rest.emplace_back(k, v);
         }
+        const auto sorted = ServiceOrder(rest);
         std::string text;
         for (const auto& [k, v] : sorted) text += (text.empty() ? "" : "&") + k + "=" + v;
         if (Md5Hex(text + realNameKey) != sign) {

@@ -22,6 +22,7 @@
 // the last line says why it stopped.
 // Exit codes: the game's quit code; 1 the frame limit or a signal came first, or a frame failed;
 // 2 bad argument; 3 missing or unusable folder.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -34,6 +35,8 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "graphics/camera/graphics_quality_manager.h"
 #include "launch/hot_dll_loader.h"
@@ -283,6 +286,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "qnclient: frame %ld failed: %s\n", ran + 1, e.what());
         return kExitFailure;
     }
+
+    // The calls the SDK made through the native bridge (class, method and descriptor; arguments
+    // may carry tokens and are left out), in the order of their first call.
+    std::vector<std::pair<std::string, int>> bridgeCalls;
+    for (const native_sdk::Call& c : native_sdk::NativeSdk::Calls()) {
+        if (c.descriptor.empty()) continue;
+        const std::string name = c.target + "." + c.method + c.descriptor;
+        auto it = std::find_if(bridgeCalls.begin(), bridgeCalls.end(), [&](const auto& b) { return b.first == name; });
+        if (it == bridgeCalls.end()) bridgeCalls.emplace_back(name, 1);
+        else ++it->second;
+    }
+    for (const auto& [name, n] : bridgeCalls)
+        engine::Console::Log("qnclient: native SDK call " + name + (n > 1 ? " x" + std::to_string(n) : ""));
 
     const bool quit = engine::Application::IsQuitRequested();
     const int code = quit ? engine::Application::ExitCode() : kExitFailure;

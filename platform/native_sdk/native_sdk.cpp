@@ -43,7 +43,33 @@ struct State {
     std::map<std::string, std::string, std::less<>> metaData;
     std::optional<std::map<std::string, std::string>> extension;
     Store store;
+    // The bridge: the activity's methods (name → descriptor), their failures and scripted results.
+    bool activity = true;
+    std::map<std::string, std::string, std::less<>> methods;
+    std::map<std::string, std::string, std::less<>> failures;
+    std::map<std::string, json, std::less<>> results;
+    std::string sdkVersion = NativeSdk::kDefaultSdkVersion;
 };
+
+constexpr int kActivityId = 1;  // the current activity's object id
+constexpr int kMixSdkId = 2;    // the instance "getInstance" gives
+
+constexpr const char* kStringType = "Ljava/lang/String;";
+
+std::map<std::string, std::string, std::less<>> DefaultMethods() {
+    const std::string s = kStringType;
+    std::map<std::string, std::string, std::less<>> m;
+    for (const char* name : {NativeSdk::kInit, "login", "logout", "switchLogin", "exit"}) m[name] = "()V";
+    for (const char* name : {"setLoginExtension", "pay", NativeSdk::kSubmitExtraData, "dealProductList"}) m[name] = "(" + s + ")V";
+    for (const char* name : {"getSDKExtension", "getInitUrl", "getKestCenterDomain", "getKestRoleDomain", "getChannelId",
+                             "getSubChannelId"})
+        m[name] = "()" + s;
+    for (const char* name : {"isSupportLogout", "isSupportSwitchLogin", "isSupportExit"}) m[name] = "()Z";
+    m["getKestSDKParam"] = "(" + s + ")" + s;
+    m["extendFunc"] = "(" + s + s + ")" + s;
+    m["notifyNative"] = "(I" + s + ")" + s;
+    return m;
+}
 
 void SetDefaults(State& s, const std::string& extraData, const std::string* extraDataError, const std::string& notch);
 void SetStoreDefaults(State& s);
@@ -64,6 +90,7 @@ State& S() {
         SetDefaults(t, "{}", nullptr, "-1");
         SetStoreDefaults(t);
         SetLoginDefaults(t, kDefaultLoginData, nullptr);
+        t.methods = DefaultMethods();
         return t;
     }();
     return s;
@@ -259,6 +286,7 @@ void NativeSdk::Reset() {
     SetDefaults(s, "{}", nullptr, "-1");
     SetStoreDefaults(s);
     SetLoginDefaults(s, kDefaultLoginData, nullptr);
+    s.methods = DefaultMethods();
     SystemLog::Reset();
 }
 
@@ -343,6 +371,51 @@ bool NativeSdk::LoadScript(std::string_view text, std::string& error) {
         }
         native = j["native"].get<bool>();
     }
+    bool activity = true;
+    if (j.contains("activity")) {
+        if (!j["activity"].is_boolean()) {
+            error = "\"activity\" is not a boolean";
+            return false;
+        }
+        activity = j["activity"].get<bool>();
+    }
+    auto methods = DefaultMethods();
+    if (j.contains("methods")) {
+        if (!j["methods"].is_object()) {
+            error = "\"methods\" is not an object";
+            return false;
+        }
+        for (const auto& [k, v] : j["methods"].items()) {
+            if (v.is_null()) methods.erase(k);
+            else if (v.is_string()) methods[k] = v.get<std::string>();
+            else {
+                error = "the descriptor of \"" + k + "\" is neither a text nor null";
+                return false;
+            }
+        }
+    }
+    std::map<std::string, std::string, std::less<>> failures;
+    if (j.contains("failures") && !ReadTextMap(j["failures"], "failures", failures, error)) return false;
+    std::map<std::string, json, std::less<>> results;
+    if (j.contains("results")) {
+        if (!j["results"].is_object()) {
+            error = "\"results\" is not an object";
+            return false;
+        }
+        for (const auto& [k, v] : j["results"].items()) {
+            if (!v.is_string() && !v.is_boolean() && !v.is_null()) {
+                error = "the result of \"" + k + "\" is neither a text, a boolean nor null";
+                return false;
+            }
+            results[k] = v;
+        }
+    }
+    const std::string sdkVersion = j.contains("sdkVersion") ? TextOf(j["sdkVersion"]) : NativeSdk::kDefaultSdkVersion;
+    S().activity = activity;
+    S().methods = std::move(methods);
+    S().failures = std::move(failures);
+    S().results = std::move(results);
+    S().sdkVersion = sdkVersion;
     S().answers = std::move(fresh.answers);
     S().store = std::move(fresh.store);
     S().metaData = std::move(fresh.metaData);
@@ -374,12 +447,10 @@ void NativeSdk::SetAnswers(const std::string& method, std::vector<std::vector<An
     S().answers[method] = std::move(turns);
 }
 
-void NativeSdk::Invoke(const std::string& method, std::vector<std::string> args) {
-    State& s = S();
-    const int frame = engine::Time::FrameCount();
-    s.calls.push_back(Call{method, std::move(args), frame});
-    if (method == kForceUpdate) ForceUpdate(s);
-    if (method == kClearCache) ++s.cacheClears;
+namespace {
+
+// Queues the rows of the method's next turn.
+void QueueRows(State& s, const std::string& method, int frame) {
     int n = s.callsMade[method]++;
     auto it = s.answers.find(method);
     if (it == s.answers.end() || it->second.empty()) return;
@@ -391,6 +462,159 @@ void NativeSdk::Invoke(const std::string& method, std::vector<std::string> args)
         s.queue.push_back(Queued{due, s.order++, Result{a.code, a.data, NativeSdk::MessageOf(a)}});
     }
 }
+
+std::string TypeCode(const JavaType& t) {
+    switch (t.kind) {
+        case JavaKind::Void: return "V";
+        case JavaKind::Text: return kStringType;
+        case JavaKind::Int: return "I";
+        case JavaKind::Bool: return "Z";
+        case JavaKind::Object: {
+            std::string c = t.className;
+            std::replace(c.begin(), c.end(), '.', '/');
+            return "L" + c + ";";
+        }
+    }
+    return "V";
+}
+
+std::string ClassCode(const std::string& className) { return TypeCode(JavaType{JavaKind::Object, className}); }
+
+std::string NoSuchMethod(const std::string& method, const std::string& descriptor, const std::string& className) {
+    return "java.lang.NoSuchMethodError: no method with name='" + method + "' signature='" + descriptor + "' in class " +
+           ClassCode(className);
+}
+
+std::vector<std::string> ArgTexts(const std::vector<JavaArg>& args) {
+    std::vector<std::string> out;
+    out.reserve(args.size());
+    for (const JavaArg& a : args) out.push_back(a.kind == JavaKind::Int ? std::to_string(a.number) : a.text);
+    return out;
+}
+
+// The value a method of the activity answers when the script names none.
+json DefaultResult(const State& s, const std::string& method, const std::vector<JavaArg>& args) {
+    auto param = [&](const char* name, const char* fallback = "") {
+        auto it = s.params.find(name);
+        return json(it == s.params.end() || (it->second.empty() && *fallback) ? std::string(fallback) : it->second);
+    };
+    if (method == "getChannelId") return param("channelId", NativeSdk::kDefaultChannelId);
+    if (method == "getSubChannelId") return param("subChannelId");
+    if (method == "getInitUrl") return param("initUrl");
+    if (method == "getKestCenterDomain") return param("centerDomain");
+    if (method == "getKestRoleDomain") return param("roleDomain");
+    if (method == "getKestSDKParam") {
+        auto it = args.empty() ? s.params.end() : s.params.find(args[0].text);
+        return json(it == s.params.end() ? std::string() : it->second);
+    }
+    if (method == "getSDKExtension") {
+        if (!s.extension) return json();
+        json o = json::object();
+        for (const auto& [k, v] : *s.extension) o[k] = v;
+        return json(o.dump());
+    }
+    if (method == "isSupportLogout" || method == "isSupportSwitchLogin" || method == "isSupportExit") return json(true);
+    if (method == "extendFunc") return json("{}");
+    if (method == "notifyNative") return json("");
+    return json();
+}
+
+JavaResult Typed(const json& v, const JavaType& type) {
+    JavaResult r;
+    r.ok = true;
+    switch (type.kind) {
+        case JavaKind::Text:
+            if (!v.is_null()) r.text = TextOf(v);
+            break;
+        case JavaKind::Bool: r.flag = v.is_boolean() && v.get<bool>(); break;
+        case JavaKind::Int: r.number = v.is_number_integer() ? v.get<int>() : 0; break;
+        default: break;
+    }
+    return r;
+}
+
+JavaResult Failed(std::string error) {
+    JavaResult r;
+    r.error = std::move(error);
+    return r;
+}
+
+}  // namespace
+
+void NativeSdk::Invoke(const std::string& method, std::vector<std::string> args) {
+    State& s = S();
+    const int frame = engine::Time::FrameCount();
+    s.calls.push_back(Call{kActivityClass, method, "", std::move(args), frame});
+    if (method == kForceUpdate) ForceUpdate(s);
+    if (method == kClearCache) ++s.cacheClears;
+    QueueRows(s, method, frame);
+}
+
+std::string NativeSdk::Descriptor(const std::vector<JavaArg>& args, const JavaType& result) {
+    std::string d = "(";
+    for (const JavaArg& a : args) d += a.kind == JavaKind::Int ? "I" : kStringType;
+    return d + ")" + TypeCode(result);
+}
+
+JavaObject NativeSdk::CurrentActivity(std::string& error) {
+    if (!S().activity) {
+        error = "no current activity: the engine's player has none";
+        return {};
+    }
+    return JavaObject{kActivityId, kActivityClass};
+}
+
+JavaResult NativeSdk::CallMethod(const JavaObject& target, const std::string& method, const std::vector<JavaArg>& args,
+                           const JavaType& result) {
+    State& s = S();
+    const std::string descriptor = Descriptor(args, result);
+    if (!target) return Failed("java.lang.NullPointerException: the object reference is null (calling " + method + ")");
+    const int frame = engine::Time::FrameCount();
+    if (target.id == kMixSdkId) {
+        if (!s.native) return Failed("the object reference is no longer valid: " + std::string(kMixSdkClass));
+        if (method != "getKestSDKVersion" || descriptor != std::string("()") + kStringType)
+            return Failed(NoSuchMethod(method, descriptor, kMixSdkClass));
+        s.calls.push_back(Call{kMixSdkClass, method, descriptor, ArgTexts(args), frame});
+        return Typed(json(s.sdkVersion), result);
+    }
+    if (target.id != kActivityId || !s.activity)
+        return Failed("the object reference is no longer valid: " + target.className);
+    auto m = s.methods.find(method);
+    if (m == s.methods.end() || m->second != descriptor) return Failed(NoSuchMethod(method, descriptor, kActivityClass));
+    s.calls.push_back(Call{kActivityClass, method, descriptor, ArgTexts(args), frame});
+    if (auto f = s.failures.find(method); f != s.failures.end()) return Failed("java.lang.RuntimeException: " + f->second);
+    QueueRows(s, method, frame);
+    auto scripted = s.results.find(method);
+    return Typed(scripted != s.results.end() ? scripted->second : DefaultResult(s, method, args), result);
+}
+
+JavaResult NativeSdk::CallStatic(const std::string& className, const std::string& method, const std::vector<JavaArg>& args,
+                                 const JavaType& result) {
+    State& s = S();
+    if (className != kMixSdkClass || !s.native) return Failed("java.lang.ClassNotFoundException: " + className);
+    const std::string descriptor = Descriptor(args, result);
+    if (method != "getInstance" || descriptor != "()" + ClassCode(kMixSdkClass))
+        return Failed(NoSuchMethod(method, descriptor, className));
+    s.calls.push_back(Call{kMixSdkClass, method, descriptor, ArgTexts(args), engine::Time::FrameCount()});
+    JavaResult r;
+    r.ok = true;
+    r.object = JavaObject{kMixSdkId, kMixSdkClass};
+    return r;
+}
+
+void NativeSdk::SetMethod(const std::string& name, std::optional<std::string> descriptor) {
+    if (descriptor) S().methods[name] = std::move(*descriptor);
+    else S().methods.erase(name);
+}
+
+void NativeSdk::SetFailure(const std::string& name, std::optional<std::string> message) {
+    if (message) S().failures[name] = std::move(*message);
+    else S().failures.erase(name);
+}
+
+void NativeSdk::SetResult(const std::string& name, const nlohmann::json& value) { S().results[name] = value; }
+
+void NativeSdk::SetActivityPresent(bool present) { S().activity = present; }
 
 std::vector<Result> NativeSdk::TakeDue(int frame) {
     State& s = S();

@@ -10,7 +10,15 @@
 //                                  which the build's SDK settings supply; never logged) and its
 //                                  facts "channelId" (default "100", a production channel),
 //                                  "subChannelId", "initUrl", "centerDomain", "roleDomain"
-//    "native": false,              the channel's native code is missing ("getInstance" unanswered)
+//    "native": false,              the channel's native code is missing (the class
+//                                  "com.kest.mixsdk.KestMixSDK" is not found)
+//    "sdkVersion": "text",         what "getKestSDKVersion" of that class answers (default "1.0.5")
+//    "activity": false,            there is no current activity (every typed call on it fails)
+//    "methods": {"<name>": "<descriptor>" | null}, the activity's method of that name takes this
+//                                  descriptor (null: the activity has no such method)
+//    "failures": {"<name>": "text"}, the activity's method throws with this message when called
+//    "results": {"<name>": "text" | true | false | null}, what the activity's method answers
+//                                  (replacing its default result, below)
 //    "metaData": {"<key>": "text"}, the application's meta-data entries (read before the SDK's init)
 //    "extension": {"<name>": "text"}, the channel's extension values ("ls_", "tgs_" and order ones);
 //                                  without it the channel gives none
@@ -30,10 +38,39 @@
 // the first row) after the row before it, the first row after the call, and never in the frame of
 // the call.
 //
-// Default rows: "dealProductList" and "pay" as the store says (above); "unityInitKest" (the channel's init) → 101; "getInitExtraData" → 2201 with the extra data (2202 with the error
-// text); "getNotchScreen" → 700 with the notch text; "login" → 111 with the login JSON (112 with the
-// login error); "switchLogin" → 171 with the login JSON; "logout" → 161 "LOGOUT_SUC". Every other method is recorded only; the hot
-// update ("getHotUpdateInfo2", "startHotUpdate2") answers only what the script gives.
+// Default rows: "dealProductList" and "pay" as the store says (above); "engineInitKest" (the
+// channel's init) → 101; "getInitExtraData" → 2201 with the extra data (2202 with the error text);
+// "getNotchScreen" → 700 with the notch text; "login" → 111 with the login JSON (112 with the login
+// error); "switchLogin" → 171 with the login JSON; "logout" → 161 "LOGOUT_SUC". Every other method
+// is recorded only ("submitExtraData", "setLoginExtension", "notifyNative", ...); the hot update
+// ("getHotUpdateInfo2", "startHotUpdate2") answers only what the script gives.
+//
+// The bridge (typed calls). The current activity (class kActivityClass) and the class
+// "com.kest.mixsdk.KestMixSDK" offer methods by name and descriptor, JNI style: "(" + one
+// "Ljava/lang/String;" per text argument and "I" per int + ")" + "V" (none), "Ljava/lang/String;"
+// (text), "Z" (boolean), "I" (int) or "L<class with '/'>;" (an object). A typed call resolves the
+// method by name and the descriptor derived from its arguments and expected result; a method of the
+// same name with another descriptor does not match. The activity's methods by default:
+//   ()V               engineInitKest, login, logout, switchLogin, exit
+//   (Ljava/lang/String;)V   setLoginExtension, pay, submitExtraData, dealProductList
+//   ()Ljava/lang/String;    getSDKExtension, getInitUrl, getKestCenterDomain, getKestRoleDomain,
+//                           getChannelId, getSubChannelId
+//   ()Z               isSupportLogout, isSupportSwitchLogin, isSupportExit
+//   (Ljava/lang/String;)Ljava/lang/String;                 getKestSDKParam
+//   (Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;  extendFunc
+//   (ILjava/lang/String;)Ljava/lang/String;                notifyNative
+// and their default results: "getChannelId", "getSubChannelId", "getInitUrl",
+// "getKestCenterDomain", "getKestRoleDomain" the parameters "channelId" (default "100"),
+// "subChannelId", "initUrl", "centerDomain", "roleDomain" (empty text when absent);
+// "getKestSDKParam" the parameter its argument names (empty text when absent); "getSDKExtension"
+// the JSON text of "extension" (null without it); the guards true; "extendFunc" "{}";
+// "notifyNative" empty text. The class offers the static "getInstance" "()Lcom/kest/mixsdk/KestMixSDK;"
+// and, on that instance, "getKestSDKVersion" "()Ljava/lang/String;".
+// A typed call that resolves is recorded in the journal (target class, method, descriptor, the
+// arguments' texts) and, on the activity, queues the method's rows as Invoke does; one that throws
+// is recorded too and queues nothing. One that does not resolve (no activity, no class, no method of
+// that descriptor, an object that is not valid) is not recorded and fails with its reason.
+// Invoke, the untyped call, records the method on the activity with an empty descriptor.
 //
 // "forceUpdate" acts on the data of the last 1111 row delivered (the server's reply): it follows
 // "force_update_url" only when the address is https and its host is on the allow-list (the script's
@@ -52,6 +89,7 @@
 #pragma once
 
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -77,7 +115,9 @@ struct Store {
 };
 
 struct Call {
+    std::string target;      // the class whose method was called (the activity's for Invoke)
     std::string method;
+    std::string descriptor;  // the method's descriptor; empty for Invoke
     std::vector<std::string> args;
     int frame = 0;  // the frame count when the call was made
 };
@@ -86,6 +126,39 @@ struct Result {
     int code = 0;
     std::string data;
     std::string message;  // the native result message of the row (see Delivery)
+};
+
+// What a typed call passes and expects.
+enum class JavaKind { Void, Text, Int, Bool, Object };
+
+struct JavaArg {
+    JavaKind kind = JavaKind::Text;  // Text or Int
+    std::string text{};
+    int number = 0;
+    static JavaArg Text(std::string t) { return JavaArg{JavaKind::Text, std::move(t), 0}; }
+    static JavaArg Int(int n) { return JavaArg{JavaKind::Int, {}, n}; }
+};
+
+struct JavaType {
+    JavaKind kind = JavaKind::Void;
+    std::string className{};  // for Object: "com.kest.mixsdk.KestMixSDK"
+};
+
+// A reference to a Java object; id 0 is null.
+struct JavaObject {
+    int id = 0;
+    std::string className{};
+    explicit operator bool() const { return id != 0; }
+};
+
+// The outcome of a typed call: ok with the value of the expected type, or the failure's text.
+struct JavaResult {
+    bool ok = false;
+    std::string error{};
+    std::optional<std::string> text{};  // Text (null is none)
+    bool flag = false;                  // Bool
+    int number = 0;                     // Int
+    JavaObject object{};                // Object
 };
 
 // One local notification scheduled through "addNotify" (content, delay in seconds as text, job id).
@@ -100,8 +173,14 @@ public:
     // The script's file in the game folder.
     static constexpr const char* kScriptFile = "native_sdk.json";
 
+    // The bridge's classes.
+    static constexpr const char* kActivityClass = "com.kest.game.GameActivity";
+    static constexpr const char* kMixSdkClass = "com.kest.mixsdk.KestMixSDK";
+    static constexpr const char* kDefaultSdkVersion = "1.0.5";
+
     // Method names of the calls the framework makes.
-    static constexpr const char* kInit = "unityInitKest";
+    static constexpr const char* kInit = "engineInitKest";
+    static constexpr const char* kSubmitExtraData = "submitExtraData";
     static constexpr const char* kDefaultChannelId = "100";
     static constexpr const char* kGetInitExtraData = "getInitExtraData";
     static constexpr const char* kGetAppInfo = "getAppInfo";
@@ -172,6 +251,25 @@ public:
     static void PostFromThread(std::string message);
     // The message text of a row (see Delivery).
     static std::string MessageOf(const Answer& row);
+
+    // ---- the bridge ----
+    // The descriptor of a method with these arguments and result, e.g. "(ILjava/lang/String;)V".
+    static std::string Descriptor(const std::vector<JavaArg>& args, const JavaType& result);
+    // The engine's current activity; null, with `error` set, when there is none.
+    static JavaObject CurrentActivity(std::string& error);
+    // An instance method of the object's class (the activity, or an instance a class gave).
+    static JavaResult CallMethod(const JavaObject& target, const std::string& method, const std::vector<JavaArg>& args,
+                                 const JavaType& result);
+    // A static method of the class of that name.
+    static JavaResult CallStatic(const std::string& className, const std::string& method, const std::vector<JavaArg>& args,
+                                 const JavaType& result);
+    // The activity's method `name` takes `descriptor`; none removes the method.
+    static void SetMethod(const std::string& name, std::optional<std::string> descriptor);
+    // The activity's method throws with `message` (none: it no longer throws).
+    static void SetFailure(const std::string& name, std::optional<std::string> message);
+    // What the activity's method answers, as JSON: a text, a boolean or null.
+    static void SetResult(const std::string& name, const nlohmann::json& value);
+    static void SetActivityPresent(bool present);
 
     static const std::vector<Call>& Calls();
     static std::vector<Call> CallsOf(std::string_view method);

@@ -91,12 +91,12 @@ void KestConfigHandler::DeleteAccount() {
 
 std::string KestConfigHandler::GetChannelId(const std::string&) {
     IChannel* ch = KestSDK::Channel();
-    return ch ? ch->GetChannelId() : "";
+    return ch ? ch->GetChannelId().value_or("") : "";
 }
 
 std::string KestConfigHandler::GetSubChannelId(const std::string&) {
     IChannel* ch = KestSDK::Channel();
-    return ch ? ch->GetSubChannelId() : "";
+    return ch ? ch->GetSubChannelId().value_or("") : "";
 }
 
 void KestConfigHandler::OnDeleteAccountReply(bool ok, const std::string& message) {

@@ -24,8 +24,10 @@
 #include "platform/native_sdk/system_log.h"
 #include "sdk/adapters/kest_localization_manager.h"
 #include "sdk/adapters/kest_log.h"
+#include "sdk/adapters/kest_name_order.h"
 #include "sdk/adapters/kest_timmer.h"
 #include "sdk/core/kest_listener_handler.h"
+#include "sdk/core/kest_pay_info.h"
 #include "sdk/core/kest_prefs_access.h"
 #include "sdk/core/kest_sdk_cache.h"
 
@@ -37,6 +39,18 @@ std::string InsertKey(const std::string& signText, const std::string& timestamp,
     if (timestamp.empty() || timestamp.back() < '0' || timestamp.back() > '9')
         throw core::ArgumentOutOfRangeException("the time stamp does not end in a decimal digit");
     const int d = timestamp.back() - '0';
+    // Below the first non-ASCII byte a UTF-16 unit is a byte.
+    std::size_t ascii = 0;
+    while (ascii < signText.size() && ascii < static_cast<std::size_t>(d) && static_cast<unsigned char>(signText[ascii]) < 0x80)
+        ++ascii;
+    if (ascii == static_cast<std::size_t>(d)) {
+        std::string out;
+        out.reserve(signText.size() + appKey.size());
+        out.append(signText, 0, ascii).append(appKey).append(signText, ascii, std::string::npos);
+        return out;
+    }
+    if (ascii == signText.size())
+        throw core::ArgumentOutOfRangeException("the sign text is shorter than the time stamp's last digit");
     const std::u16string units = core::ToUtf16(signText);
     if (static_cast<int>(units.size()) < d)
         throw core::ArgumentOutOfRangeException("the sign text is shorter than the time stamp's last digit");
@@ -122,66 +136,201 @@ std::string KestUtils::UrlUnescape(std::string_view text) {
     return out;
 }
 
+void KestUtils::DictionaryOrder(std::vector<std::pair<std::string, std::string>>& entries) {
+    auto less = [](const auto& x, const auto& y) { return NameLess(x.first, y.first); };
+    if (entries.size() > 32) {
+        std::stable_sort(entries.begin(), entries.end(), less);
+        return;
+    }
+    // A request's few parameters: a stable insertion sort, which needs no buffer.
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+        if (!less(entries[i], entries[i - 1])) continue;
+        auto moving = std::move(entries[i]);
+        std::size_t j = i;
+        do {
+            entries[j] = std::move(entries[j - 1]);
+            --j;
+        } while (j > 0 && less(moving, entries[j - 1]));
+        entries[j] = std::move(moving);
+    }
+}
+
+KestUtils::Dict KestUtils::DictionaryOrder(const Dict& dic) {
+    Dict out = Dict::object();
+    if (!dic.is_object()) return out;
+    std::vector<const std::string*> names;
+    names.reserve(dic.size());
+    for (auto it = dic.begin(); it != dic.end(); ++it) names.push_back(&it.key());
+    std::sort(names.begin(), names.end(), [](const std::string* x, const std::string* y) { return NameLess(*x, *y); });
+    for (const std::string* n : names) out[*n] = dic.at(*n);
+    return out;
+}
+
+namespace {
+
+// The sign text of "k_sign": the non-empty values of the ordered entries joined with "&".
+std::string JoinValues(const std::vector<std::pair<std::string, std::string>>& ordered) {
+    std::size_t size = 0;
+    for (const auto& e : ordered) size += e.second.size() + 1;
+    std::string text;
+    text.reserve(size);
+    for (const auto& e : ordered) {
+        if (e.second.empty()) continue;
+        if (!text.empty()) text += '&';
+        text += e.second;
+    }
+    return text;
+}
+
+}  // namespace
+
 std::string KestUtils::AddSignToGet(const std::string& url, const std::string& timestamp, const std::string& appKey) {
     const std::size_t q = url.find('?');
     if (q == std::string::npos) {
         engine::Console::Log("No query string found in URL.");
         return url;
     }
-    std::map<std::string, std::string> pairs;
-    const std::string query = url.substr(q + 1);
+    std::vector<std::pair<std::string, std::string>> pairs;
+    const std::string_view query = std::string_view(url).substr(q + 1);
+    pairs.reserve(static_cast<std::size_t>(std::count(query.begin(), query.end(), '&')) + 1);
     std::size_t start = 0;
     for (;;) {
         const std::size_t amp = query.find('&', start);
-        const std::string piece = query.substr(start, amp == std::string::npos ? std::string::npos : amp - start);
+        const std::string_view piece = query.substr(start, amp == std::string_view::npos ? std::string_view::npos : amp - start);
         const std::size_t eq = piece.find('=');
-        if (eq == std::string::npos || piece.find('=', eq + 1) != std::string::npos) {
-            engine::Console::LogWarning("Invalid URL parameter pair: " + piece);
+        if (eq == std::string_view::npos || piece.find('=', eq + 1) != std::string_view::npos) {
+            engine::Console::LogWarning("Invalid URL parameter pair: " + std::string(piece));
         } else {
-            pairs[UrlUnescape(piece.substr(0, eq))] = UrlUnescape(piece.substr(eq + 1));
+            pairs.emplace_back(UrlUnescape(piece.substr(0, eq)), UrlUnescape(piece.substr(eq + 1)));
         }
-        if (amp == std::string::npos) break;
+        if (amp == std::string_view::npos) break;
         start = amp + 1;
     }
-    std::string signText;
-    bool first = true;
-    for (const auto& [name, value] : pairs) {
-        if (value.empty()) continue;
-        if (!first) signText += '&';
-        signText += value;
-        first = false;
+    DictionaryOrder(pairs);
+    // A later entry of a name replaces the earlier one: of each run of one name (kept in query
+    // order by the stable sort) the last stays.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        if (i + 1 < pairs.size() && pairs[i + 1].first == pairs[i].first) continue;
+        if (kept != i) pairs[kept] = std::move(pairs[i]);
+        ++kept;
     }
-    return url + "&k_sign=" + MD5(InsertKey(signText, timestamp, appKey));
+    pairs.resize(kept);
+    std::string sign = MD5(InsertKey(JoinValues(pairs), timestamp, appKey));
+    std::string out;
+    out.reserve(url.size() + 8 + sign.size());
+    out += url;
+    out += "&k_sign=";
+    out += sign;
+    return out;
 }
 
 KestUtils::Dict& KestUtils::AddSignToPost(Dict& params, const std::string& timestamp, const std::string& appKey) {
-    std::map<std::string, std::string> sorted;
-    for (auto it = params.begin(); it != params.end(); ++it) sorted[it.key()] = TextOf(it.value());
-    std::string signText;
-    bool first = true;
-    for (const auto& [name, value] : sorted) {
-        if (value.empty()) continue;
-        if (!first) signText += '&';
-        signText += value;
-        first = false;
-    }
-    const std::string sign = MD5(InsertKey(signText, timestamp, appKey));
+    std::vector<std::pair<std::string, std::string>> ordered;
+    ordered.reserve(params.size());
+    for (auto it = params.begin(); it != params.end(); ++it) ordered.emplace_back(it.key(), TextOf(it.value()));
+    DictionaryOrder(ordered);
+    const std::string sign = MD5(InsertKey(JoinValues(ordered), timestamp, appKey));
     if (params.contains("k_sign"))
         engine::Console::LogError("The 'k_sign' field already exists in the parameters; the old value will be discarded.");
     params["k_sign"] = sign;
     return params;
 }
 
-core::NullableString KestUtils::GetSign(const Dict* param, const std::string& key) {
-    if (!param || !param->is_object() || param->empty()) return std::nullopt;
-    std::map<std::string, std::string> sorted;
-    for (auto it = param->begin(); it != param->end(); ++it)
-        if (it.key() != "sign") sorted[it.key()] = UrlUnescape(TextOf(it.value()));
+namespace {
+
+// name=value&... over the entries in their given order, "sign" left out, values unescaped; then the
+// suffix; MD5.
+std::string SignOf(const std::vector<std::pair<std::string, std::string>>& entries, const std::string& key) {
     std::string text;
-    for (const auto& [name, value] : sorted) text += name + "=" + value + "&";
+    for (const auto& [name, value] : entries) {
+        if (name == "sign") continue;
+        text += name;
+        text += '=';
+        text += KestUtils::UrlUnescape(value);
+        text += '&';
+    }
     if (!text.empty()) text.pop_back();
     if (!key.empty()) text += key;
-    return MD5(text);
+    return KestUtils::MD5(text);
+}
+
+std::vector<std::pair<std::string, std::string>> TextEntries(const KestUtils::Dict& param) {
+    std::vector<std::pair<std::string, std::string>> entries;
+    entries.reserve(param.size());
+    for (auto it = param.begin(); it != param.end(); ++it) entries.emplace_back(it.key(), KestUtils::TextOf(it.value()));
+    return entries;
+}
+
+}  // namespace
+
+core::NullableString KestUtils::GetSign(const Dict* param, const std::string& key) {
+    if (!param || !param->is_object() || param->empty()) return std::nullopt;
+    std::vector<std::pair<std::string, std::string>> entries = TextEntries(*param);
+    DictionaryOrder(entries);
+    return SignOf(entries, key);
+}
+
+core::NullableString KestUtils::GetSignNotOrder(const Dict* param, const std::string& key) {
+    if (!param || !param->is_object() || param->empty()) return std::nullopt;
+    return SignOf(TextEntries(*param), key);
+}
+
+namespace {
+
+nlohmann::ordered_json JsonText(const core::NullableString& t) { return t ? nlohmann::ordered_json(*t) : nlohmann::ordered_json(); }
+
+// JSON text; bytes that are not UTF-8 become U+FFFD instead of failing the payload.
+std::string Dump(const nlohmann::ordered_json& j) { return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace); }
+
+}  // namespace
+
+std::string KestUtils::encodePayParams(const KestPayInfo& data, const Dict& productDic) {
+    // The request map holds the extension as JSON (and refuses a payment without a role record).
+    const Dict request = data.ToDict();
+    const KestRoleInfo& role = *data.RoleInfo;
+    Dict j = Dict::object();
+    j["id"] = JsonText(data.Id);
+    j["productId"] = JsonText(data.ProductId);
+    j["productName"] = JsonText(data.ProductName);
+    j["productDesc"] = JsonText(data.ProductDesc);
+    j["price"] = data.Price;
+    j["buyNum"] = data.BuyNum;
+    j["coinNum"] = data.CoinNum;
+    j["serverId"] = JsonText(role.ServerId);
+    j["serverName"] = JsonText(role.ServerName);
+    j["roleId"] = JsonText(role.RoleId);
+    j["roleName"] = JsonText(role.RoleName);
+    j["roleLevel"] = JsonText(role.RoleLevel);
+    j["vip"] = JsonText(role.VipLevel);
+    j["orderId"] = JsonText(data.OrderId);
+    j["cpExtra"] = JsonText(data.CpExtra);
+    j["extension"] = request.at("Extension");
+    j["productInfo"] = Dump(productDic);
+    return Dump(j);
+}
+
+std::string KestUtils::encodeGameData(const KestRoleInfo& data) {
+    Dict j = Dict::object();
+    j["dataType"] = data.ReportType;
+    j["roleId"] = JsonText(data.RoleId);
+    j["roleName"] = JsonText(data.RoleName);
+    j["roleLevel"] = JsonText(data.RoleLevel);
+    j["serverId"] = JsonText(data.ServerId);
+    j["serverName"] = JsonText(data.ServerName);
+    j["moneyNum"] = static_cast<int64_t>(data.MoneyNum);
+    j["vip"] = JsonText(data.VipLevel);
+    j["power"] = JsonText(data.Power);
+    j["createRoleTime"] = JsonText(data.CreateRoleTime);
+    j["professionId"] = JsonText(data.ProfessionID);
+    j["profession"] = JsonText(data.Profession);
+    j["gender"] = JsonText(data.Gender);
+    j["partyId"] = JsonText(data.PartyID);
+    j["partyName"] = JsonText(data.PartyName);
+    j["partyRoleId"] = JsonText(data.PartyRoleID);
+    j["partyRoleName"] = JsonText(data.PartyRoleName);
+    j["friends"] = JsonText(data.FriendList);
+    return Dump(j);
 }
 
 std::string KestUtils::GetRequestURL(const std::string& url, const Dict& param) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/nullable_string.h"
@@ -22,6 +23,9 @@ class InputField;
 }
 
 namespace KestSpace {
+
+struct KestPayInfo;
+struct KestRoleInfo;
 
 class KestUtils {
 public:
@@ -37,13 +41,22 @@ public:
 
     static std::string MD5(std::string_view text);  // 32 lower-case hex digits of the UTF-8 bytes
 
-    // Signing: the non-empty values sorted by name, joined with "&", appKey inserted before the
+    // Signing ("k_sign"): the query's pairs (name and value unescaped; a later pair of a name replaces
+    // the earlier; a piece without exactly one "=" is skipped with the warning "Invalid URL parameter
+    // pair: <piece>"), or the map's entries, ordered by name; the non-empty values joined with "&", appKey inserted before the
     // character at the last digit of `timestamp`, MD5. A timestamp not ending in a digit, or a sign
     // text shorter than that digit, throws core::ArgumentOutOfRangeException. appKey is never logged.
     static std::string AddSignToGet(const std::string& url, const std::string& timestamp, const std::string& appKey);
     static Dict& AddSignToPost(Dict& params, const std::string& timestamp, const std::string& appKey);
-    // The real-name services' "sign": none for a null or empty map.
+    // The real-name services' "sign": MD5 of name=value pairs (values unescaped, "sign" left out)
+    // joined with "&", then key; ordered by name. None for a null or empty map.
     static core::NullableString GetSign(const Dict* param, const std::string& key);
+    // The same in the map's own (insertion) order.
+    static core::NullableString GetSignNotOrder(const Dict* param, const std::string& key);
+    // The entries ordered by name (stable for names that compare equal, which only the same name
+    // does): the order of every signature.
+    static Dict DictionaryOrder(const Dict& dic);
+    static void DictionaryOrder(std::vector<std::pair<std::string, std::string>>& entries);
     static std::string GetRequestURL(const std::string& url, const Dict& param);
     // Percent-encoding of the UTF-8 bytes (A-Z a-z 0-9 - _ . ~ kept, upper-case hex), "+" as "%20".
     static std::string UrlEncode(std::string_view content);
@@ -129,6 +142,17 @@ public:
     static void ClearInputFeilds(const std::vector<engine::InputField*>& inputs);
 
     static std::string TextOf(const Dict& v);  // a value's text form
+
+    // The JSON text that "pay" of the Android channel carries: "id", "productId", "productName",
+    // "productDesc", "price", "buyNum", "coinNum", the role's "serverId", "serverName", "roleId",
+    // "roleName", "roleLevel", "vip", then "orderId", "cpExtra", "extension" (an object or null) and
+    // "productInfo" (productDic's JSON text), in this order; a null text is null. Without a role
+    // record it throws core::NullReferenceException.
+    static std::string encodePayParams(const KestPayInfo& data, const Dict& productDic);
+    // The JSON text that "submitExtraData" carries: "dataType", "roleId", "roleName", "roleLevel",
+    // "serverId", "serverName", "moneyNum", "vip", "power", "createRoleTime", "professionId",
+    // "profession", "gender", "partyId", "partyName", "partyRoleId", "partyRoleName", "friends".
+    static std::string encodeGameData(const KestRoleInfo& data);
 };
 
 }  // namespace KestSpace

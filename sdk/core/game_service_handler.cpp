@@ -50,7 +50,7 @@ GameServiceHandler::Dict GameServiceHandler::Extension() {
     // A channel that gives no extension values has none to forward: the game-server login must
     // still work on it.
     if (auto ext = ch->GetSDKExtension())
-        for (const auto& [k, v] : *ext) out[k] = v;
+        for (auto it = ext->begin(); it != ext->end(); ++it) out[it.key()] = it.value();
     return out;
 }
 

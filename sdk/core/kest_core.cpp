@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/failures.h"
 #include "platform/engine/console.h"
 #include "sdk/adapters/kest_localization_manager.h"
 #include "sdk/adapters/kest_log.h"
@@ -28,6 +29,19 @@ void InitFail(const std::string& data) {
 
 }  // namespace
 
+namespace {
+
+// The channel id as an integer: a null id is an argument failure, any other text that is not a
+// 32-bit decimal integer the format failure.
+int ParseChannelId(const core::NullableString& id) {
+    if (!id) throw core::ArgumentNullException("Value cannot be null. (Parameter 's')");
+    int value = 0;
+    if (!TryParseInt32(*id, value)) throw core::FormatException("The input string '" + *id + "' was not in a correct format.");
+    return value;
+}
+
+}  // namespace
+
 void KestCore::PreInit() {
     KestSDKBridge::GetInstance();
     KestGlobal::Init();
@@ -39,9 +53,9 @@ void KestCore::PreInit() {
     auto& h = KestListenerHandler::Instance();
     h.SetInterceptor(KestListenerHandler::Interceptor::Bind(this, &KestCore::Intercept), KestCoreInterceptors::CoreCodes());
     h.SetInterceptor(KestListenerHandler::Interceptor::Bind(this, &KestCore::NotifyNative));
+    channel_.reset();
     auto android = std::make_shared<KestSDKAndroid>();
-    int id = 0;
-    if (android->CheckChannelNative() && TryParseInt32(android->GetChannelId(), id) && id >= 100) {
+    if (android->CheckChannelNative() && ParseChannelId(android->GetChannelId()) >= 100) {
         channel_ = std::move(android);
         return;
     }
@@ -57,7 +71,7 @@ IChannel* KestCore::GetChannelSDK() {
 
 bool KestCore::IsTestChannel() {
     int id = 0;
-    return channel_ && TryParseInt32(channel_->GetChannelId(), id) && id < 100;
+    return channel_ && TryParseInt32(channel_->GetChannelId().value_or(""), id) && id < 100;
 }
 
 void KestCore::Init(bool isDebug, const std::string& initUrl) {
@@ -68,12 +82,12 @@ void KestCore::Init(bool isDebug, const std::string& initUrl) {
     if (!ch) return;
     if (initUrl.empty()) {
         if (IsTestChannel()) {
-            KestSDKUrls::Init_Url = ch->GetInitUrl();
+            KestSDKUrls::Init_Url = ch->GetInitUrl().value_or("");
             Log::i("Init_Url = " + KestSDKUrls::Init_Url);
         } else {
-            KestSDKUrls::Center_Domain = ch->GetKestCenterDomain();
-            KestSDKUrls::Role_Domain = ch->GetKestRoleDomain();
-            KestSDKCache::channel_id = ch->GetChannelId();
+            KestSDKUrls::Center_Domain = ch->GetKestCenterDomain().value_or("");
+            KestSDKUrls::Role_Domain = ch->GetKestRoleDomain().value_or("");
+            KestSDKCache::channel_id = ch->GetChannelId().value_or("");
             Log::i("Center_Domain = " + KestSDKUrls::Center_Domain);
             Log::i("Role_Domain = " + KestSDKUrls::Role_Domain);
         }
@@ -177,7 +191,7 @@ bool KestCore::Exit() {
 std::string KestCore::ExtendFuc(const std::string& funcName, const std::map<std::string, std::string>* map) {
     IChannel* ch = GetChannelSDK();
     if (!ch) return "";
-    return ch->ExtendFunc(funcName, map ? *map : std::map<std::string, std::string>{});
+    return ch->ExtendFunc(funcName, map ? *map : std::map<std::string, std::string>{}).value_or("");
 }
 
 void KestCore::ShowExitDialog() {

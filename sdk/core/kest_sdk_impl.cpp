@@ -15,7 +15,7 @@ namespace KestSpace {
 
 std::string KestSDKImpl::GetKestSDKParam(const std::string& key) {
     IChannel* ch = core_.GetChannelSDK();
-    return ch ? ch->GetKestSDKParam(key) : "";
+    return ch ? ch->GetKestSDKParam(key).value_or("") : "";
 }
 
 void KestSDKImpl::PreInit() {

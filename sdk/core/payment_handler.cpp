@@ -194,7 +194,7 @@ void PaymentHandler::Pay(const KestPayInfo& payInfo) {
                 if (!ch) throw core::InvalidOperationException("the channel is gone");
                 // Hand-over to the store. Its 121 is the device's word only: the game grants the
                 // goods when its server has confirmed this order, not on the client's result.
-                ch->Pay(kestPayInfo, productDic.dump());
+                ch->Pay(kestPayInfo, productDic);
             } catch (const std::exception& e) {
                 engine::Console::LogError(e.what());
                 KestListenerHandler::Fail(Code::Pay_Fail, "CREATE_ORDER_FAIL", "CREATE_ORDER_FAIL");
@@ -212,7 +212,7 @@ PaymentHandler::Dict PaymentHandler::OrderParams(IChannel* channel) const {
     auto roleText = [role](core::NullableString KestRoleInfo::*field) { return role ? role->*field : core::NullableString(); };
     Dict ext = Dict::object();
     if (auto values = channel->GetSDKExtension())
-        for (const auto& [k, v] : *values) ext[k] = v;
+        ext = std::move(*values);
     Dict sdkExtension = KestUtils::GetDataCreateOrder(&ext);
     sdkExtension["kest_phone_device"] = KestUtils::GetDeviceId();
     const std::pair<const char*, core::NullableString> entries[] = {

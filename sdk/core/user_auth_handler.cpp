@@ -83,7 +83,7 @@ void UserAuthHandler::LoginNormal() {
 bool UserAuthHandler::CheckAutoLogin() {
     try {
         IChannel* ch = Channel();
-        const std::string sw = ch ? ch->GetKestSDKParam(KestSDKCache::auto_login_switch) : "";
+        const std::string sw = ch ? ch->GetKestSDKParam(KestSDKCache::auto_login_switch).value_or("") : "";
         Log::i("auto_login_switch==" + sw);
         if (sw != "1") return false;
         if (!KestTokenStore::Has()) return false;

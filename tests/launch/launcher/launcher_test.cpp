@@ -200,7 +200,9 @@ TEST_F(LauncherFixture, FirstFrameCopiesSdkSettingsAndStartsTheSdk) {
     EXPECT_TRUE(cfg.inHouse);
     EXPECT_TRUE(Launcher::Inst->IsTuoGuan);
     ASSERT_EQ(NativeSdk::CallCount(NativeSdk::kInit), 1);
-    EXPECT_EQ(NativeSdk::CallsOf(NativeSdk::kInit)[0].args, std::vector<std::string>{"true"});
+    EXPECT_TRUE(NativeSdk::CallsOf(NativeSdk::kInit)[0].args.empty());
+    EXPECT_EQ(NativeSdk::CallsOf(NativeSdk::kInit)[0].descriptor, "()V");
+    EXPECT_TRUE(KestSpace::KestSDK::IsDebug) << "the configured debug switch";
     EXPECT_EQ(SDKManager::Inst()->CountEvent(0), 1);
 }
 

@@ -31,7 +31,7 @@ protected:
 };
 
 TEST_F(NativeSdkTest, DefaultsAnswerInitExtraDataAndNotchOnTheNextFrame) {
-    NativeSdk::Invoke(NativeSdk::kInit, {"true"});
+    NativeSdk::Invoke(NativeSdk::kInit, {"a"});
     NativeSdk::Invoke(NativeSdk::kGetInitExtraData);
     NativeSdk::Invoke(NativeSdk::kGetNotchScreen);
     NativeSdk::Invoke(NativeSdk::kOpenNotchScreen);
@@ -45,7 +45,9 @@ TEST_F(NativeSdkTest, DefaultsAnswerInitExtraDataAndNotchOnTheNextFrame) {
     EXPECT_EQ(r[2].data, "-1");
     EXPECT_EQ(NativeSdk::PendingCount(), 0u);
     ASSERT_EQ(NativeSdk::Calls().size(), 4u);
-    EXPECT_EQ(NativeSdk::Calls()[0].args, std::vector<std::string>{"true"});
+    EXPECT_EQ(NativeSdk::Calls()[0].args, std::vector<std::string>{"a"});
+    EXPECT_EQ(NativeSdk::Calls()[0].target, NativeSdk::kActivityClass);
+    EXPECT_EQ(NativeSdk::Calls()[0].descriptor, "") << "an untyped call";
     EXPECT_EQ(NativeSdk::CallCount(NativeSdk::kOpenNotchScreen), 1);
 }
 
@@ -119,6 +121,12 @@ TEST_F(NativeSdkTest, MalformedScriptsAreRefusedAndChangeNothing) {
         R"({"answers": {"init": [{"code": 1, "delay": 1.5}]}})",
         R"({"answers": {"init": [{"code": 99999999999}]}})",
         R"({"answers": {"init": [[{"code": 1}], {"code": 2}]}})",
+        R"({"activity": 1})",
+        R"({"methods": []})",
+        R"({"methods": {"login": 3}})",
+        R"({"failures": ["login"]})",
+        R"({"results": {"getChannelId": [1]}})",
+        R"({"results": {"getChannelId": 100}})",
     };
     for (const char* text : bad) {
         SCOPED_TRACE(text);
@@ -130,6 +138,84 @@ TEST_F(NativeSdkTest, MalformedScriptsAreRefusedAndChangeNothing) {
     auto r = Frame();
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].code, 101);
+}
+
+TEST_F(NativeSdkTest, DescriptorsFollowTheArgumentsAndTheExpectedResult) {
+    using native_sdk::JavaArg;
+    using native_sdk::JavaKind;
+    using native_sdk::JavaType;
+    struct Row {
+        std::vector<JavaArg> args;
+        JavaType result;
+        const char* descriptor;
+    };
+    const Row rows[] = {
+        {{}, {JavaKind::Void, {}}, "()V"},
+        {{JavaArg::Text("a")}, {JavaKind::Void, {}}, "(Ljava/lang/String;)V"},
+        {{JavaArg::Int(5), JavaArg::Text("x")}, {JavaKind::Text, {}}, "(ILjava/lang/String;)Ljava/lang/String;"},
+        {{}, {JavaKind::Bool, {}}, "()Z"},
+        {{JavaArg::Text("a"), JavaArg::Int(1)}, {JavaKind::Int, {}}, "(Ljava/lang/String;I)I"},
+        {{}, {JavaKind::Object, "com.kest.mixsdk.KestMixSDK"}, "()Lcom/kest/mixsdk/KestMixSDK;"},
+    };
+    for (const Row& row : rows) EXPECT_EQ(NativeSdk::Descriptor(row.args, row.result), row.descriptor);
+}
+
+// Typed calls resolve by name and descriptor; a resolved call is journalled and queues the method's
+// rows; a throwing one is journalled and queues nothing; an unresolved one leaves no trace.
+TEST_F(NativeSdkTest, TypedCallsOnTheActivityAndTheMixSdkClass) {
+    using native_sdk::JavaArg;
+    using native_sdk::JavaKind;
+    using native_sdk::JavaType;
+    std::string error;
+    ASSERT_TRUE(NativeSdk::LoadScript(R"({"params": {"channelId": "120"}, "results": {"getSubChannelId": null,
+        "isSupportExit": false}, "failures": {"login": "no network"}, "sdkVersion": "3.0"})", error)) << error;
+    const native_sdk::JavaObject activity = NativeSdk::CurrentActivity(error);
+    ASSERT_TRUE(activity);
+    const JavaType text{JavaKind::Text, {}}, none{JavaKind::Void, {}}, flag{JavaKind::Bool, {}};
+
+    EXPECT_TRUE(NativeSdk::CallMethod(activity, NativeSdk::kInit, {}, none).ok);
+    EXPECT_EQ(NativeSdk::CallMethod(activity, "getChannelId", {}, text).text, std::optional<std::string>("120"));
+    EXPECT_EQ(NativeSdk::CallMethod(activity, "getSubChannelId", {}, text).text, std::nullopt) << "a scripted null";
+    const native_sdk::JavaResult exit = NativeSdk::CallMethod(activity, "isSupportExit", {}, flag);
+    EXPECT_TRUE(exit.ok);
+    EXPECT_FALSE(exit.flag);
+    EXPECT_TRUE(NativeSdk::CallMethod(activity, "isSupportLogout", {}, flag).flag) << "the default guard";
+    const native_sdk::JavaResult login = NativeSdk::CallMethod(activity, "login", {}, none);
+    EXPECT_FALSE(login.ok);
+    EXPECT_EQ(login.error, "java.lang.RuntimeException: no network");
+    const native_sdk::JavaResult wrong = NativeSdk::CallMethod(activity, "getChannelId", {JavaArg::Int(1)}, text);
+    EXPECT_FALSE(wrong.ok);
+    EXPECT_EQ(wrong.error, "java.lang.NoSuchMethodError: no method with name='getChannelId' signature='(I)Ljava/lang/String;' "
+                           "in class Lcom/kest/game/GameActivity;");
+    EXPECT_FALSE(NativeSdk::CallMethod(native_sdk::JavaObject{}, "login", {}, none).ok);
+
+    const native_sdk::JavaResult sdk = NativeSdk::CallStatic(NativeSdk::kMixSdkClass, "getInstance", {},
+                                                             JavaType{JavaKind::Object, NativeSdk::kMixSdkClass});
+    ASSERT_TRUE(sdk.ok);
+    EXPECT_EQ(NativeSdk::CallMethod(sdk.object, "getKestSDKVersion", {}, text).text, std::optional<std::string>("3.0"));
+    EXPECT_FALSE(NativeSdk::CallStatic(NativeSdk::kMixSdkClass, "getInstance", {}, JavaType{JavaKind::Object, "java.lang.Object"}).ok);
+    EXPECT_FALSE(NativeSdk::CallStatic("com.kest.Other", "getInstance", {}, JavaType{JavaKind::Object, "com.kest.Other"}).ok);
+
+    std::vector<std::string> journal;
+    for (const native_sdk::Call& c : NativeSdk::Calls()) journal.push_back(c.target + " " + c.method + " " + c.descriptor);
+    const std::string a = std::string(NativeSdk::kActivityClass) + " ";
+    EXPECT_EQ(journal, (std::vector<std::string>{a + "engineInitKest ()V", a + "getChannelId ()Ljava/lang/String;",
+                                                 a + "getSubChannelId ()Ljava/lang/String;", a + "isSupportExit ()Z",
+                                                 a + "isSupportLogout ()Z", a + "login ()V",
+                                                 "com.kest.mixsdk.KestMixSDK getInstance ()Lcom/kest/mixsdk/KestMixSDK;",
+                                                 "com.kest.mixsdk.KestMixSDK getKestSDKVersion ()Ljava/lang/String;"}));
+    auto r = Frame();
+    ASSERT_EQ(r.size(), 1u) << "engineInitKest's row; the throwing login queued none";
+    EXPECT_EQ(r[0].code, 101);
+
+    NativeSdk::SetActivityPresent(false);
+    EXPECT_FALSE(NativeSdk::CurrentActivity(error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(NativeSdk::CallMethod(activity, "getChannelId", {}, text).ok) << "the reference taken before is gone too";
+    ASSERT_TRUE(NativeSdk::LoadScript(R"({"native": false})", error)) << error;
+    EXPECT_EQ(NativeSdk::CallStatic(NativeSdk::kMixSdkClass, "getInstance", {}, JavaType{JavaKind::Object, NativeSdk::kMixSdkClass}).error,
+              "java.lang.ClassNotFoundException: com.kest.mixsdk.KestMixSDK");
+    EXPECT_FALSE(NativeSdk::CallMethod(sdk.object, "getKestSDKVersion", {}, text).ok);
 }
 
 TEST_F(NativeSdkTest, MissingScriptFileKeepsTheDefaults) {

@@ -211,14 +211,15 @@ TEST_F(KestServicesTest, AndroidChannelCallsTheNativeSideAndReadsItsParameters) 
     ASSERT_TRUE(NativeSdk::LoadScript(R"({"params": {"Kest_App_Key": "from-build-settings"}})", error)) << error;
     KestSDKAndroid android;
     EXPECT_TRUE(NativeSdk::Connected());
-    EXPECT_EQ(android.GetKestSDKParam("Kest_App_Key"), "from-build-settings");
-    EXPECT_EQ(android.GetKestSDKParam("other"), "");
+    EXPECT_EQ(android.GetKestSDKParam("Kest_App_Key"), std::optional<std::string>("from-build-settings"));
+    EXPECT_EQ(android.GetKestSDKParam("other"), std::optional<std::string>(""));
     android.InitSDK();
     android.NotifyNative(101, "{}");
     EXPECT_TRUE(android.Logout());
-    EXPECT_EQ(NativeSdk::CallCount("unityInitKest"), 1);
+    EXPECT_EQ(NativeSdk::CallCount("engineInitKest"), 1);
     ASSERT_EQ(NativeSdk::CallsOf("notifyNative").size(), 1u);
     EXPECT_EQ(NativeSdk::CallsOf("notifyNative")[0].args, (std::vector<std::string>{"101", "{}"}));
+    EXPECT_EQ(NativeSdk::CallsOf("notifyNative")[0].descriptor, "(ILjava/lang/String;)Ljava/lang/String;");
     for (const auto& e : engine::Console::Entries()) EXPECT_EQ(e.text.find("from-build-settings"), std::string::npos);
 
     const auto dir = std::filesystem::temp_directory_path() / ("qn_kestcfg_" + std::to_string(::getpid()));

@@ -2,6 +2,7 @@
 // init server or composed locally, and the failures of the init fetch.
 #include "sdk/core/kest_core.h"
 
+#include "core/failures.h"
 #include "sdk/adapters/kest_config_manager.h"
 #include "tests/sdk/http/kest_http_fixture.h"
 
@@ -102,7 +103,6 @@ TEST_F(KestCoreTest, TheChannelChoice) {
     const std::vector<Row> rows{
         {R"({"params": {"channelId": "100"}})", true},
         {R"({"params": {"channelId": "99"}})", false},
-        {R"({"params": {"channelId": "x"}})", false},
         {R"({"native": false, "params": {"channelId": "100"}})", false},
     };
     for (const Row& row : rows) {
@@ -116,6 +116,28 @@ TEST_F(KestCoreTest, TheChannelChoice) {
         EXPECT_EQ(LogHas(KestSpace::KestCore::kNoNativeWarning), !row.android) << row.script;
         EXPECT_EQ(KestSpace::KestTips::Shown().size(), row.android ? 0u : 1u) << row.script;
     }
+}
+
+// A native SDK whose channel id is no integer text stops the preparation with the format failure
+// (it is not read as a missing native SDK); without the native SDK the id is never parsed.
+TEST_F(KestCoreTest, AChannelIdThatIsNoIntegerRaisesTheFormatFailure) {
+    for (const char* id : {"abc", "", "12x", "1.5"}) {
+        SCOPED_TRACE(id);
+        KestSpace::KestListenerHandler::Instance().Clear();
+        KestSpace::KestTips::Clear();
+        engine::Console::Clear();
+        nlohmann::json j;
+        j["params"]["channelId"] = id;
+        j["results"]["getChannelId"] = id;  // the empty text too, not the default id
+        Script(j.dump());
+        EXPECT_THROW(KestSDK::PreInit(), core::FormatException);
+        EXPECT_EQ(KestSDK::Channel(), nullptr);
+        EXPECT_FALSE(LogHas(KestSpace::KestCore::kNoNativeWarning)) << "no fallback to the default channel";
+    }
+    KestSpace::KestListenerHandler::Instance().Clear();
+    Script(R"({"native": false, "params": {"channelId": "abc"}})");
+    KestSDK::PreInit();
+    EXPECT_NE(dynamic_cast<KestSpace::KestSDKDefault*>(KestSDK::Channel()), nullptr);
 }
 
 // The client's start: the default channel (no native code) of a test channel id asks the

@@ -108,7 +108,7 @@ TEST_F(KestFacadeTest, FourRoleReportsWithinTwoSecondsAreMergedIntoTheFourth) {
         if (i < 4) Advance(0.5);
     }
     EXPECT_EQ(calls.log, std::vector<std::string>{"Report 4"}) << "the fourth at once, the three before merged away";
-    EXPECT_EQ(native_sdk::NativeSdk::CallCount("reportRoleInfoToChannel"), 4) << "the channel hears of all four";
+    EXPECT_EQ(native_sdk::NativeSdk::CallCount(native_sdk::NativeSdk::kSubmitExtraData), 4) << "the channel hears of all four";
     Advance(5);
     EXPECT_EQ(calls.log.size(), 1u);
 

@@ -108,16 +108,17 @@ protected:
 };
 
 // The signature as the account server checks it, from what arrived: the non-empty values of
-// every parameter but "k_sign", by name, joined with "&", the key inserted at the timestamp's
-// last digit, MD5 in lower-case hex.
+// every parameter but "k_sign", in the services' order of names (the peer's root collation), joined
+// with "&", the key inserted at the timestamp's last digit, MD5 in lower-case hex.
 inline std::string ExpectedSign(const std::vector<std::pair<std::string, std::string>>& pairs, const std::string& key) {
-    std::map<std::string, std::string> sorted;
+    std::vector<std::pair<std::string, std::string>> rest;
     std::string timestamp;
     for (const auto& [k, v] : pairs) {
         if (k == "k_sign") continue;
-        sorted[k] = v;
+        rest.emplace_back(k, v);
         if (k == "k_timestamp") timestamp = v;
     }
+    const auto sorted = kest_test::ServiceOrder(rest);
     std::string text;
     for (const auto& [k, v] : sorted) {
         if (v.empty()) continue;

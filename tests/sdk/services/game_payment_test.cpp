@@ -288,13 +288,15 @@ TEST_F(PaymentTest, APaymentCreatesTheOrderFromTheProductListAndHandsItToTheStor
 
     const auto pay = NativeSdk::CallsOf("pay");
     ASSERT_EQ(pay.size(), 1u);
+    EXPECT_EQ(pay[0].descriptor, "(Ljava/lang/String;)V");
+    ASSERT_EQ(pay[0].args.size(), 1u) << "the one pay JSON text";
     Json info = Json::parse(pay[0].args.at(0));
     ASSERT_TRUE(Payment().kestPayInfo.OrderId.has_value());
     EXPECT_EQ(Payment().kestPayInfo.OrderId->rfind("O-", 0), 0u);
-    EXPECT_EQ(info["OrderId"], *Payment().kestPayInfo.OrderId);
-    EXPECT_EQ(info["Price"], 6);
-    EXPECT_EQ(info["ProductId"], "store.p1");
-    EXPECT_EQ(Json::parse(pay[0].args.at(1))["id"], "p1");
+    EXPECT_EQ(info["orderId"], *Payment().kestPayInfo.OrderId);
+    EXPECT_EQ(info["price"], 6);
+    EXPECT_EQ(info["productId"], "store.p1");
+    EXPECT_EQ(Json::parse(info["productInfo"].get<std::string>())["id"], "p1") << "the product row as a text";
     EXPECT_EQ(Payment().kestPayInfo.Extension->at("pay_channel").AsString(), "store");
 }
 
