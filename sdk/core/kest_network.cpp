@@ -328,6 +328,7 @@ void KestNetwork::MultiDownload(std::shared_ptr<KestDownloadJob> job) {
     downloadTasks_.push_back(job);
     job->Start();
     job->OnDownloadIng(0, job->TotalSize(), 0, job->GetTotalCount(), 0);
+    job->SetLastCallbackTimeStamp(NowMs());  // the first speed sample measures from the start
 }
 
 void KestNetwork::FullCollect() {
@@ -363,7 +364,7 @@ void KestNetwork::Update() {
             if (job->NeedCallback(now)) {
                 const int64_t size = job->GetDownloadedSize();
                 job->OnDownloadIng(size, job->TotalSize(), job->GetDownloadCount(), job->GetTotalCount(),
-                                   std::max(0.0, job->GetSpeed(now)));
+                                   std::max<int64_t>(0, job->GetSpeed(now)));
                 job->SetLastCallbackSize(size);
                 job->SetLastCallbackTimeStamp(now);
             }
