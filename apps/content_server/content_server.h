@@ -68,7 +68,7 @@ public:
     bool Start(std::string* error = nullptr) {
         std::string why;
         for (int attempt = 0; attempt < 8; ++attempt) {
-            port_ = FreePort();
+            port_ = attempt == 0 && firstPort_ > 0 ? firstPort_ : FreePort();
             if (port_ <= 0) {
                 why = "no free port on 127.0.0.1";
                 continue;
@@ -107,6 +107,8 @@ public:
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
     const std::filesystem::path& Folder() const { return dir_; }
     std::filesystem::path Root() const { return root_.empty() ? dir_ / "root" : root_; }
+    // The port to try first (then free ones), e.g. to see a taken port picked again.
+    void SetFirstPort(int port) { firstPort_ = port; }
     // Serves `folder` instead of the server's own root (before Start).
     void SetRoot(std::filesystem::path folder) { root_ = std::filesystem::absolute(folder); }
 
@@ -265,7 +267,7 @@ private:
 
     std::filesystem::path dir_, root_;
     long rate_;
-    int port_ = 0;
+    int port_ = 0, firstPort_ = 0;
     pid_t pid_ = -1;
 };
 
