@@ -29,6 +29,10 @@ public:
     int64_t GetDownloadCount() const override { return task_->GetDownloadCount(); }
     int64_t GetTotalCount() const override { return task_->GetTotalCount(); }
     bool NeedCallback(int64_t nowMs) const override { return task_->NeedCallback(nowMs); }
+    PollState Poll(int64_t nowMs) const override {
+        const DownloadTask::PollState s = task_->Poll(nowMs);
+        return {s.callbacked, s.haveFinished, s.suc, s.error, s.webException, s.needCallback};
+    }
     int64_t GetSpeed(int64_t nowMs) override { return task_->GetSpeed(nowMs); }
     void SetLastCallbackSize(int64_t size) override { task_->SetLastCallbackSize(size); }
     void SetLastCallbackTimeStamp(int64_t ms) override { task_->SetLastCallbackTimeStamp(ms); }

@@ -493,9 +493,9 @@ void DownloadManager::Download(std::shared_ptr<DownloadTask> task) {
     maxCount = std::max(1, task->maxThreadCount);
     {
         std::lock_guard<std::mutex> g(lock_);
-        for (std::size_t i = 0; i < ths.size(); ++i) {
-            const bool alive = ths[i].joinable() && run_ && !run_->isStop;
-            engine::Console::Log(names_[i] + " " + (alive ? "Running" : "Stopped") + "  " + (alive ? "True" : "False"));
+        for (const Named& w : names_) {
+            const bool alive = w.alive->load();
+            engine::Console::Log(w.name + " " + (alive ? "Running" : "Stopped") + "  " + (alive ? "True" : "False"));
         }
     }
     EndWorkers();
@@ -521,8 +521,12 @@ void DownloadManager::Download(std::shared_ptr<DownloadTask> task) {
     run_ = run;
     for (int i = 0; i < maxCount; ++i) {
         std::string name = "Thread-" + std::to_string(i);
-        names_.push_back(name);
-        ths.emplace_back([run, name](std::stop_token st) { Worker(run, name, st).Loop(); });
+        auto alive = std::make_shared<std::atomic<bool>>(true);
+        names_.push_back({name, alive});
+        ths.emplace_back([run, name, alive](std::stop_token st) {
+            Worker(run, name, st).Loop();
+            alive->store(false);
+        });
         pthread_setname_np(ths.back().native_handle(), name.c_str());
     }
 }

@@ -71,7 +71,11 @@ private:
 
     std::mutex lock_;  // ths, currTask and run_ (the main thread and a failing worker's StopDownload)
     std::vector<std::jthread> ths;
-    std::vector<std::string> names_;
+    struct Named {
+        std::string name;
+        std::shared_ptr<std::atomic<bool>> alive;  // cleared when the worker's loop ends
+    };
+    std::vector<Named> names_;
     std::shared_ptr<DownloadTask> currTask;
     std::shared_ptr<Run> run_;
     int maxCount = 5;

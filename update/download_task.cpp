@@ -136,6 +136,11 @@ int64_t DownloadTask::GetSpeed(int64_t nowMs) {
     return static_cast<int64_t>(sum / static_cast<__int128>(speeds.size()));
 }
 
+DownloadTask::PollState DownloadTask::Poll(int64_t nowMs) {
+    Hold g(obj);
+    return {callbacked, !downSuccessList.empty(), isSuc, isError, webExceptionCount > kMaxWebExceptions, NeedCallback(nowMs)};
+}
+
 bool DownloadTask::isHaveFinishFileOperation() {
     Hold g(obj);
     return !downSuccessList.empty();

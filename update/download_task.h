@@ -81,6 +81,13 @@ public:
     // passed; keeps the newest 100; answers their integer mean.
     int64_t GetSpeed(int64_t nowMs);
 
+    // The poller's reads of one frame in one hold: callbacked, a finished file pending, success,
+    // failure, more than 30 network errors, NeedCallback(nowMs).
+    struct PollState {
+        bool callbacked, haveFinished, suc, error, webException, needCallback;
+    };
+    PollState Poll(int64_t nowMs);
+
     bool isHaveFinishFileOperation();
     // When onDownloadFileSuc is set: the finished files taken out under the lock, then their
     // callbacks, last first, without the lock (a callback may read the task).

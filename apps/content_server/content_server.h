@@ -242,6 +242,9 @@ private:
                 ::dup2(null, 1);
                 ::dup2(null, 2);
             }
+            // No descriptor of this process (its listening sockets above all) lives on in nginx.
+            if (::close_range(3, ~0U, 0) != 0)
+                for (int fd = 3; fd < 4096; ++fd) ::close(fd);
             const char* candidates[] = {"/usr/sbin/nginx", "nginx"};
             for (const char* exe : candidates)
                 ::execlp(exe, exe, "-p", d.c_str(), "-e", err.c_str(), "-c", conf.c_str(), static_cast<char*>(nullptr));

@@ -424,6 +424,31 @@ TEST_F(DownloadTest, StoppedAndDroppedRunsResumeFromEachFilesLength) {
     }
 }
 
+// A second Download on a manager whose workers still run ends them first: they stop at their next
+// check and never write into the new run.
+TEST_F(DownloadTest, ASecondRunOnOneManagerEndsTheLiveWorkersFirst) {
+    const std::string slow = Bytes(1500000, 5), quick = Bytes(5000, 6);
+    nginx.Put("slow.bin", slow);
+    nginx.Put("quick.bin", quick);
+    auto first = Task({Bean(nginx.Url("/rate/slow.bin"), "slow.bin", slow)}, 2);
+    auto second = Task({Bean(nginx.Url("/quick.bin"), "quick.bin", quick)}, 1);
+    DownloadManager m;
+    m.Download(first);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    m.Download(second);
+    EXPECT_TRUE(LogHas("Thread-0 Running  True")) << "the worker busy with the slow file";
+    EXPECT_TRUE(LogHas("Thread-1 Stopped  False")) << "the one that found the queue empty";
+    EXPECT_TRUE(first->IsStop());
+    EXPECT_TRUE(LogHas("线程Thread-0已被停止。"));
+    EXPECT_EQ(m.GetTask(), second);
+    ASSERT_EQ(WaitEnd(*second), End::Suc);
+    EXPECT_FALSE(first->IsSuc());
+    const int64_t kept = static_cast<int64_t>(fs::file_size(dir / "slow.bin.kestTemp_"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(static_cast<int64_t>(fs::file_size(dir / "slow.bin.kestTemp_")), kept) << "nothing writes after the stop";
+    EXPECT_FALSE(fs::exists(dir / "slow.bin"));
+}
+
 // 200 files on 5 workers through the SDK transport: every file's callback once, before the
 // completion; the progress reports never repeat one another and never go back.
 TEST_F(DownloadTest, TwoHundredFilesOnFiveWorkersThroughTheTransport) {
