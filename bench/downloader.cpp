@@ -138,8 +138,8 @@ void BM_DownloaderBig(benchmark::State& state) {
 }
 BENCHMARK(BM_HandBig)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_DownloaderBig)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-QN_PAIR("one 256 MiB file, 1 worker (with its MD5)", "BM_HandBig/iterations:2/real_time",
-        "BM_DownloaderBig/iterations:2/real_time", 0.4, qnbench::Clock::Real);
+QN_PAIR("one 256 MiB file, 1 worker (with its MD5)", "BM_HandBig",
+        "BM_DownloaderBig", 0.4, qnbench::Clock::Real);
 
 void BM_HandFive(benchmark::State& state) {
     World& w = W();
@@ -170,8 +170,8 @@ void BM_DownloaderFive(benchmark::State& state) {
 }
 BENCHMARK(BM_HandFive)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_DownloaderFive)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-QN_PAIR("5 files of 32 MiB, 5 workers (with their MD5s)", "BM_HandFive/iterations:3/real_time",
-        "BM_DownloaderFive/iterations:3/real_time", 0.4, qnbench::Clock::Real);
+QN_PAIR("5 files of 32 MiB, 5 workers (with their MD5s)", "BM_HandFive",
+        "BM_DownloaderFive", 0.4, qnbench::Clock::Real);
 
 void BM_HandSmall(benchmark::State& state) {
     World& w = W();
@@ -198,8 +198,8 @@ void BM_DownloaderSmall(benchmark::State& state) {
 }
 BENCHMARK(BM_HandSmall)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_DownloaderSmall)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-QN_PAIR("1,000 files of 10 KB, one handle / 1 worker", "BM_HandSmall/iterations:3/real_time",
-        "BM_DownloaderSmall/iterations:3/real_time", 0.3, qnbench::Clock::Real);
+QN_PAIR("1,000 files of 10 KB, one handle / 1 worker", "BM_HandSmall",
+        "BM_DownloaderSmall", 0.3, qnbench::Clock::Real);
 
 // The counters the poll reads, kept by hand under one plain lock.
 struct HandCounters {
