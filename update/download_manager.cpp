@@ -36,7 +36,7 @@ struct DownloadManager::Run {
     std::string caFile;                  // extra trusted certificates of the web requests
 
     std::optional<DownloadBean> Take() {
-        std::lock_guard<std::recursive_mutex> g(task->obj);
+        std::lock_guard<std::mutex> g(task->obj);
         if (isStop || queue.empty()) return std::nullopt;
         DownloadBean b = std::move(queue.front());
         queue.pop_front();
@@ -44,11 +44,11 @@ struct DownloadManager::Run {
     }
     // A copy of the bean with its current retries; nothing after a stop.
     void AddToQueue(const DownloadBean& bean) {
-        std::lock_guard<std::recursive_mutex> g(task->obj);
+        std::lock_guard<std::mutex> g(task->obj);
         if (!isStop) queue.push_back(bean);
     }
     void Stop() {
-        std::lock_guard<std::recursive_mutex> g(task->obj);
+        std::lock_guard<std::mutex> g(task->obj);
         isStop = true;
         queue.clear();
     }
@@ -74,7 +74,7 @@ std::string PathKey(const std::string& saveDir, const std::string& localPath) {
 }
 
 void DeleteFile(DownloadTask& task, const fs::path& path) {
-    std::lock_guard<std::recursive_mutex> g(task.obj);
+    std::lock_guard<std::mutex> g(task.obj);
     std::error_code ec;
     if (fs::exists(path, ec)) fs::remove(path, ec);
 }
@@ -310,14 +310,14 @@ private:
             Fail(msg);
             return;
         }
+        std::error_code folder;
         {
-            std::lock_guard<std::recursive_mutex> g(task_.obj);
-            std::error_code ec;
-            fs::create_directories(temp->parent_path(), ec);
-            if (ec) {
-                Other(bean, tempName, "folder", "can't make the folder " + temp->parent_path().string() + ": " + ec.message());
-                return;
-            }
+            std::lock_guard<std::mutex> g(task_.obj);
+            fs::create_directories(temp->parent_path(), folder);
+        }
+        if (folder) {
+            Other(bean, tempName, "folder", "can't make the folder " + temp->parent_path().string() + ": " + folder.message());
+            return;
         }
         // An earlier temporary file: too long, complete, or kept for resuming. Only this worker
         // touches it (one worker per localPath), so its MD5 is read without the task's lock.

@@ -5,7 +5,7 @@
 
 namespace {
 
-using Hold = std::lock_guard<std::recursive_mutex>;
+using Hold = std::lock_guard<std::mutex>;
 
 int64_t SumOfSizes(const std::vector<DownloadBean>& beans) {
     int64_t s = 0;
@@ -66,7 +66,7 @@ std::string DownloadTask::GetMsg() {
 void DownloadTask::AddFileCount(int count, const DownloadBean* bean) {
     Hold g(obj);
     downloadedCount += count;
-    if (downloadedCount >= totalCount) SetSuc(true);
+    if (downloadedCount >= totalCount) isSuc = true;
     if (bean) downSuccessList.push_back(*bean);
 }
 void DownloadTask::AddDownloadSize(int64_t n) {
@@ -113,6 +113,10 @@ void DownloadTask::SetLastCallbackTimeStamp(int64_t ms) {
 
 bool DownloadTask::NeedCallback(int64_t nowMs) {
     Hold g(obj);
+    return NeedCallbackHeld(nowMs);
+}
+
+bool DownloadTask::NeedCallbackHeld(int64_t nowMs) const {
     if (totalSize > 0 && static_cast<float>(downloadedSize - lastCallbackSize) / static_cast<float>(totalSize) > 0.0005f)
         return true;
     return nowMs - lastCallbackTimeStamp > 1000;
@@ -138,7 +142,7 @@ int64_t DownloadTask::GetSpeed(int64_t nowMs) {
 
 DownloadTask::PollState DownloadTask::Poll(int64_t nowMs) {
     Hold g(obj);
-    return {callbacked, !downSuccessList.empty(), isSuc, isError, webExceptionCount > kMaxWebExceptions, NeedCallback(nowMs)};
+    return {callbacked, !downSuccessList.empty(), isSuc, isError, webExceptionCount > kMaxWebExceptions, NeedCallbackHeld(nowMs)};
 }
 
 bool DownloadTask::isHaveFinishFileOperation() {

@@ -1,8 +1,8 @@
 // DownloadTask: one multi-file download job. Worker threads of a DownloadManager change its
 // counters, flags and finished list; the main thread polls them (the SDK transport, once per frame)
-// and runs the callbacks. Every mutable field is guarded by the task's lock `obj`, a re-entrant
-// lock that the manager also holds for its own file and queue steps; the fields marked "no lock"
-// are fixed at construction.
+// and runs the callbacks. Every mutable field is guarded by the task's lock `obj`, which the
+// manager also holds for its own queue, folder and deletion steps (never nested: no step calls
+// another under it); the fields marked "no lock" are fixed at construction.
 //
 // The job succeeds when the finished count reaches the number of files (AddFileCount sets success
 // and appends the last file in one hold of the lock, so a poller that sees success must drain the
@@ -44,9 +44,8 @@ public:
     OnFileSuc onDownloadFileSuc;
     const int maxThreadCount;  // no lock
 
-    // The task's lock (re-entrant: AddFileCount sets success inside its own hold, and the manager
-    // deletes files inside its temporary-file step).
-    std::recursive_mutex obj;
+    // The task's lock.
+    std::mutex obj;
 
     void SetSuc(bool b);
     void SetStop(bool b);
@@ -100,6 +99,8 @@ public:
     int GetDownloadType();
 
 private:
+    bool NeedCallbackHeld(int64_t nowMs) const;  // `obj` held
+
     const int64_t totalSize;  // sum of the files' sizes
     const int totalCount;     // number of files
     bool isStop = false, isSuc = false, isError = false, callbacked = false;

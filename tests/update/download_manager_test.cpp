@@ -436,10 +436,12 @@ TEST_F(DownloadTest, ASecondRunOnOneManagerEndsTheLiveWorkersFirst) {
     m.Download(first);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     m.Download(second);
-    EXPECT_TRUE(LogHas("Thread-0 Running  True")) << "the worker busy with the slow file";
-    EXPECT_TRUE(LogHas("Thread-1 Stopped  False")) << "the one that found the queue empty";
+    // Either worker may have taken the slow file.
+    EXPECT_EQ(LogCount("Running  True"), 1) << "the worker busy with the slow file";
+    EXPECT_EQ(LogCount("Stopped  False"), 1) << "the one that found the queue empty";
+    EXPECT_TRUE(LogHas("Thread-0 ") && LogHas("Thread-1 "));
     EXPECT_TRUE(first->IsStop());
-    EXPECT_TRUE(LogHas("线程Thread-0已被停止。"));
+    EXPECT_TRUE(LogHas("线程Thread-0已被停止。") || LogHas("线程Thread-1已被停止。"));
     EXPECT_EQ(m.GetTask(), second);
     ASSERT_EQ(WaitEnd(*second), End::Suc);
     EXPECT_FALSE(first->IsSuc());
