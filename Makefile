@@ -4,7 +4,7 @@
 PACKAGES := build-essential cmake ninja-build pkg-config g++ clang libclang-rt-14-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev \
 	liblua5.4-dev libsqlite3-dev zlib1g-dev libssl-dev nlohmann-json3-dev libzip-dev \
-	libcurl4-openssl-dev libpcre2-dev libprotobuf-dev protobuf-compiler libcpp-httplib-dev python3 libdw-dev rapidjson-dev libicu-dev
+	libcurl4-openssl-dev libpcre2-dev libprotobuf-dev protobuf-compiler libcpp-httplib-dev python3 libdw-dev rapidjson-dev libicu-dev nginx-light
 
 JOBS ?= $(shell nproc)
 BUILD ?= build
@@ -13,12 +13,22 @@ CMAKE_FLAGS ?=
 
 .PHONY: deps configure build check-floors test test-asan demo bench fuzz clean
 
+# nginx-light is the tests' content server, run by them on loopback: its system service is kept from
+# starting while it is installed (policy-rc.d) and from starting at boot.
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
 	if [ -n "$$missing" ]; then \
 	  echo "installing:" $$missing; \
 	  SUDO=$$( [ "$$(id -u)" = 0 ] || echo sudo ); \
-	  $$SUDO apt-get update && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y --no-install-recommends $$missing; \
+	  rcd=; if [ ! -e /usr/sbin/policy-rc.d ]; then \
+	    printf '#!/bin/sh\nexit 101\n' | $$SUDO tee /usr/sbin/policy-rc.d >/dev/null && $$SUDO chmod +x /usr/sbin/policy-rc.d && rcd=1; \
+	  fi; \
+	  $$SUDO apt-get update && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y --no-install-recommends $$missing; rc=$$?; \
+	  [ -z "$$rcd" ] || $$SUDO rm -f /usr/sbin/policy-rc.d; \
+	  case " $$missing " in *" nginx-light "*) \
+	    if command -v systemctl >/dev/null 2>&1; then $$SUDO systemctl disable nginx >/dev/null 2>&1 || true; fi;; \
+	  esac; \
+	  exit $$rc; \
 	fi
 
 $(BUILD)/build.ninja:

@@ -1,132 +1,170 @@
 #include "update/download_task.h"
 
-#include <numeric>
+#include <algorithm>
+#include <cstdint>
 
 namespace {
 
-int64_t Sum(const std::vector<DownloadFile>& files) {
+using Hold = std::lock_guard<std::mutex>;
+
+int64_t SumOfSizes(const std::vector<DownloadBean>& beans) {
     int64_t s = 0;
-    for (const DownloadFile& f : files) s += f.size;
+    for (const DownloadBean& b : beans) s += b.size;
     return s;
 }
 
 }  // namespace
 
-DownloadTask::DownloadTask(std::string dir, std::vector<DownloadFile> files)
-    : saveDir(std::move(dir)), totalSize(Sum(files)), todo_(files.begin(), files.end()),
-      totalCount_(static_cast<int>(files.size())) {}
+DownloadTask::DownloadTask(std::string id, std::string dir, std::vector<DownloadBean> beans, OnSuc suc, OnIng ing,
+                           OnError error, OnFileSuc fileSuc, int threads)
+    : taskId(std::move(id)), saveDir(std::move(dir)), downloadBeanList(std::move(beans)), onDownloadSuc(std::move(suc)),
+      onDownloadIng(std::move(ing)), onDownloadError(std::move(error)), onDownloadFileSuc(std::move(fileSuc)),
+      maxThreadCount(threads), totalSize(SumOfSizes(downloadBeanList)),
+      totalCount(static_cast<int>(downloadBeanList.size())) {}
 
-bool DownloadTask::IsCallbacked() const {
-    std::lock_guard<std::mutex> g(lock_);
-    return callbacked_;
+void DownloadTask::SetSuc(bool b) {
+    Hold g(obj);
+    isSuc = b;
+}
+void DownloadTask::SetStop(bool b) {
+    Hold g(obj);
+    isStop = b;
+}
+void DownloadTask::SetError(bool b) {
+    Hold g(obj);
+    isError = b;
+}
+void DownloadTask::SetMsg(std::string text) {
+    Hold g(obj);
+    msg = std::move(text);
 }
 void DownloadTask::SetCallbacked() {
-    std::lock_guard<std::mutex> g(lock_);
-    callbacked_ = true;
+    Hold g(obj);
+    callbacked = true;
 }
-bool DownloadTask::isHaveFinishFileOperation() const {
-    std::lock_guard<std::mutex> g(lock_);
-    return !finishedWaiting_.empty();
+bool DownloadTask::IsSuc() {
+    Hold g(obj);
+    return isSuc;
 }
-void DownloadTask::operationFinishFile() {
-    std::vector<DownloadFile> now;
-    {
-        std::lock_guard<std::mutex> g(lock_);
-        now.swap(finishedWaiting_);
-    }
-    for (auto it = now.rbegin(); it != now.rend(); ++it)
-        if (onDownloadFileSuc) onDownloadFileSuc(*it);
+bool DownloadTask::IsError() {
+    Hold g(obj);
+    return isError;
 }
-bool DownloadTask::IsSuc() const {
-    std::lock_guard<std::mutex> g(lock_);
-    return !error_ && done_ == totalCount_;
+bool DownloadTask::IsStop() {
+    Hold g(obj);
+    return isStop;
 }
-bool DownloadTask::IsError() const {
-    std::lock_guard<std::mutex> g(lock_);
-    return error_;
+bool DownloadTask::IsCallbacked() {
+    Hold g(obj);
+    return callbacked;
 }
-bool DownloadTask::IsWebException() const {
-    std::lock_guard<std::mutex> g(lock_);
-    return webExceptions_ > kMaxWebExceptions;
-}
-std::string DownloadTask::GetMsg() const {
-    std::lock_guard<std::mutex> g(lock_);
-    return msg_;
-}
-int64_t DownloadTask::GetDownloadedSize() const {
-    std::lock_guard<std::mutex> g(lock_);
-    return downloaded_;
-}
-int DownloadTask::GetDownloadCount() const {
-    std::lock_guard<std::mutex> g(lock_);
-    return done_;
-}
-int DownloadTask::GetTotalCount() const { return totalCount_; }
-
-bool DownloadTask::NeedCallback(int64_t nowMs) const {
-    std::lock_guard<std::mutex> g(lock_);
-    return static_cast<double>(downloaded_ - lastSize_) > static_cast<double>(totalSize) * 0.0005 || nowMs - lastTime_ > 1000;
+std::string DownloadTask::GetMsg() {
+    Hold g(obj);
+    return msg;
 }
 
-double DownloadTask::GetSpeed(int64_t nowMs) {
-    std::lock_guard<std::mutex> g(lock_);
-    const int64_t ms = nowMs - lastTime_;
-    const double sample = ms > 0 ? static_cast<double>(downloaded_ - lastSize_) * 1000.0 / static_cast<double>(ms) : 0.0;
-    speeds_.push_back(sample);
-    if (speeds_.size() > 100) speeds_.pop_front();
-    return std::accumulate(speeds_.begin(), speeds_.end(), 0.0) / static_cast<double>(speeds_.size());
+void DownloadTask::AddFileCount(int count, const DownloadBean* bean) {
+    Hold g(obj);
+    downloadedCount += count;
+    if (downloadedCount >= totalCount) isSuc = true;
+    if (bean) downSuccessList.push_back(*bean);
+}
+void DownloadTask::AddDownloadSize(int64_t n) {
+    Hold g(obj);
+    downloadedSize += n;
+}
+void DownloadTask::ReduceDownloadSize(int64_t n) {
+    Hold g(obj);
+    downloadedSize = std::max<int64_t>(0, downloadedSize - n);
+}
+void DownloadTask::AddWebExceptionCount(int n) {
+    Hold g(obj);
+    webExceptionCount += n;
+}
+bool DownloadTask::IsWebException() {
+    Hold g(obj);
+    return webExceptionCount > kMaxWebExceptions;
+}
+int64_t DownloadTask::GetDownloadedSize() {
+    Hold g(obj);
+    return std::min(downloadedSize, totalSize);
+}
+int64_t DownloadTask::GetDownloadCount() {
+    Hold g(obj);
+    return downloadedCount;
 }
 
-void DownloadTask::SetLastCallbackSize(int64_t size) {
-    std::lock_guard<std::mutex> g(lock_);
-    lastSize_ = size;
+int64_t DownloadTask::GetLastCallbackSize() {
+    Hold g(obj);
+    return lastCallbackSize;
+}
+void DownloadTask::SetLastCallbackSize(int64_t n) {
+    Hold g(obj);
+    lastCallbackSize = n;
+}
+int64_t DownloadTask::GetLastCallbackTimeStamp() {
+    Hold g(obj);
+    return lastCallbackTimeStamp;
 }
 void DownloadTask::SetLastCallbackTimeStamp(int64_t ms) {
-    std::lock_guard<std::mutex> g(lock_);
-    lastTime_ = ms;
+    Hold g(obj);
+    lastCallbackTimeStamp = ms;
 }
 
-std::optional<DownloadFile> DownloadTask::TakeNext() {
-    std::lock_guard<std::mutex> g(lock_);
-    if (error_ || todo_.empty()) return std::nullopt;
-    DownloadFile f = std::move(todo_.front());
-    todo_.pop_front();
-    ++inFlight_;
-    return f;
+bool DownloadTask::NeedCallback(int64_t nowMs) {
+    Hold g(obj);
+    return NeedCallbackHeld(nowMs);
 }
 
-void DownloadTask::AddBytes(int64_t n) {
-    std::lock_guard<std::mutex> g(lock_);
-    downloaded_ += n;
+bool DownloadTask::NeedCallbackHeld(int64_t nowMs) const {
+    if (totalSize > 0 && static_cast<float>(downloadedSize - lastCallbackSize) / static_cast<float>(totalSize) > 0.0005f)
+        return true;
+    return nowMs - lastCallbackTimeStamp > 1000;
 }
 
-void DownloadTask::FileDone(const DownloadFile& f) {
-    std::lock_guard<std::mutex> g(lock_);
-    --inFlight_;
-    ++done_;
-    finishedWaiting_.push_back(f);
-}
-
-void DownloadTask::FileNetworkFailure(const DownloadFile& f, int64_t bytesToForget, const std::string& msg) {
-    std::lock_guard<std::mutex> g(lock_);
-    --inFlight_;
-    downloaded_ -= bytesToForget;
-    if (++webExceptions_ > kMaxWebExceptions) {
-        error_ = true;
-        msg_ = msg;
-        return;
+int64_t DownloadTask::GetSpeed(int64_t nowMs) {
+    Hold g(obj);
+    const float seconds = static_cast<float>(nowMs - lastCallbackTimeStamp) / 1000.0f;
+    int64_t sample = 0;
+    if (seconds > 0) {
+        const float rate = static_cast<float>(downloadedSize - lastCallbackSize) / seconds;
+        // Range-checked before it becomes an integer.
+        if (rate >= 9.0e18f) sample = INT64_MAX;
+        else if (rate <= -9.0e18f) sample = INT64_MIN;
+        else sample = static_cast<int64_t>(rate);
     }
-    todo_.push_back(f);
+    if (speeds.size() >= kMaxSpeedSamples) speeds.pop_back();
+    speeds.push_front(sample);
+    __int128 sum = 0;  // no overflow for any 100 samples
+    for (int64_t s : speeds) sum += s;
+    return static_cast<int64_t>(sum / static_cast<__int128>(speeds.size()));
 }
 
-void DownloadTask::Fail(const std::string& msg) {
-    std::lock_guard<std::mutex> g(lock_);
-    if (error_) return;
-    error_ = true;
-    msg_ = msg;
+DownloadTask::PollState DownloadTask::Poll(int64_t nowMs) {
+    Hold g(obj);
+    return {callbacked, !downSuccessList.empty(), isSuc, isError, webExceptionCount > kMaxWebExceptions, NeedCallbackHeld(nowMs)};
 }
 
-bool DownloadTask::Ended() const {
-    std::lock_guard<std::mutex> g(lock_);
-    return error_ || done_ == totalCount_;
+bool DownloadTask::isHaveFinishFileOperation() {
+    Hold g(obj);
+    return !downSuccessList.empty();
+}
+
+void DownloadTask::operationFinishFile() {
+    std::vector<DownloadBean> finished;
+    {
+        Hold g(obj);
+        if (!onDownloadFileSuc) return;
+        finished.swap(downSuccessList);
+    }
+    for (auto it = finished.rbegin(); it != finished.rend(); ++it) onDownloadFileSuc(*it);
+}
+
+void DownloadTask::SetDownloadType(int t) {
+    Hold g(obj);
+    downloadType = t;
+}
+int DownloadTask::GetDownloadType() {
+    Hold g(obj);
+    return downloadType;
 }

@@ -328,6 +328,7 @@ void KestNetwork::MultiDownload(std::shared_ptr<KestDownloadJob> job) {
     downloadTasks_.push_back(job);
     job->Start();
     job->OnDownloadIng(0, job->TotalSize(), 0, job->GetTotalCount(), 0);
+    job->SetLastCallbackTimeStamp(NowMs());  // the first speed sample measures from the start
 }
 
 void KestNetwork::FullCollect() {
@@ -341,10 +342,13 @@ void KestNetwork::FullCollect() {
 void KestNetwork::Update() {
     if (downloadTasks_.empty()) return;
     std::vector<KestDownloadJob*> delList;
+    const int64_t now = NowMs();
     for (const auto& job : downloadTasks_) {
-        if (!job || job->IsCallbacked()) continue;
-        if (job->isHaveFinishFileOperation()) job->operationFinishFile();
-        if (job->IsSuc()) {
+        if (!job) continue;
+        const KestDownloadJob::PollState state = job->Poll(now);  // one hold of the job's lock
+        if (state.callbacked) continue;
+        if (state.haveFinished) job->operationFinishFile();
+        if (state.suc) {
             Log::i("下载成功");
             // The last files may have finished since the drain above, together with the success:
             // their callbacks come before the completion.
@@ -353,20 +357,17 @@ void KestNetwork::Update() {
             delList.push_back(job.get());
             job->OnDownloadSuc(job->SaveDir());
             FullCollect();
-        } else if (job->IsError() || job->IsWebException()) {
+        } else if (state.error || state.webException) {
             Log::i("下载出错");
             job->SetCallbacked();
             delList.push_back(job.get());
             job->OnDownloadError(job->GetMsg());
-        } else {
-            const int64_t now = NowMs();
-            if (job->NeedCallback(now)) {
-                const int64_t size = job->GetDownloadedSize();
-                job->OnDownloadIng(size, job->TotalSize(), job->GetDownloadCount(), job->GetTotalCount(),
-                                   std::max(0.0, job->GetSpeed(now)));
-                job->SetLastCallbackSize(size);
-                job->SetLastCallbackTimeStamp(now);
-            }
+        } else if (state.needCallback) {
+            const int64_t size = job->GetDownloadedSize();
+            job->OnDownloadIng(size, job->TotalSize(), job->GetDownloadCount(), job->GetTotalCount(),
+                               std::max<int64_t>(0, job->GetSpeed(now)));
+            job->SetLastCallbackSize(size);
+            job->SetLastCallbackTimeStamp(now);
         }
     }
     std::erase_if(downloadTasks_, [&](const std::shared_ptr<KestDownloadJob>& j) {

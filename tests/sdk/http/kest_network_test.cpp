@@ -8,9 +8,22 @@
 
 #include "platform/engine/game_object.h"
 #include "tests/sdk/http/kest_http_fixture.h"
+#include "core/md5_utils.h"
 #include "update/download_job.h"
 
 namespace {
+
+struct MultiFile {
+    std::string url, name, bytes;  // name: below the job's folder; bytes: what the peer serves
+};
+// A multi-file task over `files` in `saveDir`, with their MD5s and sizes, two workers.
+std::shared_ptr<DownloadTask> MultiTask(const std::string& saveDir, const std::vector<MultiFile>& files) {
+    std::vector<DownloadBean> beans;
+    for (const MultiFile& f : files)
+        beans.emplace_back(f.url, saveDir + "/" + f.name, QuarnCore::Misc::MD5Utils::GetMD5(std::string_view(f.bytes)), f.name,
+                           static_cast<int64_t>(f.bytes.size()));
+    return std::make_shared<DownloadTask>("multi", saveDir, std::move(beans), nullptr, nullptr, nullptr, nullptr, 2);
+}
 
 using namespace kest_test;
 using KestSpace::KestNetwork;
@@ -220,12 +233,11 @@ TEST_F(KestNetworkTest, ASecondMultiDownloadIsRefusedWithAnAnswerUntilTheFirstCa
     server->files["a.txt"] = "aaaa";
     server->files["b.txt"] = "bbbbbb";
     auto makeJob = [&](std::vector<std::string>* log) {
-        auto task = std::make_shared<DownloadTask>((dir / "multi").string(),
-                                                   std::vector<DownloadFile>{{server->Url("/file/a.txt"), "a.txt", 4},
-                                                                             {server->Url("/file/b.txt"), "b.txt", 6}});
+        auto task = MultiTask((dir / "multi").string(), {{server->Url("/file/a.txt"), "a.txt", "aaaa"},
+                                                         {server->Url("/file/b.txt"), "b.txt", "bbbbbb"}});
         task->onDownloadSuc = [log](const std::string&) { log->push_back("suc"); };
         task->onDownloadError = [log](const std::string& m) { log->push_back("error:" + m); };
-        task->onDownloadIng = [log](int64_t, int64_t total, int, int files, double) {
+        task->onDownloadIng = [log](int64_t, int64_t total, int64_t, int64_t files, int64_t) {
             if (log->empty()) log->push_back("ing:" + std::to_string(total) + "/" + std::to_string(files));
         };
         return std::make_shared<DownloadJob>(task);
@@ -293,12 +305,11 @@ TEST_F(KestNetworkJobTest, EveryFileCallbackComesBeforeTheCompletion) {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         res.set_content("bbbbbb", "application/octet-stream");
     });
-    auto task = std::make_shared<DownloadTask>((dir / "multi").string(),
-                                               std::vector<DownloadFile>{{server->Url("/file/a.txt"), "a.txt", 4},
-                                                                         {server->Url("/late/b.txt"), "b.txt", 6}});
+    auto task = MultiTask((dir / "multi").string(), {{server->Url("/file/a.txt"), "a.txt", "aaaa"},
+                                                     {server->Url("/late/b.txt"), "b.txt", "bbbbbb"}});
     std::vector<std::string> events;
-    task->onDownloadFileSuc = [&](const DownloadFile& f) {
-        events.push_back("file:" + f.path);
+    task->onDownloadFileSuc = [&](const DownloadBean& f) {
+        events.push_back("file:" + f.name);
         if (events.size() != 1) return;
         for (int i = 0; i < 1000 && !task->IsSuc(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     };
@@ -318,15 +329,14 @@ TEST_F(KestNetworkJobTest, EveryFileCallbackComesBeforeTheCompletion) {
 // running when the transport goes is stopped without any report.
 TEST_F(KestNetworkJobTest, AFailedJobReportsItsMessageAndADestroyedTransportStopsItsJobSilently) {
     server->files["a.txt"] = "aaaa";
-    auto bad = std::make_shared<DownloadTask>((dir / "multi").string(),
-                                              std::vector<DownloadFile>{{server->Url("/file/a.txt"), "../escape.txt", 4}});
+    auto bad = MultiTask((dir / "multi").string(), {{server->Url("/file/a.txt"), "../escape.txt", "aaaa"}});
     std::vector<std::string> events;
     bad->onDownloadSuc = [&](const std::string&) { events.push_back("suc"); };
     bad->onDownloadError = [&](const std::string& m) { events.push_back("error:" + m); };
     net()->MultiDownload(std::make_shared<DownloadJob>(bad));
     ASSERT_TRUE(RunUntil([&] { return net()->RunningJobs() == 0; }));
     Frames(3);
-    EXPECT_EQ(events, std::vector<std::string>{"error:the file path \"../escape.txt\" leaves the download folder"});
+    EXPECT_EQ(events, std::vector<std::string>{"error:the file path \"" + (dir / "multi").string() + "/../escape.txt\" leaves the download folder"});
     EXPECT_TRUE(LogHas("下载出错"));
 
     std::atomic<bool> release{false};
@@ -334,13 +344,12 @@ TEST_F(KestNetworkJobTest, AFailedJobReportsItsMessageAndADestroyedTransportStop
         for (int i = 0; i < 400 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         res.set_content("held", "application/octet-stream");
     });
-    auto held = std::make_shared<DownloadTask>((dir / "held").string(),
-                                               std::vector<DownloadFile>{{server->Url("/hold/h.txt"), "h.txt", 4}});
+    auto held = MultiTask((dir / "held").string(), {{server->Url("/hold/h.txt"), "h.txt", "held"}});
     std::vector<std::string> heard;
     held->onDownloadSuc = [&](const std::string&) { heard.push_back("suc"); };
     held->onDownloadError = [&](const std::string& m) { heard.push_back("error:" + m); };
-    held->onDownloadFileSuc = [&](const DownloadFile& f) { heard.push_back("file:" + f.path); };
-    held->onDownloadIng = [&](int64_t, int64_t, int, int, double) { heard.push_back("ing"); };
+    held->onDownloadFileSuc = [&](const DownloadBean& f) { heard.push_back("file:" + f.name); };
+    held->onDownloadIng = [&](int64_t, int64_t, int64_t, int64_t, int64_t) { heard.push_back("ing"); };
     net()->MultiDownload(std::make_shared<DownloadJob>(held));
     EXPECT_EQ(heard, std::vector<std::string>{"ing"}) << "the first report, at once";
     engine::Destroy(engine::GameObject::Find(KestNetwork::kObjectName));
