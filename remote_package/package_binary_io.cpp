@@ -19,7 +19,7 @@ int32_t PackageBinaryReader::Read7BitEncodedInt(const char* field) {
     Fail(field, "is not a valid 7-bit length");
 }
 
-void PackageBinaryReader::ReadString(std::string& out, const char* field) {
+void PackageBinaryReader::ReadLongString(std::string& out, const char* field) {
     const std::size_t n = static_cast<std::size_t>(Read7BitEncodedInt(field));
     Need(n, field);
     out.assign(reinterpret_cast<const char*>(bytes_.data() + pos_), n);

@@ -74,7 +74,16 @@ public:
     // A 7-bit length: at most five bytes, at most 2,147,483,647.
     int32_t Read7BitEncodedInt(const char* field);
     // A 7-bit length and that many bytes, into `out`.
-    void ReadString(std::string& out, const char* field);
+    void ReadString(std::string& out, const char* field) {
+        // a length below 128 is one byte
+        if (pos_ < bytes_.size() && bytes_[pos_] < 0x80 && bytes_[pos_] < bytes_.size() - pos_) {
+            const std::size_t n = bytes_[pos_];
+            out.assign(reinterpret_cast<const char*>(bytes_.data() + pos_ + 1), n);
+            pos_ += 1 + n;
+            return;
+        }
+        ReadLongString(out, field);
+    }
 
     // Fails unless `count` items of at least `minBytes` bytes each fit in what is left.
     void CheckCount(uint64_t count, std::size_t minBytes, const char* field) {
@@ -93,6 +102,7 @@ public:
     [[noreturn]] void Fail(const char* field, std::string_view problem) const;
 
 private:
+    void ReadLongString(std::string& out, const char* field);
     void Need(std::size_t n, const char* field) const {
         if (n > bytes_.size() - pos_) Fail(field, "runs past the end of the data");
     }

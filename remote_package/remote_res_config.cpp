@@ -2,33 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "core/failures.h"
-
-// The map's keys: copies of bundle paths in blocks that never move; nothing is freed before the
-// catalogue is (paths are never removed from the map).
-class RemoteResConfig::KeyArena {
-public:
-    std::string_view Keep(std::string_view s) {
-        if (s.size() > left_) {
-            const std::size_t size = std::max<std::size_t>(kBlock, s.size());
-            blocks_.push_back(std::make_unique<char[]>(size));
-            next_ = blocks_.back().get();
-            left_ = size;
-        }
-        if (!s.empty()) std::memcpy(next_, s.data(), s.size());
-        std::string_view kept(next_, s.size());
-        next_ += s.size();
-        left_ -= s.size();
-        return kept;
-    }
-
-private:
-    static constexpr std::size_t kBlock = 64 * 1024;
-    std::vector<std::unique_ptr<char[]>> blocks_;
-    char* next_ = nullptr;
-    std::size_t left_ = 0;
-};
 
 namespace {
 
@@ -169,7 +145,7 @@ std::shared_ptr<PackageGroupInfo> PackageGroupInfo::AddGroup(std::string name) {
 void PackageGroupInfo::RemoveGroup(std::string_view name) { RemoveChildren(Children, name); }
 std::shared_ptr<PackageGroupInfo> PackageGroupInfo::GetGroup(std::string_view name) const { return FindChild(Children, name); }
 
-RemoteResConfig::RemoteResConfig() : keys(std::make_unique<KeyArena>()) {}
+RemoteResConfig::RemoteResConfig() = default;
 RemoteResConfig::~RemoteResConfig() = default;
 
 std::shared_ptr<RemoteResConfig> RemoteResConfig::From(std::span<const uint8_t> bytes) {
@@ -221,10 +197,9 @@ void RemoteResConfig::Deseiralize(PackageBinaryReader& r) {
     packageList.emplace();
     packageMap.emplace();
     Children.clear();
-    keys = std::make_unique<KeyArena>();
 
     const uint16_t pathCount = r.ReadUInt16("path count");
-    packageMap->reserve(std::min<std::size_t>(pathCount, r.Remaining()));
+    packageMap->Reserve(std::min<std::size_t>(pathCount, r.Remaining()));
     const uint16_t n = r.ReadUInt16("package count");
     r.CheckCount(n, kMinPackageRecord, "package count");
     packageList->reserve(n);
@@ -240,13 +215,14 @@ void RemoteResConfig::Deseiralize(PackageBinaryReader& r) {
             r.Fail("kind", std::to_string(kind) + " is neither 0 nor 1");
         p->Id = i;
         p->Deseiralize(r);
-        packageList->push_back(p);
-        const int count = p->AbCount();
-        for (int b = 0; b < count; ++b) {
-            const std::string& path = p->GetAbPathByIndex(b);
-            auto [it, added] = packageMap->try_emplace(KeepKey(path), p);
-            if (!added) r.Fail("bundle path", "\"" + path + "\" is held by package " + std::to_string(it->second->Id) + " too");
-        }
+        packageList->push_back(std::move(p));
+        AppendPaths(i);
+    }
+    BundlePathMap::Clash clash;
+    if (!IndexPaths(clash)) {
+        r.SetItem("package", (*packageList)[clash.entry.package]->Id);
+        r.Fail("bundle path", "\"" + std::string(PathOf(clash.entry)) + "\" is held by package " +
+                                  std::to_string((*packageList)[packageMap->Entries()[clash.holder].package]->Id) + " too");
     }
     r.SetItem(nullptr, -1);
     const uint16_t g = r.ReadUInt16("group count");
@@ -286,15 +262,19 @@ std::string RemoteResConfig::ToString() const {
     return sb;
 }
 
-std::string_view RemoteResConfig::KeepKey(std::string_view path) { return keys->Keep(path); }
+std::string_view RemoteResConfig::PathOf(const BundlePathMap::Entry& e) const {
+    return (*packageList)[e.package]->GetAbPathByIndex(static_cast<int>(e.bundle));
+}
 
-void RemoteResConfig::MapPaths(const PackagePtr& package) {
-    const int count = package->AbCount();
-    for (int b = 0; b < count; ++b) {
-        const std::string& path = package->GetAbPathByIndex(b);
-        if (!packageMap->try_emplace(KeepKey(path), package).second)
-            throw core::ArgumentException("An item with the same key has already been added. Key: " + path);
-    }
+void RemoteResConfig::AppendPaths(std::size_t position) {
+    const PackageInfo& package = *(*packageList)[position];
+    const int count = package.AbCount();
+    for (int b = 0; b < count; ++b)
+        packageMap->Append({BundlePathMap::Hash(package.GetAbPathByIndex(b)), static_cast<uint32_t>(position), static_cast<uint32_t>(b)});
+}
+
+bool RemoteResConfig::IndexPaths(BundlePathMap::Clash& clash) {
+    return packageMap->Index([this](const BundlePathMap::Entry& e) { return PathOf(e); }, clash);
 }
 
 RemoteResConfig::PackagePtr RemoteResConfig::AddRemotePackage(PackagePtr packageInfo) {
@@ -302,7 +282,10 @@ RemoteResConfig::PackagePtr RemoteResConfig::AddRemotePackage(PackagePtr package
     if (!packageList) packageList.emplace();
     if (!packageMap) packageMap.emplace();
     packageList->push_back(packageInfo);
-    MapPaths(packageInfo);
+    AppendPaths(packageList->size() - 1);
+    BundlePathMap::Clash clash;
+    if (!IndexPaths(clash))
+        throw core::ArgumentException("An item with the same key has already been added. Key: " + std::string(PathOf(clash.entry)));
     return packageInfo;
 }
 
@@ -316,8 +299,8 @@ RemoteResConfig::PackagePtr RemoteResConfig::GetRemotePackage(int index) const {
 const RemoteResConfig::PackagePtr& RemoteResConfig::GetRemotePackageByABName(std::string_view abName) const {
     static const PackagePtr none;
     if (!packageMap) return none;
-    auto it = packageMap->find(abName);
-    return it == packageMap->end() ? none : it->second;
+    const int64_t e = packageMap->Find(abName, BundlePathMap::Hash(abName), [this](const BundlePathMap::Entry& en) { return PathOf(en); });
+    return e < 0 ? none : (*packageList)[packageMap->Entries()[static_cast<std::size_t>(e)].package];
 }
 
 std::shared_ptr<PackageGroupInfo> RemoteResConfig::AddGroup(std::string name) { return AddChild(Children, this, std::move(name)); }

@@ -12,7 +12,8 @@
 // fails instead of cutting the count. Groups nest at most kMaxGroupDepth deep, in both directions.
 //
 // Invariants after a read: Id equals the list position; every bundle path is held by one package;
-// the map's keys are exact (case-sensitive) bundle paths. The catalogue owns its packages and
+// the map's keys are exact (case-sensitive) bundle paths, read from the packages themselves (a
+// path changed after its package was added is no longer found under either name). The catalogue owns its packages and
 // groups; groups and the map only refer to packages of the list. The catalogue does no I/O beyond
 // the bytes or stream it is given, and is not copied or moved (groups point back at it).
 #pragma once
@@ -24,9 +25,9 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "remote_package/bundle_path_map.h"
 #include "remote_package/package_binary_io.h"
 #include "remote_package/package_info.h"
 
@@ -52,8 +53,8 @@ public:
 class RemoteResConfig {
 public:
     using PackagePtr = std::shared_ptr<PackageInfo>;
-    // Keys are views of bundle paths kept by the catalogue itself.
-    using PackageMapType = std::unordered_map<std::string_view, PackagePtr>;
+    // Entries name the package's list position and the bundle's index in it.
+    using PackageMapType = BundlePathMap;
 
     static constexpr int kMaxGroupDepth = 256;
 
@@ -92,13 +93,16 @@ public:
     const std::vector<PackagePtr>* PackageList() const { return packageList ? &*packageList : nullptr; }
     std::vector<std::shared_ptr<PackageGroupInfo>> Children;  // top-level groups
 
-private:
-    class KeyArena;
+    // The bundle path of a map entry.
+    std::string_view PathOf(const BundlePathMap::Entry& e) const;
 
-    std::string_view KeepKey(std::string_view path);
-    void MapPaths(const PackagePtr& package);
+private:
+
+    // Appends the bundle paths of the package at that list position to the map, then makes them
+    // findable (false and the clash at the first path mapped already).
+    void AppendPaths(std::size_t position);
+    bool IndexPaths(BundlePathMap::Clash& clash);
 
     std::optional<std::vector<PackagePtr>> packageList;
     std::optional<PackageMapType> packageMap;
-    std::unique_ptr<KeyArena> keys;
 };

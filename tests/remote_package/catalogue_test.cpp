@@ -272,6 +272,12 @@ TEST(RemoteResConfig, LookUpsAreExactAndGroupsGoByName) {
     EXPECT_EQ(c.PackageList()->size(), 3u);
     EXPECT_EQ(c.GetRemotePackageByABName("new.ab"), c.PackageList()->back());
 
+    // the map reads its keys from the packages: a path changed afterwards matches neither name
+    s->Path = "ui/Renamed.ab";
+    EXPECT_EQ(c.GetRemotePackageByABName("ui/Main.ab"), nullptr);
+    EXPECT_EQ(c.GetRemotePackageByABName("ui/Renamed.ab"), nullptr);
+    EXPECT_EQ(c.GetRemotePackageByABName("x.ab"), m);
+
     auto a1 = c.AddGroup("a");
     c.AddGroup("b");
     auto a2 = c.AddGroup("a");
