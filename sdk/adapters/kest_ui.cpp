@@ -54,8 +54,9 @@ engine::GameObject* KestUI::MakePrefab(const std::string& path, bool dontDestroy
     engine::GameObject* go = nullptr;
     if (tpl) {
         go = engine::Instantiate(tpl.get());
+        go->SetActive(true);  // the component registers itself when it wakes; a view hides itself
     } else {
-        Log::e("KestUI: the template \"" + path + "\" is missing");
+        Log::w("KestUI: the template \"" + path + "\" is missing");
         go = engine::GameObject::Create(path);
     }
     if (dontDestroy) engine::DontDestroyOnLoad(go);

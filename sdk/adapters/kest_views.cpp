@@ -127,9 +127,9 @@ KestDialog& KestDialog::SetMiddleBtnText(const std::string& text) {
 
 KestDialog& KestDialog::SetCallback(std::function<void()> onClickleft, std::function<void()> onClickRight,
                                     std::function<void()> onClickMiddle) {
-    onClickLeft = std::move(onClickleft);
-    onClickRight = std::move(onClickRight);
-    onClickMiddle = std::move(onClickMiddle);
+    this->onClickLeft = std::move(onClickleft);
+    this->onClickRight = std::move(onClickRight);
+    this->onClickMiddle = std::move(onClickMiddle);
     return *this;
 }
 

@@ -158,7 +158,14 @@ TEST_F(KestViewsTest, TheDialogsButtonsFollowTheTextsGivenAndClicksClose) {
         .Show();
     Frames(1);
     EXPECT_TRUE(engine::ClickNode(kest_test::kDialogLeft));
-    EXPECT_EQ(ran, std::vector<std::string>{"left, closed"});
+    // Each button runs its own callback.
+    KestDialog::Instance().SetCallback(nullptr, [&] { ran.push_back("right"); }, [&] { ran.push_back("middle"); }).Show();
+    Frames(1);
+    EXPECT_TRUE(engine::ClickNode(kest_test::kDialogRight));
+    KestDialog::Instance().SetCallback(nullptr, nullptr, [&] { ran.push_back("middle"); }).Show();
+    Frames(1);
+    EXPECT_TRUE(engine::ClickNode(kest_test::kDialogMiddle));
+    EXPECT_EQ(ran, (std::vector<std::string>{"left, closed", "right", "middle"}));
 }
 
 TEST_F(KestViewsTest, TheConfirmDialogRunsItsCallbackThenGoes) {

@@ -121,12 +121,12 @@ TEST_F(KestCoreServicesTest, AnImplementationClassHasOneInstanceMadeOnFirstUse) 
 // IAssetsUpdate; "android" as the system tag. Once per run of the dispatcher's tables.
 TEST_F(KestCoreServicesTest, ThePreparationStartsTheSupportServicesAndKeepsTheUpdateHandler) {
     KestGlobal::systemTag = "pc";
-    ASSERT_EQ(engine::GameObject::Find("(kestsdk_timer)"), nullptr);
+    ASSERT_EQ(engine::GameObject::Find("KestUICanvas/kest_timmer"), nullptr);
     ASSERT_FALSE(KestLoom::Initialized());
     KestSDK::PreInit();
     EXPECT_EQ(KestGlobal::GetSysTemTag(), "android");
     EXPECT_EQ(KestGlobal::GetKestSDKVersion(), "1.0.5");
-    EXPECT_NE(engine::GameObject::Find("(kestsdk_timer)"), nullptr);
+    EXPECT_NE(engine::GameObject::Find("KestUICanvas/kest_timmer"), nullptr);
     EXPECT_TRUE(KestLoom::Initialized());
     EXPECT_NE(KestLocalizationManager::GetInstance(), nullptr);
     KestSDKImpl::Handlers& h = KestSDKImpl::GetInstance().GetHandlers();
