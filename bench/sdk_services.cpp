@@ -128,9 +128,10 @@ void BM_IdleFrameWithTheSdkServices(benchmark::State& state) {
     for (int i = 0; i < 3; ++i) engine::Engine::RunFrame(0.016f);
     const long before = g_allocs.load();
     for (auto _ : state) engine::Engine::RunFrame(0.016f);
+    const long allocs = g_allocs.load() - before;  // read before the counters below allocate
     state.counters["allocs_per_iter"] =
-        benchmark::Counter(static_cast<double>(g_allocs.load() - before) / static_cast<double>(state.iterations()));
-    if (g_allocs.load() != before) state.SkipWithError("an idle frame allocated");
+        benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(state.iterations()));
+    if (allocs != 0) state.SkipWithError("an idle frame allocated");
     engine::Engine::Reset();
 }
 BENCHMARK(BM_IdleFrameWithTheSdkServices)->Unit(benchmark::kMicrosecond);

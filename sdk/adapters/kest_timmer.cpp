@@ -31,8 +31,8 @@ TimmerLists& Lists() {
 
 KestTimmer::TimmerEntity::TimmerEntity(TimerCallback callback_, bool isLoop_, int times_, int delay_, int interval_,
                                        bool isReal_)
-    : isLoop(isLoop_), delay(delay_), interval(interval_), callback(std::move(callback_)), nextTime(0), isReal(isReal_),
-      times(times_) {
+    : nextTime(0), isReal(isReal_), isLoop(isLoop_), interval(interval_), times(times_), delay(delay_),
+      callback(std::move(callback_)) {
     if (!callback) throw core::ArgumentNullException("Value cannot be null. (Parameter '定时器回调不能为null')");
     if (times == 0) throw core::ArgumentException("循环次数不合法，当前传入的循环次数为：" + std::to_string(times));
     nextTime = Now() + static_cast<float>(delay) + (isLoop ? static_cast<float>(interval) : 0.0f);
@@ -93,20 +93,22 @@ void KestTimmer::Tick() {
     const float real = engine::Time::RealtimeSinceStartup();
     const unsigned epoch = l.epoch;
     for (std::size_t i = 0; i < n; ++i) {
-        TimmerEntity& e = *l.timmers[i];
-        const float now = e.isReal ? real : game;
-        if (!(now > e.nextTime)) continue;
-        Entity hold = l.timmers[i];  // the callback may append, which moves the list
+        TimmerEntity* e = l.timmers[i].get();
+        const float now = e->isReal ? real : game;
+        if (!(now > e->nextTime)) continue;
+        // The entry stays alive through its callback: during a tick `timmers` only grows (a
+        // callback's additions), and only the service's destruction empties it (the epoch).
         try {
-            hold->callback();
+            e->callback();
         } catch (const std::exception& ex) {
             Log::e(ex);
         } catch (...) {
             Log::e("KestTimmer: a timer callback failed");
         }
         if (l.epoch != epoch) return;  // the service was destroyed by the callback
-        hold->nextTime = now + static_cast<float>(hold->interval);
-        ReduceTime(hold);
+        e->nextTime = now + static_cast<float>(e->interval);
+        // ReduceTime, under the lock already held.
+        if (!e->isLoop || (e->times > 0 && e->times-- == 1)) l.deleteTimmers.push_back(l.timmers[i]);
     }
 }
 

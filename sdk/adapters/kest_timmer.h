@@ -54,14 +54,15 @@ public:
 
     private:
         friend class KestTimmer;
-        bool isLoop;
-        int delay;
-        int interval;
-        TimerCallback callback;
+        // What every tick reads comes first, on the entry's first cache line.
         float nextTime;
         bool isReal;
+        bool isLoop;
+        int interval;
         int times;
+        int delay;
         int leaving = 0;  // how many times the next tick's removals list it (under the lock)
+        TimerCallback callback;
     };
     using Entity = std::shared_ptr<TimmerEntity>;
 
