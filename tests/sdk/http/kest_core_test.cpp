@@ -127,7 +127,7 @@ TEST_F(KestCoreTest, AChannelIdThatIsNoIntegerRaisesTheFormatFailure) {
     for (const char* id : {"abc", "", "12x", "1.5"}) {
         SCOPED_TRACE(id);
         KestSpace::KestListenerHandler::Instance().Clear();
-        KestSpace::KestTips::Clear();
+        if (KestSpace::KestTips* t = KestSpace::KestTips::Existing()) t->DestroySelf();
         engine::Console::Clear();
         nlohmann::json j;
         j["params"]["channelId"] = id;
