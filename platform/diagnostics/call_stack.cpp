@@ -1,13 +1,20 @@
 #include "platform/diagnostics/call_stack.h"
 
+#include "platform/diagnostics/line_table.h"
+
 #include <cxxabi.h>
 #include <dlfcn.h>
 #include <dwarf.h>
 #include <elfutils/libdwfl.h>
+#include <link.h>
 #include <execinfo.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -41,11 +48,48 @@ public:
         return *info;
     }
 
+    // The frames of the return addresses (each one's inlined calls first), appended to `out`. Each
+    // address is resolved once per process, until a library is unloaded (another may then load
+    // at its addresses).
+    void Append(void* const* addresses, int count, std::vector<CallFrame>& out) {
+        std::lock_guard lock(mutex_);
+        if (const unsigned long unloads = LibraryUnloads(); unloads != unloads_) {
+            unloads_ = unloads;
+            resolved_.clear();
+            units_.clear();
+            sections_.clear();
+            if (dwfl_) Report();
+        }
+        if (resolved_.size() > kMaxCached) resolved_.clear();
+        for (int i = 0; i < count; ++i) {
+            auto it = resolved_.find(addresses[i]);
+            if (it == resolved_.end()) {
+                std::vector<CallFrame> frames;
+                Resolve(reinterpret_cast<uintptr_t>(addresses[i]), frames);
+                it = resolved_.emplace(addresses[i], std::move(frames)).first;
+            }
+            out.insert(out.end(), it->second.begin(), it->second.end());
+        }
+    }
+
+private:
+    // How many libraries the process has unloaded so far (the dynamic loader's count).
+    static unsigned long LibraryUnloads() {
+        unsigned long subs = 0;
+        dl_iterate_phdr(
+            [](dl_phdr_info* info, size_t size, void* data) {
+                if (size >= offsetof(dl_phdr_info, dlpi_subs) + sizeof(info->dlpi_subs))
+                    *static_cast<unsigned long*>(data) = info->dlpi_subs;
+                return 1;  // the count is the same in every entry: the first one is enough
+            },
+            &subs);
+        return subs;
+    }
+
     // The frames of one return address (inlined calls first), appended to `out`.
     void Resolve(uintptr_t returnAddress, std::vector<CallFrame>& out) {
         // The return address lies after the call: look up the call instruction itself.
         const Dwarf_Addr pc = returnAddress - 1;
-        std::lock_guard lock(mutex_);
         Dwfl_Module* module = dwfl_ ? dwfl_addrmodule(dwfl_, pc) : nullptr;
         if (!module && dwfl_) {  // a library loaded since the last report
             Report();
@@ -68,10 +112,10 @@ public:
         }
     }
 
-private:
     DebugInfo() {
         callbacks_.find_elf = dwfl_linux_proc_find_elf;
         callbacks_.find_debuginfo = dwfl_standard_find_debuginfo;
+        unloads_ = LibraryUnloads();
         dwfl_ = dwfl_begin(&callbacks_);
         if (dwfl_) Report();
     }
@@ -91,14 +135,122 @@ private:
         return frame;
     }
 
+    // One function's code: [low, high) in the module's debug addresses. `reach` is the highest end
+    // of this and every earlier entry, so a search backwards can stop once nothing more can hold pc.
+    struct CodeRange {
+        Dwarf_Addr low, high, reach;
+        Dwarf_Die function;
+    };
+
+    // The functions with code of one compile unit, by low address, found once (a unity unit holds
+    // a dozen source files and every header they read: searching it again for each address is what
+    // made traces slow).
+    struct UnitIndex {
+        std::vector<CodeRange> functions;  // by low address
+        LineTable lines;
+        bool haveLines = false;  // false: the table is left to libdw
+    };
+
+    static bool HasCodeAddress(Dwarf_Die* die) {
+        return dwarf_hasattr(die, DW_AT_low_pc) || dwarf_hasattr(die, DW_AT_ranges);
+    }
+
+    static bool NamesFunctions(int tag) {
+        return tag == DW_TAG_namespace || tag == DW_TAG_class_type || tag == DW_TAG_structure_type ||
+               tag == DW_TAG_union_type;
+    }
+
+    // Functions with code sit at the unit's top, in namespaces and in other functions (those of
+    // local types and lambdas); a type holds only declarations, and is stepped over whole.
+    static void Collect(Dwarf_Die* parent, UnitIndex& unit) {
+        Dwarf_Die child;
+        if (dwarf_child(parent, &child) != 0) return;
+        do {
+            const int tag = dwarf_tag(&child);
+            if (tag == DW_TAG_subprogram && HasCodeAddress(&child)) {
+                Dwarf_Addr base = 0, low = 0, high = 0;
+                ptrdiff_t offset = 0;
+                while ((offset = dwarf_ranges(&child, offset, &base, &low, &high)) > 0)
+                    if (high > low) unit.functions.push_back({low, high, 0, child});
+            }
+            if (tag == DW_TAG_namespace &&
+                dwarf_haschildren(&child))
+                Collect(&child, unit);
+        } while (dwarf_siblingof(&child, &child) == 0);
+    }
+
+    UnitIndex& IndexOf(Dwfl_Module* module, Dwarf_Die* cu) {
+        auto [it, added] = units_.try_emplace(cu->addr);
+        if (added) {
+            UnitIndex& unit = it->second;
+            Collect(cu, unit);
+            std::sort(unit.functions.begin(), unit.functions.end(), [](const CodeRange& a, const CodeRange& b) {
+                return a.low != b.low ? a.low < b.low : a.high > b.high;
+            });
+            Dwarf_Addr reach = 0;
+            for (CodeRange& r : unit.functions) r.reach = reach = std::max(reach, r.high);
+            Dwarf_Attribute attr;
+            Dwarf_Word offset = 0;
+            if (dwarf_formudata(dwarf_attr(cu, DW_AT_stmt_list, &attr), &offset) == 0) {
+                const char* compDir = dwarf_formstring(dwarf_attr(cu, DW_AT_comp_dir, &attr));
+                unit.haveLines = unit.lines.Read(SectionsOf(module), offset, compDir ? compDir : "");
+            }
+        }
+        return it->second;
+    }
+
+    // The line-table sections of a module's debug information (empty when it has none).
+    const LineSections& SectionsOf(Dwfl_Module* module) {
+        auto [it, added] = sections_.try_emplace(module);
+        if (added) {
+            Dwarf_Addr bias = 0;
+            Dwarf* dwarf = dwfl_module_getdwarf(module, &bias);
+            if (Elf* elf = dwarf ? dwarf_getelf(dwarf) : nullptr) it->second = ReadLineSections(elf);
+        }
+        return it->second;
+    }
+
+    // The names of the namespaces and types around the entry `target` of `cu`, outermost first
+    // ("ns::Type"). Entries are stored in tree order, so each level steps over whole subtrees to
+    // the one child that holds the target.
+    static std::string ScopeOf(Dwarf_Die* cu, const void* target) {
+        std::string scope;
+        Dwarf_Die at = *cu, child;
+        while (at.addr != target && dwarf_child(&at, &child) == 0) {
+            bool inside = false;
+            for (;;) {
+                if (child.addr == target) return scope;
+                Dwarf_Die next;
+                const bool more = dwarf_siblingof(&child, &next) == 0;
+                if (child.addr < target && (!more || target < next.addr)) {
+                    inside = true;
+                    break;
+                }
+                if (!more) break;
+                child = next;
+            }
+            if (!inside) break;
+            if (NamesFunctions(dwarf_tag(&child))) {
+                if (const char* part = dwarf_diename(&child)) scope = scope.empty() ? part : scope + "::" + part;
+            }
+            at = child;
+        }
+        return scope;
+    }
+
     // A function's name from its debug entry: the mangled linkage name (of the declaration it
     // completes or the function it is an inlined copy of); for functions that have none (those of
     // types in anonymous namespaces), its plain name qualified by the types and namespaces that
     // hold its declaration.
-    static void NameOf(Dwarf_Die* die, CallFrame& frame) {
+    static const char* LinkageName(Dwarf_Die* die) {
         Dwarf_Attribute attr;
         const char* name = dwarf_formstring(dwarf_attr_integrate(die, DW_AT_linkage_name, &attr));
-        if (!name) name = dwarf_formstring(dwarf_attr_integrate(die, DW_AT_MIPS_linkage_name, &attr));
+        return name ? name : dwarf_formstring(dwarf_attr_integrate(die, DW_AT_MIPS_linkage_name, &attr));
+    }
+
+    static void NameOf(Dwarf_Die* die, CallFrame& frame) {
+        Dwarf_Attribute attr;
+        const char* name = LinkageName(die);
         if (name) {
             SplitFunctionName(Demangle(name), frame);
             return;
@@ -115,81 +267,104 @@ private:
                 break;
             }
         }
-        Dwarf_Die* scopes = nullptr;
-        const int n = dwarf_getscopes_die(&decl, &scopes);
-        std::string scope;
-        for (int i = 1; i < n; ++i) {
-            const int tag = dwarf_tag(&scopes[i]);
-            if (tag != DW_TAG_namespace && tag != DW_TAG_class_type && tag != DW_TAG_structure_type &&
-                tag != DW_TAG_union_type)
-                continue;
-            const char* part = dwarf_diename(&scopes[i]);
-            if (part) scope = scope.empty() ? std::string(part) : std::string(part) + "::" + scope;
+        // The declaration lies in the unit of the code, or (rarely) in another one.
+        Dwarf_Die unit;
+        frame.declaringClass = dwarf_diecu(&decl, &unit, nullptr, nullptr) ? ScopeOf(&unit, decl.addr) : std::string();
+    }
+
+    // The innermost function whose code holds `addr` (the smallest range, when functions nest).
+    static const Dwarf_Die* FunctionAt(const UnitIndex& unit, Dwarf_Addr addr) {
+        const std::vector<CodeRange>& ranges = unit.functions;
+        auto it = std::upper_bound(ranges.begin(), ranges.end(), addr,
+                                   [](Dwarf_Addr a, const CodeRange& r) { return a < r.low; });
+        const CodeRange* best = nullptr;
+        while (it != ranges.begin()) {
+            --it;
+            if (it->reach <= addr) break;
+            if (addr < it->high && (!best || it->high - it->low < best->high - best->low)) best = &*it;
         }
-        std::free(scopes);
-        frame.declaringClass = scope;
+        return best ? &best->function : nullptr;
+    }
+
+    // The inlined calls around `addr` inside `scope`, outermost first; false when none holds it.
+    static bool InlinedChain(Dwarf_Die* scope, Dwarf_Addr addr, std::vector<Dwarf_Die>& chain) {
+        Dwarf_Die child;
+        if (dwarf_child(scope, &child) != 0) return false;
+        do {
+            const int tag = dwarf_tag(&child);
+            if (tag != DW_TAG_inlined_subroutine && tag != DW_TAG_lexical_block && tag != DW_TAG_try_block &&
+                tag != DW_TAG_catch_block)
+                continue;
+            if (dwarf_haspc(&child, addr) > 0) {
+                if (tag == DW_TAG_inlined_subroutine) chain.push_back(child);
+                InlinedChain(&child, addr, chain);
+                return true;
+            }
+            // A block without addresses of its own may still hold calls that have them.
+            if (!HasCodeAddress(&child) && dwarf_haschildren(&child)) {
+                const size_t depth = chain.size();
+                if (InlinedChain(&child, addr, chain)) return true;
+                chain.resize(depth);
+            }
+        } while (dwarf_siblingof(&child, &child) == 0);
+        return false;
     }
 
     // The chain of inlined calls at `pc`: the innermost function at the line-table position, then
     // each enclosing function at the place where it made the inlined call, out to the function
     // that holds the code (named by its symbol, the most exact name there is).
-    static void Inlined(Dwfl_Module* module, Dwarf_Die* cu, Dwarf_Addr pc, Dwarf_Addr bias, std::vector<CallFrame>& out) {
+    void Inlined(Dwfl_Module* module, Dwarf_Die* cu, Dwarf_Addr pc, Dwarf_Addr bias, std::vector<CallFrame>& out) {
+        const UnitIndex& unit = IndexOf(module, cu);
         std::string file;
         int line = 0;
-        if (Dwfl_Line* l = dwfl_module_getsrc(module, pc)) {
+        if (unit.haveLines) {
+            if (const auto place = unit.lines.Find(pc - bias)) {
+                if (const std::string* name = unit.lines.FileName(place->file)) {
+                    file = *name;
+                    line = place->line;
+                }
+            }
+        } else if (Dwfl_Line* l = dwfl_module_getsrc(module, pc)) {
             int lineNo = 0;
             if (const char* src = dwfl_lineinfo(l, nullptr, &lineNo, nullptr, nullptr, nullptr)) {
                 file = src;
                 line = lineNo;
             }
         }
-        const char* symbol = dwfl_module_addrname(module, pc);
+        const Dwarf_Die* function = FunctionAt(unit, pc - bias);
+        // The function that holds the code, named by its symbol: the linkage name of its entry
+        // where it has one (the module's symbol table is sorted on first use, slow in a large
+        // module), else the symbol table's name (a C function's entry may name the function an
+        // exported alias stands for).
+        CallFrame holderName;
+        Dwarf_Die die;
+        if (function) die = *function;
+        if (const char* linkage = function ? LinkageName(&die) : nullptr) {
+            SplitFunctionName(Demangle(linkage), holderName);
+        } else if (const char* symbol = dwfl_module_addrname(module, pc)) {
+            SplitFunctionName(Demangle(symbol), holderName);
+        } else if (function) {
+            NameOf(&die, holderName);
+        }
         auto outermost = [&] {
-            CallFrame frame;
-            if (symbol) SplitFunctionName(Demangle(symbol), frame);
+            CallFrame frame = holderName;
             frame.file = file;
             frame.line = line;
             out.push_back(std::move(frame));
         };
-        // The innermost function entry around pc.
-        Dwarf_Die* scopes = nullptr;
-        const int n = dwarf_getscopes(cu, pc - bias, &scopes);
-        Dwarf_Die innermost;
-        bool inlined = false, found = false;
-        for (int i = 0; i < n && !found; ++i) {
-            const int tag = dwarf_tag(&scopes[i]);
-            if (tag == DW_TAG_inlined_subroutine || tag == DW_TAG_subprogram) {
-                innermost = scopes[i];
-                inlined = tag == DW_TAG_inlined_subroutine;
-                found = true;
-            }
-        }
-        std::free(scopes);
-        if (!found) {
-            if (line > 0 || symbol) outermost();
+        if (!function) {
+            if (line > 0 || !holderName.method.empty()) outermost();
             return;
         }
-        if (!inlined) {
-            outermost();
-            return;
-        }
-        // The scopes that hold the inlined copy, where it was inlined (not where it was declared).
-        Dwarf_Die* chain = nullptr;
-        const int m = dwarf_getscopes_die(&innermost, &chain);
+        Dwarf_Die holder = *function;
+        std::vector<Dwarf_Die> chain;
+        InlinedChain(&holder, pc - bias, chain);
         Dwarf_Files* files = nullptr;
         size_t fileCount = 0;
-        const bool haveFiles = dwarf_getsrcfiles(cu, &files, &fileCount) == 0;
-        bool closed = false;
-        for (int i = 0; i < m; ++i) {
-            const int tag = dwarf_tag(&chain[i]);
-            if (tag == DW_TAG_subprogram) {
-                outermost();
-                closed = true;
-                break;
-            }
-            if (tag != DW_TAG_inlined_subroutine) continue;
+        const bool haveFiles = !chain.empty() && !unit.haveLines && dwarf_getsrcfiles(cu, &files, &fileCount) == 0;
+        for (auto call = chain.rbegin(); call != chain.rend(); ++call) {
             CallFrame frame;
-            NameOf(&chain[i], frame);
+            NameOf(&*call, frame);
             frame.file = file;
             frame.line = line;
             out.push_back(std::move(frame));
@@ -198,20 +373,27 @@ private:
             Dwarf_Word callFile = 0, callLine = 0;
             file.clear();
             line = 0;
-            if (dwarf_formudata(dwarf_attr(&chain[i], DW_AT_call_file, &attr), &callFile) == 0 && haveFiles &&
-                callFile < fileCount) {
-                if (const char* src = dwarf_filesrc(files, callFile, nullptr, nullptr)) file = src;
+            if (dwarf_formudata(dwarf_attr(&*call, DW_AT_call_file, &attr), &callFile) == 0) {
+                if (unit.haveLines) {
+                    if (const std::string* name = unit.lines.FileName(callFile)) file = *name;
+                } else if (haveFiles && callFile < fileCount) {
+                    if (const char* src = dwarf_filesrc(files, callFile, nullptr, nullptr)) file = src;
+                }
             }
-            if (dwarf_formudata(dwarf_attr(&chain[i], DW_AT_call_line, &attr), &callLine) == 0)
+            if (dwarf_formudata(dwarf_attr(&*call, DW_AT_call_line, &attr), &callLine) == 0)
                 line = static_cast<int>(callLine);
         }
-        std::free(chain);
-        if (!closed) outermost();
+        outermost();
     }
 
     std::mutex mutex_;
     Dwfl_Callbacks callbacks_{};
     Dwfl* dwfl_ = nullptr;
+    // The compile units looked at so far, by the unit's entry.
+    std::unordered_map<const void*, UnitIndex> units_;
+    std::unordered_map<const Dwfl_Module*, LineSections> sections_;
+    std::unordered_map<const void*, std::vector<CallFrame>> resolved_;
+    unsigned long unloads_ = 0;
 };
 
 }  // namespace
@@ -273,22 +455,13 @@ void SplitFunctionName(const std::string& demangled, CallFrame& frame) {
 }
 
 std::vector<CallFrame> CaptureCallStack() {
+    if (std::getenv("QN_NO_TRACE_TMP")) return {};
     void* addresses[kMaxFrames];
     const int count = backtrace(addresses, kMaxFrames);
-    // Each thread remembers the addresses it resolved: a call site costs the look-up once.
-    thread_local std::unordered_map<const void*, std::vector<CallFrame>> resolved;
-    if (resolved.size() > kMaxCached) resolved.clear();
     std::vector<CallFrame> frames;
     frames.reserve(static_cast<size_t>(count) + 8);
-    for (int i = 1; i < count; ++i) {  // address 0 lies in CaptureCallStack itself
-        auto it = resolved.find(addresses[i]);
-        if (it == resolved.end()) {
-            std::vector<CallFrame> one;
-            DebugInfo::Get().Resolve(reinterpret_cast<uintptr_t>(addresses[i]), one);
-            it = resolved.emplace(addresses[i], std::move(one)).first;
-        }
-        frames.insert(frames.end(), it->second.begin(), it->second.end());
-    }
+    // Address 0 lies in CaptureCallStack itself.
+    if (count > 1) DebugInfo::Get().Append(addresses + 1, count - 1, frames);
     // Where backtrace is interposed (sanitizer builds), this function's own frame comes back too.
     size_t own = 0;
     while (own < frames.size() && frames[own].declaringClass == "diag" && frames[own].method == "CaptureCallStack") ++own;

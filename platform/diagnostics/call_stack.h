@@ -16,7 +16,8 @@ struct CallFrame {
 };
 
 // The frames of the calling thread, innermost first, starting with the caller of CaptureCallStack.
-// Safe on any thread; each return address is looked up once per thread.
+// Safe on any thread; each return address is looked up once per process (again after a library
+// is unloaded).
 std::vector<CallFrame> CaptureCallStack();
 
 // Splits a demangled name "ns::Class::Method<T>(args) const" into "ns::Class" and "Method"; a
