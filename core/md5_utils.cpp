@@ -39,13 +39,29 @@ struct FileClose {
     throw core::InvalidOperationException("MD5 digest failed inside the crypto library");
 }
 
+// The digest's implementation, fetched from the crypto library once (a digest named by EVP_md5()
+// is looked up again on every use), and a context per thread, reset for each digest.
+const EVP_MD* Md5() {
+    static const EVP_MD* const md = []() -> const EVP_MD* {
+        const EVP_MD* fetched = EVP_MD_fetch(nullptr, "MD5", nullptr);
+        return fetched ? fetched : EVP_md5();
+    }();
+    return md;
+}
+
+EVP_MD_CTX* ThreadContext() {
+    thread_local std::unique_ptr<EVP_MD_CTX, CtxFree> ctx(EVP_MD_CTX_new());
+    return ctx.get();
+}
+
 }  // namespace
 
 std::string MD5Utils::GetMD5(std::span<const uint8_t> bytes) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_md5(), nullptr) != 1 ||
-        size != kDigestBytes) {
+    EVP_MD_CTX* ctx = ThreadContext();
+    if (!ctx || EVP_DigestInit_ex(ctx, Md5(), nullptr) != 1 || EVP_DigestUpdate(ctx, bytes.data(), bytes.size()) != 1 ||
+        EVP_DigestFinal_ex(ctx, digest, &size) != 1 || size != kDigestBytes) {
         ThrowDigestFailure();
     }
     return ToHex(digest);
@@ -67,7 +83,7 @@ std::string MD5Utils::GetFileMD5(const std::filesystem::path& path) {
         throw core::IOException("cannot open " + path.string() + ": " + std::strerror(errno));
     }
     std::unique_ptr<EVP_MD_CTX, CtxFree> ctx(EVP_MD_CTX_new());
-    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr) != 1) ThrowDigestFailure();
+    if (!ctx || EVP_DigestInit_ex(ctx.get(), Md5(), nullptr) != 1) ThrowDigestFailure();
 
     // Read to the end of the file rather than trusting its size or a single read.
     std::vector<unsigned char> buffer(64 * 1024);

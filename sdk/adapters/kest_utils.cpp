@@ -35,7 +35,7 @@ namespace KestSpace {
 namespace {
 
 // Inserts appKey before the UTF-16 unit at the timestamp's last digit.
-std::string InsertKey(const std::string& signText, const std::string& timestamp, const std::string& appKey) {
+std::string InsertKey(std::string signText, const std::string& timestamp, const std::string& appKey) {
     if (timestamp.empty() || timestamp.back() < '0' || timestamp.back() > '9')
         throw core::ArgumentOutOfRangeException("the time stamp does not end in a decimal digit");
     const int d = timestamp.back() - '0';
@@ -44,10 +44,8 @@ std::string InsertKey(const std::string& signText, const std::string& timestamp,
     while (ascii < signText.size() && ascii < static_cast<std::size_t>(d) && static_cast<unsigned char>(signText[ascii]) < 0x80)
         ++ascii;
     if (ascii == static_cast<std::size_t>(d)) {
-        std::string out;
-        out.reserve(signText.size() + appKey.size());
-        out.append(signText, 0, ascii).append(appKey).append(signText, ascii, std::string::npos);
-        return out;
+        signText.insert(ascii, appKey);
+        return signText;
     }
     if (ascii == signText.size())
         throw core::ArgumentOutOfRangeException("the sign text is shorter than the time stamp's last digit");
@@ -136,13 +134,17 @@ std::string KestUtils::UrlUnescape(std::string_view text) {
     return out;
 }
 
-void KestUtils::DictionaryOrder(std::vector<std::pair<std::string, std::string>>& entries) {
+namespace {
+
+// A stable sort of (name, value) entries by the signatures' order of names: an insertion sort for a
+// request's few parameters (no buffer), a stable sort beyond.
+template <typename Entries>
+void SortByName(Entries& entries) {
     auto less = [](const auto& x, const auto& y) { return NameLess(x.first, y.first); };
     if (entries.size() > 32) {
         std::stable_sort(entries.begin(), entries.end(), less);
         return;
     }
-    // A request's few parameters: a stable insertion sort, which needs no buffer.
     for (std::size_t i = 1; i < entries.size(); ++i) {
         if (!less(entries[i], entries[i - 1])) continue;
         auto moving = std::move(entries[i]);
@@ -154,6 +156,10 @@ void KestUtils::DictionaryOrder(std::vector<std::pair<std::string, std::string>>
         entries[j] = std::move(moving);
     }
 }
+
+}  // namespace
+
+void KestUtils::DictionaryOrder(std::vector<std::pair<std::string, std::string>>& entries) { SortByName(entries); }
 
 KestUtils::Dict KestUtils::DictionaryOrder(const Dict& dic) {
     Dict out = Dict::object();
@@ -169,8 +175,9 @@ KestUtils::Dict KestUtils::DictionaryOrder(const Dict& dic) {
 namespace {
 
 // The sign text of "k_sign": the non-empty values of the ordered entries joined with "&".
-std::string JoinValues(const std::vector<std::pair<std::string, std::string>>& ordered) {
-    std::size_t size = 0;
+template <typename Entries>
+std::string JoinValues(const Entries& ordered, std::size_t extra = 0) {
+    std::size_t size = extra;
     for (const auto& e : ordered) size += e.second.size() + 1;
     std::string text;
     text.reserve(size);
@@ -190,8 +197,18 @@ std::string KestUtils::AddSignToGet(const std::string& url, const std::string& t
         engine::Console::Log("No query string found in URL.");
         return url;
     }
-    std::vector<std::pair<std::string, std::string>> pairs;
+    // Names and values are views into the query; those with escapes are unescaped into one buffer
+    // that holds them all (an unescaped text is never longer than its escaped form).
     const std::string_view query = std::string_view(url).substr(q + 1);
+    std::string unescaped;
+    if (query.find('%') != std::string_view::npos) unescaped.reserve(query.size());
+    auto plain = [&unescaped](std::string_view text) -> std::string_view {
+        if (text.find('%') == std::string_view::npos) return text;
+        const std::size_t at = unescaped.size();
+        unescaped += UrlUnescape(text);
+        return std::string_view(unescaped).substr(at);
+    };
+    std::vector<std::pair<std::string_view, std::string_view>> pairs;
     pairs.reserve(static_cast<std::size_t>(std::count(query.begin(), query.end(), '&')) + 1);
     std::size_t start = 0;
     for (;;) {
@@ -201,22 +218,21 @@ std::string KestUtils::AddSignToGet(const std::string& url, const std::string& t
         if (eq == std::string_view::npos || piece.find('=', eq + 1) != std::string_view::npos) {
             engine::Console::LogWarning("Invalid URL parameter pair: " + std::string(piece));
         } else {
-            pairs.emplace_back(UrlUnescape(piece.substr(0, eq)), UrlUnescape(piece.substr(eq + 1)));
+            pairs.emplace_back(plain(piece.substr(0, eq)), plain(piece.substr(eq + 1)));
         }
         if (amp == std::string_view::npos) break;
         start = amp + 1;
     }
-    DictionaryOrder(pairs);
+    SortByName(pairs);
     // A later entry of a name replaces the earlier one: of each run of one name (kept in query
     // order by the stable sort) the last stays.
     std::size_t kept = 0;
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         if (i + 1 < pairs.size() && pairs[i + 1].first == pairs[i].first) continue;
-        if (kept != i) pairs[kept] = std::move(pairs[i]);
-        ++kept;
+        pairs[kept++] = pairs[i];
     }
     pairs.resize(kept);
-    std::string sign = MD5(InsertKey(JoinValues(pairs), timestamp, appKey));
+    std::string sign = MD5(InsertKey(JoinValues(pairs, appKey.size()), timestamp, appKey));
     std::string out;
     out.reserve(url.size() + 8 + sign.size());
     out += url;
@@ -230,7 +246,7 @@ KestUtils::Dict& KestUtils::AddSignToPost(Dict& params, const std::string& times
     ordered.reserve(params.size());
     for (auto it = params.begin(); it != params.end(); ++it) ordered.emplace_back(it.key(), TextOf(it.value()));
     DictionaryOrder(ordered);
-    const std::string sign = MD5(InsertKey(JoinValues(ordered), timestamp, appKey));
+    const std::string sign = MD5(InsertKey(JoinValues(ordered, appKey.size()), timestamp, appKey));
     if (params.contains("k_sign"))
         engine::Console::LogError("The 'k_sign' field already exists in the parameters; the old value will be discarded.");
     params["k_sign"] = sign;

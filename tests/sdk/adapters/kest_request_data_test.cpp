@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/failures.h"
+#include "core/utf16.h"
 #include "platform/engine/console.h"
 #include "platform/engine/engine.h"
 #include "sdk/adapters/kest_name_order.h"
@@ -156,3 +157,83 @@ TEST_F(KestRequestDataTest, PayAndRolePayloadsKeepTheirMemberOrder) {
 }
 
 }  // namespace
+
+namespace reference {
+
+// The GET signing as it was written first (every name and value copied and unescaped, the key
+// inserted through UTF-16): the differential test's reference.
+std::string InsertKey(const std::string& signText, const std::string& timestamp, const std::string& appKey) {
+    const int d = timestamp.back() - '0';
+    const std::u16string units = core::ToUtf16(signText);
+    if (static_cast<int>(units.size()) < d)
+        throw core::ArgumentOutOfRangeException("the sign text is shorter than the time stamp's last digit");
+    return core::ToUtf8(std::u16string_view(units).substr(0, static_cast<std::size_t>(d))) + appKey +
+           core::ToUtf8(std::u16string_view(units).substr(static_cast<std::size_t>(d)));
+}
+
+std::string SignGet(const std::string& url, const std::string& timestamp, const std::string& appKey) {
+    const std::size_t q = url.find('?');
+    if (q == std::string::npos) return url;
+    std::vector<std::pair<std::string, std::string>> pairs;
+    const std::string query = url.substr(q + 1);
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t amp = query.find('&', start);
+        const std::string piece = query.substr(start, amp == std::string::npos ? std::string::npos : amp - start);
+        const std::size_t eq = piece.find('=');
+        if (eq != std::string::npos && piece.find('=', eq + 1) == std::string::npos)
+            pairs.emplace_back(KestUtils::UrlUnescape(piece.substr(0, eq)), KestUtils::UrlUnescape(piece.substr(eq + 1)));
+        if (amp == std::string::npos) break;
+        start = amp + 1;
+    }
+    KestUtils::DictionaryOrder(pairs);
+    std::vector<std::pair<std::string, std::string>> last;
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+        if (i + 1 == pairs.size() || pairs[i + 1].first != pairs[i].first) last.push_back(pairs[i]);
+    std::string text;
+    for (const auto& [name, value] : last) {
+        if (value.empty()) continue;
+        if (!text.empty()) text += '&';
+        text += value;
+    }
+    return url + "&k_sign=" + KestUtils::MD5(InsertKey(text, timestamp, appKey));
+}
+
+}  // namespace reference
+
+// Random queries (escapes, repeated and mixed-case names, empty values, broken pairs, text beyond
+// ASCII, every last digit of the time stamp) sign to the URL the first implementation made, or
+// fail as it did.
+TEST_F(KestRequestDataTest, GetSigningMatchesTheFirstImplementationOnRandomQueries) {
+    std::mt19937 random(20270101);
+    const std::vector<std::string> names = {"p", "a_b", "Zeta", "alpha", "aB", "ab", "x1", "%61b", "n%20m", "é", "k"};
+    const std::vector<std::string> values = {"", "v", "value7", "a%26b", "%E4%B8%AD", "中文", "%zz", "x+y", "%"};
+    int signedUrls = 0, failures = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::string url = "https://center.test/api?";
+        const int count = static_cast<int>(random() % 12);
+        for (int i = 0; i < count; ++i) {
+            if (i) url += '&';
+            const unsigned shape = random() % 20;
+            if (shape == 0) url += "broken";
+            else if (shape == 1) url += "a=b=c";
+            else url += names[random() % names.size()] + "=" + values[random() % values.size()];
+        }
+        const std::string timestamp = "176713920" + std::to_string(random() % 10);
+        std::string expected, got;
+        try {
+            expected = reference::SignGet(url, timestamp, "K3y");
+        } catch (const core::ArgumentOutOfRangeException&) {
+            expected = "(too short)";
+        }
+        try {
+            got = KestUtils::AddSignToGet(url, timestamp, "K3y");
+        } catch (const core::ArgumentOutOfRangeException&) {
+            got = "(too short)";
+        }
+        ASSERT_EQ(got, expected) << url << " at " << timestamp;
+        (expected == "(too short)" ? failures : signedUrls)++;
+    }
+    EXPECT_GT(signedUrls, 1000);
+    EXPECT_GT(failures, 10);
+}
