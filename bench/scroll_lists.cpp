@@ -1,11 +1,12 @@
 // Recycling lists over 100,000 entries of mixed heights: one scroll step (target under 50 µs,
-// no allocation once scrolling is steady), ChangeItemSize (target under 10 µs), and a fling
-// across the whole list at 60 frames per second, reported as the frame time.
-#include <benchmark/benchmark.h>
+// no allocation once scrolling is steady), ChangeItemSize (target under 10 µs), a fling across the
+// whole list at 60 frames per second, reported as the frame time, and ScrollToIndex from one end
+// to the other against a jump of one screen (a jump of any distance costs at most twice as much).
 
 #include <random>
 
 #include "bench/alloc_count.h"
+#include "bench/pair_ratio.h"
 #include "platform/engine/console.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
@@ -25,8 +26,9 @@ struct Scene {
     ScrollLoopVertical* list = nullptr;
     RectTransform* content = nullptr;
     ScrollRect* scroll = nullptr;
-    long fills = 0;
 };
+
+long g_fills = 0;  // fill callbacks heard
 
 RectTransform* Rect(GameObject* go, Transform* parent) {
     if (parent) go->GetTransform()->SetParent(parent, false);
@@ -71,9 +73,7 @@ Scene Build() {
     s.list->itemObj = item;
     root->SetActive(true);
     Engine::RunFrame(1.0f / 60);
-    static long* fills = nullptr;
-    fills = &s.fills;
-    s.list->InitItemData(kEntries, ScrollLoopVertical::ItemCall([](int, GameObject*) { ++*fills; }), 0, 0);
+    s.list->InitItemData(kEntries, ScrollLoopVertical::ItemCall([](int, GameObject*) { ++g_fills; }), 0, 0);
     std::mt19937 rng(7);
     std::uniform_int_distribution<int> height(60, 180);
     for (int i = 0; i < kEntries; ++i) s.list->ChangeItemSize(i, static_cast<float>(height(rng)));
@@ -143,6 +143,26 @@ void BM_Fling60fps(benchmark::State& state) {
 }
 BENCHMARK(BM_Fling60fps)->Unit(benchmark::kMicrosecond);
 
+// Jumps between two entries `apart` entries from each other, back and forth; fills per jump shown.
+void Jumps(benchmark::State& state, int from, int to) {
+    Scene s = Build();
+    s.list->ScrollToIndex(from, 0);
+    const long before = g_fills;
+    long jumps = 0;
+    for (auto _ : state) {
+        s.list->ScrollToIndex(jumps % 2 == 0 ? to : from, 0);
+        ++jumps;
+    }
+    state.counters["fills_per_jump"] = jumps ? static_cast<double>(g_fills - before) / jumps : 0;
+}
+
+void BM_JumpOneScreen100k(benchmark::State& state) { Jumps(state, 50000, 50012); }
+BENCHMARK(BM_JumpOneScreen100k)->Unit(benchmark::kMicrosecond);
+
+void BM_JumpEndToEnd100k(benchmark::State& state) { Jumps(state, 0, kEntries - 1); }
+BENCHMARK(BM_JumpEndToEnd100k)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+QN_PAIR("ScrollToIndex end to end of 100,000 vs a jump of one screen", "BM_JumpOneScreen100k", "BM_JumpEndToEnd100k", 0.5);
+QN_PAIR_MAIN()

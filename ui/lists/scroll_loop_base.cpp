@@ -170,6 +170,7 @@ void ScrollLoopBase::UpdateItemPos() {
     const float pitch = At(spacingPos, axis_);
     checkTimes = pitch > 0 ? rawCount * static_cast<int>(std::ceil(std::fabs(deltaPos) / pitch)) : rawCount;
     const float forward = static_cast<float>(sign_) * deltaPos;
+    if (!walkLineByLine) SkipHiddenPasses(forward);
     while (checkTimes > 0) {
         --checkTimes;
         if (forward > 0 && showRange[1] < dataCount) {
@@ -181,6 +182,76 @@ void ScrollLoopBase::UpdateItemPos() {
         }
     }
     curContentPos = pos;
+}
+
+// A long move runs many passes in which one line leaves the window at one end and one comes in at
+// the other ("steady" passes). The conditions of a pass depend only on the data indices at the
+// window's ends (every item sits where its index puts it, and the content does not move during the
+// passes), and along the list they hold up to a bound that a binary search over the line offsets
+// finds. An entry brought in by a steady pass more than one window before the last steady pass
+// leaves again before the move ends, so those passes are done at once: the window's ends move, and
+// the items rotate as the passes would have moved them (forward: shown then free items, first in
+// first out, as one cycle; backward: the shown items reversed, then the free ones); only the
+// remaining passes run one by one and fill what ends up shown, in the order the walk fills it.
+void ScrollLoopBase::SkipHiddenPasses(float forward) {
+    const int w = showRange[1] - showRange[0];
+    if (w < 2 || checkTimes <= w || static_cast<int>(activeItemList.size()) != w || !LinesRise()) return;
+    const float content = ContentPos();
+    auto window = [&](int index) { return content + At(PositionOf(index), axis_); };
+    for (int p = 0; p < w; ++p) {
+        const GameObject* item = activeItemList[static_cast<std::size_t>(p)].Get();
+        if (!item || WindowPos(item) != window(showRange[0] + p)) return;  // moved by hand: walk
+    }
+    for (const auto& ref : deactiveItemList)
+        if (!ref.Get()) return;  // a destroyed free item changes which item comes next: walk
+    // sign_ × window position falls along the list.
+    auto signedPos = [&](int index) { return static_cast<float>(sign_) * window(index); };
+    // The first index in [from, to) at which `holds` fails (it holds below some bound).
+    auto boundary = [](int from, int to, auto holds) {
+        while (from < to) {
+            const int mid = from + (to - from) / 2;
+            if (holds(mid)) from = mid + 1;
+            else to = mid;
+        }
+        return from;
+    };
+    const int s0 = showRange[0], s1 = showRange[1];
+    int steady = 0;
+    if (forward > 0) {
+        if (s1 >= dataCount) return;
+        const float hide = static_cast<float>(sign_) * hideTopPos, show = static_cast<float>(sign_) * showDownPos;
+        const int topRun = boundary(s0, dataCount, [&](int i) { return signedPos(i) > hide; }) - s0;
+        const int downRun = boundary(s1 - 1, dataCount, [&](int i) { return signedPos(i) > show; }) - (s1 - 1);
+        steady = std::min({checkTimes, topRun, downRun, dataCount - s1});
+    } else if (forward < 0) {
+        if (s0 <= 0) return;
+        const float hide = static_cast<float>(sign_) * hideDownPos, show = static_cast<float>(sign_) * showTopPos;
+        // from the index at which each condition starts to hold down to the window's ends
+        const int downFrom = boundary(0, s1, [&](int i) { return !(signedPos(i) < hide); });
+        const int topFrom = boundary(0, s0 + 1, [&](int i) { return !(signedPos(i) < show); });
+        steady = std::min({checkTimes, s0, std::max(0, s1 - downFrom), std::max(0, s0 - topFrom + 1)});
+    }
+    const int skip = steady - w;
+    if (skip <= 0) return;
+    std::vector<engine::Ref<GameObject>> cycle;
+    cycle.reserve(activeItemList.size() + deactiveItemList.size());
+    if (forward > 0) cycle.insert(cycle.end(), activeItemList.begin(), activeItemList.end());
+    else cycle.insert(cycle.end(), activeItemList.rbegin(), activeItemList.rend());
+    cycle.insert(cycle.end(), deactiveItemList.begin(), deactiveItemList.end());
+    std::rotate(cycle.begin(), cycle.begin() + static_cast<std::ptrdiff_t>(skip % cycle.size()), cycle.end());
+    activeItemList.assign(cycle.begin(), cycle.begin() + w);
+    if (forward < 0) std::reverse(activeItemList.begin(), activeItemList.end());
+    deactiveItemList.assign(cycle.begin() + w, cycle.end());
+    const int by = forward > 0 ? skip : -skip;
+    showRange[0] += by;
+    showRange[1] += by;
+    checkTimes -= skip;
+    for (int p = 0; p < w; ++p) {
+        GameObject* item = activeItemList[static_cast<std::size_t>(p)].Get();
+        item->SetActive(true);
+        Place(item, showRange[0] + p);
+    }
+    for (auto& ref : deactiveItemList) ref.Get()->SetActive(false);
 }
 
 void ScrollLoopBase::MoveShownToFree() {

@@ -49,6 +49,10 @@ public:
     ItemCall onItemCall;
     bool isUpdateCount = false;
     bool initScrollRect = false;
+    // Walks every line of a long move one at a time, filling each entry on the way, as a move of
+    // one screen does; off by default (a far move then skips the entries it would hide again). For
+    // tests that compare the two.
+    bool walkLineByLine = false;
 
     void UpdateItemSingle(int index);
     void UpdateAllItem();  // refills every shown item, last to first
@@ -65,6 +69,8 @@ protected:
     // ---- what a list supplies ----
     // Offset of line `line` from the first along the axis, spacing included.
     virtual double LineOffset(int line) const = 0;
+    // Whether LineOffset never falls from a line to the next (no negative sizes beyond the spacing).
+    virtual bool LinesRise() const { return false; }
 
     // ---- shared steps ----
     engine::RectTransform* Content() const;
@@ -86,6 +92,9 @@ protected:
     void CheckDownPop();
     void CheckTopPush();
     void UpdateItemPos();  // the recycling part of a scroll step
+    // Of a long move's passes, those whose entries later passes of the same move hide again: done
+    // at once, without filling those entries (see the .cpp).
+    void SkipHiddenPasses(float forward);
     void MoveShownToFree();  // every shown item to the free list's end, still active
     void DeactivateFree();   // every free item inactive, last to first
     void RecycleAllItem();
@@ -118,6 +127,7 @@ protected:
     void Awake() override;
 
     double LineOffset(int line) const override;
+    bool LinesRise() const override { return itemGrounpSizeList.Min() + Spacing() >= 0; }
     void InitGridData();  // layout values from the grid and the template's pivot
     void InitScrollRect();
     int MaxItemCountFor(float parentSize) const;

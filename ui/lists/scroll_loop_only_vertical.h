@@ -29,6 +29,7 @@ public:
 protected:
     void Awake() override;
     double LineOffset(int line) const override { return static_cast<double>(spacingPos.y) * line; }
+    bool LinesRise() const override { return spacingPos.y >= 0; }
 
 private:
     void InitLayoutData();

@@ -3,7 +3,7 @@
 // Invariant: values_[i] is the size of line i; tree_ is a Fenwick tree over values_ (1-based:
 // tree_[k] holds the sum of values_ over (k − lowbit(k), k]), so the sum of the first r lines is
 // a walk of at most log2(n) nodes; total_ is the sum of all lines; counts_ holds how many lines
-// have each size, so that the largest size is its last key. Appending and cutting at the end keep
+// have each size, so that the smallest and largest sizes are its first and last keys. Appending and cutting at the end keep
 // the tree valid (a node only covers lines before it); a change in the middle updates log2(n)
 // nodes; erasing in the middle rebuilds the tree in O(n).
 #pragma once
@@ -26,6 +26,7 @@ public:
     double Prefix(int count) const;
     double Total() const { return total_; }
     float Max() const { return counts_.empty() ? 0.0f : counts_.rbegin()->first; }
+    float Min() const { return counts_.empty() ? 0.0f : counts_.begin()->first; }
 
 private:
     void Append(float size);
