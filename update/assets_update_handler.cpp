@@ -130,12 +130,13 @@ KestSpace::KestListenerHandler::Interception AssetsUpdateHandler::Intercept(cons
     return {Delivers(r.code), r};
 }
 
-// ---- the flows (the native channel answers the hot-update ones with the codes above) ----
+// ---- the flows ----
 
+// The loose-file patch flow is not built: the native channel answers its calls (scripted).
 void AssetsUpdateHandler::GetHotUpdateInfo(const std::string&) { NativeSdk::Invoke("getHotUpdateInfo"); }
 void AssetsUpdateHandler::StartHotUpdate() { NativeSdk::Invoke("startHotUpdate"); }
-void AssetsUpdateHandler::GetHotUpdateInfo2(const std::string&) { NativeSdk::Invoke(NativeSdk::kGetHotUpdateInfo2); }
-void AssetsUpdateHandler::StartHotUpdate2() { NativeSdk::Invoke(NativeSdk::kStartHotUpdate2); }
+void AssetsUpdateHandler::GetHotUpdateInfo2(const std::string& url) { GamePatchSDK2::GetInstance().GetGamePatchInfo(url); }
+void AssetsUpdateHandler::StartHotUpdate2() { GamePatchSDK2::GetInstance().StartHotUpdate(); }
 void AssetsUpdateHandler::ForceUpdate() {
     KestSpace::Log::i("ForceUpdate");
     if (force_update_type != GamePatchUpdateType2::Download && force_update_type != GamePatchUpdateType2::Web) return;

@@ -6,8 +6,9 @@
 // nothing else.
 // The zipped-list patch flow (GamePatchSDK2) reports to the handler's listener, which sends each
 // report as its code (JSON objects in a fixed key order, failures as Error(5000, name) with the
-// flow's text); ClearCache2 clears that flow's records, keys and folder. The hot-update calls still
-// start the channel's native flows (the scripted start-up road), until start-up moves to the flow.
+// flow's text); GetHotUpdateInfo2 and StartHotUpdate2 start its steps and ClearCache2 clears its
+// records, keys and folder. The loose-file patch flow is not built: GetHotUpdateInfo,
+// StartHotUpdate and ClearCache start the native channel's (scripted) ones.
 // ForceUpdate follows the last forced update found, by type: "download" asks the device tools to
 // fetch and install the package, "web" opens the address and quits; only https addresses, and only
 // the hosts of forceUpdateHosts when that list is not empty (anything else: one error line).
