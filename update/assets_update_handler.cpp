@@ -1,9 +1,19 @@
 #include "update/assets_update_handler.h"
 
+#include <cctype>
+
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/application.h"
 #include "platform/engine/console.h"
 #include "platform/native_sdk/native_sdk.h"
+#include "sdk/adapters/kest_log.h"
+#include "sdk/adapters/kest_utils.h"
+#include "sdk/adapters/tool_sdk.h"
 #include "sdk/core/kest_sdk_code.h"
+#include "update/game_patch_info.h"
+#include "update/game_patch_listener2.h"
+#include "update/game_patch_sdk2.h"
 #include "update/kest_prefs.h"
 
 using KestSpace::KestSDKCode;
@@ -15,7 +25,69 @@ void NotAvailable(const char* method) {
     engine::Console::LogWarning(std::string("AssetsUpdateHandler.") + method + ": not available");
 }
 
+using Json = nlohmann::ordered_json;
+
+std::string Dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
+Json TextOrNull(const core::NullableString& s) { return s ? Json(*s) : Json(nullptr); }
+
+void Ok(int code, const Json& j) { KestSpace::KestListenerHandler::Instance().OnResult(code, Dump(j)); }
+void Fail(int code, const char* name, const std::string& msg) {
+    KestSpace::KestListenerHandler::Instance().OnFailResult(code, KestSpace::Error(KestSDKCode::USABLE_MSG, name), msg);
+}
+
+// The zipped-list patch flow's reports as result codes.
+class MyGamePatchListener2 final : public GamePatchListener2 {
+public:
+    void OnGetGamePatchInfoSuc(const core::NullableString& hotVer, const std::string& path, int64_t totalSize,
+                               int64_t totalCount, int64_t cdnlength, int64_t currCDN) override {
+        Ok(KestSDKCode::Get_Hot_Update_Info_Suc, Json{{"path", path}, {"totalSize", totalSize}, {"totalCount", totalCount},
+                                                       {"hotVer", TextOrNull(hotVer)}, {"CDNLength", cdnlength},
+                                                       {"currCDN", currCDN}});
+    }
+    void OnGetGamePatchDownloadListFail(const std::string& msg) override {
+        Fail(KestSDKCode::Get_Hot_Update_Download_List_Fail, "GET_GAME_UPDATE_INFO_FAILED", msg);
+    }
+    void OnGetGamePatchInfoFail(const std::string& msg) override {
+        Fail(KestSDKCode::Get_Hot_Update_Info_Fail, "GET_GAME_UPDATE_INFO_FAILED", msg);
+    }
+    void OnDownloadGamePatchSuc(const core::NullableString& hotVer, const std::string& path) override {
+        Ok(KestSDKCode::Hot_Update_Suc, Json{{"path", path}, {"hotVer", TextOrNull(hotVer)}});
+    }
+    void OnDownloadgamePatching(const core::NullableString& hotVer, int64_t downloadSize, int64_t totalSize,
+                                int64_t downloadCount, int64_t totalCount, int64_t speed) override {
+        Ok(KestSDKCode::Hot_Update_Ing, Json{{"downloadSize", downloadSize}, {"totalSize", totalSize},
+                                             {"downloadCount", downloadCount}, {"totalCount", totalCount},
+                                             {"speed", speed}, {"hotVer", TextOrNull(hotVer)}});
+    }
+    void OnDownloadGamePatchFail(const std::string& msg) override {
+        Fail(KestSDKCode::Hot_Update_Fail, "GAME_UPDATE_FAILED", msg);
+    }
+};
+
+// The host of an https address, lower case; "" for anything else.
+std::string HttpsHost(const std::string& url) {
+    static const std::string scheme = "https://";
+    if (url.size() <= scheme.size()) return "";
+    for (std::size_t i = 0; i < scheme.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return "";
+    std::string rest = url.substr(scheme.size());
+    rest = rest.substr(0, rest.find_first_of("/?#"));
+    if (const auto at = rest.rfind('@'); at != std::string::npos) rest = rest.substr(at + 1);
+    if (!rest.empty() && rest.front() == '[') rest = rest.substr(0, rest.find(']') + 1);
+    else rest = rest.substr(0, rest.find(':'));
+    for (char& c : rest) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return rest;
+}
+
 }  // namespace
+
+AssetsUpdateHandler::AssetsUpdateHandler() : listener2_(std::make_unique<MyGamePatchListener2>()) {
+    GamePatchSDK2::GetInstance().SetListener(listener2_.get());
+}
+
+AssetsUpdateHandler::~AssetsUpdateHandler() = default;
+
+void AssetsUpdateHandler::RegisterFlowListeners() { GamePatchSDK2::GetInstance().SetListener(listener2_.get()); }
 
 AssetsUpdateHandler& AssetsUpdateHandler::Instance() {
     static AssetsUpdateHandler h;
@@ -43,25 +115,61 @@ KestSpace::KestListenerHandler::Interception AssetsUpdateHandler::Intercept(cons
         KestPrefs& prefs = KestPrefs::Instance();
         const std::string& version = engine::Application::Version();
         if (!prefs.HasKey(kPackVersionKey)) {
+            KestSpace::Log::i("没有缓存，进行版本号缓存，" + version);
             prefs.SetString(kPackVersionKey, version);
-        } else if (prefs.GetString(kPackVersionKey, "") != version) {
-            prefs.SetString(kPackVersionKey, version);
-            KestSpace::KestListenerHandler::Instance().OnResult(KestSDKCode::Force_Update_End, std::nullopt);
+        } else {
+            const std::string stored = prefs.GetString(kPackVersionKey, "");
+            KestSpace::Log::i("有缓存，缓存版本号:" + stored + " 当前版本号：" + version);
+            if (stored != version) {
+                prefs.SetString(kPackVersionKey, version);
+                KestSpace::KestListenerHandler::Instance().OnResult(KestSDKCode::Force_Update_End, std::nullopt);
+            }
         }
         return {false, r};
     }
     return {Delivers(r.code), r};
 }
 
-// ---- the flows (the native channel answers the hot-update ones with the codes above) ----
+// ---- the flows ----
 
+// The loose-file patch flow is not built: the native channel answers its calls (scripted).
 void AssetsUpdateHandler::GetHotUpdateInfo(const std::string&) { NativeSdk::Invoke("getHotUpdateInfo"); }
 void AssetsUpdateHandler::StartHotUpdate() { NativeSdk::Invoke("startHotUpdate"); }
-void AssetsUpdateHandler::GetHotUpdateInfo2(const std::string&) { NativeSdk::Invoke(NativeSdk::kGetHotUpdateInfo2); }
-void AssetsUpdateHandler::StartHotUpdate2() { NativeSdk::Invoke(NativeSdk::kStartHotUpdate2); }
-void AssetsUpdateHandler::ForceUpdate() { NativeSdk::Invoke(NativeSdk::kForceUpdate); }
+void AssetsUpdateHandler::GetHotUpdateInfo2(const std::string& url) { GamePatchSDK2::GetInstance().GetGamePatchInfo(url); }
+void AssetsUpdateHandler::StartHotUpdate2() { GamePatchSDK2::GetInstance().StartHotUpdate(); }
+void AssetsUpdateHandler::ForceUpdate() {
+    KestSpace::Log::i("ForceUpdate");
+    if (force_update_type != GamePatchUpdateType2::Download && force_update_type != GamePatchUpdateType2::Web) return;
+    // The address comes from the update service: only https, and only the listed hosts when there
+    // is a list.
+    const std::string host = HttpsHost(force_update_url);
+    if (host.empty()) {
+        const std::string scheme = force_update_url.substr(0, force_update_url.find(':'));
+        KestSpace::Log::e("ForceUpdate: the address's scheme \"" + scheme + "\" is refused, only https is followed");
+        return;
+    }
+    if (!forceUpdateHosts.empty()) {
+        bool listed = false;
+        for (std::string h : forceUpdateHosts) {
+            for (char& c : h) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            listed = listed || h == host;
+        }
+        if (!listed) {
+            KestSpace::Log::e("ForceUpdate: the host \"" + host + "\" is not in forceUpdateHosts");
+            return;
+        }
+    }
+    if (force_update_type == GamePatchUpdateType2::Download) {
+        KestSpace::Log::i("type is download, start android download and install apk");
+        ToolSDK::GetInstance().DownloadAndInstallApk(force_update_version, force_update_url);
+    } else {
+        KestSpace::Log::i("type is web, close app and skip download url");
+        engine::Application::OpenURL(force_update_url);
+        KestSpace::KestUtils::Exit();
+    }
+}
 void AssetsUpdateHandler::ClearCache() { NativeSdk::Invoke(NativeSdk::kClearCache); }
-void AssetsUpdateHandler::ClearCache2() { NotAvailable("ClearCache2"); }
+void AssetsUpdateHandler::ClearCache2() { GamePatchUtils2::ClearCache(); }
 void AssetsUpdateHandler::GetGameResUpdataInfo(const std::string&, const std::string&) { NotAvailable("GetGameResUpdataInfo"); }
 void AssetsUpdateHandler::StartDownloadGameRes() { NotAvailable("StartDownloadGameRes"); }
 void AssetsUpdateHandler::GetDownloadInfo(const std::string&, const std::string&) { NotAvailable("GetDownloadInfo"); }

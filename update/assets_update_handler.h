@@ -3,19 +3,31 @@
 // compares the stored "current_pack_version" with the application version (stores it when absent;
 // when it differs, stores it and raises 1112) and does not deliver 101; it delivers 1001-1003,
 // 1101-1103, 1111, 1112, 1801-1803, 1901-1903, 2101-2104, 2701-2703 and 2801-2803 unchanged and
-// nothing else. The hot-update flows run in the channel's native SDK, which answers with these
-// codes: the handler starts them there. The game-resource and download flows are not built here:
-// their calls end in the warning "AssetsUpdateHandler.<method>: not available".
+// nothing else.
+// The zipped-list patch flow (GamePatchSDK2) reports to the handler's listener, which sends each
+// report as its code (JSON objects in a fixed key order, failures as Error(5000, name) with the
+// flow's text); GetHotUpdateInfo2 and StartHotUpdate2 start its steps and ClearCache2 clears its
+// records, keys and folder. The loose-file patch flow is not built: GetHotUpdateInfo,
+// StartHotUpdate and ClearCache start the native channel's (scripted) ones.
+// ForceUpdate follows the last forced update found, by type: "download" asks the device tools to
+// fetch and install the package, "web" opens the address and quits; only https addresses, and only
+// the hosts of forceUpdateHosts when that list is not empty (anything else: one error line).
+// The game-resource and download flows are not built here: their calls end in the warning
+// "AssetsUpdateHandler.<method>: not available".
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "sdk/core/kest_handlers.h"
 #include "sdk/core/kest_listener_handler.h"
 
+class GamePatchListener2;
+
 class AssetsUpdateHandler final : public KestSpace::IAssetsUpdate {
 public:
+    ~AssetsUpdateHandler() override;
     static AssetsUpdateHandler& Instance();
     // The one instance as the SDK's handler (it lives for the whole run).
     static std::shared_ptr<KestSpace::IAssetsUpdate> Shared();
@@ -40,4 +52,14 @@ public:
 
     // The last forced update a patch flow's force check found (GamePatchInfo::ForceUpdate).
     static inline std::string force_update_version, force_update_url, force_update_type;
+    // Hosts ForceUpdate may follow (compared without case); empty: any https address.
+    static inline std::vector<std::string> forceUpdateHosts;
+
+    // The handler's listener of the zipped-list patch flow, registered again (after a test reset
+    // the flow's listeners).
+    void RegisterFlowListeners();
+
+private:
+    AssetsUpdateHandler();
+    std::unique_ptr<GamePatchListener2> listener2_;
 };

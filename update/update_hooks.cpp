@@ -5,6 +5,7 @@
 #include "sdk/core/kest_sdk.h"
 #include "sdk/core/kest_sdk_impl.h"
 #include "update/assets_update_handler.h"
+#include "update/game_patch_sdk2.h"
 #include "update/game_patch_utils.h"
 #include "update/kest_prefs.h"
 
@@ -17,6 +18,7 @@ namespace {
     KestPrefsAccess::DeleteKey = [](const std::string& k) { KestPrefs::Instance().DeleteKey(k); };
     KestPrefsAccess::HasKey = [](const std::string& k) { return KestPrefs::Instance().HasKey(k); };
     KestSpace::KestSDK::HotCacheDir = [] { return GamePatchUtils::GetCacheDir(); };
+    KestSpace::KestSDK::HotCacheDir2 = [] { return GamePatchSDK2::GetInstance().GetCacheDir(); };
     KestSpace::KestSDK::HandlerMakers.push_back([] {
         KestSpace::KestSDKImpl::GetInstance().GetHandlers().assetsUpdate = AssetsUpdateHandler::Shared();
         AssetsUpdateHandler::Instance().RegisterInterceptor();

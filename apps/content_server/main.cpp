@@ -1,5 +1,6 @@
 // content_server: the content server (ContentServer, nginx on 127.0.0.1) as a program. It prints
-// "listening on 127.0.0.1:PORT" and serves until SIGTERM or SIGINT, then stops its nginx.
+// "listening on 127.0.0.1:PORT" and serves until SIGTERM or SIGINT, then prints nginx's access log,
+// one line a request ("access METHOD URI STATUS BYTES"), and stops its nginx.
 //
 //   content_server [--root DIR] [--rate BYTES_PER_SECOND]
 // --root: the folder to serve (default: an empty folder of its own, printed as "root DIR").
@@ -40,6 +41,8 @@ int main(int argc, char** argv) {
     std::cout << "listening on 127.0.0.1:" << server.Port() << "\n"
               << "root " << server.Root().string() << std::endl;
     while (!g_stop && server.Running()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::cout << "served " << server.AccessLog().size() << " requests" << std::endl;
+    const auto log = server.AccessLog();
+    for (const auto& a : log) std::cout << "access " << a.method << " " << a.uri << " " << a.status << " " << a.bytes << "\n";
+    std::cout << "served " << log.size() << " requests" << std::endl;
     return 0;
 }

@@ -35,6 +35,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -195,6 +196,10 @@ public:
     void Mount(const std::function<void(KestTestServer&)>& mount) { mount(*this); }
     // A handler for every path beginning with prefix (checked before the echo, in adding order).
     void On(const std::string& prefix, Handler h) { routes_.emplace_back(prefix, std::move(h)); }
+    // A handler that answers the requests it returns true for (checked before the prefix routes, in
+    // adding order): for a service whose paths are not one prefix.
+    using Matcher = std::function<bool(const httplib::Request&, httplib::Response&)>;
+    void OnMatch(Matcher m) { matchers_.push_back(std::move(m)); }
 
     int Port() const { return port_; }
     std::string Base() const { return "https://127.0.0.1:" + std::to_string(port_); }
@@ -247,6 +252,8 @@ private:
         if (SizeOrRedirectFault(req, res)) return;
         if (ServeDeepReply(req, res)) return;
         if (login.Serve(req, res, rec.form)) return;
+        for (const Matcher& m : matchers_)
+            if (m(req, res)) return;
         for (const auto& [prefix, h] : routes_)
             if (req.path.rfind(prefix, 0) == 0) {
                 h(req, res);
@@ -400,6 +407,7 @@ private:
     }
     std::mutex faultLock_;
     std::string deepReplyOn_, cutReplyOn_;
+    std::vector<Matcher> matchers_;
     // ---- end of the reply faults ----
 
     std::filesystem::path dir_;

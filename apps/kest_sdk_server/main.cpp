@@ -3,10 +3,12 @@
 // "listening on 127.0.0.1:PORT" and "certificate PATH" (the self-signed certificate the client
 // must trust), and serves until SIGTERM or SIGINT.
 //
-//   kest_sdk_server [--script FILE] [--game-server HOST:PORT]
+//   kest_sdk_server [--script FILE] [--game-server HOST:PORT] [--cdn URL] [--hot-version VERSION]
 // --script: the game's SDK script (native_sdk.json); the login service checks signatures with its
 // "params"."Kest_App_Key" and the real-name service with "params"."Kest_RealName_Key", and the
 // channel's extra data is its "extraData", whose "gameServer" --game-server replaces.
+// --cdn: the content server the update information names (its "hot_update_url"), with the hot
+// version --hot-version (default "1.0.1"); without it the information names no hot update.
 #include <csignal>
 #include <fstream>
 #include <iostream>
@@ -14,6 +16,7 @@
 #include <string>
 
 #include "apps/kest_sdk_server/kest_sdk_peer.h"
+#include "apps/kest_sdk_server/kest_update_service.h"
 
 namespace {
 
@@ -23,19 +26,25 @@ void OnSignal(int) { g_stop = 1; }
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string script, gameServer;
+    std::string script, gameServer, cdn, hotVersion = "1.0.1";
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--script" && i + 1 < argc) script = argv[++i];
         else if (a == "--game-server" && i + 1 < argc) gameServer = argv[++i];
+        else if (a == "--cdn" && i + 1 < argc) cdn = argv[++i];
+        else if (a == "--hot-version" && i + 1 < argc) hotVersion = argv[++i];
         else {
-            std::cerr << "usage: kest_sdk_server [--script FILE] [--game-server HOST:PORT]\n";
+            std::cerr << "usage: kest_sdk_server [--script FILE] [--game-server HOST:PORT] [--cdn URL] "
+                         "[--hot-version VERSION]\n";
             return 2;
         }
     }
     std::signal(SIGTERM, OnSignal);
     std::signal(SIGINT, OnSignal);
     kest_test::KestTestServer server;
+    kest_test::UpdateInfoService updates;
+    updates.Set(cdn.empty() ? std::vector<std::string>{} : std::vector<std::string>{cdn}, hotVersion);
+    server.Mount([&updates](kest_test::KestTestServer& s) { updates.Mount(s); });
     if (!script.empty()) {
         std::ifstream in(script);
         std::stringstream ss;
@@ -53,7 +62,8 @@ int main(int argc, char** argv) {
         if (!gameServer.empty()) server.login.extraData["gameServer"] = gameServer;
     }
     std::cout << "listening on 127.0.0.1:" << server.Port() << "\n"
-              << "certificate " << server.CertPath() << std::endl;
+              << "certificate " << server.CertPath() << "\n"
+              << "update information: " << updates.Reply()["data"].dump() << std::endl;
     while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::cout << "served " << server.Count() << " requests (" << server.login.logins << " logins)" << std::endl;
     return 0;

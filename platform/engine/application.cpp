@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "platform/engine/console.h"
 
@@ -25,6 +26,7 @@ struct State {
     std::string data, streaming, persistent;
     bool persistent_made = false;
     bool quit = false;
+    std::vector<std::string> opened_urls;
     int exit_code = 0;
     bool focused = true;
     bool paused = false;
@@ -105,6 +107,8 @@ void Application::Quit(int exitCode) {
     s.exit_code = exitCode;
 }
 bool Application::IsQuitRequested() { return S().quit; }
+void Application::OpenURL(const std::string& url) { S().opened_urls.push_back(url); }
+const std::vector<std::string>& Application::OpenedURLs() { return S().opened_urls; }
 int Application::ExitCode() { return S().exit_code; }
 bool Application::IsFocused() { return S().focused; }
 bool Application::IsPaused() { return S().paused; }

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 namespace engine {
@@ -54,6 +55,9 @@ public:
     // first request's code stays).
     static void Quit(int exitCode = 0);
     static bool IsQuitRequested();
+    // Opens an address in the system's browser: headless, the address is recorded (OpenedURLs).
+    static void OpenURL(const std::string& url);
+    static const std::vector<std::string>& OpenedURLs();
     static int ExitCode();  // the quit request's code; 0 without one
 
     // Focus and pause of the application (focused and running at start). A change is delivered at

@@ -17,6 +17,10 @@ void ToolSDK::AddNotify(const std::string& content, int delay, const std::string
     NativeSdk::Invoke(NativeSdk::kAddNotify, {content, std::to_string(delay), jobId});
 }
 
+void ToolSDK::DownloadAndInstallApk(const std::string& version, const std::string& url) {
+    NativeSdk::Invoke("downloadAndInstallApk", {version, url});
+}
+
 void ToolSDK::OpenNotchScreen() { NativeSdk::Invoke(NativeSdk::kOpenNotchScreen); }
 
 void ToolSDK::GetNotchScreen() {

@@ -56,6 +56,9 @@ public:
     std::string GetCarrierType() const;  // "unknown" on the headless device
     // "none", "mobile" or "wifi", from the engine's network reachability.
     std::string GetNetworkType() const;
+    // A newer application package: fetched from `url` and installed by the native side
+    // ("downloadAndInstallApk" with the version and the address).
+    void DownloadAndInstallApk(const std::string& version, const std::string& url);
 
     // Analytics (recorded by ShuShuSDK, nothing sent).
     void SetShushuConfig(const std::string& appId, const std::string& serverUrl, bool enableLog,

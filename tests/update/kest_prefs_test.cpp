@@ -8,6 +8,7 @@
 #include "platform/engine/application.h"
 #include "platform/engine/console.h"
 #include "platform/engine/engine.h"
+#include "sdk/adapters/kest_log.h"
 #include "sdk/core/kest_listener_handler.h"
 #include "sdk/core/kest_sdk_bridge.h"
 #include "sdk/core/kest_sdk_cache.h"
@@ -71,12 +72,22 @@ TEST_F(KestPrefsTest, UpdateHandlerChecksThePackVersionOn101AndDeliversItsCodes)
     h.SetListener(&l);
     KestSpace::KestSDKBridge::GetInstance();
     engine::Application::SetVersion("1.0");
+    const bool wasLogging = KestSpace::Log::enable;
+    KestSpace::Log::enable = true;
+    auto logged = [](const std::string& part) {
+        for (const auto& e : engine::Console::Entries())
+            if (e.text.find(part) != std::string::npos) return true;
+        return false;
+    };
     h.OnResult(101, std::nullopt);
     EXPECT_EQ(KestPrefs::Instance().GetString("current_pack_version", ""), "1.0") << "stored when absent";
+    EXPECT_TRUE(logged("没有缓存，进行版本号缓存，1.0"));
     h.OnResult(101, std::nullopt);
     engine::Application::SetVersion("1.1");
     h.OnResult(101, std::nullopt);
     EXPECT_EQ(KestPrefs::Instance().GetString("current_pack_version", ""), "1.1");
+    EXPECT_TRUE(logged("有缓存，缓存版本号:1.0 当前版本号：1.1"));
+    KestSpace::Log::enable = wasLogging;
     for (int code : {1001, 1003, 1004, 1102, 1111, 1803, 1904, 2104, 2703, 2801, 2804, 151}) h.OnResult(code, std::nullopt);
     engine::Engine::RunFrame(0.1f);
     EXPECT_EQ(l.codes, (std::vector<int>{1112, 1001, 1003, 1102, 1111, 1803, 2104, 2703, 2801}))

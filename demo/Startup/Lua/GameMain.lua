@@ -57,6 +57,9 @@ end
 
 function GameMain:Start()
   Log("GameMain:Start() reached")
+  -- "v<app>.r<hot-update version>.<hot version>": the last number comes from the version bundle,
+  -- the packaged one or the copy a hot update brought.
+  Log("demo: version " .. tostring(Main.Inst.FullVersion))
   BuildLoginWindow()
   Buttons.Start()
   World.Start()

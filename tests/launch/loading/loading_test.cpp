@@ -1,6 +1,8 @@
 // The loading window and its update front end against scripted SDK runs, frame by frame; its alerts
-// and the reflection bridge.
+// and the reflection bridge. The forced update runs the real patch flow against the SDK peer.
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "config/config_manager.h"
 #include "core/qn_application.h"
@@ -9,13 +11,42 @@
 #include "launch/launcher_reflection.h"
 #include "platform/engine/asset.h"
 #include "platform/engine/ui_controls.h"
+#include "sdk/core/kest_sdk_impl.h"
+#include "sdk/core/kest_sdk_urls.h"
 #include "tests/launch/launcher/launcher_fixture.h"
+#include "tests/sdk/kest_test_server.h"
+#include "update/assets_update_handler.h"
 
 namespace launcher_test {
 namespace {
 
 using native_sdk::Answer;
 using native_sdk::NativeSdk;
+
+// The window's two hot-update calls answered by the scripted channel (the "getHotUpdateInfo2" and
+// "startHotUpdate2" answers of NativeSdk): each test gives the codes the window must react to. The
+// patch flow that answers them in a real run is tested against real peers (tests/update, the road
+// test). Every other call reaches the SDK's handler.
+class ScriptedHotUpdate final : public KestSpace::IAssetsUpdate {
+public:
+    void GetHotUpdateInfo(const std::string& url) override { Real().GetHotUpdateInfo(url); }
+    void StartHotUpdate() override { Real().StartHotUpdate(); }
+    void GetHotUpdateInfo2(const std::string&) override { NativeSdk::Invoke(NativeSdk::kGetHotUpdateInfo2); }
+    void StartHotUpdate2() override { NativeSdk::Invoke(NativeSdk::kStartHotUpdate2); }
+    void GetGameResUpdataInfo(const std::string& url, const std::string& version) override {
+        Real().GetGameResUpdataInfo(url, version);
+    }
+    void StartDownloadGameRes() override { Real().StartDownloadGameRes(); }
+    void ClearCache() override { Real().ClearCache(); }
+    void ClearCache2() override { Real().ClearCache2(); }
+    void GetDownloadInfo(const std::string& cdn, const std::string& dir) override { Real().GetDownloadInfo(cdn, dir); }
+    void StartDownload(int threads) override { Real().StartDownload(threads); }
+    void ClearDownloadCache(const std::string& dir) override { Real().ClearDownloadCache(dir); }
+    void ForceUpdate() override { Real().ForceUpdate(); }
+
+private:
+    static AssetsUpdateHandler& Real() { return AssetsUpdateHandler::Instance(); }
+};
 
 class LoadingTest : public LauncherFixture {
 protected:
@@ -33,12 +64,17 @@ protected:
         LauncherLoading::LoadCodeModules = nullptr;
         LauncherFixture::TearDown();
     }
-    // A launch with bundles and hot update on, up to the window's first frame.
-    LauncherLoading* Open(SceneOptions o = {}) {
+    // A launch with bundles and hot update on, up to the window's first frame. The window's
+    // hot-update calls go to the scripted channel, or with `realFlow` to the SDK's own handler.
+    LauncherLoading* Open(SceneOptions o = {}, bool realFlow = false) {
         o.usedAssetBundle = true;
         o.isOnlyDynamicUpdate = true;
         Load(o);
         RunUntil([] { return Win() != nullptr; });
+        auto& handler = KestSpace::KestSDKImpl::GetInstance().GetHandlers().assetsUpdate;
+        EXPECT_NE(handler, nullptr) << "the SDK made its handlers before the window";
+        static const auto scripted = std::make_shared<ScriptedHotUpdate>();
+        handler = realFlow ? AssetsUpdateHandler::Shared() : scripted;
         Frames(1);  // the window's first frame: StartLoad
         return Win();
     }
@@ -416,46 +452,77 @@ TEST_F(LoadingTest, ASecondSuccessIsIgnored) {
 
 // ---- forced update ----
 
-struct ForceCase {
-    const char* url;
-    const char* type;
-    bool opened;
-};
-
+// The update service demands a newer application: the real flow's force check raises 1111, the
+// window shows its alert and calls ForceUpdate at once and again on "download"; the handler follows
+// only https addresses, of the listed hosts when forceUpdateHosts is not empty.
 TEST_F(LoadingTest, ForcedUpdateFollowsOnlyAllowedHttpsAddresses) {
-    const ForceCase cases[] = {
-        {"https://127.0.0.1/app.apk", "open", true},
-        {"https://LOCALHOST:8443/app", "open", true},
-        {"https://127.0.0.1/app.apk", "download", true},
-        {"http://127.0.0.1/app.apk", "open", false},
-        {"https://evil.test/app.apk", "open", false},
-        {"https://127.0.0.1@evil.test/", "open", false},
-        {"https://127.0.0.1.evil.test/", "open", false},
-        {"", "open", false},
+    struct ForceCase {
+        const char* url;
+        const char* type;
+        std::vector<std::string> hosts;
+        bool followed;
     };
+    const std::vector<std::string> allowed = {"127.0.0.1", "localhost"};
+    const ForceCase cases[] = {
+        {"https://127.0.0.1/app.apk", "web", allowed, true},
+        {"https://LOCALHOST:8443/app", "web", allowed, true},
+        {"https://127.0.0.1/app.apk", "download", allowed, true},
+        {"https://shop.example/app.apk", "web", {}, true},  // no list: any https address
+        {"http://127.0.0.1/app.apk", "web", allowed, false},
+        {"http://127.0.0.1/app.apk", "download", {}, false},
+        {"https://evil.test/app.apk", "web", allowed, false},
+        {"https://127.0.0.1@evil.test/", "web", allowed, false},
+        {"https://127.0.0.1.evil.test/", "download", allowed, false},
+        {"", "web", allowed, false},
+    };
+    kest_test::KestTestServer peer;
+    std::string reply;
+    peer.On("/hot", [&reply](const httplib::Request&, httplib::Response& res) { res.set_content(reply, "application/json"); });
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.url);
+        SCOPED_TRACE(std::string(c.type) + " " + c.url);
         engine::Engine::Reset();
         NativeSdk::Reset();
         engine::Console::Clear();
         engine::Application::SetDataPath(dir_.string());
-        NativeSdk::SetForceUpdateHosts({"127.0.0.1", "localhost"});
-        Answers(NativeSdk::kGetHotUpdateInfo2,
-                {{{1111, std::string(R"({"force_update_version":"2.0","force_update_url":")") + c.url +
-                             R"(","force_update_type":")" + c.type + "\"}", 1}}});
-        Open();
-        Frames(2);
-        ASSERT_EQ(NativeSdk::CallCount(NativeSdk::kForceUpdate), 1) << "called at once";
-        const bool download = std::string(c.type) == "download";
-        EXPECT_EQ(NativeSdk::OpenedUrls().size(), c.opened && !download ? 1u : 0u);
-        EXPECT_EQ(NativeSdk::InstalledPackages().size(), c.opened && download ? 1u : 0u);
-        EXPECT_EQ(engine::Application::IsQuitRequested(), c.opened && !download);
-        EXPECT_EQ(HasError("is not an https address of an allowed host"), !c.opened);
-        ASSERT_NE(Alert(), nullptr);
+        engine::Application::SetPersistentDataPath((dir_ / "data").string());
+        engine::Application::SetVersion("1.0.0");
+        AssetsUpdateHandler::forceUpdateHosts = c.hosts;
+        reply = nlohmann::json{{"status", 1},
+                               {"msg", "ok"},
+                               {"data",
+                                {{"force_update_version", "2.0"},
+                                 {"force_update_url", c.url},
+                                 {"force_update_type", c.type},
+                                 {"hot_update_url", {"http://127.0.0.1:9/"}},
+                                 {"hot_update_list", nlohmann::json::array()}}}}
+                    .dump();
+        SceneOptions o;
+        o.usedAssetBundle = true;
+        o.isOnlyDynamicUpdate = true;
+        Load(o);
+        RunUntil([] { return Win() != nullptr; });
+        KestSpace::KestSDKUrls::Get_Hotupdate_Info_Url = peer.Url("/hot");
+        KestSpace::KestSDKImpl::GetInstance().GetHandlers().assetsUpdate = AssetsUpdateHandler::Shared();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (Alert() == nullptr && std::chrono::steady_clock::now() < until) {
+            Frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_NE(Alert(), nullptr) << "no alert: the update information never reached the window";
         EXPECT_EQ(Alert()->content->GetText(), "新的游戏版本已发布，是否下载？");
-        Alert()->btn2->Press();
-        EXPECT_EQ(NativeSdk::CallCount(NativeSdk::kForceUpdate), 2);
+        const bool download = std::string(c.type) == "download";
+        EXPECT_EQ(engine::Application::OpenedURLs().size(), c.followed && !download ? 1u : 0u);
+        EXPECT_EQ(NativeSdk::CallCount("downloadAndInstallApk"), c.followed && download ? 1 : 0);
+        EXPECT_EQ(engine::Application::IsQuitRequested(), c.followed && !download);
+        EXPECT_EQ(HasError("ForceUpdate: "), !c.followed);
+        if (!c.followed || download) {
+            Alert()->btn2->Press();  // "download": the handler is asked again, with the same outcome
+            EXPECT_EQ(NativeSdk::CallCount("downloadAndInstallApk"), c.followed ? 2 : 0);
+            EXPECT_TRUE(engine::Application::OpenedURLs().empty());
+        }
     }
+    AssetsUpdateHandler::forceUpdateHosts.clear();
+    AssetsUpdateHandler::force_update_type.clear();
 }
 
 TEST_F(LoadingTest, ForceUpdateEndClearsTheCache) {

@@ -329,7 +329,7 @@ TEST_F(KestDispatchTest, NativeResultFromAWorkerThreadArrivesOnTheMainThreadNext
 TEST_F(KestDispatchTest, ScriptedChannelReachesTheGameThroughTheChain) {
     std::string error;
     ASSERT_TRUE(NativeSdk::LoadScript(R"({"answers": {"login": [{"code": 112, "data": "cancelled"}],
-        "getHotUpdateInfo2": [{"code": 1001, "data": {"n": 1}}, {"code": 1103, "data": "down", "delay": 0,
+        "getHotUpdateInfo": [{"code": 1001, "data": {"n": 1}}, {"code": 1103, "data": "down", "delay": 0,
                                "error": {"errCode": 7, "errMsg": "HOT_FAIL"}}]}})", error)) << error;
     Listener l;
     KestSDK::SetListener(&l);
@@ -339,7 +339,7 @@ TEST_F(KestDispatchTest, ScriptedChannelReachesTheGameThroughTheChain) {
     ASSERT_EQ(l.got.size(), 1u);
     EXPECT_EQ(l.got[0].code, 101);
     NativeSdk::Invoke("login");
-    KestSDK::GetHotUpdateInfo2();
+    KestSDK::GetHotUpdateInfo();
     Frame();
     // The channel's 112 enters as 50101; the login handler's interceptor delivers it as 112.
     ASSERT_EQ(l.got.size(), 4u);

@@ -352,7 +352,7 @@ TEST_F(KestHttpTest, TheFacadeAnswersThePatchCacheFolder) {
     const std::string d = KestSpace::KestSDK::GetHotCacheDir();
     EXPECT_EQ(d, dir.string() + "/KestGamePatch/");
     EXPECT_TRUE(std::filesystem::is_directory(d));
-    EXPECT_EQ(KestSpace::KestSDK::GetHotCacheDir2(), "");
+    EXPECT_EQ(KestSpace::KestSDK::GetHotCacheDir2(), d) << "the zipped-list flow shares the patch folder";
     EXPECT_EQ(KestSpace::KestSDK::GetGameResCacheDir(), "");
 }
 

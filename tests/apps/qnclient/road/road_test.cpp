@@ -1,5 +1,6 @@
 // The whole start-up road, run as processes: demo_server and qnclient on the packed demo game (and
-// on damaged copies of it), the Lua game logging in, out and in again, and its exit status.
+// on damaged copies of it), the hot update at start-up from nginx serving the demo's update folder,
+// the Lua game logging in, out and in again, and its exit status.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -18,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "apps/content_server/content_server.h"
+#include "apps/kest_sdk_server/kest_update_service.h"
 #include "net/erl_packet_codec.h"
 #include "tests/net/transport/demo_server_process.h"
 #include "tests/sdk/kest_test_server.h"
@@ -26,11 +29,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The CDN of the hot update: nginx serving the update folder the build made (one for the whole run).
+content::ContentServer& Cdn() {
+    static content::ContentServer* server = [] {
+        auto* s = new content::ContentServer();
+        s->SetRoot(std::string(QN_BINARY_DIR) + "/demo-update");
+        std::string error;
+        if (!s->Start(&error)) throw std::runtime_error("the content server did not start: " + error);
+        return s;
+    }();
+    return *server;
+}
+
 // The SDK's account service the demo game logs in at (one for the whole run), checking the
-// signatures with the key of the demo's SDK script.
+// signatures with the key of the demo's SDK script; its update information names the CDN above
+// with hot version 1.0.1, as the demo's SDK server does.
 kest_test::KestTestServer& SdkServer() {
+    static kest_test::UpdateInfoService updates;
     static kest_test::KestTestServer* server = [] {
         auto* s = new kest_test::KestTestServer();
+        updates.Set({Cdn().Url("/")}, "1.0.1");
+        s->Mount([](kest_test::KestTestServer& k) { updates.Mount(k); });
         std::ifstream in(std::string(QN_SOURCE_DIR) + "/demo/native_sdk.json");
         std::stringstream text;
         text << in.rdbuf();
@@ -201,6 +220,37 @@ std::vector<std::string> SdkTables(const fs::path& data) {
     return names;
 }
 
+// The hot-update table's rows of a data folder as "name|md5|size", by name.
+std::vector<std::string> HotUpdateRows(const fs::path& data) {
+    std::vector<std::string> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2((data / "KestGameDB/kestDB.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* q = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT name, md5, size FROM KestHotUpdateBean ORDER BY name", -1, &q, nullptr) == SQLITE_OK)
+            while (sqlite3_step(q) == SQLITE_ROW)
+                rows.push_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(q, 0))) + "|" +
+                               reinterpret_cast<const char*>(sqlite3_column_text(q, 1)) + "|" +
+                               std::to_string(sqlite3_column_int64(q, 2)));
+        sqlite3_finalize(q);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+// The update folder's list (inside its archive, as the build wrote it) as "md5|name|size" lines,
+// sorted: the same form as the rows above once reordered.
+std::vector<std::string> PublishedRows(const fs::path& patch) {
+    std::vector<std::string> rows;
+    std::ifstream in(patch / "listsetting");
+    for (std::string line; std::getline(in, line);) {
+        const auto a = line.find('|'), b = line.rfind('|');
+        if (a == std::string::npos || b == a) continue;
+        rows.push_back(line.substr(a + 1, b - a - 1) + "|" + line.substr(0, a) + "|" + line.substr(b + 1));
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
 const std::vector<std::string> kSdkTables = {"KestGameDownloadBean", "KestHotUpdateBean", "KestPrefsBean"};
 
 // The lines of the road up to the Lua game's start.
@@ -210,6 +260,7 @@ const std::vector<std::string> kToGameStart = {
     "SDKManager result 2201",         // its init extra data
     "LauncherLoading Awake end",      // the loading window
     "LauncherLoading.OnResult,code=1001,",
+    "LauncherLoading.OnResult,code=1102,",
     "LauncherLoading.OnResult,code=1101,",
     "LauncherLoading.OnComplete",
     "Assembly:BattleSystem",
@@ -230,7 +281,7 @@ TEST_F(RoadTest, TheDemoRunsTheRoadLogsInTwiceAndExitsZero) {
     const ClientRun r = Client(PackedDemo(), server.Port());
     EXPECT_EQ(r.code, 0);
     std::vector<std::string> lines = kToGameStart;
-    lines.insert(lines.begin() + 8, "加载BattleSystem热更");
+    lines.insert(lines.begin() + 9, "加载BattleSystem热更");
     lines.insert(lines.end(), {"demo: connecting to " + where, "demo: certified by " + where, "demo: -> login 1",
                                "demo: <- login reply 1", "code 0, welcome back, demo player", "hero of demo player",
                                "demo: logging out", "ReleaseGame", "demo: -> login 2", "demo: <- login reply 2",
@@ -255,6 +306,52 @@ TEST_F(RoadTest, TheDemoRunsTheRoadLogsInTwiceAndExitsZero) {
     // The SDK's start made its database.
     EXPECT_EQ(SdkTables(Data()), kSdkTables);
     EXPECT_EQ(r.output.find("kestDB.db can't be used"), std::string::npos);
+}
+
+// The hot update at start-up from nginx: the info names two files, the flow fetches the zipped list
+// and both, records each, and the game reads the newer version bundle from the patch folder. A
+// second start on the same data folder fetches the list again and no file.
+TEST_F(RoadTest, TheStartUpTakesTheHotUpdateFromTheCdnOnceAndTheGameReadsIt) {
+    DemoServerProcess server;
+    const std::size_t listFetches = Cdn().AccessLogFor("/listsetting/1.0.1/listsetting.zip").size();
+    const ClientRun r = Client(PackedDemo(), server.Port());
+    EXPECT_EQ(r.code, 0);
+    const std::string patchDir = (Data() / "KestGamePatch").string() + "/";
+    // The packaged version bundle says 3; only the copy the update brought says 4.
+    ExpectInOrder(r.output, {"LauncherLoading.OnResult,code=1001,json={\"path\":\"" + patchDir + "\",\"totalSize\":",
+                             "\"totalCount\":2,\"hotVer\":\"1.0.1\",\"CDNLength\":1,\"currCDN\":0}",
+                             "LauncherLoading.OnResult,code=1102,", "\"totalCount\":2,",
+                             "LauncherLoading.OnResult,code=1101,json={\"path\":\"" + patchDir + "\",\"hotVer\":\"1.0.1\"}",
+                             "GameMain:Start() reached", "demo: version v1.0.0.r1.0.1.4", "demo: <- login reply 2",
+                             "qnclient: the game asked to quit (0) after "});
+    // The app package's list was read (its names are never fetched), and nothing failed.
+    EXPECT_EQ(r.output.find("StreamingAssets/listsetting"), std::string::npos);
+    EXPECT_EQ(r.output.find("code=1002"), std::string::npos);
+    EXPECT_EQ(r.output.find("code=1103"), std::string::npos);
+    const fs::path patch = Data() / "KestGamePatch";
+    const std::vector<std::string> published = PublishedRows(patch);
+    ASSERT_EQ(published.size(), 2u);
+    EXPECT_EQ(HotUpdateRows(Data()), published);
+    EXPECT_EQ(Cdn().AccessLogFor("/listsetting/1.0.1/listsetting.zip").size(), listFetches + 1);
+    std::vector<std::size_t> fileFetches;
+    for (const std::string& row : published) {
+        const std::string name = row.substr(0, row.find('|'));
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(fs::is_regular_file(patch / name));
+        const auto fetched = Cdn().AccessLogFor("/" + name);
+        ASSERT_FALSE(fetched.empty());
+        EXPECT_TRUE(fetched.back().status == 200 || fetched.back().status == 206) << fetched.back().status;
+        fileFetches.push_back(fetched.size());
+    }
+
+    const ClientRun again = Client(PackedDemo(), server.Port());
+    EXPECT_EQ(again.code, 0);
+    ExpectInOrder(again.output, {"LauncherLoading.OnResult,code=1001,", "\"totalSize\":0,\"totalCount\":0,",
+                                 "LauncherLoading.OnComplete", "GameMain:Start() reached", "demo: version v1.0.0.r1.0.1.4"});
+    EXPECT_EQ(Cdn().AccessLogFor("/listsetting/1.0.1/listsetting.zip").size(), listFetches + 2);
+    for (std::size_t i = 0; i < published.size(); ++i)
+        EXPECT_EQ(Cdn().AccessLogFor("/" + published[i].substr(0, published[i].find('|'))).size(), fileFetches[i]);
+    EXPECT_EQ(HotUpdateRows(Data()), published);
 }
 
 // A damaged SDK database: one warning naming it, set aside, made again, and the start as usual.
