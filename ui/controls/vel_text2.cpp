@@ -634,16 +634,27 @@ bool VelText2::SpacingShifts(int vc, std::vector<float>& dx) const {
     const float s = m_spacing * static_cast<float>(fontSize()) / 100;
     if (s == 0) return false;  // every shift would be 0
     dx.assign(static_cast<std::size_t>(std::max(vc, 0) / 4), 0.f);
-    const std::u16string L = GetBuildTextFormMap();
-    const std::u16string display = supportRichText() ? GetDisplayText(L) : L;
-    const std::vector<std::u16string_view> displayLines = SplitLines(display);
-    const std::vector<int> F = GetTextFilter(L);
+    // The display text's line lengths and the tag filter of the laid-out text, kept until that
+    // text or the rich-text switch changes.
+    std::u16string L = GetBuildTextFormMap();
+    const bool rich = supportRichText();
+    SpacingLayout& cache = spacingLayout_;
+    if (!cache.valid || cache.rich != rich || cache.text != L) {
+        const std::u16string display = rich ? GetDisplayText(L) : L;
+        cache.lineLengths.clear();
+        for (std::u16string_view line : SplitLines(display)) cache.lineLengths.push_back(static_cast<int>(line.size()));
+        cache.filter = GetTextFilter(L);
+        cache.text = std::move(L);
+        cache.rich = rich;
+        cache.valid = true;
+    }
+    const std::vector<int>& F = cache.filter;
     const int column = static_cast<int>(alignment()) % 3;
     const float a = column == 0 ? 0.f : column == 1 ? 0.5f : 1.f;
     std::size_t c = 0;
     for (std::size_t li = 0; li < textLayoutMap.size(); ++li) {
         const std::u16string& raw = textLayoutMap[li];
-        const int m = li < displayLines.size() ? static_cast<int>(displayLines[li].size()) : 0;
+        const int m = li < cache.lineLengths.size() ? cache.lineLengths[li] : 0;
         int k = 0;
         for (std::size_t j = 0; j < raw.size(); ++j) {
             const std::size_t i = c + j;

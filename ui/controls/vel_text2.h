@@ -73,6 +73,14 @@ private:
     // The x shift of each quad of a mesh of `vertexCount` vertices; false when nothing moves.
     bool SpacingShifts(int vertexCount, std::vector<float>& dx) const;
     std::vector<float> shifts_;  // scratch that keeps its capacity
+    // What the letter spacing reads of the laid-out text (GetBuildTextFormMap), for that text.
+    struct SpacingLayout {
+        bool valid = false, rich = false;
+        std::u16string text;
+        std::vector<int> lineLengths;  // of the display text's lines
+        std::vector<int> filter;       // GetTextFilter of the text
+    };
+    mutable SpacingLayout spacingLayout_;
 
     mutable std::vector<HrefInfo> m_HrefInfos;
     HrefClickEvent m_OnHrefClick;
