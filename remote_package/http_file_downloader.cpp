@@ -68,6 +68,8 @@ void HttpFileDownloader::RunTransfer(int64_t startRange, const DownloadResult& o
         SetDownloadedLength(startRange);
 
         int64_t contentLength = -1;
+        std::shared_ptr<Buffer> buf;
+        std::size_t credit = 0;  // read quota granted and not yet used
         const http::HttpOutcome outcome = client->Get(
             request,
             [&](const http::HttpHead& head) {
@@ -104,11 +106,14 @@ void HttpFileDownloader::RunTransfer(int64_t startRange, const DownloadResult& o
             [&](std::span<const uint8_t> data) {
                 std::size_t done = 0;
                 while (done < data.size()) {
-                    std::shared_ptr<Buffer> buf;
-                    int quota = 0;
-                    GetLoadBuffer(true, buf, quota);
-                    const std::size_t take = std::min<std::size_t>({data.size() - done, static_cast<std::size_t>(quota),
-                                                                    buf ? buf->size() : 0});
+                    // A grant is used up over the following pieces before the limiter is asked again.
+                    if (credit == 0) {
+                        int quota = 0;
+                        GetLoadBuffer(true, buf, quota);
+                        credit = static_cast<std::size_t>(std::max(quota, 0));
+                    }
+                    const std::size_t take = std::min<std::size_t>({data.size() - done, credit, buf ? buf->size() : 0});
+                    credit -= std::min(credit, take);
                     if (State() == DownloadState::CancelDownloading) {
                         report(R::Canceled, 0, "");
                         return false;
