@@ -20,6 +20,7 @@ set(QN_UNITY_ALONE
   script_helpers/engine_object_values.cpp
   sdk/adapters/kest_loom.cpp
   sdk/adapters/kest_timmer.cpp
+  sdk/adapters/sdk_timer_library.cpp
   sdk/core/kest_real_name.cpp
   sdk/core/kest_sdk_bridge.cpp
   sdk/core/server_info_handler.cpp

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/failures.h"
+#include "remote_package/pooled_snapshot.h"
 #include "remote_package/simple_object_pool.h"
 
 template <class K, class V, class Hash = std::hash<K>, class KeyEqual = std::equal_to<K>>
@@ -30,70 +31,9 @@ public:
     using Snapshot = std::vector<Entry>;
     using Map = std::unordered_map<K, V, Hash, KeyEqual>;
 
-    // A walk over one snapshot. A value: it moves, never copies; disposing it twice is harmless.
-    class Enumerator {
-    public:
-        Enumerator() = default;
-        Enumerator(Enumerator&& other) noexcept { *this = std::move(other); }
-        Enumerator& operator=(Enumerator&& other) noexcept {
-            if (this != &other) {
-                Dispose();
-                dict = std::move(other.dict);
-                enumerator = other.enumerator;
-                other.enumerator = 0;
-            }
-            return *this;
-        }
-        Enumerator(const Enumerator&) = delete;
-        Enumerator& operator=(const Enumerator&) = delete;
-        ~Enumerator() { Dispose(); }
-
-        bool MoveNext() {
-            if (!dict || enumerator >= dict->size()) return false;
-            ++enumerator;
-            return true;
-        }
-        // The (key, value) pair MoveNext stepped to.
-        const Entry& Current() const { return (*dict)[enumerator - 1]; }
-        void Dispose() {
-            if (!dict) return;
-            dict->clear();
-            SimpleObjectPool<Snapshot>::Global().Recycle(std::move(dict));
-            dict.reset();
-        }
-
-        typename Snapshot::const_iterator begin() const { return dict ? dict->cbegin() : Empty().cbegin(); }
-        typename Snapshot::const_iterator end() const { return dict ? dict->cend() : Empty().cend(); }
-
-    private:
-        friend class SafeOperateDict;
-        explicit Enumerator(std::shared_ptr<Snapshot> snapshot) : dict(std::move(snapshot)) {}
-        static const Snapshot& Empty() {
-            static const Snapshot empty;
-            return empty;
-        }
-
-        std::shared_ptr<Snapshot> dict;  // the snapshot; none once disposed
-        std::size_t enumerator = 0;      // entries stepped over so far
-    };
-
-    // The iterator of `for (const auto& [key, value] : dict)`; the loop's end disposes its walk.
-    class Iterator {
-    public:
-        using value_type = Entry;
-        using difference_type = std::ptrdiff_t;
-        explicit Iterator(Enumerator e) : e_(std::move(e)) { done_ = !e_.MoveNext(); }
-        const Entry& operator*() const { return e_.Current(); }
-        Iterator& operator++() {
-            done_ = !e_.MoveNext();
-            return *this;
-        }
-        bool operator==(std::default_sentinel_t) const { return done_; }
-
-    private:
-        Enumerator e_;
-        bool done_ = true;
-    };
+    // A walk over one snapshot, and the range-for iterator owning one (pooled_snapshot.h).
+    using Enumerator = PooledSnapshotEnumerator<Entry>;
+    using Iterator = PooledSnapshotIterator<Entry>;
 
     SafeOperateDict() = default;
     explicit SafeOperateDict(const Map& entries) : items(entries.begin(), entries.end()) {}

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "core/failures.h"
+#include "remote_package/pooled_snapshot.h"
 #include "remote_package/simple_object_pool.h"
 
 template <class T>
@@ -29,74 +30,9 @@ class SafeOperateList {
 public:
     using Snapshot = std::vector<T>;
 
-    // A walk over one snapshot. A value: it moves, never copies; disposing it twice is harmless.
-    class Enumerator {
-    public:
-        Enumerator() = default;
-        Enumerator(Enumerator&& other) noexcept { *this = std::move(other); }
-        Enumerator& operator=(Enumerator&& other) noexcept {
-            if (this != &other) {
-                Dispose();
-                list = std::move(other.list);
-                enumerator = other.enumerator;
-                other.enumerator = 0;
-            }
-            return *this;
-        }
-        Enumerator(const Enumerator&) = delete;
-        Enumerator& operator=(const Enumerator&) = delete;
-        ~Enumerator() { Dispose(); }
-
-        // Steps to the next item; false after the last.
-        bool MoveNext() {
-            if (!list || enumerator >= list->size()) return false;
-            ++enumerator;
-            return true;
-        }
-        // The item MoveNext stepped to.
-        const T& Current() const { return (*list)[enumerator - 1]; }
-        // Empties the snapshot and returns it to the pool.
-        void Dispose() {
-            if (!list) return;
-            list->clear();
-            SimpleObjectPool<Snapshot>::Global().Recycle(std::move(list));
-            list.reset();
-        }
-
-        // The snapshot's items, for a range-for over the enumerator itself.
-        typename Snapshot::const_iterator begin() const { return list ? list->cbegin() : Empty().cbegin(); }
-        typename Snapshot::const_iterator end() const { return list ? list->cend() : Empty().cend(); }
-
-    private:
-        friend class SafeOperateList;
-        explicit Enumerator(std::shared_ptr<Snapshot> snapshot) : list(std::move(snapshot)) {}
-        static const Snapshot& Empty() {
-            static const Snapshot empty;
-            return empty;
-        }
-
-        std::shared_ptr<Snapshot> list;  // the snapshot; none once disposed
-        std::size_t enumerator = 0;      // items stepped over so far
-    };
-
-    // The iterator of `for (const T& x : list)`: owns the walk's enumerator, which the loop's end
-    // disposes (also when the loop is left early or by a failure).
-    class Iterator {
-    public:
-        using value_type = T;
-        using difference_type = std::ptrdiff_t;
-        explicit Iterator(Enumerator e) : e_(std::move(e)) { done_ = !e_.MoveNext(); }
-        const T& operator*() const { return e_.Current(); }
-        Iterator& operator++() {
-            done_ = !e_.MoveNext();
-            return *this;
-        }
-        bool operator==(std::default_sentinel_t) const { return done_; }
-
-    private:
-        Enumerator e_;
-        bool done_ = true;
-    };
+    // A walk over one snapshot, and the range-for iterator owning one (pooled_snapshot.h).
+    using Enumerator = PooledSnapshotEnumerator<T>;
+    using Iterator = PooledSnapshotIterator<T>;
 
     SafeOperateList() = default;
     explicit SafeOperateList(std::size_t capacity) { items.reserve(capacity); }

@@ -5,12 +5,19 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/asset.h"
 #include "platform/engine/component.h"
 
 namespace engine {
+
+// Reads the header of a RIFF/WAVE sound file into `clip`: channels and frequency from its "fmt "
+// chunk, length = the "data" chunk's bytes (as far as they are present) / the byte rate. False,
+// leaving `clip` as it was, when `bytes` is not such a file (no RIFF/WAVE tag, a chunk past the
+// end, no "fmt " before "data", a zero byte rate). Reads only within `bytes`.
+bool ReadWavHeader(std::string_view bytes, AudioClip& clip);
 
 class AudioSource final : public Behaviour {
 public:

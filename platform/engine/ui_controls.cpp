@@ -63,6 +63,12 @@ bool Button::Press() {
     return true;
 }
 
+bool ClickNode(std::string_view path) {
+    GameObject* go = GameObject::Find(path);
+    Button* b = go ? go->GetComponent<Button>() : nullptr;
+    return b && b->Press();
+}
+
 void detail::RegisterControlTemplateComponents() {
     using json = nlohmann::json;
     RegisterTemplateComponent("Text", [](GameObject* go, const std::string& fields) {

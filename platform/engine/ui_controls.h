@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/asset.h"
@@ -84,6 +85,11 @@ private:
     ListenerList<> listeners_;
     bool interactable_ = true;
 };
+
+// For tests: a click on the node at `path`, a path from a root through active objects
+// ("Canvas/Dialog/Ok"), as GameObject::Find reads it. False when no such node is active, it has no
+// button, or its button took no click.
+bool ClickNode(std::string_view path);
 
 namespace detail {
 void RegisterControlTemplateComponents();  // "Text", "Slider", "Button", "EventSystem"

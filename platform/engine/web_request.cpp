@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/engine/application.h"
+#include "platform/engine/audio.h"
 
 namespace engine {
 
@@ -192,6 +193,13 @@ struct WebRequest::Transfer {
 
 std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
     return std::shared_ptr<WebRequest>(new WebRequest("GET", std::move(url)));
+}
+
+std::shared_ptr<WebRequest> WebRequest::GetAudioClip(std::string url, AudioType type) {
+    std::shared_ptr<WebRequest> r(new WebRequest("GET", std::move(url)));
+    r->audio_ = true;
+    r->audioType_ = type;
+    return r;
 }
 
 std::shared_ptr<WebRequest> WebRequest::PostForm(std::string url, const Fields& fields) {
@@ -433,6 +441,26 @@ void WebRequest::Fail(std::string error, bool network) {
     Finish();
 }
 
+void WebRequest::MakeClip() {
+    if (body_.empty()) {
+        error_ = "Audio clip download is empty";
+        network_error_ = true;
+        return;
+    }
+    auto clip = std::make_shared<AudioClip>();
+    const bool wav = ReadWavHeader(body_, *clip);
+    if (audioType_ == AudioType::WAV && !wav) {
+        error_ = "Audio clip is not a WAV file";
+        network_error_ = true;
+        return;
+    }
+    clip->dataSize = body_.size();
+    std::string name = WithoutQuery(current_);
+    if (const auto slash = name.find_last_of('/'); slash != std::string::npos) name = name.substr(slash + 1);
+    clip->SetName(name);
+    clip_ = std::move(clip);
+}
+
 void WebRequest::RemoveDownload() {
     if (downloadPath_.empty()) return;
     if (downloadFile_) std::fclose(downloadFile_);
@@ -447,6 +475,7 @@ void WebRequest::Finish() {
         received_ = transfer_->received;
         responseHeaders_ = std::move(transfer_->replyHeaders);
     }
+    if (audio_ && error_.empty()) MakeClip();
     transfer_.reset();
     if (downloadFile_) std::fclose(downloadFile_);
     downloadFile_ = nullptr;

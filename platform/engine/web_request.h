@@ -34,6 +34,12 @@
 // body is taken, a body that grows past it ends the request; the buffer never exceeds the limit.
 // A body streamed into a file has no such limit.
 //
+// GetAudioClip is a GET whose reply becomes an AudioClip (AudioClipContent) once done. The stand-in
+// decodes and plays nothing: the clip keeps the reply's size and, from a WAV header, its channels,
+// frequency and length (ReadWavHeader, audio.h). An empty reply fails as a network error "Audio
+// clip download is empty", a reply that is no WAV when WAV was asked as "Audio clip is not a WAV
+// file"; a failed request has no clip.
+//
 // ReadLocal reads a file of the application (a path or "file://" address below the data,
 // streaming-assets or persistent folder); it completes at its first poll, a missing or outside
 // file, or one larger than the text limit, as a network error with an empty text.
@@ -49,6 +55,11 @@
 #include "platform/engine/routine.h"
 
 namespace engine {
+
+class AudioClip;
+
+// The sound formats an audio-clip download may ask for.
+enum class AudioType { UNKNOWN = 0, WAV = 20 };
 
 // Engine-wide limits of the web requests (WebRequest::Settings()).
 struct WebRequestSettings {
@@ -70,6 +81,7 @@ public:
     // A POST of a raw body; contentType empty: "application/octet-stream".
     static std::shared_ptr<WebRequest> Post(std::string url, std::string body, std::string contentType = "");
     static std::shared_ptr<WebRequest> ReadLocal(std::string pathOrFileUrl);
+    static std::shared_ptr<WebRequest> GetAudioClip(std::string url, AudioType type);
     ~WebRequest() override;
     WebRequest(const WebRequest&) = delete;
     WebRequest& operator=(const WebRequest&) = delete;
@@ -101,6 +113,8 @@ public:
     bool IsHttpError() const { return http_error_; }
     bool IsNetworkError() const { return network_error_; }
     const std::string& Text() const { return body_; }
+    // The clip of a finished audio-clip download; none before, on failure, and for other requests.
+    const std::shared_ptr<AudioClip>& AudioClipContent() const { return clip_; }
     // A header of the (final) answer, "" when absent; the name in any case.
     std::string GetResponseHeader(const std::string& name) const;
     int64_t DownloadedBytes() const;
@@ -121,6 +135,7 @@ private:
     void Fail(std::string error, bool network);
     void RemoveDownload();
     void Finish();
+    void MakeClip();  // the audio-clip download's result, or its failure
 
     std::string TooLarge(int64_t limit) const;
 
@@ -148,6 +163,9 @@ private:
     std::FILE* downloadFile_ = nullptr;
     int64_t received_ = 0;
     std::vector<std::pair<std::string, std::string>> responseHeaders_;  // names in lower case
+    bool audio_ = false;  // an audio-clip download
+    AudioType audioType_ = AudioType::UNKNOWN;
+    std::shared_ptr<AudioClip> clip_;
 };
 
 }  // namespace engine

@@ -3,72 +3,107 @@
 #include <string>
 
 #include "platform/engine/console.h"
-#include "sdk/adapters/kest_timmer.h"
+#include "sdk/adapters/sdk_timer_library.h"
 
 namespace KestSpace {
 
 // ---- Debounce ----
 
-Debounce::~Debounce() { Dispose(); }
+namespace {
 
-void Debounce::Execute(std::function<void()> action, double delay, int maxCount) {
-    std::function<void()> runNow;
-    {
-        std::lock_guard<std::mutex> g(lock_);
-        if (inBurst_ && timer_ && !KestTimmer::IsRunning(timer_)) inBurst_ = false;  // its timer was stopped from outside
-        if (!inBurst_) {
-            inBurst_ = true;
-            ranLeading_ = false;
-            count_ = 0;
-            if (executeFirst_) {
-                runNow = action;
-                ranLeading_ = true;
-            }
-        }
-        ++count_;
-        engine::Console::Log("Debounce count: " + std::to_string(count_));
-        last_ = action;
-        if (timer_) KestTimmer::StopTimer(timer_);
-        timer_ = 0;
-        if (maxCount > 0 && count_ >= maxCount) {
-            // The burst ends with this call, run at once (once, even when it was also the leading one).
-            inBurst_ = false;
-            last_ = nullptr;
-            runNow = std::move(action);
-        } else {
-            KestTimmer::StartTimmer();
-            const int gen = ++generation_;
-            timer_ = KestTimmer::AddTimer(delay, false, [this, gen] { OnTimer(gen); });
-        }
-    }
-    if (runNow) runNow();
+// What all debouncers share: one burst timer and one "in a burst" flag. `owner` is the debouncer
+// whose call set the timer; `generation` counts the timers set, so that a finishing step of a
+// replaced timer does nothing. Never destroyed: debouncers held by statics stop their timer while
+// the program ends.
+struct DebounceShared {
+    std::recursive_mutex lock;
+    int timer = 0;
+    bool block = false;
+    Debounce* owner = nullptr;
+    int generation = 0;
+};
+
+DebounceShared& Shared() {
+    static DebounceShared* s = new DebounceShared;
+    return *s;
 }
 
-void Debounce::OnTimer(int generation) {
-    std::function<void()> run;
+}  // namespace
+
+Debounce::~Debounce() { Dispose(); }
+
+void Debounce::ForgetTimer() {
+    DebounceShared& s = Shared();
+    if (s.timer) SdkTimerLibrary::StopTimer(s.timer);
+    s.timer = 0;
+}
+
+void Debounce::Execute(std::function<void()> action, double delay, int maxCount) {
+    bool runNow = false;
     {
-        std::lock_guard<std::mutex> g(lock_);
-        if (generation != generation_ || !inBurst_) return;  // a timer restarted meanwhile
-        timer_ = 0;
-        inBurst_ = false;
-        if (!(ranLeading_ && count_ == 1)) run = std::move(last_);
-        last_ = nullptr;
+        DebounceShared& s = Shared();
+        std::lock_guard<std::recursive_mutex> g(s.lock);
+        if (s.timer && !SdkTimerLibrary::IsRunning(s.timer)) {
+            // Stopped from outside (the timer library ended): that burst is over without its run.
+            s.timer = 0;
+            s.block = false;
+            if (s.owner) s.owner->_counter = 0;
+            s.owner = nullptr;
+        }
+        runNow = !s.block && _executeFirst;
+        ForgetTimer();
+        s.block = true;
+        SdkTimerLibrary::StartTimmer();
+        const int generation = ++s.generation;
+        s.timer = SdkTimerLibrary::AddTimer(delay, false, [this, generation, action, runNow] {
+            Finish(generation, action, runNow);
+        });
+        s.owner = this;
+        engine::Console::Log(std::to_string(_counter));
+        if (maxCount > 0 && _counter >= maxCount - 1) {
+            // The maxCount-th call ends the burst and runs now, once, inside the lock.
+            ForgetTimer();
+            ++s.generation;
+            s.owner = nullptr;
+            _counter = 0;
+            s.block = false;
+            if (action) action();
+            return;
+        }
+        ++_counter;
     }
-    if (run) run();
+    if (runNow && action) action();
+}
+
+void Debounce::Finish(int generation, const std::function<void()>& action, bool ranAtOnce) {
+    {
+        DebounceShared& s = Shared();
+        std::lock_guard<std::recursive_mutex> g(s.lock);
+        if (generation != s.generation) return;  // a later call replaced this timer
+        ForgetTimer();
+        s.owner = nullptr;
+        _counter = 0;
+        s.block = false;
+    }
+    if (!ranAtOnce && action) action();
 }
 
 void Debounce::Dispose() {
-    std::lock_guard<std::mutex> g(lock_);
-    ++generation_;
-    if (timer_) KestTimmer::StopTimer(timer_);
-    timer_ = 0;
-    inBurst_ = false;
-    last_ = nullptr;
+    DebounceShared& s = Shared();
+    std::lock_guard<std::recursive_mutex> g(s.lock);
+    if (s.owner == this) {
+        ForgetTimer();
+        ++s.generation;
+        s.owner = nullptr;
+        s.block = false;
+    }
+    _counter = 0;
 }
 
-bool Debounce::InBurst() const {
-    std::lock_guard<std::mutex> g(lock_);
-    return inBurst_;
+bool Debounce::InBurst() {
+    DebounceShared& s = Shared();
+    std::lock_guard<std::recursive_mutex> g(s.lock);
+    return s.block;
 }
 
 // ---- SerialExecute ----
@@ -76,66 +111,65 @@ bool Debounce::InBurst() const {
 SerialExecute::~SerialExecute() { Cancel(); }
 
 void SerialExecute::Execute(std::function<void()> action) {
-    std::function<void()> first;
+    bool stepNow = false;
     {
         std::lock_guard<std::mutex> g(lock_);
-        if (timer_ && !KestTimmer::IsRunning(timer_)) {
-            // The timer was stopped from outside (the timer service ended): what it would have run
+        if (_timer && !SdkTimerLibrary::IsRunning(_timer)) {
+            // The timer was stopped from outside (the timer library ended): what it would have run
             // went with it, and this call starts afresh.
-            timer_ = 0;
-            queue_.clear();
+            _timer = 0;
+            _tasks.clear();
         }
-        queue_.push_back(std::move(action));
-        if (timer_ == 0) {
-            KestTimmer::StartTimmer();
-            timer_ = KestTimmer::AddTimer(interval_, true, [this] { OnTick(); });
-            first = std::move(queue_.front());
-            queue_.pop_front();
+        if (_timer == 0) {
+            SdkTimerLibrary::StartTimmer();
+            _timer = SdkTimerLibrary::AddTimer(_interval, true, [this] { Step(); });
+            stepNow = true;
         }
+        _tasks.push_back(std::move(action));
     }
-    if (first) first();
+    if (stepNow) Step();
 }
 
-void SerialExecute::OnTick() {
+void SerialExecute::Step() {
     std::function<void()> next;
     {
         std::lock_guard<std::mutex> g(lock_);
-        if (queue_.empty()) {
-            if (timer_) KestTimmer::StopTimer(timer_);
-            timer_ = 0;
+        if (_tasks.empty()) {
+            if (_timer) SdkTimerLibrary::StopTimer(_timer);
+            _timer = 0;
             return;
         }
-        next = std::move(queue_.front());
-        queue_.pop_front();
+        next = std::move(_tasks.front());
+        _tasks.pop_front();
     }
     if (next) next();
 }
 
 int SerialExecute::Cancel() {
     std::lock_guard<std::mutex> g(lock_);
-    if (timer_) KestTimmer::StopTimer(timer_);
-    timer_ = 0;
-    const int dropped = static_cast<int>(queue_.size());
-    queue_.clear();
+    if (_timer) SdkTimerLibrary::StopTimer(_timer);
+    _timer = 0;
+    const int dropped = static_cast<int>(_tasks.size());
+    _tasks.clear();
     return dropped;
 }
 
 std::size_t SerialExecute::Pending() const {
     std::lock_guard<std::mutex> g(lock_);
-    return queue_.size();
+    return _tasks.size();
 }
 
 // ---- Throttle ----
 
 void Throttle::Execute(const std::function<void()>& action) {
-    const double now = KestTimmer::Now();
-    bool run;
+    bool due;
     {
         std::lock_guard<std::mutex> g(lock_);
-        run = !last_ || now - *last_ > delay_;
-        last_ = now;
+        const double now = SdkTimerLibrary::Now();
+        due = now - _last > _delay;
+        _last = now;
     }
-    if (run && action) action();
+    if (due && action) action();
 }
 
 }  // namespace KestSpace

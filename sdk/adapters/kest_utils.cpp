@@ -25,7 +25,7 @@
 #include "sdk/adapters/kest_localization_manager.h"
 #include "sdk/adapters/kest_log.h"
 #include "sdk/adapters/kest_name_order.h"
-#include "sdk/adapters/kest_timmer.h"
+#include "sdk/adapters/sdk_timer_library.h"
 #include "sdk/core/kest_listener_handler.h"
 #include "sdk/core/kest_pay_info.h"
 #include "sdk/core/kest_prefs_access.h"
@@ -701,10 +701,10 @@ NetMonitor& Monitor() {
 void KestUtils::StartNetMonitor() {
     Log::i("Set NetworkReachability Monitor");
     NetMonitor& m = Monitor();
-    if (m.timer && KestTimmer::IsRunning(m.timer)) return;
+    if (m.timer && SdkTimerLibrary::IsRunning(m.timer)) return;
     m.last = static_cast<int>(engine::DeviceFacts::internetReachability());
-    KestTimmer::StartTimmer();
-    m.timer = KestTimmer::AddTimer(1.0, true, [] {
+    SdkTimerLibrary::StartTimmer();
+    m.timer = SdkTimerLibrary::AddTimer(1.0, true, [] {
         NetMonitor& mon = Monitor();
         const int now = static_cast<int>(engine::DeviceFacts::internetReachability());
         if (now == mon.last) return;
@@ -715,7 +715,7 @@ void KestUtils::StartNetMonitor() {
 
 void KestUtils::StopNetMonitor() {
     NetMonitor& m = Monitor();
-    if (m.timer) KestTimmer::StopTimer(m.timer);
+    if (m.timer) SdkTimerLibrary::StopTimer(m.timer);
     m.timer = 0;
 }
 

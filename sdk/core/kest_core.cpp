@@ -5,11 +5,13 @@
 
 #include "core/failures.h"
 #include "platform/engine/console.h"
+#include "platform/engine/transform.h"
 #include "sdk/adapters/kest_localization_manager.h"
 #include "sdk/adapters/kest_log.h"
 #include "sdk/adapters/kest_loom.h"
 #include "sdk/adapters/kest_timmer.h"
 #include "sdk/adapters/kest_utils.h"
+#include "sdk/adapters/kest_ui.h"
 #include "sdk/adapters/kest_views.h"
 #include "sdk/adapters/shu_shu_sdk.h"
 #include "sdk/core/kest_core_interceptors.h"
@@ -22,6 +24,14 @@
 
 namespace KestSpace {
 namespace {
+
+// One line naming the components the SDK keeps under its canvas.
+void LogServices() {
+    engine::Transform* canvas = KestUI::GetInstance().GetRootCanvas()->GetTransform();
+    std::string names;
+    for (int i = 0; i < canvas->ChildCount(); ++i) names += (i ? ", " : "") + canvas->GetChild(i)->GetGameObject()->Name();
+    Log::i(std::string(KestUI::ROOT_CANVAS_NAME) + " holds " + names);
+}
 
 void InitFail(const std::string& data) {
     KestListenerHandler::Fail(KestSDKCode::Init_Fail, "INIT_FAIL", data);
@@ -48,6 +58,7 @@ void KestCore::PreInit() {
     KestLocalizationManager::GetInstance();
     KestTimmer::StartTimmer();
     KestLoom::Initialize();
+    LogServices();
     ShuShuSDK::GetInstance().RegisterInterceptor();
     Log::i("Init");
     auto& h = KestListenerHandler::Instance();

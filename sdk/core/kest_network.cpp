@@ -95,8 +95,10 @@ KestNetwork* KestNetwork::Instance() {
 
 std::string KestNetwork::ForLog(const std::string& text) { return Log::Redact(text); }
 
-void KestNetwork::ShowLoading(const std::string&, bool) { KestLoading::show(); }
-void KestNetwork::HideLoading() { KestLoading::hide(); }
+void KestNetwork::ShowLoading(const std::string&, bool) { KestLoading::Instance().show(); }
+void KestNetwork::HideLoading() {
+    if (KestLoading* l = KestLoading::Existing()) l->hide();
+}
 
 // ---- common parameters, headers, signature ----
 

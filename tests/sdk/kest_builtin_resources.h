@@ -32,11 +32,13 @@ inline std::string DemoLocalizationTable() {
 
 class BuiltinResources {
 public:
-    BuiltinResources()
+    // With ownPersistentFolder the application's persistent folder moves into it as well; a test
+    // whose fixture set one keeps it with false.
+    explicit BuiltinResources(bool ownPersistentFolder = true)
         : root_(std::filesystem::temp_directory_path() / ("qn_kest_resources_" + std::to_string(::getpid()) + "_" +
                                                           std::to_string(reinterpret_cast<std::uintptr_t>(this)))) {
         std::filesystem::create_directories(root_ / "persistent");
-        engine::Application::SetPersistentDataPath((root_ / "persistent").string());
+        if (ownPersistentFolder) engine::Application::SetPersistentDataPath((root_ / "persistent").string());
     }
     ~BuiltinResources() {
         std::error_code ec;
@@ -59,6 +61,18 @@ public:
     // The localisation table resource with that text.
     static engine::PackAsset Table(const std::string& text) {
         return engine::PackAsset::Text(KestSpace::KestLocalizationManager::TABLE_PATH, text);
+    }
+    // The SDK's view templates as the demo game ships them (demo/Resources/KestSDK/Prefabs).
+    static std::vector<engine::PackAsset> ViewTemplates() {
+        std::vector<engine::PackAsset> out;
+        for (const char* name : {"KestDialogView", "KestSecondConfirmView", "KestTipsView", "KestLoadingView"}) {
+            std::ifstream in(std::string(QN_SOURCE_DIR) + "/demo/Resources/KestSDK/Prefabs/" + name + ".prefab",
+                             std::ios::binary);
+            std::stringstream ss;
+            ss << in.rdbuf();
+            out.push_back(engine::PackAsset::Json("GameObject", std::string("KestSDK/Prefabs/") + name, ss.str()));
+        }
+        return out;
     }
     // The settings asset with that stored form of its fields (a JSON object text).
     static engine::PackAsset Settings(const std::string& data) {

@@ -1,4 +1,5 @@
-// The SDK's pacing on a manual clock: SerialExecute, Debounce, Throttle; and the main-thread loom.
+// The SDK's pacing on the timer library and a manual clock: SerialExecute, Debounce, Throttle; and the
+// main-thread loom's actions without argument.
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -7,7 +8,7 @@
 #include "platform/engine/engine.h"
 #include "sdk/adapters/kest_executors.h"
 #include "sdk/adapters/kest_loom.h"
-#include "sdk/adapters/kest_timmer.h"
+#include "sdk/adapters/sdk_timer_library.h"
 
 namespace {
 
@@ -19,19 +20,19 @@ protected:
         engine::Engine::Reset();
         engine::Console::Reset();
         engine::Console::SetEcho(false);
-        KestTimmer::StopAll();
+        SdkTimerLibrary::StopAll();
         now = 0;
-        KestTimmer::Clock = [this] { return now; };
+        SdkTimerLibrary::Clock = [this] { return now; };
     }
     void TearDown() override {
-        KestTimmer::Clock = nullptr;
-        KestTimmer::StopAll();
+        SdkTimerLibrary::Clock = nullptr;
+        SdkTimerLibrary::StopAll();
         engine::Engine::Reset();
         engine::Console::Reset();
     }
     void At(double t) {
         now = t;
-        KestTimmer::Tick(now);
+        SdkTimerLibrary::Tick(now);
     }
     double now = 0;
 };
@@ -48,9 +49,9 @@ TEST_F(KestExecutorsTest, SerialExecuteRunsTheFirstAtOnceThenOnePerInterval) {
         EXPECT_EQ(ran, (std::vector<int>{0, 1}));
         At(2.0);
         EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
-        EXPECT_EQ(KestTimmer::Count(), 1u);
+        EXPECT_EQ(SdkTimerLibrary::Count(), 1u);
         At(3.0);
-        EXPECT_EQ(KestTimmer::Count(), 0u) << "a tick that finds the queue empty stops the timer";
+        EXPECT_EQ(SdkTimerLibrary::Count(), 0u) << "a tick that finds the queue empty stops the timer";
         serial.Execute([&ran] { ran.push_back(9); });
         EXPECT_EQ(ran.back(), 9) << "idle again: at once";
         serial.Execute([&ran] { ran.push_back(10); });
@@ -61,7 +62,7 @@ TEST_F(KestExecutorsTest, SerialExecuteRunsTheFirstAtOnceThenOnePerInterval) {
         serial.Execute([&ran] { ran.push_back(12); });
         serial.Execute([&ran] { ran.push_back(13); });
     }
-    EXPECT_EQ(KestTimmer::Count(), 0u) << "destroying the executor stops its timer";
+    EXPECT_EQ(SdkTimerLibrary::Count(), 0u) << "destroying the executor stops its timer";
 }
 
 TEST_F(KestExecutorsTest, DebounceRunsTheLeadingAndTheBurstsLastAction) {
@@ -95,7 +96,7 @@ TEST_F(KestExecutorsTest, DebounceRunsTheLeadingAndTheBurstsLastAction) {
     trail.Dispose();
     At(10);
     EXPECT_EQ(ran, std::vector<int>{3}) << "disposed: the timer is stopped";
-    EXPECT_EQ(KestTimmer::Count(), 0u);
+    EXPECT_EQ(SdkTimerLibrary::Count(), 0u);
 }
 
 // The timer service's object destroyed (an engine reset) takes every timer with it: executors in
@@ -108,7 +109,7 @@ TEST_F(KestExecutorsTest, ExecutorsStartAfreshWhenTheTimerServiceEnds) {
     serial.Execute([&] { ran.push_back(2); });  // queued
     trail.Execute([&] { ran.push_back(3); }, 1.0, 2);
     engine::Engine::Reset();  // destroys "(kestsdk_timer)"
-    EXPECT_EQ(KestTimmer::Count(), 0u);
+    EXPECT_EQ(SdkTimerLibrary::Count(), 0u);
     serial.Execute([&] { ran.push_back(4); });
     EXPECT_EQ(ran, (std::vector<int>{1, 4})) << "at once; the queued call went with the old timer";
     serial.Execute([&] { ran.push_back(5); });

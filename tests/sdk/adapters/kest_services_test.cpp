@@ -19,9 +19,10 @@
 #include "sdk/adapters/kest_config_handler.h"
 #include "sdk/adapters/kest_lang_code.h"
 #include "sdk/adapters/kest_localization_manager.h"
-#include "sdk/adapters/kest_timmer.h"
+#include "sdk/adapters/sdk_timer_library.h"
 #include "sdk/adapters/kest_utils.h"
 #include "sdk/adapters/kest_views.h"
+#include "tests/sdk/kest_views_probe.h"
 #include "sdk/adapters/shu_shu_sdk.h"
 #include "sdk/adapters/tool_sdk.h"
 #include "sdk/core/kest_sdk_bridge.h"
@@ -49,7 +50,6 @@ protected:
         KestListenerHandler::Instance().Clear();
         KestSDKCache::Reset();
         ShuShuSDK::GetInstance().Reset();
-        KestTips::Clear();
         WebViewManager::ClearOpened();
         if (KestSDKCode::Fail_Code_List.empty()) {
             KestSDKCode::CollectFailCode();
@@ -60,7 +60,7 @@ protected:
     }
     void TearDown() override {
         KestUtils::StopNetMonitor();
-        KestTimmer::StopAll();
+        SdkTimerLibrary::StopAll();
         ShuShuSDK::GetInstance().Reset();
         KestLocalizationManager::ClearTables();
         KestSDKCache::Reset();
@@ -81,8 +81,10 @@ TEST_F(KestServicesTest, LanguagesAndLocalisation) {
 
     kest_test::BuiltinResources res;
     kest_test::MemoryPrefs prefs;
-    res.Write({kest_test::BuiltinResources::Table(
-        R"({"INIT_FAIL": {"en": "Start-up failed", "zh-CN": "初始化失败", "default": "Start-up failed"}})")});
+    std::vector<engine::PackAsset> assets = kest_test::BuiltinResources::ViewTemplates();
+    assets.push_back(kest_test::BuiltinResources::Table(
+        R"({"INIT_FAIL": {"en": "Start-up failed", "zh-CN": "初始化失败", "default": "Start-up failed"}})"));
+    res.Write(assets);
     engine::SystemInfoValues device;
     device.systemLanguage = engine::SystemLanguage::ChineseSimplified;
     engine::SystemInfo::Set(device);
@@ -99,7 +101,7 @@ TEST_F(KestServicesTest, LanguagesAndLocalisation) {
     EXPECT_EQ(m->GetLocalText(std::string("")), "");
     KestTips::ShowTips("INIT_FAIL", {"!", "?"});
     KestTips::ShowTips("", {});
-    EXPECT_EQ(KestTips::Shown(), std::vector<std::string>{"Start-up failed!?"});
+    EXPECT_EQ(KestTips::Showing(), "Start-up failed!?") << "an empty tip changes nothing";
 }
 
 TEST_F(KestServicesTest, ConfigHandlerDeliversOnlyItsCodes) {
@@ -157,22 +159,26 @@ TEST_F(KestServicesTest, AnalyticsInterceptorRecordsAndNeverDelivers) {
 }
 
 TEST_F(KestServicesTest, FallbackChannelShowsTheSuggestionDialogForItsFailures) {
-    KestDialog::Instance().showCount = 0;
+    kest_test::BuiltinResources res;
+    kest_test::MemoryPrefs prefs;
+    res.Write(kest_test::BuiltinResources::ViewTemplates());
     {
         KestSDKDefault channel(true);
         KestListenerHandler::Instance().OnFailResult(112, Error(5000, std::string("LOGIN_CANCEL")), std::nullopt, true);
-        EXPECT_EQ(KestDialog::Instance().showCount, 1);
-        EXPECT_EQ(KestDialog::Instance().title, "提示");
-        EXPECT_EQ(KestDialog::Instance().message, "LOGIN_CANCEL");
-        EXPECT_EQ(KestDialog::Instance().leftText, "确定");
+        KestDialog* d = kest_test::ShownDialog();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(kest_test::TextOf(d->titleText), "提示");
+        EXPECT_EQ(kest_test::TextOf(d->messageText), "LOGIN_CANCEL");
+        EXPECT_EQ(kest_test::LabelOf(d->leftBtn), "确定");
+        d->DestroySelf();
         KestListenerHandler::Instance().OnFailResult(1202, Error(5000, std::string("X")), std::nullopt, true);
-        EXPECT_EQ(KestDialog::Instance().showCount, 1) << "only 102, 112 and 122";
+        EXPECT_EQ(kest_test::ShownDialog(), nullptr) << "only 102, 112 and 122";
     }
     KestListenerHandler::Instance().OnFailResult(102, Error(5000, std::string("X")), std::nullopt, true);
-    EXPECT_EQ(KestDialog::Instance().showCount, 1) << "gone with the channel";
+    EXPECT_EQ(kest_test::ShownDialog(), nullptr) << "gone with the channel";
     KestSDKDefault quiet(false);
     KestListenerHandler::Instance().OnFailResult(102, Error(5000, std::string("X")), std::nullopt, true);
-    EXPECT_EQ(KestDialog::Instance().showCount, 1);
+    EXPECT_EQ(kest_test::ShownDialog(), nullptr);
 }
 
 TEST_F(KestServicesTest, NetworkMonitorRaisesEachChange) {

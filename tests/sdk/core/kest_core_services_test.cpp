@@ -18,7 +18,7 @@
 #include "sdk/adapters/kest_localization_manager.h"
 #include "sdk/adapters/kest_log.h"
 #include "sdk/adapters/kest_loom.h"
-#include "sdk/adapters/kest_timmer.h"
+#include "sdk/adapters/sdk_timer_library.h"
 #include "sdk/core/kest_listener_handler.h"
 #include "sdk/core/kest_prefs_access.h"
 #include "sdk/core/kest_sdk.h"
@@ -121,12 +121,12 @@ TEST_F(KestCoreServicesTest, AnImplementationClassHasOneInstanceMadeOnFirstUse) 
 // IAssetsUpdate; "android" as the system tag. Once per run of the dispatcher's tables.
 TEST_F(KestCoreServicesTest, ThePreparationStartsTheSupportServicesAndKeepsTheUpdateHandler) {
     KestGlobal::systemTag = "pc";
-    ASSERT_EQ(engine::GameObject::Find("(kestsdk_timer)"), nullptr);
+    ASSERT_EQ(engine::GameObject::Find("KestUICanvas/kest_timmer"), nullptr);
     ASSERT_FALSE(KestLoom::Initialized());
     KestSDK::PreInit();
     EXPECT_EQ(KestGlobal::GetSysTemTag(), "android");
     EXPECT_EQ(KestGlobal::GetKestSDKVersion(), "1.0.5");
-    EXPECT_NE(engine::GameObject::Find("(kestsdk_timer)"), nullptr);
+    EXPECT_NE(engine::GameObject::Find("KestUICanvas/kest_timmer"), nullptr);
     EXPECT_TRUE(KestLoom::Initialized());
     EXPECT_NE(KestLocalizationManager::GetInstance(), nullptr);
     KestSDKImpl::Handlers& h = KestSDKImpl::GetInstance().GetHandlers();
@@ -144,8 +144,8 @@ TEST_F(KestCoreServicesTest, ThePreparationStartsTheSupportServicesAndKeepsTheUp
 // other names have their own.
 TEST_F(KestCoreServicesTest, EachMethodKeepsTheExecutorItsFirstCallMade) {
     double now = 100;
-    KestTimmer::Clock = [&] { return now; };
-    KestTimmer::StartTimmer();
+    SdkTimerLibrary::Clock = [&] { return now; };
+    SdkTimerLibrary::StartTimmer();
     KestSDKImpl& impl = KestSDKImpl::GetInstance();
     std::vector<std::string> ran;
     impl.SerialExecutor("M", 1202, [&] { ran.push_back("m1"); }, 1.0);
@@ -160,7 +160,7 @@ TEST_F(KestCoreServicesTest, EachMethodKeepsTheExecutorItsFirstCallMade) {
     now += 2.05;
     impl.ThrottleExecutor("T", [&] { ran.push_back("t3"); }, 0.0);
     EXPECT_EQ(ran, (std::vector<std::string>{"m1", "n1", "t1", "m2", "t3"}));
-    KestTimmer::Clock = nullptr;
+    SdkTimerLibrary::Clock = nullptr;
 }
 
 // The implementation's channel queries, and the facade's channel id, which never fails.

@@ -16,21 +16,14 @@
 #include "sdk/core/kest_sdk_bridge.h"
 #include "sdk/core/kest_sdk_code.h"
 #include "tests/sdk/kest_builtin_resources.h"
+#include "tests/sdk/kest_result_recorder.h"
 
 namespace {
 
 using namespace KestSpace;
 using native_sdk::NativeSdk;
 
-struct Got {
-    int code;
-    std::string data;
-    int errCode;
-    std::string errMsg;
-    bool operator==(const Got& o) const {
-        return code == o.code && data == o.data && errCode == o.errCode && errMsg == o.errMsg;
-    }
-};
+using kest_test::Got;
 
 struct Listener : KestSDKListener {
     std::vector<Got> got;

@@ -5,6 +5,7 @@
 #include "core/failures.h"
 #include "sdk/adapters/kest_config_manager.h"
 #include "tests/sdk/http/kest_http_fixture.h"
+#include "tests/sdk/kest_builtin_resources.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ TEST_F(KestCoreTest, ATestChannelFetchesTheTableAndTheGameGetsTheExtraData) {
     const Received init = server->Requests().at(0);
     EXPECT_EQ(init.path, "/init");
     EXPECT_EQ(init.Param("k_sign"), ExpectedSign(PairsOf(init.params), kAppKey));
-    EXPECT_FALSE(KestSpace::KestLoading::visible());
+    EXPECT_FALSE(KestSpace::KestLoading::IsShowing());
 }
 
 TEST_F(KestCoreTest, InitServerFailures) {
@@ -105,16 +106,18 @@ TEST_F(KestCoreTest, TheChannelChoice) {
         {R"({"params": {"channelId": "99"}})", false},
         {R"({"native": false, "params": {"channelId": "100"}})", false},
     };
+    BuiltinResources res(false);
+    res.Write(BuiltinResources::ViewTemplates());
     for (const Row& row : rows) {
         KestSpace::KestListenerHandler::Instance().Clear();
-        KestSpace::KestTips::Clear();
+        if (KestSpace::KestTips* t = KestSpace::KestTips::Existing()) t->DestroySelf();
         engine::Console::Clear();
         Script(row.script);
         KestSDK::PreInit();
         const bool android = dynamic_cast<KestSpace::KestSDKAndroid*>(KestSDK::Channel()) != nullptr;
         EXPECT_EQ(android, row.android) << row.script;
         EXPECT_EQ(LogHas(KestSpace::KestCore::kNoNativeWarning), !row.android) << row.script;
-        EXPECT_EQ(KestSpace::KestTips::Shown().size(), row.android ? 0u : 1u) << row.script;
+        EXPECT_EQ(KestSpace::KestTips::Showing(), row.android ? "" : "The native code of KestSDK was not found.") << row.script;
     }
 }
 
@@ -124,7 +127,7 @@ TEST_F(KestCoreTest, AChannelIdThatIsNoIntegerRaisesTheFormatFailure) {
     for (const char* id : {"abc", "", "12x", "1.5"}) {
         SCOPED_TRACE(id);
         KestSpace::KestListenerHandler::Instance().Clear();
-        KestSpace::KestTips::Clear();
+        if (KestSpace::KestTips* t = KestSpace::KestTips::Existing()) t->DestroySelf();
         engine::Console::Clear();
         nlohmann::json j;
         j["params"]["channelId"] = id;

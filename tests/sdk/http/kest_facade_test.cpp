@@ -10,6 +10,8 @@
 #include "sdk/adapters/kest_config_handler.h"
 #include "sdk/core/kest_pay_info.h"
 #include "tests/sdk/http/kest_http_fixture.h"
+#include "tests/sdk/kest_builtin_resources.h"
+#include "tests/sdk/kest_views_probe.h"
 #include "update/assets_update_handler.h"
 
 namespace {
@@ -74,7 +76,7 @@ protected:
 
     void SetUp() override {
         KestHttpTest::SetUp();
-        KestSpace::KestTimmer::Clock = [this] { return now; };
+        KestSpace::SdkTimerLibrary::Clock = [this] { return now; };
         KestSDK::PreInit();
         KestSDK::SetListener(&game);
         KestSpace::KestListenerHandler::Instance().SetInterceptor(
@@ -267,15 +269,19 @@ TEST_F(KestFacadeTest, JsonFormsAndTheExitDialog) {
     EXPECT_EQ(ext[0].args, (std::vector<std::string>{"share", R"({"n":"1","t":"x"})"}));
     EXPECT_EQ(ext[1].args, (std::vector<std::string>{"plain", "{}"}));
 
-    auto& dialog = KestSpace::KestDialog::Instance();
+    BuiltinResources res(false);
+    res.Write(BuiltinResources::ViewTemplates());
     KestSDK::ShowExitDialog();
-    ASSERT_TRUE(dialog.shown);
-    dialog.Click(0);
+    ASSERT_NE(ShownDialog(), nullptr);
+    Frames(1);  // its buttons answer from its first frame
+    ASSERT_TRUE(engine::ClickNode(kDialogLeft));
+    EXPECT_EQ(KestSpace::KestDialog::Existing(), nullptr) << "a click closes the dialog";
     Frames(2);
     EXPECT_TRUE(game.got.empty()) << "the cancel (142) is taken by no interceptor";
     EXPECT_FALSE(engine::Application::IsQuitRequested());
     KestSDK::ShowExitDialog();
-    dialog.Click(1);
+    Frames(1);
+    ASSERT_TRUE(engine::ClickNode(kDialogRight));
     Frames(2);
     ASSERT_EQ(game.got.size(), 1u);
     EXPECT_EQ(game.got[0].code, 141);

@@ -18,7 +18,7 @@
 #include "platform/native_sdk/native_sdk.h"
 #include "sdk/adapters/kest_config_manager.h"
 #include "sdk/adapters/kest_log.h"
-#include "sdk/adapters/kest_timmer.h"
+#include "sdk/adapters/sdk_timer_library.h"
 #include "sdk/adapters/kest_utils.h"
 #include "sdk/adapters/kest_views.h"
 #include "sdk/core/kest_listener_handler.h"
@@ -49,7 +49,6 @@ protected:
         KestSpace::KestSDKUrls::Reset();
         KestSpace::KestSDK::IsDebug = false;
         KestSpace::Log::enable = true;
-        KestSpace::KestLoading::hide();
         Script(R"({})");
         engine::Application::SetVersion("1.2.3");
         dir = std::filesystem::temp_directory_path() / ("qn_kest_http_" + std::to_string(::getpid()));
@@ -67,7 +66,7 @@ protected:
         native_sdk::NativeSdk::Reset();
         KestSpace::KestSDKCache::Reset();
         KestSpace::KestSDKUrls::Reset();
-        KestSpace::KestTimmer::Clock = nullptr;
+        KestSpace::SdkTimerLibrary::Clock = nullptr;
         KestSpace::Log::enable = false;
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);

@@ -61,7 +61,7 @@ protected:
 TEST_F(KestNetworkTest, GetBeforeLoginCarriesOnlyTheSignedAnonymousParameters) {
     Outcome o = Get(server->Url("/svc/list"), true);
     EXPECT_TRUE(o.err.empty()) << o.err;
-    EXPECT_FALSE(KestSpace::KestLoading::visible()) << "hidden when the reply came";
+    EXPECT_FALSE(KestSpace::KestLoading::IsShowing()) << "hidden when the reply came";
     const Received r = server->Last();
     EXPECT_EQ(r.method, "GET");
     std::vector<std::string> names;
@@ -135,7 +135,7 @@ TEST_F(KestNetworkTest, TransportEdgeCases) {
         if (row.success) {
             EXPECT_EQ(o.suc, "<html>not json</html>") << row.name;
         }
-        EXPECT_FALSE(KestSpace::KestLoading::visible()) << row.name;
+        EXPECT_FALSE(KestSpace::KestLoading::IsShowing()) << row.name;
     }
     server->dropConnection = false;
 
@@ -149,11 +149,11 @@ TEST_F(KestNetworkTest, TransportEdgeCases) {
     };
     const std::size_t before = server->Count();
     for (const auto& [name, call] : blanks) {
-        KestSpace::KestLoading::show();
+        KestSpace::KestLoading::Instance().show();
         Outcome o;
         call(o);
         EXPECT_EQ(o.err, "url is null") << name;
-        EXPECT_FALSE(KestSpace::KestLoading::visible()) << name;
+        EXPECT_FALSE(KestSpace::KestLoading::IsShowing()) << name;
     }
     EXPECT_EQ(server->Count(), before) << "nothing was sent";
     EXPECT_TRUE(params.empty()) << "no parameters added for a request never sent";
@@ -171,7 +171,7 @@ TEST_F(KestNetworkTest, TransportEdgeCases) {
 
 TEST_F(KestNetworkTest, JsonPostSendsTheBodyAndHeadersOnlyAndLeavesTheLoadingView) {
     KestSDKCache::kest_uid = "u42";
-    KestSpace::KestLoading::show();
+    KestSpace::KestLoading::Instance().show();
     Dict headers = Dict::object();
     headers["X-Trace"] = 7;
     Outcome o;
@@ -183,7 +183,7 @@ TEST_F(KestNetworkTest, JsonPostSendsTheBodyAndHeadersOnlyAndLeavesTheLoadingVie
     EXPECT_EQ(r.Header("x-trace"), "7");
     EXPECT_TRUE(r.query.empty());
     EXPECT_FALSE(r.headers.count("x-k-uid") || r.headers.count("x-k-c-version"));
-    EXPECT_TRUE(KestSpace::KestLoading::visible());
+    EXPECT_TRUE(KestSpace::KestLoading::IsShowing());
 }
 
 TEST_F(KestNetworkTest, DownloadsReportProgressAndStayInThePersistentFolder) {

@@ -219,9 +219,9 @@ TEST_F(KestLoginTest, AFailedAutomaticLoginFallsBackToTheChannel) {
 TEST_F(KestLoginTest, AChannelFailureThroughTheBridgeWithAStoredTokenDropsItAndRetriesOnce) {
     Channel(R"({"loginError": "channel refused", "params": {"isAutoLogin": "0"}})");
     StoreToken(MakeToken("someone", kNow + 1000));
-    KestSpace::KestTimmer::Clock = [] { return 0.0; };
+    KestSpace::SdkTimerLibrary::Clock = [] { return 0.0; };
     double now = 0;
-    KestSpace::KestTimmer::Clock = [&now] { return now; };
+    KestSpace::SdkTimerLibrary::Clock = [&now] { return now; };
     game.got.clear();
     KestSpace::KestSDK::LoginChannel();
     Frames(5);

@@ -1,5 +1,6 @@
 // The real-name form against the scripted real-name service, inside a login that asks for it.
 #include "tests/sdk/login/login_fixture.h"
+#include "tests/sdk/kest_builtin_resources.h"
 
 namespace {
 
@@ -40,18 +41,20 @@ protected:
 };
 
 TEST_F(KestRealNameTest, TheCardNumbersFinalLetterMustBeAnUpperCaseX) {
+    kest_test::BuiltinResources res(false);
+    res.Write(kest_test::BuiltinResources::ViewTemplates());
     KestRealName* f = OpenForm();
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(Count(50201), 0) << "the form's start is no result for the game";
     f->nameInput->SetText("Li Lei");
     f->cardInput->SetText("11010119900307123x");
-    KestSpace::KestTips::Clear();
+    if (KestSpace::KestTips* t = KestSpace::KestTips::Existing()) t->DestroySelf();
     const int before = server->login.verifies.load();
     f->confirmBtn->Press();
     Frames(5);
     EXPECT_EQ(server->login.verifies.load(), before);
     EXPECT_TRUE(LogHas("请输入正确的身份证号码！"));
-    ASSERT_FALSE(KestSpace::KestTips::Shown().empty());
+    EXPECT_FALSE(KestSpace::KestTips::Showing().empty());
     f->cardInput->SetText("11010119900307123X");
     f->confirmBtn->Press();
     RunUntil([&] { return Final() != nullptr; });

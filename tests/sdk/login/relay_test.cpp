@@ -6,6 +6,7 @@
 #include "platform/lua/lua_env.h"
 #include "sdk/core/sdk_manager.h"
 #include "tests/sdk/login/login_fixture.h"
+#include "tests/sdk/kest_views_probe.h"
 
 namespace {
 
@@ -138,9 +139,9 @@ TEST_F(KestRelayTest, NoticesInTheDefaultLanguageStepsAndTheExitDialog) {
     EXPECT_EQ(NativeSdk::CallsOf(NativeSdk::kSendBiStep).back().args[0], "-1996");
     // A channel that does not take the exit: the SDK's exit dialog.
     KestSpace::KestSDK::SetKestSDK(std::make_shared<KestSpace::KestSDKDefault>(false));
-    const int shown = KestSpace::KestDialog::Instance().showCount;
+    ASSERT_EQ(kest_test::ShownDialog(), nullptr);
     m->ExitGame();
-    EXPECT_EQ(KestSpace::KestDialog::Instance().showCount, shown + 1);
+    EXPECT_NE(kest_test::ShownDialog(), nullptr);
 }
 
 TEST_F(KestRelayTest, ALoginStartedFromLuaReachesTheLuaHandlerWith111) {
