@@ -7,7 +7,9 @@
 #include <typeinfo>
 
 #include "core/failures.h"
+#include "core/number_format.h"
 #include "platform/engine/console.h"
+#include "remote_package/debug_info_collector.h"
 #include "remote_package/download_scheduler.h"
 
 using Scheduler = RemotePackage::DownloadManager;
@@ -104,10 +106,12 @@ float DownloadHandler::Progress() const {
 }
 
 std::string DownloadHandler::DebugText() const {
-    std::string delay = std::to_string(retryDelay);
     return std::string("state:") + DownloadStateName(state.load()) + ",nextOperate:" + NextOperateName(nextOperate) +
-           ",downloadingTimes:" + std::to_string(downloadingTimes.load()) + ",retryDelay:" + delay;
+           ",downloadingTimes:" + std::to_string(downloadingTimes.load()) +
+           ",retryDelay:" + QuarnCore::NumberFormat::FormatFloat(retryDelay);
 }
+
+void DownloadHandler::WriteDebugInfo(DebugInfoCollector& collector) const { collector.Write(DebugText()); }
 
 void DownloadHandler::SetDownloadedLength(int64_t value) {
     downloadedLength = value;

@@ -35,6 +35,8 @@
 #include "remote_package/simple_object_pool.h"
 #include "remote_package/speed_limiter.h"
 
+class DebugInfoCollector;
+
 class DownloadHandler : public ISpeedRestricted, public std::enable_shared_from_this<DownloadHandler> {
 public:
     enum class DownloadState : int32_t { None = 0, Downloading = 1, CancelDownloading = 2, Paused = 3, Stoped = 4, Completed = 5 };
@@ -76,8 +78,11 @@ public:
     virtual bool SupportInterruptRecovery() const = 0;
     virtual void Reset() { Id = 0; }
     virtual void Tick(float deltaTime);
-    // "state:{0},nextOperate:{1},downloadingTimes:{2},retryDelay:{3}" of this job.
-    virtual std::string DebugText() const;
+    // "state:{0},nextOperate:{1},downloadingTimes:{2},retryDelay:{3}" of this job, written into the
+    // collector's current line (main thread).
+    virtual void WriteDebugInfo(DebugInfoCollector& collector) const;
+    // The same text on its own.
+    std::string DebugText() const;
 
     void ResetRetryTimes() { downloadingTimes = 0; }
     void HandleDownloadingCancel();

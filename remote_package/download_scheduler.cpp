@@ -10,6 +10,9 @@
 
 #include "core/failures.h"
 #include "platform/engine/console.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/object.h"
+#include "platform/engine/time.h"
 #include "remote_package/download_handler.h"
 
 namespace RemotePackage {
@@ -63,12 +66,34 @@ void RunAction(const std::function<void()>& action) {
     }
 }
 
+// The driver object's component; engine objects are touched on the main thread only.
+engine::Ref<DownloadManager::Updater>& DriverRef() {
+    static engine::Ref<DownloadManager::Updater> driver;
+    return driver;
+}
+
 }  // namespace
+
+void DownloadManager::Updater::Update() { DownloadManager::Tick(engine::Time::DeltaTime()); }
+
+void DownloadManager::Updater::OnDestroy() { DownloadManager::StopAll(); }
+
+DownloadManager::Updater* DownloadManager::Driver() {
+    if (Updater* u = DriverRef().Get()) return u;
+    S();
+    SetMainThread();
+    engine::GameObject* go = engine::GameObject::Create(kDriverObjectName);
+    engine::DontDestroyOnLoad(go);
+    Updater* u = go->AddComponent<Updater>();
+    DriverRef() = u;
+    return u;
+}
 
 int DownloadManager::Add(const Job& handler) {
     if (!handler) throw core::ArgumentNullException("handler");
     if (handler->Id > 0)
         throw core::ArgumentNullException("DownloadHandler.Id是:" + std::to_string(handler->Id) + ",可能已经在下载中了");
+    Driver();
     State& s = S();
     std::lock_guard<std::mutex> g(s.locker);
     handler->Id = ++s.idCache;
@@ -104,6 +129,7 @@ DownloadManager::Job DownloadManager::Get(int id) {
 int DownloadManager::Start(DownloadHandler* handler) {
     if (!handler) throw core::ArgumentNullException("handler");
     Job job = handler->shared_from_this();
+    Driver();
     State& s = S();
     enum class Then { Start, Resume } then = Then::Start;
     {

@@ -5,6 +5,11 @@
 // job each frame, reports the bytes of all jobs once per second of frame time (OnSpeedChanged), and
 // runs on the main thread the actions transfer threads hand over (MainThreadInvoke).
 //
+// Driver: the first Add or Start (on the main thread) makes the scene object "DownloadManager", kept
+// across scene loads, with an Updater component that calls Tick with the frame's time every frame
+// and StopAll when the object is destroyed (the application's end, an engine reset). Should the
+// object be gone, the next Add or Start makes it again.
+//
 // Threads: everything but OnReceiveData and MainThreadInvoke / MainThreadDelayInvoke from other
 // threads is called on the main thread, recorded on first use (or by SetMainThread). Locks: the
 // scheduler's lock is plain; it is let go before any call into a job, so it is only ever taken
@@ -17,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/engine/component.h"
 #include "remote_package/speed_limiter.h"
 
 class DownloadHandler;
@@ -25,6 +31,14 @@ namespace RemotePackage {
 
 class DownloadManager {
 public:
+    // The per-frame driver on the "DownloadManager" object.
+    class Updater : public engine::Behaviour {
+    protected:
+        void Update() override;
+        void OnDestroy() override;
+    };
+    static constexpr const char* kDriverObjectName = "DownloadManager";
+
     using Job = std::shared_ptr<DownloadHandler>;
     static constexpr unsigned ConccurrentCount = 15;
 
@@ -53,6 +67,8 @@ public:
     // Records the calling thread as the main thread.
     static void SetMainThread();
     static bool IsMainThread();
+    // The driver of this scheduler, made when missing (main thread).
+    static Updater* Driver();
 
     static std::size_t RunningCount();
     static std::size_t QueuedCount();

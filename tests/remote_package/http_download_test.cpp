@@ -111,6 +111,8 @@ TEST_F(HttpDownloadTest, RepliesCacheStatesAndOutcomes) {
         {"ignores-range", "fault", {src, fault::Fault::IgnoreRange, 1}, 5000, 1000, 0, true, 5, 2, true, 0, "", {"bytes=1000-", ""}},
         {"ignores-range-no-size", "fault", {src, fault::Fault::IgnoreRange, 1}, 5000, 1000, 0, false, 5, 2, true, 0, "", {"bytes=1000-", ""}},
         {"416", "nginx", {}, 5000, 5000, 700, false, 5, 2, true, 0, "", {"bytes=5700-", ""}},
+        {"cache-longer-than-expected", "nginx", {}, 5000, 5000, 10, true, 5, 1, true, 0, "", {""}},
+        {"cache-as-long-as-expected", "nginx", {}, 5000, 5000, 0, true, 5, 0, true, 0, "", {}},
         {"cut-at-4999", "fault", {src, fault::Fault::CloseAfter, 1, 4999}, 5000, 0, 0, true, 5, 2, true, 0, "", {"", ""}},
         {"length-0", "nginx", {}, 0, 0, 0, false, 1, 2, false, 10, "网络返回数据长度为0:", {"", ""}},
         {"unknown-length", "fault", {src, fault::Fault::Chunked, 0, 700}, 5000, 0, 0, false, 0, 1, false, 50, "文件流读取异常，长度不匹配:", {""}},
