@@ -1,7 +1,10 @@
 #include "remote_package/download_handler.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <exception>
 #include <thread>
 #include <typeinfo>
@@ -24,6 +27,15 @@ std::string WhatOf(const std::exception_ptr& e) {
     } catch (...) {
         return "unknown exception";
     }
+}
+
+// The class name of a downloader as written in its code: demangled, without namespaces.
+std::string ClassNameOf(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> dem(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    std::string name = status == 0 && dem ? std::string(dem.get()) : std::string(type.name());
+    if (const auto at = name.rfind("::"); at != std::string::npos && name.find('<') == std::string::npos) name.erase(0, at + 2);
+    return name;
 }
 
 }  // namespace
@@ -457,7 +469,7 @@ void DownloadHandler::ReceiveData(int64_t receiveLength) {
 
 bool DownloadHandler::GetLoadBuffer(bool isRead, std::shared_ptr<Buffer>& outBuffer, int& length) {
     if (!IsUseBuffer())
-        throw core::InvalidOperationException(std::string("当前下载器 ") + typeid(*this).name() +
+        throw core::InvalidOperationException("当前下载器 " + ClassNameOf(typeid(*this)) +
                                               " 的[IsUseBuffer]标记为不使用缓冲区的false，但是还在获取缓冲区相关信息");
     outBuffer = buffer;
     length = 0;

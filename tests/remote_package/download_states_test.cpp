@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -249,6 +251,33 @@ TEST_F(DownloadStatesTest, SpeedReportAndMainThreadActions) {
     Scheduler::Tick(0);
     EXPECT_TRUE(ran.load());
     EXPECT_EQ(where, std::this_thread::get_id());
+}
+
+// A downloader that reads without the pooled buffer and still asks for it.
+struct Bufferless : DownloadHandler {
+    Bufferless() : DownloadHandler("http://127.0.0.1/none") {}
+    bool SupportInterruptRecovery() const override { return false; }
+    void OnBeforeDownloading() override {}
+    void OnDownloading(int64_t, DownloadResult) override {}
+    void OnAfterDownloading() override {}
+    void OnCancelDownloading() override {}
+    std::string AskForBuffer() {
+        std::shared_ptr<Buffer> b;
+        int n = 0;
+        try {
+            GetLoadBuffer(true, b, n);
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return "";
+    }
+};
+
+TEST(DownloadJobBuffer, ABufferlessDownloaderAskingForTheBufferFailsNamingItsClass) {
+    Bufferless job;
+    EXPECT_EQ(job.AskForBuffer(), "当前下载器 Bufferless 的[IsUseBuffer]标记为不使用缓冲区的false，但是还在获取缓冲区相关信息");
+    EXPECT_EQ(job.BufferLength(), INT_MAX);
+    EXPECT_EQ(job.Progress(), 0.0f);  // no size known yet
 }
 
 }  // namespace download_states_test

@@ -114,6 +114,9 @@ TEST_F(HttpDownloadTest, RepliesCacheStatesAndOutcomes) {
         {"cache-longer-than-expected", "nginx", {}, 5000, 5000, 10, true, 5, 1, true, 0, "", {""}},
         {"cache-as-long-as-expected", "nginx", {}, 5000, 5000, 0, true, 5, 0, true, 0, "", {}},
         {"cut-at-4999", "fault", {src, fault::Fault::CloseAfter, 1, 4999}, 5000, 0, 0, true, 5, 2, true, 0, "", {"", ""}},
+        // Every attempt stores 4,999 bytes and then drops them: that gives no retry budget back, so the
+        // job ends after RetryTimes retries instead of retrying for ever.
+        {"always-cut", "fault", {src, fault::Fault::CloseAfter, 0, 4999}, 5000, 0, 0, true, 2, 3, false, 50, "文件流读取异常，长度不匹配:", {"", "", ""}},
         {"length-0", "nginx", {}, 0, 0, 0, false, 1, 2, false, 10, "网络返回数据长度为0:", {"", ""}},
         {"unknown-length", "fault", {src, fault::Fault::Chunked, 0, 700}, 5000, 0, 0, false, 0, 1, false, 50, "文件流读取异常，长度不匹配:", {""}},
         {"unknown-length-expected", "fault", {src, fault::Fault::Chunked, 0, 700}, 5000, 0, 0, true, 0, 1, false, 10, "请求数据长度跟实际长度不相符:", {""}},
