@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -89,6 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool once = [] {
         fuzzing::Quiet();
         Scheduler::SetMainThread();
+        std::atexit([] {  // the run's scratch folder goes with the process
+            std::error_code ignored;
+            fs::remove_all(fs::temp_directory_path() / ("qn_fuzz_http_" + std::to_string(::getpid())), ignored);
+        });
         return true;
     }();
     (void)once;
