@@ -5,6 +5,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "apps/kest_sdk_server/kest_account_service.h"
+#include "platform/engine/application.h"
 #include "platform/engine/console.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/event_system.h"
@@ -65,6 +67,8 @@ class AccountTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Engine::Reset();
+        // An engine reset forgets the persistent folder: the SDK database goes into one of our own.
+        engine::Application::SetPersistentDataPath(persistent_.string());
         engine::Console::Reset();
         engine::Console::SetEcho(false);
         KestSpace::Log::enable = true;
@@ -121,6 +125,16 @@ protected:
         return n;
     }
 
+    std::filesystem::path persistent_ = std::filesystem::temp_directory_path() /
+                                        ("qn_account_" + std::to_string(::getpid()) + "_" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    struct Remover {
+        std::filesystem::path dir;
+        ~Remover() {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        }
+    } removePersistent_{persistent_};
     kest_test::BuiltinResources res;
     kest_test::KestTestServer server;
     kest_test::KestAccountService account{server};

@@ -75,10 +75,10 @@ TEST_F(ScreensTest, APortraitGameGetsThePortraitCanvasAndPanelSize) {
     ::KestConfigManager::Instance().ConfigScriptable->isLandscape = false;
     Open();
     EXPECT_EQ(QNUI::Instance().getCanvas()->Name(), "QNPorCanvas(Clone)");
-    Click(kLogin + "QN_Login_RegistBt");
+    Click("QNPorCanvas(Clone)/QNLoginView(Clone)/bg/QN_Login_RegistBt");
     Frames(1);
-    Click(kRegist + "bg/QN_Regist_ProtocolCheck/Button");
-    engine::GameObject* root = engine::GameObject::Find(kRegist + "QN_Regist_ProtocolRoot");
+    Click("QNPorCanvas(Clone)/QNRegistView(Clone)/bg/QN_Regist_ProtocolCheck/Button");
+    engine::GameObject* root = QNRegistView::Existing() ? QNRegistView::Existing()->protocolRoot.Get() : nullptr;
     ASSERT_NE(root, nullptr);
     EXPECT_TRUE(root->ActiveSelf());
     const engine::Vector2 size = root->GetComponent<engine::RectTransform>()->SizeDelta();
@@ -93,14 +93,14 @@ TEST_F(ScreensTest, RegisterThenLogIn) {
     Frames(1);
     EXPECT_EQ(QNLoginView::Existing(), nullptr) << "the login view went";
     ASSERT_NE(QNRegistView::Existing(), nullptr);
-    engine::GameObject* panel = engine::GameObject::Find(kRegist + "QN_Regist_ProtocolRoot");
+    engine::GameObject* panel = QNRegistView::Existing()->protocolRoot.Get();  // inactive: Find misses it
     ASSERT_NE(panel, nullptr);
     EXPECT_FALSE(panel->ActiveSelf()) << "the agreement panel starts hidden";
 
     struct Check {
         const char* phone;
         const char* tip;
-    } codeChecks[] = {{"1380000000", "手机号码非法"}, {"13800000000x", "手机号码非法"}};
+    } codeChecks[] = {{"1380000000", "手机号码非法"}, {"1380000000a", "手机号码非法"}};
     for (const Check& c : codeChecks) {
         Type(kRegist + "bg/QN_Regist_PhoneItem/Input", c.phone);
         Click(kRegist + "bg/QN_Regist_PhoneItem/CaptchaBT");
