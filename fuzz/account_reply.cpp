@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "fuzz/fuzz_support.h"
 #include "platform/engine/console.h"
@@ -36,7 +37,9 @@ void Reply(const std::string& body, bool isLogin) {
             break;
         }
     }
-    const auto lines = engine::Console::Entries();
+    std::vector<engine::LogEntry> lines;  // the SDK's own lines (not the system log's failures)
+    for (const auto& e : engine::Console::Entries())
+        if (e.text.find(KestSpace::Log::KEST_SDK_TAG) != std::string::npos) lines.push_back(e);
     if (lines.size() > 1) fuzzing::Mismatch("a reply (more than one line)", body, std::to_string(lines.size()));
     // A line tells the shape: keys and kinds only. A long string value never shows in it.
     const auto j = engine::TryParseJson<nlohmann::ordered_json>(body);
@@ -55,10 +58,10 @@ void Reply(const std::string& body, bool isLogin) {
 void Stored(const std::string& text) {
     const core::NullableString user = QNSDKSpace::QNUtils::DecryptUser(text);
     if (user) {
-        const std::string again = QNSDKSpace::QNEncrypts::DESEncrypt(*user, QNSDKSpace::QNConstants::credentialKey);
+        const std::string again = QNSDKSpace::QNEncrypts::DESEncrypt(*user, QNSDKSpace::QNConstants::credentialKey());
         if (QNSDKSpace::QNUtils::DecryptUser(again) != user) fuzzing::Mismatch("a stored user (no round trip)", text, *user);
     }
-    const std::string saved = QNSDKSpace::QNEncrypts::DESEncrypt(text, QNSDKSpace::QNConstants::credentialKey);
+    const std::string saved = QNSDKSpace::QNEncrypts::DESEncrypt(text, QNSDKSpace::QNConstants::credentialKey());
     if (QNSDKSpace::QNUtils::DecryptUser(saved) != text) fuzzing::Mismatch("a saved user (reads back otherwise)", text, saved);
 }
 

@@ -180,6 +180,11 @@ std::string& QNConstants::baseUrlSetting() {
     return url;
 }
 
+std::string& QNConstants::credentialKeySetting() {
+    static std::string key = kDefaultCredentialKey;
+    return key;
+}
+
 std::string QNConstants::BaseUrl() {
     const std::string& table = KestSpace::KestSDKUrls::SY_Login_Url;
     return table.empty() ? baseUrlSetting() : table;
@@ -229,11 +234,11 @@ bool QNUtils::checkIdCard(std::string_view card) {
 }
 
 void QNUtils::saveUser(const std::string& phone, const std::string& pwd) {
-    KestSpace::KestPrefsAccess::Set(kUserKey, QNEncrypts::DESEncrypt(phone + "," + pwd, QNConstants::credentialKey));
+    KestSpace::KestPrefsAccess::Set(kUserKey, QNEncrypts::DESEncrypt(phone + "," + pwd, QNConstants::credentialKey()));
 }
 
 core::NullableString QNUtils::DecryptUser(std::string_view stored) {
-    return QNEncrypts::DESDecrypt(stored, QNConstants::credentialKey);
+    return QNEncrypts::DESDecrypt(stored, QNConstants::credentialKey());
 }
 
 std::string QNUtils::getUser() {

@@ -56,10 +56,12 @@ public:
 
     // The key and vector of the saved user (8 ASCII characters); a setting.
     static constexpr const char* kDefaultCredentialKey = "pwarhnto";
-    static inline std::string credentialKey = kDefaultCredentialKey;
+    static const std::string& credentialKey() { return credentialKeySetting(); }
+    static void SetCredentialKey(std::string key) { credentialKeySetting() = std::move(key); }
 
 private:
     static std::string& baseUrlSetting();
+    static std::string& credentialKeySetting();
 };
 
 // The account that logged in last (for the process's life).

@@ -79,7 +79,7 @@ protected:
         KestSpace::KestSDKUrls::SY_Login_Url = account.BaseUrl();
         KestSpace::KestSDKCache::channel_id = "7";
         QNConstants::ResetBaseUrl();
-        QNConstants::credentialKey = QNConstants::kDefaultCredentialKey;
+        QNConstants::SetCredentialKey(QNConstants::kDefaultCredentialKey);
         QNUser::Clear();
         QNSDK::Reset();
         engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();

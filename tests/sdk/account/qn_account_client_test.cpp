@@ -111,7 +111,7 @@ TEST_F(AccountTest, TheSavedUserIsTheDesEntryOfAccountAndPassword) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         engine::Console::Reset();
-        QNConstants::credentialKey = row.key;
+        QNConstants::SetCredentialKey(row.key);
         KestSpace::KestPrefsAccess::Set("UserInfo", row.stored);
         EXPECT_EQ(QNUtils::getUser(), "");
         EXPECT_EQ(LinesWith("QN saved user does not read"), 1);
