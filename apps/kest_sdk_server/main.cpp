@@ -1,7 +1,8 @@
 // kest_sdk_server: the SDK's scripted HTTPS peer (KestTestServer with its account and real-name
-// services) as a program, for the demo. It listens on 127.0.0.1 (an ephemeral port), prints
-// "listening on 127.0.0.1:PORT" and "certificate PATH" (the self-signed certificate the client
-// must trust), and serves until SIGTERM or SIGINT.
+// services, and the in-house phone-account service of kest_account_service.h) as a program, for
+// the demo. It listens on 127.0.0.1 (an ephemeral port), prints "listening on 127.0.0.1:PORT",
+// "certificate PATH" (the self-signed certificate the client must trust) and "account service URL"
+// (the phone-account service's base address), and serves until SIGTERM or SIGINT.
 //
 //   kest_sdk_server [--script FILE] [--game-server HOST:PORT] [--cdn URL] [--hot-version VERSION]
 // --script: the game's SDK script (native_sdk.json); the login service checks signatures with its
@@ -15,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "apps/kest_sdk_server/kest_account_service.h"
 #include "apps/kest_sdk_server/kest_sdk_peer.h"
 #include "apps/kest_sdk_server/kest_update_service.h"
 
@@ -45,6 +47,7 @@ int main(int argc, char** argv) {
     kest_test::UpdateInfoService updates;
     updates.Set(cdn.empty() ? std::vector<std::string>{} : std::vector<std::string>{cdn}, hotVersion);
     server.Mount([&updates](kest_test::KestTestServer& s) { updates.Mount(s); });
+    kest_test::KestAccountService account(server);
     if (!script.empty()) {
         std::ifstream in(script);
         std::stringstream ss;
@@ -63,7 +66,8 @@ int main(int argc, char** argv) {
     }
     std::cout << "listening on 127.0.0.1:" << server.Port() << "\n"
               << "certificate " << server.CertPath() << "\n"
-              << "update information: " << updates.Reply()["data"].dump() << std::endl;
+              << "update information: " << updates.Reply()["data"].dump() << "\n"
+              << "account service " << account.BaseUrl() << std::endl;
     while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::cout << "served " << server.Count() << " requests (" << server.login.logins << " logins)" << std::endl;
     return 0;

@@ -7,6 +7,9 @@
 #include "platform/engine/font.h"
 #include "platform/engine/text_units.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/input_field.h"
+#include "platform/engine/scroll_rect.h"
+#include "platform/engine/toggle.h"
 
 namespace engine {
 
@@ -97,6 +100,37 @@ void detail::RegisterControlTemplateComponents() {
         return true;
     });
     RegisterTemplateComponent("Button", [](GameObject* go, const std::string&) { return go->AddComponent<Button>() != nullptr; });
+    // {"text": "...", "characterLimit": n}, both optional.
+    RegisterTemplateComponent("InputField", [](GameObject* go, const std::string& fields) {
+        json j = json::parse(fields, nullptr, false);
+        if (!j.is_object()) return false;
+        if (j.contains("text") && !j["text"].is_string()) return false;
+        if (j.contains("characterLimit") && !j["characterLimit"].is_number_integer()) return false;
+        InputField* f = go->AddComponent<InputField>();
+        if (j.contains("characterLimit")) f->SetCharacterLimit(j["characterLimit"].get<int>());
+        if (j.contains("text")) f->SetText(j["text"].get<std::string>());
+        return true;
+    });
+    // {"isOn": bool}, optional.
+    RegisterTemplateComponent("Toggle", [](GameObject* go, const std::string& fields) {
+        json j = json::parse(fields, nullptr, false);
+        if (!j.is_object()) return false;
+        if (j.contains("isOn") && !j["isOn"].is_boolean()) return false;
+        Toggle* t = go->AddComponent<Toggle>();
+        if (j.contains("isOn")) t->SetIsOnWithoutNotify(j["isOn"].get<bool>());
+        return true;
+    });
+    // {"horizontal": bool, "vertical": bool}, optional; the content and viewport are set by code.
+    RegisterTemplateComponent("ScrollRect", [](GameObject* go, const std::string& fields) {
+        json j = json::parse(fields, nullptr, false);
+        if (!j.is_object()) return false;
+        for (const char* k : {"horizontal", "vertical"})
+            if (j.contains(k) && !j[k].is_boolean()) return false;
+        ScrollRect* s = go->AddComponent<ScrollRect>();
+        if (j.contains("horizontal")) s->horizontal = j["horizontal"].get<bool>();
+        if (j.contains("vertical")) s->vertical = j["vertical"].get<bool>();
+        return true;
+    });
     RegisterTemplateComponent("EventSystem", [](GameObject* go, const std::string&) {
         return go->AddComponent<EventSystem>() && go->AddComponent<StandaloneInputModule>() &&
                go->AddComponent<TouchInputModule>();

@@ -92,7 +92,7 @@ private:
 bool ClickNode(std::string_view path);
 
 namespace detail {
-void RegisterControlTemplateComponents();  // "Text", "Slider", "Button", "EventSystem"
+void RegisterControlTemplateComponents();  // "Text", "Slider", "Button", "InputField", "Toggle", "ScrollRect", "EventSystem"
 }
 
 }  // namespace engine

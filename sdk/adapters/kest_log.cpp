@@ -70,7 +70,7 @@ std::string RedactPairs(std::string_view text) {
 
 bool Log::IsSecretKey(std::string_view key) {
     const std::string k = Lower(key);
-    for (const char* word : {"token", "ticket", "sign", "password", "card_id"})
+    for (const char* word : {"token", "ticket", "sign", "password", "pwd", "card_id", "userinfo"})
         if (k.find(word) != std::string::npos) return true;
     return false;
 }

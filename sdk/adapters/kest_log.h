@@ -59,8 +59,8 @@ public:
     // The current local time as "yyyy-MM-dd HH:mm:ss".
     static std::string CurrentTime();
 
-    // The text with the value of every key holding "token", "ticket", "sign", "password" or
-    // "card_id" (any case) replaced by "***": in a JSON text (objects at any depth, the whole value
+    // The text with the value of every key holding "token", "ticket", "sign", "password", "pwd",
+    // "card_id" or "UserInfo" (any case) replaced by "***": in a JSON text (objects at any depth, the whole value
     // of such a key, JSON texts nested in string values too), in "key": value fragments of free
     // text, and in name=value pairs (separated by '&', '?', ',', ';' or white space). A JSON text is
     // read within the engine's nesting bound (engine::JsonLimits; nested texts share it with the
