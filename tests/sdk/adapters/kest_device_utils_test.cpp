@@ -36,15 +36,15 @@ using engine::NetworkInterface;
 using Reach = engine::NetworkReachability;
 namespace fs = std::filesystem;
 
-constexpr float kStep = 0.25f;  // one frame, one fixed step
+constexpr float kMonitorStep = 0.25f;  // one frame, one fixed step
 
-double Clock() { return engine::Engine::GetClock().Now(); }
+double MonitorNow() { return engine::Engine::GetClock().Now(); }
 
 // The results the game hears, with the clock when each arrived.
-struct Heard : KestSDKListener {
+struct HeardResults : KestSDKListener {
     std::vector<std::pair<std::string, double>> got;  // ("5001 {...}", time)
     void OnResult(int, const std::string&) override {}
-    void OnResult(const KestResult& r) override { got.push_back({std::to_string(r.code) + " " + r.DataText(), Clock()}); }
+    void OnResult(const KestResult& r) override { got.push_back({std::to_string(r.code) + " " + r.DataText(), MonitorNow()}); }
 };
 
 class KestDeviceUtilsTest : public ::testing::Test {
@@ -56,7 +56,7 @@ protected:
         Log::enable = true;
         native_sdk::NativeSdk::Reset();
         KestSDKCache::Reset();
-        engine::Time::SetFixedDeltaTime(kStep);
+        engine::Time::SetFixedDeltaTime(kMonitorStep);
         auto& h = KestListenerHandler::Instance();
         h.Clear();
         h.SetInterceptor(KestListenerHandler::Interceptor(&Pass));
@@ -77,9 +77,9 @@ protected:
     // Frames until the clock reads `until`, running each call once the clock has reached its time.
     void RunUntil(double until, std::vector<std::pair<double, std::function<void()>>> calls = {}) {
         std::size_t next = 0;
-        while (Clock() < until - 1e-9) {
-            while (next < calls.size() && calls[next].first <= Clock() + 1e-9) calls[next++].second();
-            engine::Engine::RunFrame(kStep);
+        while (MonitorNow() < until - 1e-9) {
+            while (next < calls.size() && calls[next].first <= MonitorNow() + 1e-9) calls[next++].second();
+            engine::Engine::RunFrame(kMonitorStep);
         }
     }
     static bool Logged(engine::LogType type, const std::string& part) {
@@ -87,7 +87,7 @@ protected:
             if (e.type == type && e.text.find(part) != std::string::npos) return true;
         return false;
     }
-    Heard heard;
+    HeardResults heard;
 };
 
 std::function<void()> SetReach(Reach r) {
@@ -210,8 +210,8 @@ TEST_F(RoleCacheTest, EachUserHasTwoCachesOfHisOwn) {
         EXPECT_EQ(e.text.find("secret-77"), std::string::npos) << "a cached reply is logged redacted: " << e.text;
 }
 
-NetworkInterface Lo() { return {"lo", "", {{AddressFamily::InterNetwork, "127.0.0.1"}, {AddressFamily::InterNetworkV6, "::1"}}}; }
-NetworkInterface Eth(std::string mac) {
+NetworkInterface LoopbackInterface() { return {"lo", "", {{AddressFamily::InterNetwork, "127.0.0.1"}, {AddressFamily::InterNetworkV6, "::1"}}}; }
+NetworkInterface EthernetInterface(std::string mac) {
     return {"eth0",
             std::move(mac),
             {{AddressFamily::InterNetwork, "192.0.2.2"},
@@ -230,12 +230,12 @@ TEST_F(KestDeviceUtilsTest, AddressesComeFromTheInterfacesInTheSystemsOrder) {
         std::optional<std::string> ipv6Address;
     };
     const std::vector<Row> rows{
-        {"loopback only", {Lo()}, true, "", "127.0.0.1", "::1"},
-        {"the last address of the family wins", {Lo(), Eth("02FC00000001")}, true, "02:FC:00:00:00:01", "198.51.100.7",
+        {"loopback only", {LoopbackInterface()}, true, "", "127.0.0.1", "::1"},
+        {"the last address of the family wins", {LoopbackInterface(), EthernetInterface("02FC00000001")}, true, "02:FC:00:00:00:01", "198.51.100.7",
          "fe80::fc:ff:fe00:1%4"},
-        {"the first interface with a hardware address", {Eth("0A0B0C0D0E0F"), {"wlan0", "112233445566", {}}, Lo()},
+        {"the first interface with a hardware address", {EthernetInterface("0A0B0C0D0E0F"), {"wlan0", "112233445566", {}}, LoopbackInterface()},
          true, "0A:0B:0C:0D:0E:0F", "127.0.0.1", "::1"},
-        {"no IPv6 on the system", {Lo()}, false, "", "127.0.0.1", std::nullopt},
+        {"no IPv6 on the system", {LoopbackInterface()}, false, "", "127.0.0.1", std::nullopt},
         {"no interfaces", {}, true, "", "", ""},
         {"an address too short for the separators", {{"tun0", "ABCD", {}}}, true, "", "", ""},
     };

@@ -206,7 +206,7 @@ TEST_F(KestServicesTest, WebViewHandsItsConfigurationToTheNativeSide) {
     ASSERT_EQ(calls.size(), 1u);
     ASSERT_EQ(calls[0].args.size(), 1u);
     const auto config = nlohmann::json::parse(calls[0].args[0]);
-    EXPECT_EQ(config["url"], "https://help.example/");
+    EXPECT_EQ(config["url"], "https://help.example/?channel_id=-1") << "nobody logged in: the channel id alone";
     EXPECT_EQ(config["absoluteHeight"], 200);
     EXPECT_EQ(config["tittle"], "Help");
     EXPECT_EQ(config["isModal"], true);
