@@ -7,6 +7,7 @@
 QN_LUA_DECLARE(SDKManager)
 QN_LUA_DECLARE(KestSDKCode)
 QN_LUA_DECLARE(KestSDK)
+QN_LUA_DECLARE(KestUtils)
 
 void RegisterSdkLua() {
     static std::once_flag once;
@@ -14,5 +15,6 @@ void RegisterSdkLua() {
         QN_LUA_USE(SDKManager);
         QN_LUA_USE(KestSDKCode);
         QN_LUA_USE(KestSDK);
+        QN_LUA_USE(KestUtils);
     });
 }

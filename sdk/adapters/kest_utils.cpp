@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 
 #include "core/failures.h"
 #include "core/md5_utils.h"
@@ -22,10 +23,11 @@
 #include "platform/engine/input_field.h"
 #include "platform/engine/ui_controls.h"
 #include "platform/native_sdk/system_log.h"
+#include "sdk/adapters/i_channel.h"
 #include "sdk/adapters/kest_localization_manager.h"
 #include "sdk/adapters/kest_log.h"
 #include "sdk/adapters/kest_name_order.h"
-#include "sdk/adapters/sdk_timer_library.h"
+#include "sdk/adapters/kest_timmer.h"
 #include "sdk/core/kest_listener_handler.h"
 #include "sdk/core/kest_pay_info.h"
 #include "sdk/core/kest_prefs_access.h"
@@ -644,22 +646,23 @@ int64_t KestUtils::GetTimestampWithSeconds() {
 }
 
 void KestUtils::SetRoleInfoCacheA(const std::string& reply) {
+    Log::i("setRoleInfoCacheA-->" + reply);
     KestPrefsAccess::Set("roleInfoCacheA" + KestSDKCache::kest_uid, reply);
-    Log::i("SetRoleInfoCacheA");
 }
 std::string KestUtils::GetRoleInfoCacheA() {
-    Log::i("GetRoleInfoCacheA");
+    Log::i("getRoleInfoCacheA-->");
     return KestPrefsAccess::Get("roleInfoCacheA" + KestSDKCache::kest_uid, "");
 }
 void KestUtils::SetRoleInfoCacheB(const std::string& reply) {
+    Log::i("setRoleInfoCacheB-->" + reply);
     KestPrefsAccess::Set("roleInfoCacheB" + KestSDKCache::kest_uid, reply);
-    Log::i("SetRoleInfoCacheB");
 }
 std::string KestUtils::GetRoleInfoCacheB() {
-    Log::i("GetRoleInfoCacheB");
+    Log::i("getRoleInfoCacheB-->");
     return KestPrefsAccess::Get("roleInfoCacheB" + KestSDKCache::kest_uid, "");
 }
 void KestUtils::DeleteRoleInfoCache() {
+    Log::i("deleteRoleInfoCache-->");
     KestPrefsAccess::Delete("roleInfoCacheA" + KestSDKCache::kest_uid);
     KestPrefsAccess::Delete("roleInfoCacheB" + KestSDKCache::kest_uid);
 }
@@ -702,37 +705,84 @@ void KestUtils::ClearInputFeilds(const std::vector<engine::InputField*>& inputs)
 
 }  // namespace KestSpace
 
+// ---- the device and the network monitor ----
 namespace KestSpace {
 namespace {
-struct NetMonitor {
-    int timer = 0;
-    int last = -1;
-};
-NetMonitor& Monitor() {
-    static NetMonitor m;
-    return m;
+
+std::string NetTypeJson(int type) {
+    if (type < 0 || type > 2) return "{}";
+    std::string json = "{\"netType\":0}";
+    json[11] = static_cast<char>('0' + type);
+    return json;
 }
+
 }  // namespace
+
+std::string KestUtils::GetMacAddress() {
+    try {
+        for (const engine::NetworkInterface& i : engine::DeviceFacts::GetAllNetworkInterfaces()) {
+            if (i.physicalAddress.empty()) continue;
+            // ":" inserted before the characters at 2, 5, 8, 11 and 14 of the growing text: the last
+            // insertion needs ten digits at least.
+            if (i.physicalAddress.size() < 10)
+                throw std::out_of_range("the hardware address \"" + i.physicalAddress + "\" is too short to take the \":\" separators");
+            std::string mac = i.physicalAddress;
+            for (std::size_t at : {2u, 5u, 8u, 11u, 14u}) mac.insert(at, 1, ':');
+            return mac;
+        }
+    } catch (const std::exception& e) {
+        engine::Console::Log(e.what());
+    }
+    return "";
+}
+
+core::NullableString KestUtils::GetIP(ADDRESSFAM Addfam) {
+    if (Addfam == ADDRESSFAM::IPv6 && !engine::DeviceFacts::OSSupportsIPv6()) return std::nullopt;
+    const engine::AddressFamily wanted =
+        Addfam == ADDRESSFAM::IPv4 ? engine::AddressFamily::InterNetwork : engine::AddressFamily::InterNetworkV6;
+    std::string found;
+    try {
+        for (const engine::NetworkInterface& i : engine::DeviceFacts::GetAllNetworkInterfaces())
+            for (const engine::InterfaceAddress& a : i.unicastAddresses)
+                if (a.family == wanted) found = a.text;
+    } catch (const std::exception& e) {
+        engine::Console::Log(e.what());
+        return std::string();
+    }
+    return found;
+}
+
+int KestUtils::GetNetType() { return static_cast<int>(engine::DeviceFacts::internetReachability()); }
+
+bool KestUtils::IsNetValide() {
+    const int type = GetNetType();
+    return type == 1 || type == 2;
+}
+
+bool KestUtils::HasNative() { return KestSDKAndroid().CheckChannelNative(); }
+
+bool KestUtils::IsPureMiniGame(const std::function<void()>& /*yes*/, const std::function<void()>& no) {
+    if (no) no();
+    return false;
+}
 
 void KestUtils::StartNetMonitor() {
     Log::i("Set NetworkReachability Monitor");
-    NetMonitor& m = Monitor();
-    if (m.timer && SdkTimerLibrary::IsRunning(m.timer)) return;
-    m.last = static_cast<int>(engine::DeviceFacts::internetReachability());
-    SdkTimerLibrary::StartTimmer();
-    m.timer = SdkTimerLibrary::AddTimer(1.0, true, [] {
-        NetMonitor& mon = Monitor();
-        const int now = static_cast<int>(engine::DeviceFacts::internetReachability());
-        if (now == mon.last) return;
-        mon.last = now;
-        KestListenerHandler::Instance().OnResult(5001, "{\"netType\":" + std::to_string(now) + "}");
-    });
+    StartNetDetect([](const std::string& json) { KestListenerHandler::Instance().OnResult(5001, json); });
 }
 
-void KestUtils::StopNetMonitor() {
-    NetMonitor& m = Monitor();
-    if (m.timer) SdkTimerLibrary::StopTimer(m.timer);
-    m.timer = 0;
+void KestUtils::StartNetDetect(std::function<void(const std::string&)> callback) {
+    lastNetType = GetNetType();
+    KestTimmer::StartTimmer();
+    KestTimmer::AddTimmer(std::make_shared<KestTimmer::TimmerEntity>(
+        [seen = lastNetType, callback = std::move(callback)]() mutable {
+            const int now = GetNetType();
+            if (now == seen) return;
+            seen = now;
+            lastNetType = now;
+            if (callback) callback(NetTypeJson(now));
+        },
+        true, -1, 0, 3, false));
 }
 
 }  // namespace KestSpace

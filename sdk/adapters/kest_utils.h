@@ -1,12 +1,13 @@
 // KestUtils: the SDK layer's stateless helpers: request signing, digests, Base64, URL escaping,
 // time stamps, dictionary look-ups, parameter checks that report to the result channel, the role
-// caches and the network monitor. A "map" is a JSON object in insertion order (nlohmann
+// caches, the device's identity, addresses and network monitor, and whether the native SDK is there. A "map" is a JSON object in insertion order (nlohmann
 // ordered_json); a value's text form is the string itself, "True"/"False" for a boolean, the JSON
 // text of anything else. Names sort in byte order (the same as the services' order for the
 // lower-case ASCII names of the SDK's parameters). Safe from any thread except where noted.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -97,7 +98,26 @@ public:
     static bool IsInvalid(const std::string& methodName, int callbackCode, const std::string& paramName,
                           const std::vector<core::NullableString>* paramValues);
 
-    static std::string GetDeviceId();
+    // ---- the device ----
+    static std::string GetDeviceId();  // the engine's unique identifier of the device
+    // The hardware address of the first interface (in the system's order) that has one, as six pairs
+    // of hex digits joined with ":" ("02:FC:00:00:00:01"); "" when none has one. A failure while
+    // listing the interfaces (or an address too short to take the five ":") is written to the
+    // console at the information severity and gives "".
+    static std::string GetMacAddress();
+    // The last unicast address of the family over every interface and address in the system's
+    // order, in text form; "" when there is none (or the listing fails: a console line as above);
+    // none when IPv6 is asked and the system has no IPv6.
+    static core::NullableString GetIP(ADDRESSFAM Addfam);
+    static int GetNetType();     // the engine's reachability: 0 none, 1 carrier data, 2 local network
+    static bool IsNetValide();   // reachability 1 or 2
+    // Creates an Android channel adapter and answers its CheckChannelNative: whether the native SDK
+    // is there.
+    static bool HasNative();
+    // Whether this is a build inside a web page: never in the native client. Calls `no` when given
+    // and answers false; `yes` is never called.
+    static bool IsPureMiniGame(const std::function<void()>& yes = nullptr, const std::function<void()>& no = nullptr);
+
     static std::string GetPathChar() { return "/"; }
     // firstPath without one trailing separator, then separator + each part in order (parts are not
     // trimmed: a part beginning with the separator gives a doubled one).
@@ -115,17 +135,30 @@ public:
     static int64_t GetTimestamp();             // milliseconds since 1970-01-01 UTC
     static int64_t GetTimestampWithSeconds();  // seconds since 1970-01-01 UTC
 
-    // Role caches in the stored preferences under "roleInfoCacheA"/"roleInfoCacheB" + kest_uid.
+    // Role caches in the stored preferences under "roleInfoCacheA"/"roleInfoCacheB" + kest_uid, each
+    // user's own, kept and given back as text (never parsed here). Set writes "setRoleInfoCacheA-->"
+    // (or B) + the text, Get "getRoleInfoCacheA-->" (or B) and gives "" for none, Delete
+    // "deleteRoleInfoCache-->" and drops both of the current user; all through Log::i.
     static void SetRoleInfoCacheA(const std::string& reply);
     static std::string GetRoleInfoCacheA();
     static void SetRoleInfoCacheB(const std::string& reply);
     static std::string GetRoleInfoCacheB();
     static void DeleteRoleInfoCache();
 
-    // Main thread: a repeating SDK timer that raises 5001 {"netType": n} on every change of the
-    // engine's reachability.
+    // ---- the network monitor (main thread) ----
+    // The reachability the monitor last reported; 2 until a detection starts.
+    static inline int lastNetType = 2;
+    // Writes "Set NetworkReachability Monitor" through Log::i and starts a detection that raises
+    // 5001 with {"netType":n} through KestListenerHandler::OnResult (interceptors on). Every call
+    // adds one more detection: after two calls each change is reported twice.
     static void StartNetMonitor();
-    static void StopNetMonitor();
+    // lastNetType = the reachability now, then one KestTimmer entry on game time (repeating without
+    // limit, delay 0, interval 3 s: it looks first in the first tick past 3 s, then 3 s after each
+    // look; never while the time scale is 0). A look that finds the reachability it saw last does
+    // nothing and allocates nothing; a change sets lastNetType and hands `callback` the text
+    // {"netType":n} (n 0 to 2; "{}" for a value outside them). Each detection compares with what it
+    // saw itself, so that every detection reports every change once.
+    static void StartNetDetect(std::function<void(const std::string&)> callback);
     static void Exit();
     // Main thread: the text's content becomes KestLocalizationManager.GetLocalText(key).
     static void SetTextWithLocal(engine::Text* text, const std::string& key);

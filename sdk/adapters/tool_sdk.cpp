@@ -8,6 +8,11 @@
 
 using native_sdk::NativeSdk;
 
+namespace {
+constexpr const char* kSetWebViewConfig = "setWebViewConfig";
+constexpr const char* kCreateWebView = "createWebView";
+}  // namespace
+
 ToolSDK& ToolSDK::GetInstance() {
     static ToolSDK tools;
     return tools;
@@ -58,15 +63,9 @@ void ToolSDK::GameStepInfo(const std::string& step, const nlohmann::ordered_json
     NativeSdk::Invoke(NativeSdk::kSendBiStep, {step});
 }
 
-WebViewManager ToolSDK::ShowWebview(const nlohmann::ordered_json& config) { return WebViewManager(config); }
-
-namespace {
-std::vector<nlohmann::ordered_json>& OpenedViews() {
-    static std::vector<nlohmann::ordered_json> v;
-    return v;
+WebViewManager ToolSDK::ShowWebview(const WebViewManager::Config& config) {
+    WebViewManager view([](const std::string& json) { NativeSdk::Invoke(kSetWebViewConfig, {json}); },
+                        [] { NativeSdk::Invoke(kCreateWebView); });
+    view.SetConfig(config);
+    return view;
 }
-}  // namespace
-
-void WebViewManager::Create() { OpenedViews().push_back(config_); }
-const std::vector<nlohmann::ordered_json>& WebViewManager::Opened() { return OpenedViews(); }
-void WebViewManager::ClearOpened() { OpenedViews().clear(); }

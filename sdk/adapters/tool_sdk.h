@@ -1,14 +1,15 @@
 // ToolSDK: the device tools of the SDK layer: local notifications, the screen notch, device queries,
 // the analytics configuration and events, and the web view. Answers come back as SDK results
-// (NOTCH_SUC for the notch description). The analytics and the web view are recording stand-ins:
-// they keep what they were asked and send nothing.
+// (NOTCH_SUC for the notch description). The analytics are a recording stand-in: they keep what
+// they were asked and send nothing. A web view goes to the native side's "setWebViewConfig" (the
+// configuration's JSON) and "createWebView" (show); its close comes back as WEBVIEW_EXIT_CODE.
 #pragma once
 
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-class WebViewManager;
+#include "sdk/adapters/web_view_manager.h"
 
 class ToolSDK {
 public:
@@ -67,49 +68,11 @@ public:
     // A start-up step for the analytics and the SDK's step tracking.
     void GameStepInfo(const std::string& step, const nlohmann::ordered_json& properties = nullptr);
 
-    // A web view for the configuration (its Create() records the page as opened).
-    WebViewManager ShowWebview(const nlohmann::ordered_json& config);
+    // A web view for the configuration: a handle whose configuration callback calls the native
+    // "setWebViewConfig" with the JSON text and whose show callback calls "createWebView"; the
+    // configuration is handed over at once, the page shows when the caller calls Create().
+    WebViewManager ShowWebview(const WebViewManager::Config& config);
 
 private:
     ToolSDK() = default;
-};
-
-// The web view as a recording stand-in: it keeps the configurations it opened and loads nothing.
-class WebViewManager {
-public:
-    class Config {
-    public:
-        class Builder {
-        public:
-            Builder& SetUrl(const std::string& url) { return Set("url", url); }
-            Builder& IsModal(bool on) { return Set("isModal", on); }
-            Builder& SetOrientation(int o) { return Set("orientation", o); }
-            Builder& SetSize(int w, int h) { return Set("width", w).Set("height", h); }
-            Builder& SetPercentage(float p) { return Set("percentage", p); }
-            Builder& SetPresetSizeMode(int m) { return Set("presetSizeMode", m); }
-            Builder& ShowBar(bool on) { return Set("showBar", on); }
-            Builder& SetTittle(const std::string& t) { return Set("title", t); }
-            Builder& ShowBtnBack(bool on) { return Set("showBtnBack", on); }
-            Builder& ShowBtnForWard(bool on) { return Set("showBtnForward", on); }
-            Builder& ShoeBtnRefresh(bool on) { return Set("showBtnRefresh", on); }
-            Builder& ShowBtnCancel(bool on) { return Set("showBtnCancel", on); }
-            Builder& SetTransparent(bool on) { return Set("transparent", on); }
-            nlohmann::ordered_json config = nlohmann::ordered_json::object();
-
-        private:
-            template <class T>
-            Builder& Set(const char* key, const T& v) {
-                config[key] = v;
-                return *this;
-            }
-        };
-    };
-
-    explicit WebViewManager(nlohmann::ordered_json config) : config_(std::move(config)) {}
-    void Create();  // records the configuration as opened
-    static const std::vector<nlohmann::ordered_json>& Opened();
-    static void ClearOpened();
-
-private:
-    nlohmann::ordered_json config_;
 };

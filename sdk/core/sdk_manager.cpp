@@ -303,9 +303,18 @@ void SDKManager::AddNotify(const std::string& content, int delay, const std::str
 
 void SDKManager::ShowWebview(const std::string& url) {
     WebViewManager::Config::Builder b;
-    b.SetUrl(url).IsModal(false).SetOrientation(2).SetSize(900, 1000).SetPercentage(0.8f);
-    b.config["percentageHeight"] = 0.9f;  // screen fractions 0.8 x 0.9
-    b.config["presetSizeMode"] = "MEDIUM";
-    b.ShowBar(false).SetTittle("").ShowBtnBack(true).ShowBtnForWard(true).ShoeBtnRefresh(false).ShowBtnCancel(true).SetTransparent(false);
-    ToolSDK::GetInstance().ShowWebview(b.config).Create();
+    b.SetUrl(url)
+        .IsModal(false)
+        .SetOrientation(WebViewManager::ContentLandscape)
+        .SetSize(900, 1000)
+        .SetPercentage(0.8, 0.9)
+        .SetPresetSizeMode(WebViewManager::Medium)
+        .ShowBar(false)
+        .SetTittle("")
+        .ShowBtnBack(true)
+        .ShowBtnForWard(true)
+        .ShoeBtnRefresh(false)
+        .ShowBtnCancel(true)
+        .SetTransparent(false);
+    ToolSDK::GetInstance().ShowWebview(*b.Build()).Create();
 }

@@ -1,6 +1,6 @@
 // The SDK support services: languages, localisation, the configuration handler's and the
 // analytics' interceptors, the fallback channel's suggestion dialog, the device queries, the
-// network monitor and the recording web view.
+// network monitor and the web view's way to the native side.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -50,7 +50,6 @@ protected:
         KestListenerHandler::Instance().Clear();
         KestSDKCache::Reset();
         ShuShuSDK::GetInstance().Reset();
-        WebViewManager::ClearOpened();
         if (KestSDKCode::Fail_Code_List.empty()) {
             KestSDKCode::CollectFailCode();
             KestSDKInnerCode::CollectFailCode();
@@ -59,7 +58,6 @@ protected:
         KestListenerHandler::Instance().SetListener(&listener);
     }
     void TearDown() override {
-        KestUtils::StopNetMonitor();
         SdkTimerLibrary::StopAll();
         ShuShuSDK::GetInstance().Reset();
         KestLocalizationManager::ClearTables();
@@ -196,14 +194,24 @@ TEST_F(KestServicesTest, NetworkMonitorRaisesEachChange) {
     EXPECT_EQ(ToolSDK::GetInstance().GetNetworkType(), "mobile");
 }
 
-TEST_F(KestServicesTest, WebViewRecordsItsConfiguration) {
+TEST_F(KestServicesTest, WebViewHandsItsConfigurationToTheNativeSide) {
+    using native_sdk::NativeSdk;
+    NativeSdk::Reset();
     WebViewManager::Config::Builder b;
     b.SetUrl("https://help.example/").IsModal(true).SetSize(300, 200).ShowBar(false).SetTittle("Help");
-    ToolSDK::GetInstance().ShowWebview(b.config).Create();
-    ASSERT_EQ(WebViewManager::Opened().size(), 1u);
-    EXPECT_EQ(WebViewManager::Opened()[0]["url"], "https://help.example/");
-    EXPECT_EQ(WebViewManager::Opened()[0]["height"], 200);
-    EXPECT_EQ(WebViewManager::Opened()[0]["title"], "Help");
+    WebViewManager view = ToolSDK::GetInstance().ShowWebview(*b.Build());
+    EXPECT_EQ(NativeSdk::CallCount("createWebView"), 0) << "shown only by Create";
+    view.Create();
+    const auto calls = NativeSdk::CallsOf("setWebViewConfig");
+    ASSERT_EQ(calls.size(), 1u);
+    ASSERT_EQ(calls[0].args.size(), 1u);
+    const auto config = nlohmann::json::parse(calls[0].args[0]);
+    EXPECT_EQ(config["url"], "https://help.example/?channel_id=-1") << "nobody logged in: the channel id alone";
+    EXPECT_EQ(config["absoluteHeight"], 200);
+    EXPECT_EQ(config["tittle"], "Help");
+    EXPECT_EQ(config["isModal"], true);
+    EXPECT_EQ(NativeSdk::CallCount("createWebView"), 1);
+    NativeSdk::Reset();
 }
 
 }  // namespace

@@ -289,6 +289,13 @@ TEST_F(RoadTest, TheDemoRunsTheRoadLogsInTwiceAndExitsZero) {
     ExpectInOrder(r.output, lines);
     EXPECT_EQ(Count(r.output, "demo: <- login reply "), 2);
     EXPECT_NE(r.output.find("qnclient: GameMain:Start() ran after "), std::string::npos);
+    // After the SDK's login the demo reads the device as the SDK sees it and opens a notice page in
+    // the web view, which the native side closes; the native client never calls a page script.
+    ExpectInOrder(r.output, {"demo: SDK login 111", "demo: SDK device id qn-headless-device-id",
+                             "demo: SDK network type 2, valid true, IPv4 ", "demo: SDK native true, web build false",
+                             "demo: SDK web view https://notice.example/demo", "demo: SDK web view closed 10001",
+                             "qnclient: the game asked to quit (0) after "});
+    EXPECT_EQ(r.output.find("KestSDK Calling JS"), std::string::npos);
     // The SDK's settings and texts come from the built-in resources; the device speaks English, so
     // the SDK's logout reaches the game in English.
     ExpectInOrder(r.output, {"KestConfigManager: the SDK settings come from the built-in asset \"KestConfigScriptable\"",
