@@ -46,6 +46,7 @@ struct Scratch {
     std::vector<Visible> visible;
     std::vector<Draw> draws;
     std::vector<Ref<Component>> receivers;
+    std::vector<std::shared_ptr<CommandBuffer>> buffers;
 };
 
 struct PhaseState {
@@ -119,7 +120,7 @@ void EachHook(Scratch& sc, F&& f) {
         if (Component* c = h.Get(); HookRuns(c)) f(*dynamic_cast<CameraRenderHook*>(c));
 }
 
-void RunEvent(Camera& cam, CameraEvent e) {
+void RunEvent(Camera& cam, CameraEvent e, Scratch& sc) {
     PhaseState& st = St();
     auto& buffers = RenderPhaseAccess::Buffers(cam);
     if (buffers.empty()) return;
@@ -127,12 +128,13 @@ void RunEvent(Camera& cam, CameraEvent e) {
     for (const auto& b : buffers) any = any || b.first == e;
     if (!any) return;
     // A buffer may remove buffers while it runs: run the ones attached at the start.
-    std::vector<std::shared_ptr<CommandBuffer>> run;
+    sc.buffers.clear();
     for (const auto& b : buffers)
-        if (b.first == e && b.second) run.push_back(b.second);
+        if (b.first == e && b.second) sc.buffers.push_back(b.second);
     st.inEvent = true;
     st.event = e;
-    for (const auto& b : run) Graphics::ExecuteCommandBuffer(*b);
+    for (const auto& b : sc.buffers) Graphics::ExecuteCommandBuffer(*b);
+    sc.buffers.clear();
     st.inEvent = false;
     st.event = CameraEvent::AfterEverything;
 }
@@ -267,20 +269,20 @@ void RenderCamera(Camera& camera, std::size_t depth) {
     };
 
     if (camera.depthTextureMode != Camera::DepthNone) {
-        RunEvent(camera, CameraEvent::BeforeDepthTexture);
-        RunEvent(camera, CameraEvent::AfterDepthTexture);
+        RunEvent(camera, CameraEvent::BeforeDepthTexture, sc);
+        RunEvent(camera, CameraEvent::AfterDepthTexture, sc);
     }
-    RunEvent(camera, CameraEvent::BeforeForwardOpaque);
+    RunEvent(camera, CameraEvent::BeforeForwardOpaque, sc);
     drawRange(false);
-    RunEvent(camera, CameraEvent::AfterForwardOpaque);
+    RunEvent(camera, CameraEvent::AfterForwardOpaque, sc);
     if (camera.clearFlags == Camera::ClearFlags::Skybox) {
-        RunEvent(camera, CameraEvent::BeforeSkybox);
-        RunEvent(camera, CameraEvent::AfterSkybox);
+        RunEvent(camera, CameraEvent::BeforeSkybox, sc);
+        RunEvent(camera, CameraEvent::AfterSkybox, sc);
     }
-    RunEvent(camera, CameraEvent::BeforeForwardAlpha);
+    RunEvent(camera, CameraEvent::BeforeForwardAlpha, sc);
     drawRange(true);
-    RunEvent(camera, CameraEvent::AfterForwardAlpha);
-    RunEvent(camera, CameraEvent::BeforeImageEffects);
+    RunEvent(camera, CameraEvent::AfterForwardAlpha, sc);
+    RunEvent(camera, CameraEvent::BeforeImageEffects, sc);
     if (!self) return;
 
     // ---- the image hooks, in component order: each one's destination is the next one's source ----
@@ -314,8 +316,8 @@ void RenderCamera(Camera& camera, std::size_t depth) {
         }
     }
     if (!self) return;
-    RunEvent(camera, CameraEvent::AfterImageEffects);
-    RunEvent(camera, CameraEvent::AfterEverything);
+    RunEvent(camera, CameraEvent::AfterImageEffects, sc);
+    RunEvent(camera, CameraEvent::AfterEverything, sc);
     if (!self) return;
     Add(DrawEntry::Kind::PostRender);
     EachHook(sc, [](CameraRenderHook& h) { h.OnPostRender(); });
@@ -620,7 +622,10 @@ void RunRenderPhase() {
     if (Camera::allCamerasCount() == 0 && !st.lastRendered) return;  // nothing renders: nothing to do
     ++st.phases;
     Camera::GetAllCameras(st.cameraScratch);
-    std::stable_sort(st.cameraScratch.begin(), st.cameraScratch.end(), [](const Camera* a, const Camera* b) { return a->Depth() < b->Depth(); });
+    // By depth, enabling order among equals (an insertion sort: few cameras, and no buffer to take).
+    auto& cams = st.cameraScratch;
+    for (std::size_t i = 1; i < cams.size(); ++i)
+        for (std::size_t j = i; j > 0 && cams[j]->Depth() < cams[j - 1]->Depth(); --j) std::swap(cams[j], cams[j - 1]);
     st.cameras.clear();
     for (Camera* c : st.cameraScratch) st.cameras.emplace_back(c);
     bool rendered = false;

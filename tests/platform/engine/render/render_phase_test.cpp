@@ -100,8 +100,9 @@ TEST_F(RenderPhaseTest, CullingByMaskActivityAndBounds) {
         {"OnTheNearPlane", {0, 0, 0.3f}, true},   // the box straddles it
         {"PastFar", {0, 0, 1001}, false},
         {"FarRight", {100, 0, 5}, false},
-        {"EdgeOfView", {5.5f, 0, 5}, true},       // the view's half-width at z 5 is 5 tan 30° × 16/9 = 5.13
-        {"PastTheEdge", {5.7f, 0, 5}, false},     // the box starts at 5.2
+        // The view's half-width at depth z is z tan 30° × 16/9: 5.65 at the boxes' far face, z 5.5.
+        {"EdgeOfView", {5.5f, 0, 5}, true},       // the box spans x 5.0 to 6.0
+        {"PastTheEdge", {6.3f, 0, 5}, false},     // the box starts at 5.8
         {"MaskedLayer", {0, 0, 5}, false, 8},
         {"Inactive", {0, 0, 5}, false, 0, false},
         {"Disabled", {0, 0, 5}, false, 0, true, false},
