@@ -60,25 +60,25 @@ bool ShaderGlobals::HasGlobalVector(const std::string& name) { return G().vector
 
 namespace {
 template <class M, class V>
-V Find(const M& map, const std::string& name, V none) {
+V GlobalOr(const M& map, const std::string& name, V none) {
     auto it = map.find(name);
     return it == map.end() ? none : it->second;
 }
 }  // namespace
 
 void ShaderGlobals::SetGlobalColor(const std::string& name, Color c) { G().colors[name] = c; }
-Color ShaderGlobals::GetGlobalColor(const std::string& name) { return Find(G().colors, name, Color::Clear()); }
+Color ShaderGlobals::GetGlobalColor(const std::string& name) { return GlobalOr(G().colors, name, Color::Clear()); }
 void ShaderGlobals::SetGlobalMatrix(const std::string& name, const Matrix4x4& m) { G().matrices[name] = m; }
-Matrix4x4 ShaderGlobals::GetGlobalMatrix(const std::string& name) { return Find(G().matrices, name, Matrix4x4::Identity()); }
+Matrix4x4 ShaderGlobals::GetGlobalMatrix(const std::string& name) { return GlobalOr(G().matrices, name, Matrix4x4::Identity()); }
 void ShaderGlobals::SetGlobalFloatArray(const std::string& name, std::vector<float> values) { G().floatArrays[name] = std::move(values); }
 std::vector<float> ShaderGlobals::GetGlobalFloatArray(const std::string& name) {
-    return Find(G().floatArrays, name, std::vector<float>{});
+    return GlobalOr(G().floatArrays, name, std::vector<float>{});
 }
 void ShaderGlobals::SetGlobalVectorArray(const std::string& name, std::vector<Vector4> values) {
     G().vectorArrays[name] = std::move(values);
 }
 std::vector<Vector4> ShaderGlobals::GetGlobalVectorArray(const std::string& name) {
-    return Find(G().vectorArrays, name, std::vector<Vector4>{});
+    return GlobalOr(G().vectorArrays, name, std::vector<Vector4>{});
 }
 
 void CommandBuffer::BeginSample(const std::string& marker) { commands_.emplace_back(Op::BeginSample, marker); }

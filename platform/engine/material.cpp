@@ -13,15 +13,15 @@ namespace engine {
 
 namespace {
 template <class M, class V>
-V Lookup(const M& map, const std::string& name, V none) {
+V MaterialValueOr(const M& map, const std::string& name, V none) {
     auto it = map.find(name);
     return it == map.end() ? none : it->second;
 }
 }  // namespace
 
-float MaterialPropertyBlock::GetFloat(const std::string& name) const { return Lookup(floats_, name, 0.0f); }
-Vector4 MaterialPropertyBlock::GetVector(const std::string& name) const { return Lookup(vectors_, name, Vector4{}); }
-Color MaterialPropertyBlock::GetColor(const std::string& name) const { return Lookup(colors_, name, Color::Clear()); }
+float MaterialPropertyBlock::GetFloat(const std::string& name) const { return MaterialValueOr(floats_, name, 0.0f); }
+Vector4 MaterialPropertyBlock::GetVector(const std::string& name) const { return MaterialValueOr(vectors_, name, Vector4{}); }
+Color MaterialPropertyBlock::GetColor(const std::string& name) const { return MaterialValueOr(colors_, name, Color::Clear()); }
 const std::vector<float>& MaterialPropertyBlock::GetFloatArray(const std::string& name) const {
     static const std::vector<float> none;
     auto it = floatArrays_.find(name);
@@ -136,10 +136,10 @@ bool Material::HasProperty(const std::string& name) const {
     return floats.count(name) || colors.count(name) || vectors.count(name) || textures.count(name) || ints.count(name);
 }
 
-Color Material::GetColor(const std::string& name) const { return Lookup(colors, name, Color::Clear()); }
-int Material::GetInt(const std::string& name) const { return Lookup(ints, name, 0); }
-Vector2 Material::GetTextureOffset(const std::string& name) const { return Lookup(textureOffsets, name, Vector2{0, 0}); }
-Vector2 Material::GetTextureScale(const std::string& name) const { return Lookup(textureScales, name, Vector2{1, 1}); }
+Color Material::GetColor(const std::string& name) const { return MaterialValueOr(colors, name, Color::Clear()); }
+int Material::GetInt(const std::string& name) const { return MaterialValueOr(ints, name, 0); }
+Vector2 Material::GetTextureOffset(const std::string& name) const { return MaterialValueOr(textureOffsets, name, Vector2{0, 0}); }
+Vector2 Material::GetTextureScale(const std::string& name) const { return MaterialValueOr(textureScales, name, Vector2{1, 1}); }
 
 void Material::EnableKeyword(const std::string& keyword) {
     if (!IsKeywordEnabled(keyword)) keywords.push_back(keyword);

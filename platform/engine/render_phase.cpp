@@ -26,12 +26,13 @@ struct RenderPhaseAccess {
 namespace {
 
 // A visible renderer of one camera's render, by its place in the list of renderers.
-struct Visible {
+struct PhaseVisible {
     Renderer* renderer;
     std::size_t slot;
+    Vector3 centre;  // of its world bounds
 };
 // One draw: a visible renderer with one of its materials, and its sort keys.
-struct Draw {
+struct PhaseDraw {
     std::size_t slot;
     Renderer* renderer;
     int materialIndex;
@@ -41,10 +42,10 @@ struct Draw {
 
 // What one camera's render works on; a render that starts another (Camera::Render from a hook)
 // takes the next set.
-struct Scratch {
+struct PhaseScratch {
     std::vector<Ref<Component>> hooks;
-    std::vector<Visible> visible;
-    std::vector<Draw> draws;
+    std::vector<PhaseVisible> visible;
+    std::vector<PhaseDraw> draws;
     std::vector<Ref<Component>> receivers;
     std::vector<std::shared_ptr<CommandBuffer>> buffers;
 };
@@ -58,7 +59,7 @@ struct PhaseState {
     int receivers = 0;          // RenderObjectReceivers alive
     std::vector<Ref<Camera>> cameras;
     std::vector<Camera*> cameraScratch;
-    std::vector<std::unique_ptr<Scratch>> scratch;
+    std::vector<std::unique_ptr<PhaseScratch>> scratch;
     // The draw log: `used` entries of `entries` are this frame's; the rest keep their storage.
     std::vector<DrawEntry> entries;
     std::size_t used = 0;
@@ -70,13 +71,13 @@ struct PhaseState {
 };
 
 // Kept for the whole run: renderers freed at exit still find it.
-PhaseState& St() {
+PhaseState& PhaseSt() {
     static PhaseState* s = new PhaseState;
     return *s;
 }
 
-DrawEntry& Add(DrawEntry::Kind kind) {
-    PhaseState& st = St();
+DrawEntry& AddEntry(DrawEntry::Kind kind) {
+    PhaseState& st = PhaseSt();
     const int frame = Time::FrameCount();
     if (frame != st.logFrame) {
         st.logFrame = frame;
@@ -96,12 +97,12 @@ DrawEntry& Add(DrawEntry::Kind kind) {
     return e;
 }
 
-bool Alive(const Renderer* r, std::size_t slot) {
-    const PhaseState& st = St();
+bool RendererAlive(const Renderer* r, std::size_t slot) {
+    const PhaseState& st = PhaseSt();
     return slot < st.renderers.size() && st.renderers[slot] == r && !r->IsDestroyed();
 }
 
-void Compact(PhaseState& st) {
+void CompactRenderers(PhaseState& st) {
     if (!st.holes || st.walking > 0) return;
     std::erase(st.renderers, nullptr);
     for (std::size_t i = 0; i < st.renderers.size(); ++i) RenderPhaseAccess::Slot(*st.renderers[i]) = static_cast<int>(i);
@@ -115,13 +116,13 @@ bool HookRuns(Component* c) {
 }
 
 template <class F>
-void EachHook(Scratch& sc, F&& f) {
+void EachHook(PhaseScratch& sc, F&& f) {
     for (auto& h : sc.hooks)
         if (Component* c = h.Get(); HookRuns(c)) f(*dynamic_cast<CameraRenderHook*>(c));
 }
 
-void RunEvent(Camera& cam, CameraEvent e, Scratch& sc) {
-    PhaseState& st = St();
+void RunCameraEvent(Camera& cam, CameraEvent e, PhaseScratch& sc) {
+    PhaseState& st = PhaseSt();
     auto& buffers = RenderPhaseAccess::Buffers(cam);
     if (buffers.empty()) return;
     bool any = false;
@@ -139,16 +140,16 @@ void RunEvent(Camera& cam, CameraEvent e, Scratch& sc) {
     st.event = CameraEvent::AfterEverything;
 }
 
-void Fill(RenderTexture* image, Camera& cam, Color c) {
+void FillImage(RenderTexture* image, Camera& cam, Color c) {
     if (image) image->fill = c;
     else if (cam.TargetDisplay() == 0) detail::QueueScreenFill(cam.PixelRect(), Color32(c));
 }
 
 // The steps of one camera's render (render_phase.h).
 void RenderCamera(Camera& camera, std::size_t depth) {
-    PhaseState& st = St();
-    while (st.scratch.size() <= depth) st.scratch.push_back(std::make_unique<Scratch>());
-    Scratch& sc = *st.scratch[depth];
+    PhaseState& st = PhaseSt();
+    while (st.scratch.size() <= depth) st.scratch.push_back(std::make_unique<PhaseScratch>());
+    PhaseScratch& sc = *st.scratch[depth];
     Ref<Camera> self(&camera);
     Camera* const outer = st.current;
     st.current = &camera;
@@ -169,7 +170,7 @@ void RenderCamera(Camera& camera, std::size_t depth) {
             if (c != &camera && dynamic_cast<CameraRenderHook*>(c)) sc.hooks.emplace_back(c);
         }
 
-    Add(DrawEntry::Kind::PreCull);
+    AddEntry(DrawEntry::Kind::PreCull);
     EachHook(sc, [](CameraRenderHook& h) { h.OnPreCull(); });
     if (!self) return;
 
@@ -183,13 +184,14 @@ void RenderCamera(Camera& camera, std::size_t depth) {
         if (!r || r->IsDestroyed() || !r->IsActiveAndEnabled()) continue;
         const GameObject* go = r->GetGameObject();
         if (!go || (mask & (1 << go->Layer())) == 0) continue;
-        if (!GeometryUtility::TestPlanesAABB(planes, r->WorldBounds())) continue;
+        const Bounds b = r->WorldBounds();
+        if (!GeometryUtility::TestPlanesAABB(planes, b)) continue;
         RenderPhaseAccess::Seen(*r) = st.phases;
-        sc.visible.push_back({r, i});
+        sc.visible.push_back({r, i, b.center});
     }
     if (st.receivers > 0) {
-        for (const Visible& v : sc.visible) {
-            if (!Alive(v.renderer, v.slot) || !self) continue;
+        for (const PhaseVisible& v : sc.visible) {
+            if (!RendererAlive(v.renderer, v.slot) || !self) continue;
             GameObject* go = v.renderer->GetGameObject();
             if (!go) continue;
             sc.receivers.clear();
@@ -201,7 +203,7 @@ void RenderCamera(Camera& camera, std::size_t depth) {
     }
     if (!self) return;
 
-    Add(DrawEntry::Kind::PreRender);
+    AddEntry(DrawEntry::Kind::PreRender);
     EachHook(sc, [](CameraRenderHook& h) { h.OnPreRender(); });
     if (!self) return;
 
@@ -225,25 +227,25 @@ void RenderCamera(Camera& camera, std::size_t depth) {
         ++camera.screenRenderCount;
     }
     if (camera.clearFlags == Camera::ClearFlags::SolidColor || camera.clearFlags == Camera::ClearFlags::Skybox) {
-        Fill(image, camera, camera.backgroundColor);
-        Add(DrawEntry::Kind::Clear).color = camera.backgroundColor;
+        FillImage(image, camera, camera.backgroundColor);
+        AddEntry(DrawEntry::Kind::Clear).color = camera.backgroundColor;
     }
 
     // ---- the draws, in order ----
     sc.draws.clear();
     const Transform* ct = camera.GetTransform();
     const Vector3 eye = ct ? ct->Position() : Vector3::Zero();
-    for (const Visible& v : sc.visible) {
-        if (!Alive(v.renderer, v.slot)) continue;
+    for (const PhaseVisible& v : sc.visible) {
+        if (!RendererAlive(v.renderer, v.slot)) continue;
         const auto& mats = v.renderer->SharedMaterials();
-        const Vector3 d = v.renderer->WorldBounds().center - eye;
+        const Vector3 d = v.centre - eye;
         for (std::size_t m = 0; m < mats.size(); ++m) {
             const Material* mat = mats[m].get();
             sc.draws.push_back({v.slot, v.renderer, static_cast<int>(m), mat ? mat->RenderQueue() : 2000, v.renderer->sortingLayerID,
                                 v.renderer->sortingOrder, d.SqrMagnitude()});
         }
     }
-    auto before = [](const Draw& a, const Draw& b) {
+    auto before = [](const PhaseDraw& a, const PhaseDraw& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
         if (a.layer != b.layer) return a.layer < b.layer;
         if (a.order != b.order) return a.order < b.order;
@@ -253,11 +255,11 @@ void RenderCamera(Camera& camera, std::size_t depth) {
     };
     if (!std::is_sorted(sc.draws.begin(), sc.draws.end(), before)) std::sort(sc.draws.begin(), sc.draws.end(), before);
     auto drawRange = [&](bool transparent) {
-        for (const Draw& d : sc.draws) {
-            if ((d.queue > 2500) != transparent || !Alive(d.renderer, d.slot)) continue;
+        for (const PhaseDraw& d : sc.draws) {
+            if ((d.queue > 2500) != transparent || !RendererAlive(d.renderer, d.slot)) continue;
             const auto& mats = d.renderer->SharedMaterials();
             const Material* mat = static_cast<std::size_t>(d.materialIndex) < mats.size() ? mats[static_cast<std::size_t>(d.materialIndex)].get() : nullptr;
-            DrawEntry& e = Add(DrawEntry::Kind::Draw);
+            DrawEntry& e = AddEntry(DrawEntry::Kind::Draw);
             e.rendererId = d.renderer->GetInstanceID();
             e.materialId = mat ? mat->GetInstanceID() : 0;
             e.materialIndex = d.materialIndex;
@@ -269,20 +271,20 @@ void RenderCamera(Camera& camera, std::size_t depth) {
     };
 
     if (camera.depthTextureMode != Camera::DepthNone) {
-        RunEvent(camera, CameraEvent::BeforeDepthTexture, sc);
-        RunEvent(camera, CameraEvent::AfterDepthTexture, sc);
+        RunCameraEvent(camera, CameraEvent::BeforeDepthTexture, sc);
+        RunCameraEvent(camera, CameraEvent::AfterDepthTexture, sc);
     }
-    RunEvent(camera, CameraEvent::BeforeForwardOpaque, sc);
+    RunCameraEvent(camera, CameraEvent::BeforeForwardOpaque, sc);
     drawRange(false);
-    RunEvent(camera, CameraEvent::AfterForwardOpaque, sc);
+    RunCameraEvent(camera, CameraEvent::AfterForwardOpaque, sc);
     if (camera.clearFlags == Camera::ClearFlags::Skybox) {
-        RunEvent(camera, CameraEvent::BeforeSkybox, sc);
-        RunEvent(camera, CameraEvent::AfterSkybox, sc);
+        RunCameraEvent(camera, CameraEvent::BeforeSkybox, sc);
+        RunCameraEvent(camera, CameraEvent::AfterSkybox, sc);
     }
-    RunEvent(camera, CameraEvent::BeforeForwardAlpha, sc);
+    RunCameraEvent(camera, CameraEvent::BeforeForwardAlpha, sc);
     drawRange(true);
-    RunEvent(camera, CameraEvent::AfterForwardAlpha, sc);
-    RunEvent(camera, CameraEvent::BeforeImageEffects, sc);
+    RunCameraEvent(camera, CameraEvent::AfterForwardAlpha, sc);
+    RunCameraEvent(camera, CameraEvent::BeforeImageEffects, sc);
     if (!self) return;
 
     // ---- the image hooks, in component order: each one's destination is the next one's source ----
@@ -298,7 +300,7 @@ void RenderCamera(Camera& camera, std::size_t depth) {
             if (i != last)
                 dest = RenderTexture::GetTemporary(temp->width, temp->height, temp->depth, temp->format, temp->readWrite, temp->antiAliasing);
             RenderTexture* to = dest ? dest.get() : target;
-            DrawEntry& e = Add(DrawEntry::Kind::ImageHook);
+            DrawEntry& e = AddEntry(DrawEntry::Kind::ImageHook);
             e.hookId = c->GetInstanceID();
             e.sourceId = source->GetInstanceID();
             e.destinationId = to ? to->GetInstanceID() : 0;
@@ -316,21 +318,21 @@ void RenderCamera(Camera& camera, std::size_t depth) {
         }
     }
     if (!self) return;
-    RunEvent(camera, CameraEvent::AfterImageEffects, sc);
-    RunEvent(camera, CameraEvent::AfterEverything, sc);
+    RunCameraEvent(camera, CameraEvent::AfterImageEffects, sc);
+    RunCameraEvent(camera, CameraEvent::AfterEverything, sc);
     if (!self) return;
-    Add(DrawEntry::Kind::PostRender);
+    AddEntry(DrawEntry::Kind::PostRender);
     EachHook(sc, [](CameraRenderHook& h) { h.OnPostRender(); });
 }
 
-std::size_t RenderDepth() { return static_cast<std::size_t>(St().walking); }
+std::size_t RenderDepth() { return static_cast<std::size_t>(PhaseSt().walking); }
 
 }  // namespace
 
 // ---- renderers ----
 
 Renderer::Renderer() {
-    PhaseState& st = St();
+    PhaseState& st = PhaseSt();
     slot_ = static_cast<int>(st.renderers.size());
     st.renderers.push_back(this);
 }
@@ -339,13 +341,13 @@ Renderer::Renderer(const Renderer& other)
     : Behaviour(other), sortingOrder(other.sortingOrder), sortingLayerID(other.sortingLayerID), localBounds(other.localBounds),
       shadowCastingMode(other.shadowCastingMode), receiveShadows(other.receiveShadows), lightmapIndex(other.lightmapIndex),
       lightmapScaleOffset(other.lightmapScaleOffset), shared_(other.shared_), own_(other.own_), block_(other.block_) {
-    PhaseState& st = St();
+    PhaseState& st = PhaseSt();
     slot_ = static_cast<int>(st.renderers.size());
     st.renderers.push_back(this);
 }
 
 Renderer::~Renderer() {
-    PhaseState& st = St();
+    PhaseState& st = PhaseSt();
     if (slot_ >= 0 && static_cast<std::size_t>(slot_) < st.renderers.size() && st.renderers[static_cast<std::size_t>(slot_)] == this) {
         st.renderers[static_cast<std::size_t>(slot_)] = nullptr;
         st.holes = true;
@@ -411,9 +413,9 @@ void SkinnedMeshRenderer::SetFloat(const std::string& name, float v) {
     SetPropertyBlock(b);
 }
 
-RenderObjectReceiver::RenderObjectReceiver() { ++St().receivers; }
-RenderObjectReceiver::RenderObjectReceiver(const RenderObjectReceiver&) { ++St().receivers; }
-RenderObjectReceiver::~RenderObjectReceiver() { --St().receivers; }
+RenderObjectReceiver::RenderObjectReceiver() { ++PhaseSt().receivers; }
+RenderObjectReceiver::RenderObjectReceiver(const RenderObjectReceiver&) { ++PhaseSt().receivers; }
+RenderObjectReceiver::~RenderObjectReceiver() { --PhaseSt().receivers; }
 
 // ---- cameras ----
 
@@ -501,7 +503,7 @@ std::vector<std::shared_ptr<CommandBuffer>> Camera::GetCommandBuffers(CameraEven
 
 void Camera::Render() {
     RenderCamera(*this, RenderDepth());
-    Compact(St());
+    CompactRenderers(PhaseSt());
 }
 
 void CameraRenderHook::OnRenderImage(RenderTexture* source, RenderTexture* destination) { Graphics::Blit(source, destination); }
@@ -514,8 +516,8 @@ void Graphics::Blit(RenderTexture* source, RenderTexture* dest, Material* /*mate
         ++dest->renderCount;
         return;
     }
-    PhaseState& st = St();
-    if (st.current) Fill(nullptr, *st.current, c);
+    PhaseState& st = PhaseSt();
+    if (st.current) FillImage(nullptr, *st.current, c);
     else detail::QueueScreenFill(Rect(0, 0, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())), Color32(c));
 }
 
@@ -526,11 +528,11 @@ Renderer* DrawEntry::GetRenderer() const { return dynamic_cast<Renderer*>(FindOb
 Material* DrawEntry::GetMaterial() const { return dynamic_cast<Material*>(FindObjectFromInstanceID(materialId)); }
 
 std::span<const DrawEntry> DrawLog::Entries() {
-    const PhaseState& st = St();
+    const PhaseState& st = PhaseSt();
     return {st.entries.data(), st.used};
 }
 
-void DrawLog::Clear() { St().used = 0; }
+void DrawLog::Clear() { PhaseSt().used = 0; }
 
 std::vector<std::string> DrawLog::Lines() {
     std::vector<std::string> out;
@@ -567,20 +569,20 @@ std::vector<std::string> DrawLog::Lines() {
     return out;
 }
 
-std::uint64_t RenderPhase::Count() { return St().phases; }
+std::uint64_t RenderPhase::Count() { return PhaseSt().phases; }
 
 namespace detail {
 
 void LogCommandBufferRun(const CommandBuffer& buffer) {
-    DrawEntry& run = Add(DrawEntry::Kind::CommandBuffer);
+    DrawEntry& run = AddEntry(DrawEntry::Kind::CommandBuffer);
     run.name = buffer.name;
-    if (!St().inEvent) run.event = CameraEvent::AfterEverything;
+    if (!PhaseSt().inEvent) run.event = CameraEvent::AfterEverything;
     for (const CommandBuffer::Command& c : buffer.Commands()) {
         using Op = CommandBuffer::Op;
         switch (c.op) {
-            case Op::ClearRenderTarget: Add(DrawEntry::Kind::CommandClear).color = c.color; break;
+            case Op::ClearRenderTarget: AddEntry(DrawEntry::Kind::CommandClear).color = c.color; break;
             case Op::DrawMesh: {
-                DrawEntry& e = Add(DrawEntry::Kind::CommandMesh);
+                DrawEntry& e = AddEntry(DrawEntry::Kind::CommandMesh);
                 e.materialId = c.material ? c.material->GetInstanceID() : 0;
                 e.materialIndex = c.submesh;
                 e.queue = c.material ? c.material->RenderQueue() : 2000;
@@ -588,7 +590,7 @@ void LogCommandBufferRun(const CommandBuffer& buffer) {
                 break;
             }
             case Op::DrawRenderer: {
-                DrawEntry& e = Add(DrawEntry::Kind::CommandRenderer);
+                DrawEntry& e = AddEntry(DrawEntry::Kind::CommandRenderer);
                 Renderer* r = c.renderer.Get();
                 e.rendererId = r ? r->GetInstanceID() : 0;
                 e.materialId = c.material ? c.material->GetInstanceID() : 0;
@@ -598,7 +600,7 @@ void LogCommandBufferRun(const CommandBuffer& buffer) {
                 break;
             }
             case Op::DrawMeshInstanced: {
-                DrawEntry& e = Add(DrawEntry::Kind::CommandInstanced);
+                DrawEntry& e = AddEntry(DrawEntry::Kind::CommandInstanced);
                 e.materialId = c.material ? c.material->GetInstanceID() : 0;
                 e.materialIndex = c.submesh;
                 e.queue = c.material ? c.material->RenderQueue() : 2000;
@@ -607,7 +609,7 @@ void LogCommandBufferRun(const CommandBuffer& buffer) {
                 break;
             }
             case Op::Blit: {
-                DrawEntry& e = Add(DrawEntry::Kind::CommandBlit);
+                DrawEntry& e = AddEntry(DrawEntry::Kind::CommandBlit);
                 e.materialId = c.material ? c.material->GetInstanceID() : 0;
                 break;
             }
@@ -617,8 +619,8 @@ void LogCommandBufferRun(const CommandBuffer& buffer) {
 }
 
 void RunRenderPhase() {
-    PhaseState& st = St();
-    Compact(st);
+    PhaseState& st = PhaseSt();
+    CompactRenderers(st);
     if (Camera::allCamerasCount() == 0 && !st.lastRendered) return;  // nothing renders: nothing to do
     ++st.phases;
     Camera::GetAllCameras(st.cameraScratch);
@@ -644,17 +646,17 @@ void RunRenderPhase() {
     }
     --st.walking;
     st.lastRendered = rendered;
-    Compact(st);
+    CompactRenderers(st);
 }
 
 void ResetRenderPhase() {
-    PhaseState& st = St();
+    PhaseState& st = PhaseSt();
     st.phases = 0;
     st.lastRendered = false;
     st.used = 0;
     st.logFrame = -1;
     st.cameras.clear();
-    Compact(st);
+    CompactRenderers(st);
 }
 
 }  // namespace detail
