@@ -11,8 +11,10 @@ set(QN_UNITY_ALONE
   launch/main_start_loads.cpp
   platform/engine/bundle_packer.cpp
   platform/engine/imgui.cpp
+  platform/engine/nav_mesh.cpp
   platform/engine/player_prefs.cpp
   platform/engine/screen.cpp
+  platform/engine/shader_channels.cpp
   platform/lua/lua_env.cpp
   resource/h_res.cpp
   script_helpers/engine_object_tweens.cpp

@@ -101,6 +101,22 @@ class Shader final : public Object {
 public:
     // The shader of that name among the loaded ones (open bundles and kept assets); null when none.
     static Shader* Find(std::string_view name);
+
+    // What its bundle description declares (material.cpp): the properties, the passes, its level
+    // of detail and the queue its materials draw in.
+    enum class PropertyType { Color, Vector, Float, Range, Texture, Int };
+    struct Property {
+        std::string name;
+        PropertyType type = PropertyType::Float;
+    };
+    std::vector<Property> properties;
+    int passCount = 1;
+    int maximumLOD = 600;
+    int renderQueue = 2000;
+    int FindPropertyIndex(std::string_view name) const;  // -1 when not declared
+    // The level of detail every shader is limited to (unlimited at start and after Engine::Reset).
+    static int GlobalMaximumLOD();
+    static void SetGlobalMaximumLOD(int lod);
 };
 
 class Material final : public Object {
@@ -126,6 +142,43 @@ public:
     Vector4 GetVector(const std::string& name) const;  // zero when never set
     bool HasVector(const std::string& name) const { return vectors.count(name) != 0; }
     std::map<std::string, Vector4> vectors;
+
+    // ---- drawing state (material.cpp) ----
+    // Its shader: the loaded one named `shaderName`; null when none is loaded.
+    Shader* GetShader() const;
+    void SetShader(const Shader& shader) { shaderName = shader.Name(); }
+    // The queue it draws in: its own when set (0 and above), else its shader's, else 2000.
+    int RenderQueue() const;
+    void SetRenderQueue(int queue) { renderQueue_ = queue; }  // -1: its shader's again
+    // Declared by its shader or set on it.
+    bool HasProperty(const std::string& name) const;
+    void SetColor(const std::string& name, Color value) { colors[name] = value; }
+    Color GetColor(const std::string& name) const;  // transparent black when never set
+    std::map<std::string, Color> colors;
+    void SetInt(const std::string& name, int value) { ints[name] = value; }
+    int GetInt(const std::string& name) const;  // 0 when never set
+    std::map<std::string, int> ints;
+    void SetTextureOffset(const std::string& name, Vector2 v) { textureOffsets[name] = v; }
+    Vector2 GetTextureOffset(const std::string& name) const;  // (0, 0) when never set
+    void SetTextureScale(const std::string& name, Vector2 v) { textureScales[name] = v; }
+    Vector2 GetTextureScale(const std::string& name) const;  // (1, 1) when never set
+    std::map<std::string, Vector2> textureOffsets, textureScales;
+    // Its own keywords (`keywords`), apart from the global ones.
+    void EnableKeyword(const std::string& keyword);
+    void DisableKeyword(const std::string& keyword);
+    bool IsKeywordEnabled(const std::string& keyword) const;
+
+    // Materials alive now (made or copied and not yet freed).
+    static int LiveCount();
+
+private:
+    int renderQueue_ = -1;
+    struct Counter {
+        Counter();
+        Counter(const Counter&);
+        Counter& operator=(const Counter&) { return *this; }
+        ~Counter();
+    } live_;
 };
 
 class ShaderVariantCollection final : public Object {

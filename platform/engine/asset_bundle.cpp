@@ -11,6 +11,8 @@
 #include "platform/engine/console.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/json_read.h"
+#include "platform/engine/material_block.h"
+#include "platform/engine/mesh.h"
 #include "platform/engine/png_decoder.h"
 #include "platform/engine/sprite_atlas.h"
 #include "platform/engine/time.h"
@@ -246,11 +248,8 @@ std::shared_ptr<Object> Decode(const detail::BundleArchive::Item& it, const std:
                 }
             return atlas;
         }
-        if (t == "Shader") {
-            auto s = std::make_shared<Shader>();
-            s->SetName(j.value("name", it.name));
-            return s;
-        }
+        if (t == "Shader") return detail::ReadShaderDescription(bytes, it.name, error);
+        if (t == "Mesh") return detail::ReadMeshDescription(bytes, error);
         if (t == "Material") {
             auto m = std::make_shared<Material>();
             m->shaderName = j.value("shader", std::string());
@@ -335,7 +334,7 @@ const AssetClass* AssetClassByName(std::string_view name) {
         &ClassOf<Shader>(), &ClassOf<Material>(), &ClassOf<ShaderVariantCollection>(),
         &ClassOf<ScriptableObject>(), &ClassOf<AudioClip>(), &ClassOf<VideoClip>(),
         &ClassOf<AnimationClip>(), &ClassOf<RuntimeAnimatorController>(), &ClassOf<Font>(),
-        &ClassOf<AssetBundleManifest>()};
+        &ClassOf<AssetBundleManifest>(), &ClassOf<Mesh>()};
     for (const AssetClass* c : all)
         if (name == c->name) return c;
     return nullptr;

@@ -69,7 +69,7 @@ bool BundlePacker::AssetFromFile(const std::string& path, bool asSprites, PackAs
         {".shadervariants", "ShaderVariantCollection"},               {".asset", "ScriptableObject"},
         {".anim", "AnimationClip"},    {".controller", "AnimatorController"},
         {".audioclip", "AudioClip"},   {".videoclip", "VideoClip"},   {".fontsettings", "Font"},
-        {".spriteatlas", "SpriteAtlas"}};
+        {".spriteatlas", "SpriteAtlas"}, {".mesh", "Mesh"}};
     if (auto it = described.find(ext); it != described.end()) {
         out.type = it->second;
         if (!json::accept(bytes)) {

@@ -7,12 +7,15 @@
 //   viewport = 0.5 + 0.5 (c.x / (c.z tan(fov/2) aspect), c.y / (c.z tan(fov/2))), z = c.z
 // orthographic: the same with c.z tan(fov/2) replaced by the orthographic size. Screen points are
 // pixels of the target from its lower left: pixelRect.min + viewport × pixelRect.size.
+// The matrices follow the clip convention instead: camera space looks along −z, clip z runs from −1
+// at the near plane to 1 at the far one (render_phase.h has what a render does).
 #pragma once
 
 #include <memory>
 #include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/engine/render_math.h"
 #include "platform/engine/value_types.h"
 
 namespace engine {
@@ -24,16 +27,56 @@ struct Ray {
 };
 
 class RenderTexture;
+class CommandBuffer;
+
+// Where a camera's render runs the command buffers attached to it (render_phase.h).
+enum class CameraEvent {
+    BeforeDepthTexture, AfterDepthTexture, BeforeForwardOpaque, AfterForwardOpaque, BeforeSkybox, AfterSkybox,
+    BeforeForwardAlpha, AfterForwardAlpha, BeforeImageEffects, AfterImageEffects, AfterEverything
+};
+const char* CameraEventName(CameraEvent e);  // "BeforeForwardOpaque", ...
 
 class Camera final : public Behaviour {
 public:
     // Where it renders: its target texture, or the screen when none (render_texture.h).
     std::shared_ptr<RenderTexture> targetTexture;
     Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
-    // Renders once now: fills the target texture (or the screen's frame buffer) with the
-    // background colour (render_texture.cpp).
+    // Renders once now, as the frame's render phase does (render_phase.h): clears the target
+    // texture (or the screen's frame buffer, when read) to the background colour and writes what
+    // it draws to the draw log.
     void Render();
     int screenRenderCount = 0;  // renders to the screen so far
+
+    // ---- rendering state (render_phase.cpp) ----
+    enum class ClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
+    ClearFlags clearFlags = ClearFlags::Skybox;
+    bool allowHDR = true;   // its images are DefaultHDR when on
+    bool allowMSAA = true;  // its images take QualitySettings' anti-aliasing when on
+    bool useOcclusionCulling = true;
+    enum class RenderingPath { UsePlayerSettings = -1, VertexLit = 0, Forward = 1, DeferredLighting = 2, DeferredShading = 3 };
+    RenderingPath renderingPath = RenderingPath::UsePlayerSettings;
+    enum DepthTextureMode { DepthNone = 0, DepthTexture = 1, DepthNormals = 2, MotionVectors = 4 };
+    int depthTextureMode = DepthNone;  // DepthTextureMode flags
+
+    // From the lens (perspective or orthographic, the aspect), unless one was set by hand; the
+    // clip convention of render_math.h.
+    Matrix4x4 ProjectionMatrix() const;
+    void SetProjectionMatrix(const Matrix4x4& m);
+    void ResetProjectionMatrix();  // back to the lens's
+    bool HasCustomProjection() const { return custom_projection_; }
+    // World to camera space (looking along −z; the transform's scale ignored) and back.
+    Matrix4x4 WorldToCameraMatrix() const;
+    Matrix4x4 CameraToWorldMatrix() const;
+    // The projection whose near plane is `clipPlane` (camera space, (n, d) with n · p + d = 0).
+    Matrix4x4 CalculateObliqueMatrix(Vector4 clipPlane) const;
+
+    // Command buffers run at an event of each render, in the order added.
+    void AddCommandBuffer(CameraEvent e, std::shared_ptr<CommandBuffer> buffer);
+    void RemoveCommandBuffer(CameraEvent e, const std::shared_ptr<CommandBuffer>& buffer);
+    void RemoveCommandBuffers(CameraEvent e);
+    void RemoveAllCommandBuffers() { buffers_.clear(); }
+    std::vector<std::shared_ptr<CommandBuffer>> GetCommandBuffers(CameraEvent e) const;
+    int CommandBufferCount() const { return static_cast<int>(buffers_.size()); }
 
     // ---- lens ----
     float FieldOfView() const { return field_of_view_; }  // vertical, degrees
@@ -98,6 +141,10 @@ private:
     Rect rect_{0, 0, 1, 1};
     int target_display_ = 0;
     float depth_ = 0;
+    bool custom_projection_ = false;
+    Matrix4x4 projection_;
+    friend struct RenderPhaseAccess;
+    std::vector<std::pair<CameraEvent, std::shared_ptr<CommandBuffer>>> buffers_;
 };
 
 // Displays: display 0 is the screen; more can be connected by a test. The pointer's display is

@@ -2,6 +2,11 @@
 
 #include <unordered_map>
 
+#include "platform/engine/console.h"
+#include "platform/engine/mesh.h"
+#include "platform/engine/render_phase.h"
+#include "platform/engine/renderers.h"
+
 namespace engine {
 
 namespace {
@@ -11,6 +16,10 @@ struct Globals {
     std::map<std::string, float> floats;
     std::map<std::string, std::shared_ptr<RenderTexture>> textures;
     std::map<std::string, Vector4> vectors;
+    std::map<std::string, Color> colors;
+    std::map<std::string, Matrix4x4> matrices;
+    std::map<std::string, std::vector<float>> floatArrays;
+    std::map<std::string, std::vector<Vector4>> vectorArrays;
     int executed = 0;
 };
 Globals& G() {
@@ -48,6 +57,29 @@ Vector4 ShaderGlobals::GetGlobalVector(const std::string& name) {
     return it == G().vectors.end() ? Vector4{} : it->second;
 }
 bool ShaderGlobals::HasGlobalVector(const std::string& name) { return G().vectors.count(name) != 0; }
+
+namespace {
+template <class M, class V>
+V GlobalOr(const M& map, const std::string& name, V none) {
+    auto it = map.find(name);
+    return it == map.end() ? none : it->second;
+}
+}  // namespace
+
+void ShaderGlobals::SetGlobalColor(const std::string& name, Color c) { G().colors[name] = c; }
+Color ShaderGlobals::GetGlobalColor(const std::string& name) { return GlobalOr(G().colors, name, Color::Clear()); }
+void ShaderGlobals::SetGlobalMatrix(const std::string& name, const Matrix4x4& m) { G().matrices[name] = m; }
+Matrix4x4 ShaderGlobals::GetGlobalMatrix(const std::string& name) { return GlobalOr(G().matrices, name, Matrix4x4::Identity()); }
+void ShaderGlobals::SetGlobalFloatArray(const std::string& name, std::vector<float> values) { G().floatArrays[name] = std::move(values); }
+std::vector<float> ShaderGlobals::GetGlobalFloatArray(const std::string& name) {
+    return GlobalOr(G().floatArrays, name, std::vector<float>{});
+}
+void ShaderGlobals::SetGlobalVectorArray(const std::string& name, std::vector<Vector4> values) {
+    G().vectorArrays[name] = std::move(values);
+}
+std::vector<Vector4> ShaderGlobals::GetGlobalVectorArray(const std::string& name) {
+    return GlobalOr(G().vectorArrays, name, std::vector<Vector4>{});
+}
 
 void CommandBuffer::BeginSample(const std::string& marker) { commands_.emplace_back(Op::BeginSample, marker); }
 void CommandBuffer::EndSample(const std::string& marker) { commands_.emplace_back(Op::EndSample, marker); }
@@ -96,15 +128,94 @@ void CommandBuffer::SetRenderTarget(RenderTargetIdentifier t) {
     commands_.push_back(std::move(c));
 }
 
+void CommandBuffer::ClearRenderTarget(bool clearDepth, bool clearColor, Color backgroundColor) {
+    Command c{Op::ClearRenderTarget};
+    c.clearDepth = clearDepth;
+    c.clearColor = clearColor;
+    c.color = backgroundColor;
+    commands_.push_back(std::move(c));
+}
+
+namespace {
+std::shared_ptr<const MaterialPropertyBlock> CopyBlock(const MaterialPropertyBlock* block) {
+    return block && !block->IsEmpty() ? std::make_shared<const MaterialPropertyBlock>(*block) : nullptr;
+}
+}  // namespace
+
+void CommandBuffer::DrawMesh(std::shared_ptr<Mesh> mesh, const Matrix4x4& matrix, std::shared_ptr<Material> material, int submesh,
+                             int pass, const MaterialPropertyBlock* block) {
+    Command c{Op::DrawMesh};
+    c.mesh = std::move(mesh);
+    c.matrices.push_back(matrix);
+    c.material = std::move(material);
+    c.submesh = submesh;
+    c.pass = pass;
+    c.block = CopyBlock(block);
+    commands_.push_back(std::move(c));
+}
+
+void CommandBuffer::DrawRenderer(Renderer* renderer, std::shared_ptr<Material> material, int submesh, int pass) {
+    Command c{Op::DrawRenderer};
+    c.renderer = renderer;
+    c.material = std::move(material);
+    c.submesh = submesh;
+    c.pass = pass;
+    commands_.push_back(std::move(c));
+}
+
+bool CommandBuffer::DrawMeshInstanced(std::shared_ptr<Mesh> mesh, int submesh, std::shared_ptr<Material> material, int pass,
+                                      std::vector<Matrix4x4> matrices, const MaterialPropertyBlock* block) {
+    if (matrices.size() > static_cast<std::size_t>(kMaxInstances)) {
+        Console::LogError("An instanced draw takes at most " + std::to_string(kMaxInstances) + " instances, not " +
+                          std::to_string(matrices.size()));
+        return false;
+    }
+    Command c{Op::DrawMeshInstanced};
+    c.mesh = std::move(mesh);
+    c.submesh = submesh;
+    c.material = std::move(material);
+    c.pass = pass;
+    c.matrices = std::move(matrices);
+    c.block = CopyBlock(block);
+    commands_.push_back(std::move(c));
+    return true;
+}
+
+void CommandBuffer::SetGlobalVector(const std::string& property, Vector4 v) {
+    Command c{Op::SetGlobalVector, property};
+    c.vector = v;
+    commands_.push_back(std::move(c));
+}
+void CommandBuffer::SetGlobalColor(const std::string& property, Color col) {
+    Command c{Op::SetGlobalColor, property};
+    c.color = col;
+    commands_.push_back(std::move(c));
+}
+void CommandBuffer::SetGlobalFloatArray(const std::string& property, std::vector<float> values) {
+    Command c{Op::SetGlobalFloatArray, property};
+    c.floats = std::move(values);
+    commands_.push_back(std::move(c));
+}
+void CommandBuffer::SetGlobalVectorArray(const std::string& property, std::vector<Vector4> values) {
+    Command c{Op::SetGlobalVectorArray, property};
+    c.vectors = std::move(values);
+    commands_.push_back(std::move(c));
+}
+
 void CommandBuffer::ResetGlobals() {
     Globals& g = G();
     g.floats.clear();
     g.textures.clear();
     g.vectors.clear();
+    g.colors.clear();
+    g.matrices.clear();
+    g.floatArrays.clear();
+    g.vectorArrays.clear();
     g.executed = 0;
 }
 
 void Graphics::ExecuteCommandBuffer(const CommandBuffer& buffer) {
+    detail::LogCommandBufferRun(buffer);
     std::map<int, std::shared_ptr<RenderTexture>> temps;
     std::shared_ptr<RenderTexture> active;  // none: the camera's target or the screen
     bool activeSet = false;
@@ -153,6 +264,18 @@ void Graphics::ExecuteCommandBuffer(const CommandBuffer& buffer) {
                 active = resolve(c.dest);
                 activeSet = true;
                 break;
+            case CommandBuffer::Op::ClearRenderTarget:
+                if (c.clearColor) {
+                    if (auto t = activeSet ? active : nullptr) t->fill = c.color;
+                }
+                break;
+            case CommandBuffer::Op::SetGlobalVector: ShaderGlobals::SetGlobalVector(c.name, c.vector); break;
+            case CommandBuffer::Op::SetGlobalColor: ShaderGlobals::SetGlobalColor(c.name, c.color); break;
+            case CommandBuffer::Op::SetGlobalFloatArray: ShaderGlobals::SetGlobalFloatArray(c.name, c.floats); break;
+            case CommandBuffer::Op::SetGlobalVectorArray: ShaderGlobals::SetGlobalVectorArray(c.name, c.vectors); break;
+            case CommandBuffer::Op::DrawMesh:
+            case CommandBuffer::Op::DrawRenderer:
+            case CommandBuffer::Op::DrawMeshInstanced:  // on the draw log (LogCommandBufferRun)
             case CommandBuffer::Op::BeginSample:
             case CommandBuffer::Op::EndSample: break;
         }

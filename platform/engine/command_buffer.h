@@ -11,9 +11,14 @@
 #include <vector>
 
 #include "platform/engine/asset.h"
+#include "platform/engine/material_block.h"
+#include "platform/engine/render_math.h"
 #include "platform/engine/render_texture.h"
 
 namespace engine {
+
+class Mesh;
+class Renderer;
 
 // A render target a command names: the camera's target, the active one, a temporary target by
 // property id, or a render texture.
@@ -53,11 +58,22 @@ public:
     static void SetGlobalVector(const std::string& name, Vector4 v);
     static Vector4 GetGlobalVector(const std::string& name);  // zero when never set
     static bool HasGlobalVector(const std::string& name);
+    static void SetGlobalColor(const std::string& name, Color c);
+    static Color GetGlobalColor(const std::string& name);  // transparent black when never set
+    static void SetGlobalMatrix(const std::string& name, const Matrix4x4& m);
+    static Matrix4x4 GetGlobalMatrix(const std::string& name);  // the identity when never set
+    static void SetGlobalFloatArray(const std::string& name, std::vector<float> values);
+    static std::vector<float> GetGlobalFloatArray(const std::string& name);  // empty when never set
+    static void SetGlobalVectorArray(const std::string& name, std::vector<Vector4> values);
+    static std::vector<Vector4> GetGlobalVectorArray(const std::string& name);
 };
 
 class CommandBuffer {
 public:
-    enum class Op { BeginSample, EndSample, GetTemporaryRT, ReleaseTemporaryRT, SetGlobalFloat, SetGlobalTexture, Blit, SetRenderTarget };
+    enum class Op { BeginSample, EndSample, GetTemporaryRT, ReleaseTemporaryRT, SetGlobalFloat, SetGlobalTexture, Blit, SetRenderTarget,
+                    ClearRenderTarget, DrawMesh, DrawRenderer, DrawMeshInstanced, SetGlobalVector, SetGlobalColor,
+                    SetGlobalFloatArray, SetGlobalVectorArray };
+    static constexpr int kMaxInstances = 1023;  // per instanced draw
     struct Command {
         explicit Command(Op o, std::string n = {}) : op(o), name(std::move(n)) {}
         Op op;
@@ -70,6 +86,17 @@ public:
         RenderTargetIdentifier source, dest;
         std::shared_ptr<Material> material;
         int pass = -1;
+        // The clear, the draws and the global vectors, colours and arrays.
+        bool clearDepth = false, clearColor = false;
+        Color color;
+        Vector4 vector;
+        std::vector<float> floats;
+        std::vector<Vector4> vectors;
+        std::shared_ptr<Mesh> mesh;
+        Ref<Renderer> renderer;
+        int submesh = 0;
+        std::vector<Matrix4x4> matrices;  // one a draw (DrawMesh: one; instanced: each instance)
+        std::shared_ptr<const MaterialPropertyBlock> block;
     };
 
     CommandBuffer() = default;
@@ -86,6 +113,17 @@ public:
     // Copies `source` into `dest` (through `material` when given).
     void Blit(RenderTargetIdentifier source, RenderTargetIdentifier dest, std::shared_ptr<Material> material = nullptr, int pass = -1);
     void SetRenderTarget(RenderTargetIdentifier t);
+    void ClearRenderTarget(bool clearDepth, bool clearColor, Color backgroundColor);
+    void DrawMesh(std::shared_ptr<Mesh> mesh, const Matrix4x4& matrix, std::shared_ptr<Material> material, int submesh = 0,
+                  int pass = -1, const MaterialPropertyBlock* block = nullptr);
+    void DrawRenderer(Renderer* renderer, std::shared_ptr<Material> material, int submesh = 0, int pass = -1);
+    // At most kMaxInstances matrices: more is refused with a console error (false, nothing added).
+    bool DrawMeshInstanced(std::shared_ptr<Mesh> mesh, int submesh, std::shared_ptr<Material> material, int pass,
+                           std::vector<Matrix4x4> matrices, const MaterialPropertyBlock* block = nullptr);
+    void SetGlobalVector(const std::string& property, Vector4 v);
+    void SetGlobalColor(const std::string& property, Color c);
+    void SetGlobalFloatArray(const std::string& property, std::vector<float> values);
+    void SetGlobalVectorArray(const std::string& property, std::vector<Vector4> values);
 
     const std::vector<Command>& Commands() const { return commands_; }
     int SizeInBytes() const { return static_cast<int>(commands_.size()); }
@@ -101,6 +139,9 @@ public:
     // Plays the buffer's commands now.
     static void ExecuteCommandBuffer(const CommandBuffer& buffer);
     static int ExecutedCount();  // buffers executed since the last reset
+    // Copies `source`'s content into `dest` (none: the screen, the rendering camera's pixels);
+    // through `material` when given, which leaves the content as it is here.
+    static void Blit(RenderTexture* source, RenderTexture* dest, Material* material = nullptr);
 };
 
 }  // namespace engine

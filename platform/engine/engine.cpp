@@ -21,6 +21,8 @@
 #include "platform/engine/player_prefs.h"
 #include "platform/engine/rect_transform_utility.h"
 #include "platform/engine/render_texture.h"
+#include "platform/engine/render_phase.h"
+#include "platform/engine/render_settings.h"
 #include "platform/engine/renderer.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/system_info.h"
@@ -265,6 +267,7 @@ void Engine::RunFrame(float delta) {
         if (b && World::Runs(b)) World::CallLateUpdate(b);
     }
     CanvasUpdateRegistry::PerformUpdate();
+    detail::RunRenderPhase();
     detail::RunGuiPass();
     w.RunEndOfFrame();
 
@@ -341,6 +344,7 @@ void Engine::Reset(std::shared_ptr<Clock> clock) {
     AudioSource::ResetPlayed();
     RenderTexture::ReleaseAllTemporary();
     CommandBuffer::ResetGlobals();
+    detail::ResetRenderSettings();
     detail::ResetTextInput();
     w.clock = clock ? std::move(clock) : std::make_shared<ManualClock>();
     w.start_real = w.clock->Now();

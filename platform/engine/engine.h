@@ -16,7 +16,8 @@ public:
     //   2. FixedUpdate, once for each fixed step that the frame's scaled time covers;
     //   3. Update;
     //   4. routines whose wait (next frame, seconds, condition, routine, asynchronous operation) is over;
-    //   5. LateUpdate, then the GUI pass (OnGUI of the GUI behaviours, imgui.h);
+    //   5. LateUpdate, the canvas rebuilds, the render phase (each enabled camera renders to the
+    //      draw log, render_phase.h), then the GUI pass (OnGUI of the GUI behaviours, imgui.h);
     //   6. routines waiting for the end of the frame;
     //   7. destruction of objects passed to Destroy;
     //   8. a scene load asked for during the frame.

@@ -39,7 +39,12 @@ struct Screenbuffer {
     int w = 0, h = 0;
     std::vector<Color32> px;
 };
-Screenbuffer& Fb() {
+std::vector<std::pair<Rect, Color32>>& PendingFills() {
+    static std::vector<std::pair<Rect, Color32>> fills;
+    return fills;
+}
+// The buffer at the screen's size, without the queued fills.
+Screenbuffer& Sized() {
     static Screenbuffer b;
     if (b.w != Screen::Width() || b.h != Screen::Height()) {
         b.w = Screen::Width();
@@ -48,7 +53,33 @@ Screenbuffer& Fb() {
     }
     return b;
 }
+void FillNow(Rect r, Color32 c) {
+    Screenbuffer& b = Sized();
+    const int x0 = std::max(0, static_cast<int>(r.x)), y0 = std::max(0, static_cast<int>(r.y));
+    const int x1 = std::min(b.w, static_cast<int>(r.x + r.width)), y1 = std::min(b.h, static_cast<int>(r.y + r.height));
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) b.px[static_cast<std::size_t>(y) * static_cast<std::size_t>(b.w) + static_cast<std::size_t>(x)] = c;
+}
+// The buffer with the queued fills written, oldest first.
+Screenbuffer& Fb() {
+    Screenbuffer& b = Sized();
+    auto& pending = PendingFills();
+    if (!pending.empty()) {
+        for (const auto& [r, c] : pending) FillNow(r, c);
+        pending.clear();
+    }
+    return b;
+}
 }  // namespace
+
+void detail::QueueScreenFill(Rect r, Color32 c) {
+    auto& pending = PendingFills();
+    // A fill of the whole screen hides every earlier one.
+    if (r.x <= 0 && r.y <= 0 && r.x + r.width >= static_cast<float>(Screen::Width()) && r.y + r.height >= static_cast<float>(Screen::Height()))
+        pending.clear();
+    pending.emplace_back(r, c);
+    if (pending.size() > 64) Fb();
+}
 
 int FrameBuffer::Width() { return Fb().w; }
 int FrameBuffer::Height() { return Fb().h; }
@@ -63,45 +94,18 @@ void FrameBuffer::SetPixel(int x, int y, Color32 c) {
     b.px[static_cast<std::size_t>(y) * static_cast<std::size_t>(b.w) + static_cast<std::size_t>(x)] = c;
 }
 void FrameBuffer::Fill(Rect r, Color32 c) {
-    const int x0 = std::max(0, static_cast<int>(r.x)), y0 = std::max(0, static_cast<int>(r.y));
-    const int x1 = std::min(Fb().w, static_cast<int>(r.x + r.width)), y1 = std::min(Fb().h, static_cast<int>(r.y + r.height));
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) SetPixel(x, y, c);
+    Fb();
+    FillNow(r, c);
 }
 void FrameBuffer::Reset() {
-    Fb().w = 0;
-    Fb().px.clear();
+    PendingFills().clear();
+    Sized().w = 0;
+    Sized().px.clear();
 }
 
 Color32 Texture2D::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height || pixels.empty()) return {};
     return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
-}
-
-void Camera::Render() {
-    if (!targetTexture) {
-        ++screenRenderCount;
-        if (TargetDisplay() == 0) FrameBuffer::Fill(PixelRect(), Color32(backgroundColor));
-    } else {
-        targetTexture->Create();
-        targetTexture->fill = backgroundColor;
-        ++targetTexture->renderCount;
-    }
-    GameObject* go = GetGameObject();
-    if (!go) return;
-    std::vector<Ref<Component>> hooks;
-    for (int i = 0; i < go->ComponentCount(); ++i) {
-        Component* c = go->ComponentAt(i);
-        if (c != this && dynamic_cast<CameraRenderHook*>(c)) hooks.emplace_back(c);
-    }
-    auto enabled = [](Component* c) {
-        auto* b = dynamic_cast<Behaviour*>(c);
-        return c && !c->IsDestroyed() && (!b || b->IsActiveAndEnabled());
-    };
-    for (auto& h : hooks)
-        if (enabled(h.Get())) dynamic_cast<CameraRenderHook*>(h.Get())->OnRenderImage(targetTexture.get());
-    for (auto& h : hooks)
-        if (enabled(h.Get())) dynamic_cast<CameraRenderHook*>(h.Get())->OnPostRender();
 }
 
 namespace {
@@ -116,10 +120,16 @@ TempPool& Pool() {
 }  // namespace
 
 std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(int w, int h, int depth, RenderTextureFormat f) {
+    return GetTemporary(w, h, depth, f, ReadWrite::Default, 1);
+}
+
+std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(int w, int h, int depth, RenderTextureFormat f, ReadWrite rw,
+                                                           int antiAliasing) {
     TempPool& p = Pool();
     for (auto it = p.free.begin(); it != p.free.end(); ++it) {
         RenderTexture& rt = **it;
-        if (rt.width == w && rt.height == h && rt.depth == depth && rt.format == f && !rt.IsDestroyed()) {
+        if (rt.width == w && rt.height == h && rt.depth == depth && rt.format == f && rt.readWrite == rw &&
+            rt.antiAliasing == antiAliasing && !rt.IsDestroyed()) {
             std::shared_ptr<RenderTexture> out = *it;
             p.free.erase(it);
             p.used.push_back(out);
@@ -128,11 +138,15 @@ std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(int w, int h, int dep
     }
     auto rt = std::make_shared<RenderTexture>(w, h, depth);
     rt->format = f;
+    rt->readWrite = rw;
+    rt->antiAliasing = antiAliasing;
     rt->SetName("TempBuffer " + std::to_string(w) + "x" + std::to_string(h));
     rt->Create();
     p.used.push_back(rt);
     return rt;
 }
+
+int RenderTexture::LiveCount() { return detail::LiveCount<RenderTexture>::live; }
 
 void RenderTexture::ReleaseTemporary(const std::shared_ptr<RenderTexture>& rt) {
     TempPool& p = Pool();

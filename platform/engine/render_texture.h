@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/engine/live_count.h"
 #include "platform/engine/object.h"
 #include "platform/engine/value_types.h"
 #include "platform/engine/asset.h"
@@ -29,11 +30,18 @@ public:
     int renderCount = 0;  // renders into it so far
     RenderTextureFormat format = RenderTextureFormat::Default;
     FilterMode filterMode = FilterMode::Bilinear;
+    int antiAliasing = 1;  // samples a pixel: 1, 2, 4 or 8
+    enum class ReadWrite { Default = 0, Linear = 1, sRGB = 2 };
+    ReadWrite readWrite = ReadWrite::Default;
+    static int LiveCount();  // render textures alive now (made and not yet freed)
 
     // The engine's pool of temporary render textures: a released one of the same size, depth and
     // format is handed out again; ReleaseTemporary gives one back (one not from the pool: nothing).
     static std::shared_ptr<RenderTexture> GetTemporary(int w, int h, int depth = 0,
                                                        RenderTextureFormat f = RenderTextureFormat::Default);
+    // The same, matching the anti-aliasing and read-write mode too.
+    static std::shared_ptr<RenderTexture> GetTemporary(int w, int h, int depth, RenderTextureFormat f, ReadWrite rw,
+                                                       int antiAliasing);
     static void ReleaseTemporary(const std::shared_ptr<RenderTexture>& rt);
     static int TemporaryInUse();  // handed out and not given back
     static void ReleaseAllTemporary();  // empties the pool (Engine::Reset)
@@ -44,15 +52,20 @@ public:
 
 private:
     bool created_ = false;
+    detail::LiveCount<RenderTexture> live_;
 };
 
-// Implemented by components on a camera's object that follow its renders: OnRenderImage gets the
-// image rendered (none: the screen) and passes it on unchanged unless it copies; OnPostRender runs
-// after the image is done. Only enabled components are told.
+// Implemented by components on a camera's object that follow its renders (render_phase.h):
+// OnPreCull before it culls, OnPreRender before it draws, OnRenderImage with the image rendered
+// (`source`) and where the image goes next (`destination`: the next hook's source, the camera's
+// target texture, or none for the screen), OnPostRender once the image is done. Only enabled
+// components are told; one that leaves OnRenderImage as it is passes the image on unchanged.
 class CameraRenderHook {
 public:
     virtual ~CameraRenderHook() = default;
-    virtual void OnRenderImage(RenderTexture* /*source*/) {}
+    virtual void OnPreCull() {}
+    virtual void OnPreRender() {}
+    virtual void OnRenderImage(RenderTexture* source, RenderTexture* destination);  // copies source
     virtual void OnPostRender() {}
 };
 
@@ -69,5 +82,11 @@ public:
     static void Fill(Rect pixels, Color32 c);
     static void Reset();
 };
+
+namespace detail {
+// A camera's clear or image of `pixels` in colour `c`: written to the frame buffer when it is next
+// read or painted, so that a frame writes no pixels.
+void QueueScreenFill(Rect pixels, Color32 c);
+}  // namespace detail
 
 }  // namespace engine

@@ -1,5 +1,5 @@
 // The skinned-mesh renderer (renderers.h has the others) and the global shader keywords. A skinned-mesh renderer
-// keeps the colour and float properties set on it by name.
+// keeps the colour and float properties set on it by name in its property block.
 #pragma once
 
 #include <map>
@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/engine/component.h"
+#include "platform/engine/mesh.h"
 #include "platform/engine/renderers.h"
 #include "platform/engine/value_types.h"
 
@@ -14,10 +15,12 @@ namespace engine {
 
 class SkinnedMeshRenderer final : public Renderer {
 public:
-    void SetColor(const std::string& name, Color c) { colors[name] = c; }
-    void SetFloat(const std::string& name, float v) { floats[name] = v; }
-    std::map<std::string, Color> colors;
-    std::map<std::string, float> floats;
+    void SetColor(const std::string& name, Color c);
+    void SetFloat(const std::string& name, float v);
+    std::shared_ptr<Mesh> sharedMesh;  // the mesh it skins (its bounds are what cameras cull)
+
+protected:
+    bool OwnLocalBounds(Bounds& out) const override;
 };
 
 class ShaderKeywords {

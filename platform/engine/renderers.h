@@ -8,6 +8,8 @@
 
 #include "platform/engine/asset.h"
 #include "platform/engine/component.h"
+#include "platform/engine/material_block.h"
+#include "platform/engine/render_math.h"
 #include "platform/engine/value_types.h"
 
 namespace engine {
@@ -40,14 +42,43 @@ public:
     int sortingOrder = 0;
     int sortingLayerID = 0;
 
+    // ---- drawing state (render_phase.cpp) ----
+    // The box cameras cull it by, in world space: its mesh's bounds (MeshFilter), a sprite's
+    // rectangle, else `localBounds`, moved by its transform.
+    Bounds WorldBounds() const;
+    Bounds localBounds;  // for renderers without a mesh or sprite; a point at the origin at start
+    enum class ShadowCastingMode { Off = 0, On = 1, TwoSided = 2, ShadowsOnly = 3 };
+    ShadowCastingMode shadowCastingMode = ShadowCastingMode::On;
+    bool receiveShadows = true;
+    int lightmapIndex = -1;  // none
+    Vector4 lightmapScaleOffset{1, 1, 0, 0};
+    // The property block its draws use (a copy of `block`; an empty block removes it).
+    void SetPropertyBlock(const MaterialPropertyBlock& block);
+    void GetPropertyBlock(MaterialPropertyBlock& out) const;  // empty when none
+    bool HasPropertyBlock() const { return block_ != nullptr; }
+    const std::shared_ptr<const MaterialPropertyBlock>& PropertyBlock() const { return block_; }
+
 protected:
-    Renderer() = default;
-    Renderer(const Renderer& other) = default;
+    Renderer();
+    Renderer(const Renderer& other);
+    ~Renderer() override;
+    void DestroyNow() override;  // its own material instances go with it
+    // Its own local box (a mesh's, a sprite's); false: `localBounds` or the mesh filter's.
+    virtual bool OwnLocalBounds(Bounds& /*out*/) const { return false; }
 
 private:
+    friend struct RenderPhaseAccess;
     std::vector<std::shared_ptr<Material>> shared_;
     bool own_ = false;  // shared_ holds its own instances
     bool visible_ = false;
+    std::shared_ptr<const MaterialPropertyBlock> block_;
+    int slot_ = -1;             // place in the list of renderers the render phase walks
+    std::uint64_t seen_ = 0;    // the last render phase in which a camera saw it
+    // WorldBounds' cache: valid while no pose changed and the local box is the same.
+    mutable std::uint64_t bounds_epoch_ = 0;
+    mutable Bounds bounds_local_, bounds_world_;
+    mutable Ref<Component> filter_;       // its object's MeshFilter
+    mutable std::uint64_t filters_made_ = 0;  // MeshFilters made when filter_ was looked up
 };
 
 class MeshRenderer final : public Renderer {};
@@ -60,6 +91,9 @@ public:
     std::shared_ptr<Sprite> sprite;
     Color color = Color::White();
     bool flipX = false, flipY = false;
+
+protected:
+    bool OwnLocalBounds(Bounds& out) const override;  // the sprite's rectangle in world units
 };
 
 }  // namespace engine

@@ -25,6 +25,8 @@ struct DeviceState {
     float dpi = 160;
     Rect safe;
     bool safeSet = false;
+    bool fullScreen = true;
+    int refreshRate = 60;
 };
 
 DeviceState& State() {
@@ -51,7 +53,22 @@ void Screen::SetResolution(int width, int height) {
 int Screen::SleepTimeout() { return State().sleep; }
 void Screen::SetSleepTimeout(int seconds) { State().sleep = seconds; }
 
+void Screen::SetResolution(int width, int height, bool fullScreen, int preferredRefreshRate) {
+    if (width <= 0 || height <= 0 || preferredRefreshRate < 0) {
+        Console::LogError("The screen size must be above 0 and the refresh rate 0 or above: " + std::to_string(width) + " x " +
+                          std::to_string(height) + " at " + std::to_string(preferredRefreshRate) + " Hz");
+        return;
+    }
+    SetResolution(width, height);
+    State().fullScreen = fullScreen;
+    State().refreshRate = preferredRefreshRate > 0 ? preferredRefreshRate : 60;
+}
+bool Screen::FullScreen() { return State().fullScreen; }
+int Screen::RefreshRate() { return State().refreshRate; }
+
 void Screen::Reset() {
+    State().fullScreen = true;
+    State().refreshRate = 60;
     State().width = kDefaultWidth;
     State().height = kDefaultHeight;
     State().sleep = SleepTimeout::SystemSetting;

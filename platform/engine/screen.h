@@ -14,6 +14,10 @@ public:
     static int Height();  // pixels
     // Both sizes above 0; anything else is refused with a console error.
     static void SetResolution(int width, int height);
+    // The same, with the full-screen mode and the refresh rate (0: the display's own, 60 Hz).
+    static void SetResolution(int width, int height, bool fullScreen, int preferredRefreshRate = 0);
+    static bool FullScreen();   // on at start
+    static int RefreshRate();   // Hz, 60 at start
 
     // Seconds of idleness before the screen dims; NeverSleep keeps it on.
     static int SleepTimeout();
@@ -26,7 +30,7 @@ public:
     static Rect SafeArea();
     static void SetSafeArea(Rect area);
 
-    static void Reset();  // 1280 × 720, the system's sleep setting
+    static void Reset();  // 1280 × 720, full screen at 60 Hz, the system's sleep setting
 
     static constexpr int kDefaultWidth = 1280;
     static constexpr int kDefaultHeight = 720;

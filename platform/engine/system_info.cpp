@@ -54,5 +54,11 @@ std::string_view SystemInfo::SystemLanguageName(SystemLanguage l) {
 void SystemInfo::Set(SystemInfoValues values) { V() = std::move(values); }
 const SystemInfoValues& SystemInfo::Values() { return V(); }
 void SystemInfo::Reset() { V() = SystemInfoValues{}; }
+bool SystemInfo::supportsInstancing() { return V().supportsInstancing; }
+bool SystemInfo::SupportsRenderTextureFormat(int format) {
+    for (int f : V().unsupportedRenderTextureFormats)
+        if (f == format) return false;
+    return true;
+}
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -35,6 +36,9 @@ struct SystemInfoValues {
     std::string processorType = "generic";
     int systemMemorySize = 4096;  // MB
     SystemLanguage systemLanguage = SystemLanguage::English;
+    bool supportsInstancing = true;
+    // Render-texture formats (RenderTextureFormat's values) the device cannot render into.
+    std::vector<int> unsupportedRenderTextureFormats;
 };
 
 class SystemInfo {
@@ -61,6 +65,10 @@ public:
     static std::string_view DeviceTypeName(DeviceType t);  // "Unknown", "Handheld", "Console", "Desktop"
     // The member's name ("English", "ChineseSimplified", ...); "Unknown" for a value of no member.
     static std::string_view SystemLanguageName(SystemLanguage l);
+
+    static bool supportsInstancing();
+    // Every format unless the values list it as unsupported.
+    static bool SupportsRenderTextureFormat(int format);
 
     static void Set(SystemInfoValues values);
     static const SystemInfoValues& Values();

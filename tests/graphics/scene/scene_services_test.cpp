@@ -10,6 +10,15 @@
 #include "tests/resource/resource_fixture.h"
 
 namespace {
+// The property block the renderer draws with (empty when it has none).
+engine::MaterialPropertyBlock BlockOf(const engine::Renderer* r) {
+    engine::MaterialPropertyBlock b;
+    r->GetPropertyBlock(b);
+    return b;
+}
+}  // namespace
+
+namespace {
 
 class SceneServicesTest : public ResourceTest {
 protected:
@@ -67,12 +76,12 @@ TEST_F(SceneServicesTest, DiscolouringTintsWhileEnabled) {
     tint->m_intensity = 0.4f;
     role->SetActive(true);
     EXPECT_EQ(tint->RendererCount(), 1u);
-    EXPECT_FLOAT_EQ(skin->colors[Discolouring::kColorProperty].g, 0);
-    EXPECT_FLOAT_EQ(skin->floats[Discolouring::kIntensityProperty], 0.4f);
+    EXPECT_FLOAT_EQ(BlockOf(skin).GetColor(Discolouring::kColorProperty).g, 0);
+    EXPECT_FLOAT_EQ(BlockOf(skin).GetFloat(Discolouring::kIntensityProperty), 0.4f);
     EXPECT_TRUE(engine::ShaderKeywords::IsKeywordEnabled(Discolouring::kKeyword));
     tint->SetEnabled(false);
-    EXPECT_FLOAT_EQ(skin->colors[Discolouring::kColorProperty].g, 1);
-    EXPECT_FLOAT_EQ(skin->floats[Discolouring::kIntensityProperty], 1);
+    EXPECT_FLOAT_EQ(BlockOf(skin).GetColor(Discolouring::kColorProperty).g, 1);
+    EXPECT_FLOAT_EQ(BlockOf(skin).GetFloat(Discolouring::kIntensityProperty), 1);
     engine::DestroyImmediate(tint);
     EXPECT_FALSE(engine::ShaderKeywords::IsKeywordEnabled(Discolouring::kKeyword));
 }

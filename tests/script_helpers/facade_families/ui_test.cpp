@@ -14,6 +14,15 @@
 #include "ui/controls/vel_image.h"
 
 namespace {
+// The property block the renderer draws with (empty when it has none).
+engine::MaterialPropertyBlock BlockOf(const engine::Renderer* r) {
+    engine::MaterialPropertyBlock b;
+    r->GetPropertyBlock(b);
+    return b;
+}
+}  // namespace
+
+namespace {
 
 using engine::Color;
 using engine::Engine;
@@ -87,15 +96,15 @@ TEST_F(FacadeUiTest, TheDragTintShowsAtOnceAndGoesBackToWhite) {
         auto* tint = unit->GetComponent<Discolouring>();
         ASSERT_NE(tint, nullptr);
         EXPECT_FLOAT_EQ(tint->m_intensity, r.held);
-        ExpectColor(skin->colors[Discolouring::kColorProperty], {r.r / 255.0f, r.g / 255.0f, r.b / 255.0f, r.a});
-        EXPECT_FLOAT_EQ(skin->floats[Discolouring::kIntensityProperty], r.held);
+        ExpectColor(BlockOf(skin).GetColor(Discolouring::kColorProperty), {r.r / 255.0f, r.g / 255.0f, r.b / 255.0f, r.a});
+        EXPECT_FLOAT_EQ(BlockOf(skin).GetFloat(Discolouring::kIntensityProperty), r.held);
     }
     EXPECT_EQ(unit->ComponentCount(), 2);  // one tint only
     X::HideDragEff(unit->GetTransform());
-    ExpectColor(skin->colors[Discolouring::kColorProperty], Color::White());
-    EXPECT_FLOAT_EQ(skin->floats[Discolouring::kIntensityProperty], 1);
+    ExpectColor(BlockOf(skin).GetColor(Discolouring::kColorProperty), Color::White());
+    EXPECT_FLOAT_EQ(BlockOf(skin).GetFloat(Discolouring::kIntensityProperty), 1);
     X::ShowDragEff(unit->GetTransform(), 0, 0, 255, 1, 2);
-    ExpectColor(skin->colors[Discolouring::kColorProperty], {0, 0, 1, 1});
+    ExpectColor(BlockOf(skin).GetColor(Discolouring::kColorProperty), {0, 0, 1, 1});
     X::ClearDragEff(unit->GetTransform());
     Engine::RunFrame(0.1f);
     EXPECT_EQ(unit->GetComponent<Discolouring>(), nullptr);

@@ -6,9 +6,13 @@
 #include <cstdlib>
 #include <new>
 
+#include "platform/engine/camera.h"
+#include "platform/engine/command_buffer.h"
 #include "platform/engine/console.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/render_phase.h"
+#include "platform/engine/renderers.h"
 #include "platform/engine/routine.h"
 #include "platform/engine/transform.h"
 
@@ -70,5 +74,39 @@ TEST(FrameAllocation, ASteadyFrameAllocatesNothing) {
     for (int i = 0; i < 50; ++i) Engine::RunFrame(0.125f);
     EXPECT_EQ(g_allocations.load() - before, 0);
     EXPECT_GT(ticks, 200 * 5);
+    Engine::Reset();
+}
+
+// The same with two cameras rendering spinning renderers (one through an image hook) and a
+// command buffer: the render phase reuses its lists, its draw log and its temporary image.
+struct PassOn : Behaviour, CameraRenderHook {};
+
+TEST(FrameAllocation, ASteadyRenderedFrameAllocatesNothing) {
+    Engine::Reset();
+    Console::SetEcho(false);
+    auto mat = std::make_shared<Material>();
+    mat->SetName("Stone");
+    for (int i = 0; i < 200; ++i) {
+        GameObject* go = GameObject::Create("S");
+        go->GetTransform()->SetPosition({static_cast<float>(i % 20 - 10), 0, static_cast<float>(i / 20)});
+        go->AddComponent<Spinner>();
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->localBounds = Bounds(Vector3::Zero(), Vector3::One());
+        r->SetSharedMaterials({mat, mat});
+    }
+    Camera* a = GameObject::Create("A")->AddComponent<Camera>();
+    a->GetTransform()->SetPosition({0, 1, -5});
+    a->GetGameObject()->AddComponent<PassOn>();
+    auto cmd = std::make_shared<CommandBuffer>("Overlay");
+    cmd->SetGlobalFloat("_Fade", 0.5f);
+    a->AddCommandBuffer(CameraEvent::AfterForwardOpaque, cmd);
+    Camera* b = GameObject::Create("B")->AddComponent<Camera>();
+    b->SetDepth(1);
+    b->GetTransform()->SetPosition({0, 1, -8});
+    for (int i = 0; i < 4; ++i) Engine::RunFrame(0.125f);
+    long before = g_allocations.load();
+    for (int i = 0; i < 50; ++i) Engine::RunFrame(0.125f);
+    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_GT(DrawLog::Entries().size(), 200u);
     Engine::Reset();
 }
