@@ -13,6 +13,7 @@ set(QN_UNITY_ALONE
   platform/engine/imgui.cpp
   platform/engine/player_prefs.cpp
   platform/engine/screen.cpp
+  platform/engine/shader_channels.cpp
   platform/lua/lua_env.cpp
   resource/h_res.cpp
   script_helpers/engine_object_tweens.cpp
