@@ -73,6 +73,7 @@ bool Animator::Bind() {
     bound_ = c;
     runs_.clear();
     binds_.clear();
+    any_destinations_.clear();
     values_.clear();
     fallback_.clear();
     if (!c) return false;
@@ -86,7 +87,9 @@ bool Animator::Bind() {
     const auto& layers = Layers();
     runs_.resize(layers.size());
     binds_.resize(layers.size());
+    any_destinations_.resize(layers.size());
     for (std::size_t l = 0; l < layers.size(); ++l) {
+        for (const AnimatorTransition& t : layers[l].anyState) any_destinations_[l].push_back(FindState(static_cast<int>(l), t.destination));
         for (const AnimatorStateDesc& s : layers[l].states) {
             StateBind b;
             for (const auto& clip : c->animationClips)
@@ -106,6 +109,7 @@ bool Animator::Bind() {
                 else Console::LogWarning("The state behaviour \"" + name + "\" of the state \"" + s.name + "\" of \"" +
                                          c->Name() + "\" is not registered; it was left out");
             }
+            for (const AnimatorTransition& t : s.transitions) b.destinations.push_back(FindState(static_cast<int>(l), t.destination));
             binds_[l].push_back(std::move(b));
         }
     }
@@ -276,18 +280,20 @@ void Animator::TakeTransitions(int layer) {
     const AnimatorLayerDesc& desc = Layers()[static_cast<std::size_t>(layer)];
     const AnimatorTransition* taken = nullptr;
     int dest = -1;
-    auto look = [&](const std::vector<AnimatorTransition>& list, bool fromAny) {
-        for (const AnimatorTransition& t : list) {
-            const int d = FindState(layer, t.destination);
+    auto look = [&](const std::vector<AnimatorTransition>& list, const std::vector<int>& dests, bool fromAny) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const int d = dests[i];
             if (d < 0 || (fromAny && d == r.current.state)) continue;  // any-state never re-enters its own
-            if (!Holds(t, layer, r.current)) continue;
-            taken = &t;
+            if (!Holds(list[i], layer, r.current)) continue;
+            taken = &list[i];
             dest = d;
             return;
         }
     };
-    look(desc.anyState, true);
-    if (!taken) look(desc.states[static_cast<std::size_t>(r.current.state)].transitions, false);
+    look(desc.anyState, any_destinations_[static_cast<std::size_t>(layer)], true);
+    if (!taken)
+        look(desc.states[static_cast<std::size_t>(r.current.state)].transitions,
+             binds_[static_cast<std::size_t>(layer)][static_cast<std::size_t>(r.current.state)].destinations, false);
     if (!taken) return;
     const auto& ps = runtimeAnimatorController->parameters;
     for (const AnimatorCondition& c : taken->conditions)

@@ -126,6 +126,7 @@ private:
     struct StateBind {
         const AnimationClip* clip = nullptr;
         std::vector<std::shared_ptr<StateMachineBehaviour>> behaviours;
+        std::vector<int> destinations;  // of the state's transitions, -1 for an unknown name
     };
 
     bool Bind();
@@ -148,6 +149,7 @@ private:
     std::vector<AnimatorLayerDesc> fallback_;  // a controller without layers: its state names
     std::vector<LayerRun> runs_;
     std::vector<std::vector<StateBind>> binds_;  // by layer, by state
+    std::vector<std::vector<int>> any_destinations_;  // by layer: of its any-state transitions
     std::vector<float> values_;                  // by parameter
     std::vector<std::string> warned_;            // "clip\nname" warned once each
     struct PendingEvent {

@@ -288,6 +288,7 @@ std::shared_ptr<Object> Decode(const detail::BundleArchive::Item& it, const std:
             v->width = j.value("width", 0);
             v->height = j.value("height", 0);
             v->dataSize = j.value("size", std::size_t{0});
+            v->frameRate = j.value("frameRate", 30.0);
             return v;
         }
         if (t == "AnimationClip") {
