@@ -426,11 +426,17 @@ void Animator::Update(float deltaTime) {
         TakeTransitions(l);
         if (runtimeAnimatorController.get() != bound_) return;
         LayerRun& after = runs_[static_cast<std::size_t>(l)];
-        if (after.current.state >= 0 && !binds_[static_cast<std::size_t>(l)][static_cast<std::size_t>(after.current.state)].behaviours.empty()) {
-            const auto behaviours = binds_[static_cast<std::size_t>(l)][static_cast<std::size_t>(after.current.state)].behaviours;
+        if (after.current.state >= 0) {
+            const int state = after.current.state;
             const AnimatorStateInfo info = Info(l, after.current);
-            for (const auto& b : behaviours) b->OnStateUpdate(*this, info, l);
-            if (runtimeAnimatorController.get() != bound_) return;
+            // By index, each held while it runs: a behaviour may play another state or swap the controller.
+            for (std::size_t i = 0;; ++i) {
+                const auto& list = binds_[static_cast<std::size_t>(l)][static_cast<std::size_t>(state)].behaviours;
+                if (i >= list.size()) break;
+                const std::shared_ptr<StateMachineBehaviour> b = list[i];
+                b->OnStateUpdate(*this, info, l);
+                if (runtimeAnimatorController.get() != bound_) return;
+            }
         }
     }
     ApplyFields();

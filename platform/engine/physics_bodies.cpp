@@ -171,7 +171,7 @@ void PhysicsWorld::Step(float dt) {
     s.overlaps.swap(s.next);
     const std::vector<Pair>& before = s.prev;
     for (const Pair& p : before) {
-        if (std::any_of(s.next.begin(), s.next.end(), [&](const Pair& n) { return same(n, p); })) continue;
+        if (std::any_of(s.overlaps.begin(), s.overlaps.end(), [&](const Pair& n) { return same(n, p); })) continue;
         Collider* a = p.a.Get();
         Collider* b = p.b.Get();
         if (a && b && a->IsActiveAndEnabled() && b->IsActiveAndEnabled()) Both(TriggerPhase::Exit, a, b);

@@ -338,8 +338,11 @@ bool Tweener::StartOnce() {
         return false;
     }
     if (on_start_) {
-        TweenCallback cb = on_start_;
+        // Moved out for the call (a callback may set another), then back unless replaced.
+        TweenCallback cb = std::move(on_start_);
+        on_start_ = nullptr;
         cb();
+        if (!on_start_) on_start_ = std::move(cb);
     }
     return IsActive();
 }
@@ -358,17 +361,18 @@ void Tweener::Advance(float delta) {
     bool last = true;
     if (pass > 0) {
         elapsed_ += delta;
-        // Whole passes done; the one under way and the fraction into it.
-        long done = static_cast<long>(std::floor(elapsed_ / pass));
-        if (loops_ > 0 && done >= loops_) {
-            done = loops_;
-            elapsed_ = pass;
+        // Whole passes finished by this step join the count; elapsed stays within the pass under way.
+        const double whole = std::floor(static_cast<double>(elapsed_) / pass);
+        const double count = static_cast<double>(completed_loops_) + whole;
+        if (loops_ > 0 && count >= loops_) {
             completed_loops_ = loops_;
+            elapsed_ = pass;
             f = 1;
         } else {
             last = false;
-            completed_loops_ = static_cast<int>(std::min<long>(done, 1 << 30));
-            elapsed_ -= static_cast<float>(done) * pass;  // kept within one pass
+            completed_loops_ = static_cast<int>(std::min(count, 1e9));
+            elapsed_ -= static_cast<float>(whole) * pass;
+            if (elapsed_ < 0) elapsed_ = 0;
             f = elapsed_ / pass;
         }
     } else {
@@ -384,8 +388,10 @@ void Tweener::Advance(float delta) {
         return;
     }
     if (on_update_) {
-        TweenCallback cb = on_update_;
+        TweenCallback cb = std::move(on_update_);
+        on_update_ = nullptr;
         cb();
+        if (!on_update_) on_update_ = std::move(cb);
     }
     if (last && IsActive()) Finish();
 }
