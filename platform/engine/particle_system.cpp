@@ -26,6 +26,7 @@ void ParticleSystem::Pause() {
 }
 
 void ParticleSystem::Stop() {
+    playing_ = false;
     emitting_ = false;
     paused_ = false;
 }
@@ -54,7 +55,7 @@ void ParticleSystem::Simulate(float t, bool restart) {
 }
 
 void ParticleSystem::Update() {
-    if (!playing_ || paused_) return;
+    if (paused_ || (!playing_ && particles_.empty())) return;
     Advance(engine::Time::DeltaTime() * simulationSpeed);
     if (!emitting_ && particles_.empty()) playing_ = false;
 }
@@ -69,7 +70,7 @@ void ParticleSystem::Advance(float dt) {
         p.remainingLifetime -= dt;
     }
     std::erase_if(particles_, [](const Particle& p) { return p.remainingLifetime <= 0; });
-    if (!emitting_) return;
+    if (!emitting_ || !playing_) return;
     float emitFor = dt;
     const float d = duration > 0 ? duration : 0;
     if (time_ + dt >= d) {

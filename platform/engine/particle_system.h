@@ -3,7 +3,8 @@
 // particles a second (a looping system starts over at the end, one that doesn't stops emitting).
 // Each particle leaves the object's position along its forward axis at `startSpeed`, falls by
 // `gravityModifier` × 9.81 and is moved by an explicit Euler step each advance; it dies when its
-// `startLifetime` is used up. With Local simulation the particles' positions are relative to the
+// `startLifetime` is used up. A system that ran its duration without looping stays playing until its
+// last particle dies. With Local simulation the particles' positions are relative to the
 // object; with World they stay where they were emitted. The renderer is the ParticleSystemRenderer
 // on the same object (renderers.h), which carries its sorting and materials.
 #pragma once
@@ -44,7 +45,7 @@ public:
 
     void Play();      // from the start (or on from a pause)
     void Pause();     // time and particles stay
-    void Stop();      // stops emitting; live particles play out
+    void Stop();      // no longer playing or emitting; live particles play out
     void Clear();     // removes every particle
     // Advances by `t` seconds at once (from the start with `restart`), and pauses.
     void Simulate(float t, bool restart = true);

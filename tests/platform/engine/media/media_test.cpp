@@ -350,6 +350,16 @@ TEST_F(MediaTest, ParticlesAreEmittedAtTheirRateMoveAndDie) {
     EXPECT_TRUE(ps->IsPaused());
     ps->Clear();
     EXPECT_EQ(ps->ParticleCount(), 0);
+    ps->Play();  // on from the simulation's pause
+    Frames(1);
+    ASSERT_EQ(ps->ParticleCount(), 1);
+    ps->Stop();  // no longer playing; the live particle plays out
+    EXPECT_FALSE(ps->IsPlaying());
+    EXPECT_FALSE(ps->IsStopped());
+    Frames(3);
+    EXPECT_EQ(ps->ParticleCount(), 1);
+    Frames(1);
+    EXPECT_TRUE(ps->IsStopped());
 }
 
 // ---- held loads ----
