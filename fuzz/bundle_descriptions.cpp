@@ -2,7 +2,9 @@
 //  - A manifest description is packed into a bundle and loaded as the engine loads it; its
 //    dependency walks end (cycles are cut), and the manifest written back loads the same entries.
 //  - A template description builds a scene-object template or is refused; a built one clones and
-//    is destroyed cleanly.
+//    is destroyed cleanly (the media components' readers among the others).
+//  - A clip, controller or timeline description is read or refused; a read controller is bound to
+//    an animator and played, a read timeline run by a director, a read clip played in a controller.
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -12,7 +14,11 @@
 #include "platform/engine/asset_bundle.h"
 #include "platform/engine/bundle_packer.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/animator.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/instantiate.h"
+#include "platform/engine/media_motion.h"
+#include "platform/engine/playable_director.h"
 
 namespace {
 
@@ -63,12 +69,72 @@ void Template(const std::string& text) {
     engine::DestroyImmediate(t.get());
 }
 
+struct Nothing final : engine::PlayableBehaviour {};
+
+// `kind` 0: a clip, 1: a controller, 2: a timeline.
+void Media(int kind, const std::string& text) {
+    static const bool registered = [] {
+        engine::RegisterTrackKind("Activation", [](const engine::TrackAsset&, const engine::TimelineClip&) {
+            return std::make_shared<Nothing>();
+        });
+        return true;
+    }();
+    (void)registered;
+    const json j = json::parse(text, nullptr, false);
+    if (!j.is_object()) return;
+    auto clip = std::make_shared<engine::AnimationClip>();
+    auto controller = std::make_shared<engine::RuntimeAnimatorController>();
+    auto timeline = std::make_shared<engine::TimelineAsset>();
+    try {
+        if (kind == 0) engine::detail::ReadAnimationClip(j, *clip);
+        else if (kind == 1) engine::detail::ReadAnimatorController(j, *controller);
+        else engine::detail::ReadTimelineAsset(j, *timeline);
+    } catch (const std::exception&) {
+        return;
+    }
+    engine::GameObject* go = engine::GameObject::Create("fuzz");
+    if (kind == 2) {
+        auto* d = go->AddComponent<engine::PlayableDirector>();
+        d->playableAsset = timeline;
+        d->Play();
+        for (double t : {0.0, 0.5, 1.0, 10.0}) {
+            d->SetTime(t);
+            d->Evaluate();
+        }
+        d->Stop();
+    } else {
+        if (kind == 0) {
+            clip->SetName("clip");
+            controller->stateNames = {"clip"};
+            controller->animationClips = {clip};
+        } else {
+            clip->SetName("c");
+            clip->length = 1;
+            clip->loop = true;
+            for (const std::string& n : controller->clipNames) {
+                auto c = std::make_shared<engine::AnimationClip>(*clip);
+                c->SetName(n);
+                controller->animationClips.push_back(c);
+            }
+        }
+        auto* a = go->AddComponent<engine::Animator>();
+        a->runtimeAnimatorController = controller;
+        if (kind == 0) a->Play("clip");
+        for (const auto& p : controller->parameters) a->SetFloat(p.name, 1);
+        for (float dt : {0.0f, 0.1f, 0.5f, 3.0f, 1000.0f}) a->Update(dt);
+        for (const auto& name : controller->stateNames) a->CrossFade(name, 0.2f);
+        a->Update(0.1f);
+    }
+    engine::DestroyImmediate(go);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzing::Quiet();
     const std::string input(reinterpret_cast<const char*>(data), size);
     if (size > 0 && (data[0] & 1)) Manifest(input.substr(1));
+    else if (size > 1 && (data[0] & 2)) Media(data[1] % 3, input.substr(2));
     else Template(size > 0 ? input.substr(1) : input);
     return 0;
 }

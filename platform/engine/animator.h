@@ -1,27 +1,162 @@
-// The animator: plays the states of its controller (state only: clip time is not simulated).
+// The animator: runs the state machine of its controller on the frame clock. Each layer has a
+// current state (and, while cross-fading, a next one) over a clip; clip time moves by the frame's
+// scaled time × `speed` × the state's speed, during the animator's Update (or by Update(delta)).
+// Transitions are taken on their conditions over the parameters; triggers are used up by the
+// transition they let through. Events of a clip fire once each time play passes them, every loop
+// included; fields named by the clip's curves are set after each advance.
+//
+// Clips come from downloaded bundles, so nothing in one is called by name blindly: an event calls
+// only a handler that the receiving component's own class registered (RegisterAnimationEvent), and
+// a curve sets only a field registered for its component type (RegisterAnimatedField). Any other
+// name logs one warning per animator naming the clip and the name, and does nothing.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <vector>
 
 #include "platform/engine/asset.h"
 #include "platform/engine/component.h"
+#include "platform/engine/game_object.h"
 
 namespace engine {
+
+class Animator;
+
+// What a state is doing: its name, its normalised time (clip time / clip length, growing past 1 as
+// the clip plays on or loops: 2.25 is a quarter into the third pass), its clip's length in seconds
+// (0 without a clip) and whether the clip loops. The name views the controller's description.
+struct AnimatorStateInfo {
+    std::string_view name;
+    float normalizedTime = 0;
+    float length = 0;
+    bool loop = false;
+    float speed = 1;
+    bool valid = false;  // false: no such state (no controller, out of range, not in transition)
+    bool IsName(std::string_view n) const { return valid && name == n; }
+};
+
+// Code attached to a state of a controller by name; the animator makes one of each per state.
+class StateMachineBehaviour {
+public:
+    virtual ~StateMachineBehaviour() = default;
+    virtual void OnStateEnter(Animator&, const AnimatorStateInfo&, int /*layer*/) {}
+    virtual void OnStateUpdate(Animator&, const AnimatorStateInfo&, int /*layer*/) {}
+    virtual void OnStateExit(Animator&, const AnimatorStateInfo&, int /*layer*/) {}
+    using Factory = std::function<std::shared_ptr<StateMachineBehaviour>()>;
+    // Registers the behaviour a controller names `name` (a later registration replaces one).
+    static void Register(const std::string& name, Factory factory);
+};
+
+// ---- the registered tables that clips may reach ----
+using AnimationEventHandler = std::function<void(Component&, const AnimationEvent&)>;
+// Registers `name` as an event handler of components of exactly `type`.
+void RegisterAnimationEventHandler(std::type_index type, const std::string& name, AnimationEventHandler handler);
+template <class T>
+void RegisterAnimationEvent(const std::string& name, std::function<void(T&, const AnimationEvent&)> handler) {
+    RegisterAnimationEventHandler(typeid(T), name, [h = std::move(handler)](Component& c, const AnimationEvent& e) {
+        h(static_cast<T&>(c), e);
+    });
+}
+
+using AnimatedFieldSetter = std::function<void(GameObject&, float)>;
+void RegisterAnimatedFieldSetter(const std::string& component, const std::string& field, AnimatedFieldSetter set);
+// Registers the float `field` of components T on the animated object under the type name `component`.
+template <class T>
+void RegisterAnimatedField(const std::string& component, const std::string& field, std::function<void(T&, float)> set) {
+    RegisterAnimatedFieldSetter(component, field, [s = std::move(set)](GameObject& go, float v) {
+        if (T* c = go.GetComponent<T>()) s(*c, v);
+    });
+}
 
 class Animator final : public Behaviour {
 public:
     std::shared_ptr<RuntimeAnimatorController> runtimeAnimatorController;  // none: nothing to play
     float speed = 1;
 
-    // Makes `stateName` the current state; false (nothing changes) without a controller or for a
-    // name the controller does not list.
-    bool Play(std::string_view stateName);
-    const std::string& CurrentState() const { return current_; }  // "" before any Play
+    // Makes `stateName` the current state of `layer` (-1: the first layer that has it) at
+    // `normalizedTime`, ending any cross-fade; false (nothing changes) without a controller or for
+    // a name the layer does not list.
+    bool Play(std::string_view stateName, int layer = -1, float normalizedTime = 0);
+    // Starts a cross-fade of `duration` seconds from the current state to `stateName`.
+    bool CrossFade(std::string_view stateName, float duration, int layer = -1, float normalizedTime = 0);
+    // Layer 0's current state; "" before any state was entered.
+    std::string_view CurrentState() const;
+
+    // Advances every layer by `deltaTime` seconds (× speed); Update(0) applies parameter changes,
+    // transitions and fields without moving time.
+    void Update(float deltaTime);
+
+    int LayerCount() const;
+    AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
+    AnimatorStateInfo GetNextAnimatorStateInfo(int layer) const;  // invalid when not in transition
+    bool IsInTransition(int layer) const;
+
+    // Parameters by name; an unknown name is ignored (reads give 0 / false).
+    void SetFloat(std::string_view name, float v);
+    void SetInteger(std::string_view name, int v);
+    void SetBool(std::string_view name, bool v);
+    void SetTrigger(std::string_view name);
+    void ResetTrigger(std::string_view name);
+    float GetFloat(std::string_view name) const;
+    int GetInteger(std::string_view name) const;
+    bool GetBool(std::string_view name) const;
+    bool HasParameter(std::string_view name) const { return Param(name) >= 0; }
+
+    // The behaviour made for `state` of `layer` at position `index` of its list; null when none.
+    StateMachineBehaviour* GetStateBehaviour(int layer, std::string_view state, int index = 0);
+
+protected:
+    void Update() override;
 
 private:
-    std::string current_;
+    struct StateRun {
+        int state = -1;       // index in the layer's states; -1: none
+        float time = 0;       // clip seconds since the state was entered
+        bool fresh = false;   // events at exactly `time` still to fire
+    };
+    struct LayerRun {
+        StateRun current, next;
+        float fadeElapsed = 0, fadeDuration = 0;
+        bool entered = false;  // the default state (or a Play) was entered
+    };
+    struct StateBind {
+        const AnimationClip* clip = nullptr;
+        std::vector<std::shared_ptr<StateMachineBehaviour>> behaviours;
+        std::vector<int> destinations;  // of the state's transitions, -1 for an unknown name
+    };
+
+    bool Bind();
+    const std::vector<AnimatorLayerDesc>& Layers() const;
+    const AnimatorStateDesc& Desc(int layer, int state) const;
+    int FindState(int layer, std::string_view name) const;
+    int Param(std::string_view name) const;
+    AnimatorStateInfo Info(int layer, const StateRun& run) const;
+    void Enter(int layer, StateRun& run, int state, float normalizedTime);
+    void Exit(int layer, const StateRun& run);
+    void Advance(int layer, StateRun& run, float delta);
+    bool Holds(const AnimatorTransition& t, int layer, const StateRun& run) const;
+    void TakeTransitions(int layer);
+    void ApplyFields();
+    const AnimatedFieldSetter* Setter(const AnimationClip* clip, const AnimationFieldCurve& fc);
+    void Dispatch(const AnimationClip* clip, const AnimationEvent& e);
+    void Warn(const AnimationClip* clip, std::string_view name);
+
+    const RuntimeAnimatorController* bound_ = nullptr;
+    std::vector<AnimatorLayerDesc> fallback_;  // a controller without layers: its state names
+    std::vector<LayerRun> runs_;
+    std::vector<std::vector<StateBind>> binds_;  // by layer, by state
+    std::vector<std::vector<int>> any_destinations_;  // by layer: of its any-state transitions
+    std::vector<float> values_;                  // by parameter
+    std::vector<std::string> warned_;            // "clip\nname" warned once each
+    struct PendingEvent {
+        const AnimationClip* clip;
+        const AnimationEvent* event;
+    };
+    std::vector<PendingEvent> pending_, dispatching_;  // events passed in this advance
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "platform/engine/console.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/json_read.h"
+#include "platform/engine/media_motion.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/ui.h"
 #include "platform/engine/world.h"
@@ -149,7 +150,10 @@ void RegisterTemplateComponent(const std::string& typeName, ComponentReader read
 
 std::shared_ptr<GameObject> BuildTemplate(std::string_view text, std::string_view what) {
     static std::once_flag engine_types;
-    std::call_once(engine_types, detail::RegisterEngineTemplateComponents);
+    std::call_once(engine_types, [] {
+        detail::RegisterEngineTemplateComponents();
+        detail::RegisterMediaTemplateComponents();
+    });
     JsonReadError readError;
     json j = TryParseJson<json>(text, &readError);
     std::string error;

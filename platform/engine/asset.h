@@ -16,6 +16,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/engine/animator_types.h"
 #include "platform/engine/font.h"
 #include "platform/engine/object.h"
 #include "platform/engine/value_types.h"
@@ -216,9 +217,13 @@ private:
     std::string type_;
 };
 
+// Where a clip's sound data stands (set by the loads, and by tests).
+enum class AudioDataLoadState { Unloaded, Loading, Loaded, Failed };
+
 class AudioClip final : public Object {
 public:
     float length = 0;
+    AudioDataLoadState loadState = AudioDataLoadState::Loaded;
     int channels = 0, frequency = 0;
     std::size_t dataSize = 0;  // bytes of the sound file the clip came from
 };
@@ -228,6 +233,7 @@ public:
     double length = 0;
     int width = 0, height = 0;
     std::size_t dataSize = 0;
+    double frameRate = 30;  // frames per second of the picture
 };
 
 class AnimationClip final : public Object {
@@ -235,7 +241,8 @@ public:
     float length = 0;
     float frameRate = 30;
     bool loop = false;
-    std::vector<std::pair<float, std::string>> events;  // time, function name
+    std::vector<AnimationEvent> events;       // in time order
+    std::vector<AnimationFieldCurve> curves;  // fields moved by clip time
 };
 
 class RuntimeAnimatorController final : public Object {
@@ -243,6 +250,9 @@ public:
     std::vector<std::string> clipNames;
     std::vector<std::string> stateNames;
     std::vector<std::shared_ptr<AnimationClip>> animationClips;  // the clips its states play; an entry may be missing
+    // The state machine; without layers, `stateNames` are the states of one layer without motion.
+    std::vector<AnimatorParameter> parameters;
+    std::vector<AnimatorLayerDesc> layers;
 };
 
 

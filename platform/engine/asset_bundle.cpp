@@ -10,8 +10,10 @@
 #include "platform/engine/bundle_format.h"
 #include "platform/engine/console.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/held_loads.h"
 #include "platform/engine/json_read.h"
 #include "platform/engine/material_block.h"
+#include "platform/engine/media_motion.h"
 #include "platform/engine/mesh.h"
 #include "platform/engine/png_decoder.h"
 #include "platform/engine/sprite_atlas.h"
@@ -285,22 +287,23 @@ std::shared_ptr<Object> Decode(const detail::BundleArchive::Item& it, const std:
             v->width = j.value("width", 0);
             v->height = j.value("height", 0);
             v->dataSize = j.value("size", std::size_t{0});
+            v->frameRate = j.value("frameRate", 30.0);
             return v;
         }
         if (t == "AnimationClip") {
             auto a = std::make_shared<AnimationClip>();
-            a->length = j.value("length", 0.0f);
-            a->frameRate = j.value("frameRate", 30.0f);
-            a->loop = j.value("loop", false);
-            if (j.contains("events"))
-                for (const auto& e : j.at("events")) a->events.emplace_back(e.at("time").get<float>(), e.at("function").get<std::string>());
+            detail::ReadAnimationClip(j, *a);
             return a;
         }
         if (t == "AnimatorController") {
             auto c = std::make_shared<RuntimeAnimatorController>();
-            c->clipNames = List<std::string>(j, "clips");
-            c->stateNames = List<std::string>(j, "states");
+            detail::ReadAnimatorController(j, *c);
             return c;
+        }
+        if (t == "TimelineAsset") {
+            auto tl = std::make_shared<TimelineAsset>();
+            detail::ReadTimelineAsset(j, *tl);
+            return tl;
         }
         if (t == "Font") {
             auto f = std::make_shared<Font>();
@@ -334,7 +337,7 @@ const AssetClass* AssetClassByName(std::string_view name) {
         &ClassOf<Shader>(), &ClassOf<Material>(), &ClassOf<ShaderVariantCollection>(),
         &ClassOf<ScriptableObject>(), &ClassOf<AudioClip>(), &ClassOf<VideoClip>(),
         &ClassOf<AnimationClip>(), &ClassOf<RuntimeAnimatorController>(), &ClassOf<Font>(),
-        &ClassOf<AssetBundleManifest>(), &ClassOf<Mesh>()};
+        &ClassOf<AssetBundleManifest>(), &ClassOf<Mesh>(), &ClassOf<TimelineAsset>()};
     for (const AssetClass* c : all)
         if (name == c->name) return c;
     return nullptr;
@@ -529,9 +532,11 @@ unsigned long long AssetBundle::MaxInflatedBytes() { return MaxInflatedSetting()
 
 // ---- requests ----
 
-AssetBundleCreateRequest::AssetBundleCreateRequest(std::string path) : path_(std::move(path)), frame_(Time::FrameCount()) {}
+AssetBundleCreateRequest::AssetBundleCreateRequest(std::string path)
+    : path_(std::move(path)), frame_(Time::FrameCount()), hold_(detail::HoldFor(path_)) {}
 
 bool AssetBundleCreateRequest::IsDone() const {
+    if (hold_ && hold_->held) return false;
     if (!finished_ && Time::FrameCount() > frame_) const_cast<AssetBundleCreateRequest*>(this)->Finish();
     return finished_;
 }
@@ -549,9 +554,11 @@ AssetBundle* AssetBundleCreateRequest::assetBundle() {
 }
 
 AssetBundleRequest::AssetBundleRequest(AssetBundle* bundle, std::string name, const AssetClass& cls, bool all)
-    : bundle_(bundle), name_(std::move(name)), cls_(&cls), all_(all), frame_(Time::FrameCount()) {}
+    : bundle_(bundle), name_(std::move(name)), cls_(&cls), all_(all), frame_(Time::FrameCount()),
+      hold_(detail::HoldFor(name_)) {}
 
 bool AssetBundleRequest::IsDone() const {
+    if (hold_ && hold_->held) return false;
     if (!finished_ && Time::FrameCount() > frame_) const_cast<AssetBundleRequest*>(this)->Finish();
     return finished_;
 }
@@ -590,6 +597,10 @@ void LinkTextures(AssetBundle& bundle, Object& obj) {
         return name.empty() ? nullptr : bundle.LoadAsset<Texture2D>(name);
     };
     if (auto* s = dynamic_cast<Sprite*>(&obj); s && !s->texture) s->texture = texture(s->textureName);
+    // A controller takes the clips it names from its bundle (a missing one stays out).
+    if (auto* c = dynamic_cast<RuntimeAnimatorController*>(&obj); c && c->animationClips.empty())
+        for (const std::string& name : c->clipNames)
+            if (auto clip = bundle.LoadAsset<AnimationClip>(name)) c->animationClips.push_back(std::move(clip));
     if (auto* a = dynamic_cast<SpriteAtlas*>(&obj)) {
         for (const auto& s : a->sprites)
             if (s && !s->texture) s->texture = texture(s->textureName);

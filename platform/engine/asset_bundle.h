@@ -28,6 +28,7 @@ class AssetBundleCreateRequest;
 class AssetBundleRequest;
 namespace detail {
 struct BundleArchive;
+struct HoldToken;  // held_loads.h
 }
 
 class AssetBundle final : public Object {
@@ -106,6 +107,7 @@ private:
     int frame_;
     bool finished_ = false;
     Ref<AssetBundle> bundle_;
+    std::shared_ptr<detail::HoldToken> hold_;  // set while a test holds it
 };
 
 // The asynchronous load of one asset or of all assets of a kind.
@@ -127,6 +129,7 @@ private:
     bool finished_ = false;
     std::shared_ptr<Object> asset_;
     std::vector<std::shared_ptr<Object>> assets_;
+    std::shared_ptr<detail::HoldToken> hold_;  // set while a test holds it
 };
 
 namespace detail {

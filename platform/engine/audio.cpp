@@ -1,6 +1,7 @@
 #include "platform/engine/audio.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine/time.h"
 
@@ -22,17 +23,62 @@ void AudioSource::Play() {
     if (!clip) return;
     PlayLog().push_back(Played{clip->Name(), volume_, pitch_});
     playing_ = true;
-    started_ = Time::UnscaledTime();
+    paused_ = false;
+    started_ = engine::Time::UnscaledTime();
     ++plays_;
 }
 
-void AudioSource::Stop() { playing_ = false; }
+void AudioSource::Stop() {
+    playing_ = false;
+    paused_ = false;
+}
+
+double AudioSource::Elapsed() const { return (paused_ ? paused_at_ : static_cast<double>(engine::Time::UnscaledTime())) - started_; }
 
 bool AudioSource::IsPlaying() const {
-    if (!playing_ || !clip) return false;
+    if (!playing_ || paused_ || !clip) return false;
     if (loop) return true;
-    const float speed = pitch_ > 0 ? pitch_ : 1.0f;
-    return Time::UnscaledTime() - started_ < clip->length / speed;
+    return Elapsed() < clip->length / Speed();
+}
+
+void AudioSource::Pause() {
+    if (!IsPlaying()) return;
+    paused_ = true;
+    paused_at_ = engine::Time::UnscaledTime();
+}
+
+void AudioSource::UnPause() {
+    if (!paused_) return;
+    paused_ = false;
+    started_ += engine::Time::UnscaledTime() - paused_at_;
+}
+
+float AudioSource::Time() const {
+    if (!playing_ || !clip || !(clip->length > 0)) return 0;
+    const double t = Elapsed() * Speed();
+    if (loop) return static_cast<float>(std::fmod(t, static_cast<double>(clip->length)));
+    return t >= clip->length ? 0.0f : static_cast<float>(t);  // a clip that ran out is stopped
+}
+
+void AudioSource::SetTime(float seconds) {
+    if (!playing_ || !clip || !std::isfinite(seconds)) return;
+    const double t = std::clamp(static_cast<double>(seconds), 0.0, static_cast<double>(clip->length));
+    const double now = paused_ ? paused_at_ : static_cast<double>(engine::Time::UnscaledTime());
+    started_ = now - t / Speed();
+}
+
+namespace {
+float g_listener_volume = 1;
+bool g_listener_paused = false;
+}  // namespace
+
+float AudioListener::Volume() { return g_listener_volume; }
+void AudioListener::SetVolume(float v) { g_listener_volume = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f; }
+bool AudioListener::Paused() { return g_listener_paused; }
+void AudioListener::SetPaused(bool on) { g_listener_paused = on; }
+void AudioListener::Reset() {
+    g_listener_volume = 1;
+    g_listener_paused = false;
 }
 
 }  // namespace engine

@@ -68,6 +68,7 @@ bool BundlePacker::AssetFromFile(const std::string& path, bool asSprites, PackAs
         {".prefab", "GameObject"},     {".mat", "Material"},          {".shader", "Shader"},
         {".shadervariants", "ShaderVariantCollection"},               {".asset", "ScriptableObject"},
         {".anim", "AnimationClip"},    {".controller", "AnimatorController"},
+        {".playable", "TimelineAsset"},
         {".audioclip", "AudioClip"},   {".videoclip", "VideoClip"},   {".fontsettings", "Font"},
         {".spriteatlas", "SpriteAtlas"}, {".mesh", "Mesh"}};
     if (auto it = described.find(ext); it != described.end()) {

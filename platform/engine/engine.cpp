@@ -15,9 +15,11 @@
 #include "platform/engine/imgui.h"
 #include "platform/engine/json_read.h"
 #include "platform/engine/layer_mask.h"
+#include "platform/engine/media_motion.h"
 #include "platform/engine/messages.h"
 #include "platform/engine/nav_mesh.h"
 #include "platform/engine/local_clock.h"
+#include "platform/engine/physics_bodies.h"
 #include "platform/engine/player_prefs.h"
 #include "platform/engine/rect_transform_utility.h"
 #include "platform/engine/render_texture.h"
@@ -256,6 +258,7 @@ void Engine::RunFrame(float delta) {
             Behaviour* b = w.behaviours[i];
             if (b && World::Runs(b)) World::CallFixedUpdate(b);
         }
+        PhysicsWorld::Step(w.fixed_delta);
     }
     for (std::size_t i = 0; i < w.behaviours.size(); ++i) {
         Behaviour* b = w.behaviours[i];
@@ -342,6 +345,7 @@ void Engine::Reset(std::shared_ptr<Clock> clock) {
     Display::Reset();
     FrameBuffer::Reset();
     AudioSource::ResetPlayed();
+    detail::ResetMediaMotion();
     RenderTexture::ReleaseAllTemporary();
     CommandBuffer::ResetGlobals();
     detail::ResetRenderSettings();

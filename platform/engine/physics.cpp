@@ -56,6 +56,8 @@ void Fill(RaycastHit& hit, const Collider* c, const Ray& ray, float t, Vector3 n
 
 }  // namespace
 
+const std::vector<Collider*>& detail::EnabledColliders() { return Colliders3D(); }
+
 Transform* RaycastHit::GetTransform() const { return collider != nullptr ? collider->GetTransform() : nullptr; }
 
 void Collider::OnEnable() { Colliders3D().push_back(this); }

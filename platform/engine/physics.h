@@ -141,6 +141,10 @@ public:
     static int ColliderCount();  // colliders taking part in queries now
 };
 
+namespace detail {
+const std::vector<Collider*>& EnabledColliders();  // in the order they were enabled
+}
+
 class Physics2D {
 public:
     static constexpr int kDefaultRaycastLayers = Physics::kDefaultRaycastLayers;

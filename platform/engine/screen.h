@@ -2,6 +2,8 @@
 // multi-touch switch, and the engine's cache of downloaded bundles (whose clears tests count).
 #pragma once
 
+#include <string_view>
+
 #include <vector>
 
 #include "platform/engine/value_types.h"
@@ -96,6 +98,12 @@ public:
     static std::size_t PendingFrames();
 
     static void Reset();  // no script, no input, multi-touch on
+
+    // Named axes ("Mouse X", "Horizontal", ...): the value a test set, 0 for a name never set
+    // (input_axes.cpp). A value stays until set again or the engine's reset.
+    static float GetAxis(std::string_view name);
+    static float GetAxisRaw(std::string_view name) { return GetAxis(name); }
+    static void SetAxis(std::string_view name, float value);
 };
 
 namespace detail {

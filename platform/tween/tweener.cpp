@@ -8,6 +8,7 @@
 #include "platform/engine/object.h"
 #include "platform/engine/time.h"
 #include "platform/tween/tween_settings.h"
+#include "platform/tween/tween_track.h"
 
 namespace tween {
 
@@ -26,7 +27,7 @@ class TweenRunner final : public engine::Behaviour {
 protected:
     void Update() override {
         const TweenSettings* s = Settings();
-        UpdateAll(engine::Time::DeltaTime() * (s ? s->timeScale : 1.0f));
+        UpdateAll(engine::Time::DeltaTime() * (s ? s->timeScale : 1.0f), engine::Time::UnscaledDeltaTime());
     }
     void OnDestroy() override { KillAll(); }
 };
@@ -296,6 +297,30 @@ Vector3 CatmullRom(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float s) {
     return (p1 * 2 + (p2 - p0) * s + (p0 * 2 - p1 * 5 + p2 * 4 - p3) * s2 + (p1 * 3 - p0 - p2 * 3 + p3) * s3) * 0.5f;
 }
 
+Tweener& Tweener::SetEase(const engine::AnimationCurve& curve) {
+    curve_ = std::make_shared<const engine::AnimationCurve>(curve);
+    return *this;
+}
+
+Tweener& Tweener::SetLoops(int loops, LoopType type) {
+    loops_ = loops < 0 ? -1 : std::max(1, loops);
+    loop_type_ = type;
+    return *this;
+}
+
+float Tweener::FullDuration() const {
+    const float pass = duration_ > 0 ? duration_ : 0.0f;
+    return std::max(0.0f, delay_) + pass * static_cast<float>(loops_ > 0 ? loops_ : 1);
+}
+
+float Tweener::Eased(float f) const {
+    if (curve_) {
+        const float a = curve_->StartTime(), b = curve_->EndTime();
+        return curve_->Evaluate(a + (b - a) * f);
+    }
+    return Evaluate(ease_, f);
+}
+
 void Tweener::Finish() {
     complete_ = true;
     if (on_complete_) {
@@ -305,40 +330,79 @@ void Tweener::Finish() {
     }
 }
 
+bool Tweener::StartOnce() {
+    if (started_) return true;
+    started_ = true;
+    if (!Begin()) {
+        killed_ = true;
+        return false;
+    }
+    if (on_start_) {
+        // Moved out for the call (a callback may set another), then back unless replaced.
+        TweenCallback cb = std::move(on_start_);
+        on_start_ = nullptr;
+        cb();
+        if (!on_start_) on_start_ = std::move(cb);
+    }
+    return IsActive();
+}
+
 void Tweener::Advance(float delta) {
     if (!IsActive()) return;
+    if (!(delta >= 0)) delta = 0;
     if (waited_ < delay_) {
         waited_ += delta;
         if (waited_ < delay_) return;
         delta = waited_ - delay_;  // what is left of this frame after the delay
     }
-    if (!started_) {
-        started_ = true;
-        if (!Begin()) {
-            killed_ = true;
-            return;
+    if (!StartOnce()) return;
+    const float pass = duration_ > 0 ? duration_ : 0.0f;
+    float f = 1;
+    bool last = true;
+    if (pass > 0) {
+        elapsed_ += delta;
+        // Whole passes finished by this step join the count; elapsed stays within the pass under way.
+        const double whole = std::floor(static_cast<double>(elapsed_) / pass);
+        const double count = static_cast<double>(completed_loops_) + whole;
+        if (loops_ > 0 && count >= loops_) {
+            completed_loops_ = loops_;
+            elapsed_ = pass;
+            f = 1;
+        } else {
+            last = false;
+            completed_loops_ = static_cast<int>(std::min(count, 1e9));
+            elapsed_ -= static_cast<float>(whole) * pass;
+            if (elapsed_ < 0) elapsed_ = 0;
+            f = elapsed_ / pass;
         }
+    } else {
+        completed_loops_ = loops_ > 0 ? loops_ : 1;
     }
-    elapsed_ = std::min(duration_ > 0 ? duration_ : 0.0f, elapsed_ + delta);
-    const float f = duration_ > 0 ? elapsed_ / duration_ : 1.0f;
-    if (!Apply(f >= 1 ? 1.0f : Evaluate(ease_, f))) {
+    // A Yoyo pass of odd number runs backwards; a finished Yoyo of even passes ends at the start.
+    const bool backwards = loop_type_ == LoopType::Yoyo && (last ? (loops_ > 0 && loops_ % 2 == 0) : (completed_loops_ % 2 == 1));
+    float value;
+    if (last) value = backwards ? 0.0f : 1.0f;
+    else value = backwards ? Eased(1 - f) : Eased(f);
+    if (!Apply(value)) {
         killed_ = true;
         return;
     }
-    if (f >= 1) Finish();
+    if (on_update_) {
+        TweenCallback cb = std::move(on_update_);
+        on_update_ = nullptr;
+        cb();
+        if (!on_update_) on_update_ = std::move(cb);
+    }
+    if (last && IsActive()) Finish();
 }
 
 void Tweener::Complete() {
     if (!IsActive()) return;
-    if (!started_) {
-        started_ = true;
-        if (!Begin()) {
-            killed_ = true;
-            return;
-        }
-    }
+    if (!StartOnce()) return;
     elapsed_ = duration_ > 0 ? duration_ : 0.0f;
-    if (!Apply(1.0f)) {
+    completed_loops_ = loops_ > 0 ? loops_ : 1;
+    const bool backwards = loop_type_ == LoopType::Yoyo && loops_ > 0 && loops_ % 2 == 0;
+    if (!Apply(backwards ? 0.0f : 1.0f)) {
         killed_ = true;
         return;
     }
@@ -347,7 +411,9 @@ void Tweener::Complete() {
 
 void Tweener::Kill(bool complete) {
     if (complete) Complete();
+    const bool was = killed_;
     killed_ = true;
+    if (!was) OnKilled();
 }
 
 std::shared_ptr<Tweener> ToColor(ColorGetter getter, ColorSetter setter, engine::Color endValue, float duration) {
@@ -399,20 +465,25 @@ std::shared_ptr<Tweener> DOPath(engine::Transform* t, std::vector<Vector3> waypo
     return Start(std::make_shared<PathTweener>(t, std::move(waypoints), duration, resolution));
 }
 
+std::shared_ptr<Tweener> detail::Track(std::shared_ptr<Tweener> t) { return Start(std::move(t)); }
+
 namespace {
 bool in_pass = false;  // during UpdateAll the list only grows; KillAll then only marks
 }  // namespace
 
-void UpdateAll(float delta) {
+void UpdateAll(float delta, float unscaledDelta) {
     auto& live = Live();
     const std::size_t n = live.size();  // tweens started by a callback wait for the next pass
     in_pass = true;
+    bool drop = false;
     for (std::size_t i = 0; i < n; ++i) {
         Tweener* t = live[i].get();  // held by the list until the sweep below
-        if (t->IsActive()) t->Advance(delta);
+        if (t->IsActive() && !t->InSequence()) t->Advance(t->IsUnscaled() ? unscaledDelta : delta);
+        drop = drop || !t->IsActive() || t->InSequence();
     }
+    for (std::size_t i = n; i < live.size() && !drop; ++i) drop = !live[i]->IsActive() || live[i]->InSequence();
     in_pass = false;
-    std::erase_if(live, [](const auto& t) { return !t->IsActive(); });
+    if (drop) std::erase_if(live, [](const auto& t) { return !t->IsActive() || t->InSequence(); });
 }
 
 void KillAll() {

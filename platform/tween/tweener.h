@@ -9,12 +9,20 @@
 // once. A duration of 0 or less completes at the first update. A killed or completed tween never
 // touches its value again; Kill(true) first jumps to the end and completes (callback included).
 // The default ease is linear. A tween on a transform that is destroyed stops silently (killed).
+//
+// A tween may loop (SetLoops): each pass replays the duration, from the start again (Restart) or
+// back and forth (Yoyo); the completion comes after the last pass (never, for -1). A tween set to
+// unscaled time (SetUpdate(true)) moves by the frame's real length, ignoring the time scales.
+// OnStart is called once, as the first update begins it; OnUpdate after every update that applied
+// a value. Sequences (sequence.h) drive the tweens given to them instead of the frame.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "platform/engine/curve.h"
 #include "platform/engine/object.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/ui.h"
@@ -34,6 +42,10 @@ float Evaluate(Ease ease, float t);
 
 using TweenCallback = std::function<void()>;
 
+enum class LoopType { Restart, Yoyo };
+
+class Sequence;
+
 class Tweener {
 public:
     virtual ~Tweener() = default;
@@ -48,7 +60,23 @@ public:
     void Complete();
 
     // Settings, each returning the tween so that they chain.
-    Tweener& SetEase(Ease e) { ease_ = e; return *this; }
+    Tweener& SetEase(Ease e) { ease_ = e; curve_.reset(); return *this; }
+    // Eases by a curve: the fraction t is read as the curve's value at its first key's time +
+    // t × its span of key times. The end of the tween still applies the end value exactly.
+    Tweener& SetEase(const engine::AnimationCurve& curve);
+    // `loops` passes (-1: endless; 0 and 1: one pass).
+    Tweener& SetLoops(int loops, LoopType type = LoopType::Restart);
+    Tweener& SetUpdate(bool unscaledTime) { unscaled_ = unscaledTime; return *this; }
+    Tweener& OnStart(TweenCallback cb) { on_start_ = std::move(cb); return *this; }
+    Tweener& OnUpdate(TweenCallback cb) { on_update_ = std::move(cb); return *this; }
+    int Loops() const { return loops_; }
+    LoopType GetLoopType() const { return loop_type_; }
+    bool IsUnscaled() const { return unscaled_; }
+    bool HasEaseCurve() const { return curve_ != nullptr; }
+    int CompletedLoops() const { return completed_loops_; }
+    // Delay + every pass; a single pass for an endless tween.
+    float FullDuration() const;
+    bool InSequence() const { return in_sequence_; }
     Tweener& SetDelay(float seconds) { delay_ = seconds; return *this; }
     // Null leaves the tween without a completion callback.
     Tweener& OnComplete(TweenCallback cb) { on_complete_ = std::move(cb); return *this; }
@@ -63,15 +91,26 @@ protected:
     explicit Tweener(float duration) : duration_(duration) {}
     virtual bool Begin() = 0;                // reads the start value; false: the target is gone
     virtual bool Apply(float fraction) = 0;  // eased 0..1, exactly 1 at the end; false: gone
+    virtual void OnKilled() {}               // after Kill marked the tween
+    void SetDurationValue(float d) { duration_ = d; }
 
 private:
+    friend class Sequence;
     void Finish();
+    bool StartOnce();
+    float Eased(float f) const;
 
     float duration_;
     float elapsed_ = 0, waited_ = 0, delay_ = 0;
     Ease ease_ = Ease::Linear;
+    std::shared_ptr<const engine::AnimationCurve> curve_;
+    int loops_ = 1;
+    int completed_loops_ = 0;
+    LoopType loop_type_ = LoopType::Restart;
+    bool unscaled_ = false;
+    bool in_sequence_ = false;
     bool started_ = false, complete_ = false, killed_ = false;
-    TweenCallback on_complete_;
+    TweenCallback on_complete_, on_start_, on_update_;
 };
 
 using ColorGetter = std::function<engine::Color()>;
@@ -79,6 +118,24 @@ using ColorSetter = std::function<void(engine::Color)>;
 
 // A colour tween toward `endValue`; starts with the next frame's update.
 std::shared_ptr<Tweener> ToColor(ColorGetter getter, ColorSetter setter, engine::Color endValue, float duration);
+
+// Tweens of any float or vector reached through a getter (read at the start) and a setter.
+std::shared_ptr<Tweener> To(std::function<float()> getter, std::function<void(float)> setter, float endValue, float duration);
+std::shared_ptr<Tweener> To(std::function<engine::Vector2()> getter, std::function<void(engine::Vector2)> setter,
+                            engine::Vector2 endValue, float duration);
+std::shared_ptr<Tweener> To(std::function<engine::Vector3()> getter, std::function<void(engine::Vector3)> setter,
+                            engine::Vector3 endValue, float duration);
+
+// Shakes the world position around where it stands at the tween's start and ends back there.
+// The shake visits round(vibrato × duration) points (at least 2, the last the start itself), moving
+// in straight lines between them. Point k of n lies, per axis, at strength × fade × (s_k × (1 − q) +
+// q × u): s_k alternates +1, −1, …; u is a draw from `random` in [−1, 1); q = randomness / 180
+// (clamped to [0, 1]); fade = (n − k) / n with fadeOut, else 1. The draws (three a point, x, y, z)
+// are taken when the shake is made; null `random` takes the library's own source (see SeedShakes).
+std::shared_ptr<Tweener> DOShakePosition(engine::Transform* t, float duration, engine::Vector3 strength, int vibrato = 10,
+                                         float randomness = 90, bool fadeOut = true, engine::RandomSource* random = nullptr);
+// The library's random source for shakes given none (seeded 1 at start; SeedShakes re-seeds it).
+void SeedShakes(std::uint64_t seed);
 
 // ---- transform tweens (the value of the transform at the tween's start toward the end value) ----
 // Snapping rounds every tweened component to the nearest whole number (halves to even).
@@ -119,9 +176,12 @@ public:
     std::vector<engine::Vector3> wps;
 };
 
-// Advances every active tween (what the hidden object does each frame); drops the finished ones.
-// Tweens started during this pass begin with the next one.
-void UpdateAll(float delta);
+// Advances every active tween (what the hidden object does each frame: `delta` the scaled frame time
+// × the settings' scale, `unscaledDelta` the frame's real length, for tweens on unscaled time);
+// drops the finished ones and those a sequence took. Tweens started during this pass begin with the
+// next one.
+void UpdateAll(float delta, float unscaledDelta);
+inline void UpdateAll(float delta) { UpdateAll(delta, delta); }
 void KillAll();
 int ActiveCount();
 
