@@ -27,14 +27,14 @@ BodyState& Bodies() {
     return s;
 }
 
-struct Bounds {
+struct ColliderBox {
     Vector3 min, max;
 };
 
 float MaxAbs3(Vector3 s) { return std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}); }
 
 // The world bounds of a collider; false for a shape this can't place.
-bool WorldBounds(const Collider* c, Bounds& out, Vector3& sphereCentre, float& sphereRadius) {
+bool ColliderWorldBox(const Collider* c, ColliderBox& out, Vector3& sphereCentre, float& sphereRadius) {
     const Transform* t = c->GetTransform();
     if (!t) return false;
     sphereRadius = -1;
@@ -71,10 +71,10 @@ bool WorldBounds(const Collider* c, Bounds& out, Vector3& sphereCentre, float& s
 }
 
 bool Overlap(const Collider* a, const Collider* b) {
-    Bounds ba, bb;
+    ColliderBox ba, bb;
     Vector3 ca, cb;
     float ra, rb;
-    if (!WorldBounds(a, ba, ca, ra) || !WorldBounds(b, bb, cb, rb)) return false;
+    if (!ColliderWorldBox(a, ba, ca, ra) || !ColliderWorldBox(b, bb, cb, rb)) return false;
     if (ra >= 0 && rb >= 0) {
         const Vector3 d = ca - cb;
         return Vector3::Dot(d, d) <= (ra + rb) * (ra + rb);
