@@ -7,6 +7,7 @@
 
 #include "core/lua_conv.h"
 #include "launch/lang.h"
+#include "platform/lua/lua_bind_list.h"
 
 namespace {
 
@@ -50,13 +51,8 @@ QN_LUA_CLASS(Lang, Lang, "Lang") {
         .StaticProperty("LanguageDic", [] { return Lang::LanguageDic; })
         .StaticProperty("LanguagePackageDic", [] { return Lang::LanguagePackageDic; })
         .StaticField("GetFunc", &Lang::GetFunc)
-        .StaticMethod("InitLanguage", &Lang::InitLanguage)
-        .StaticMethod("InitLanguagePackage", &Lang::InitLanguagePackage)
-        .StaticMethod("get", &Lang::get)
-        .StaticMethod("getLang", &Lang::getLang)
-        .StaticMethod("getLangValue", &Lang::getLangValue)
-        .StaticMethod("IsExistLanguagePackageKey", &Lang::IsExistLanguagePackageKey)
-        .StaticMethod("IsExistLanguageKey", &Lang::IsExistLanguageKey)
+        QN_LUA_STATIC_METHODS(Lang, InitLanguage, InitLanguagePackage, get, getLang, getLangValue,
+            IsExistLanguagePackageKey, IsExistLanguageKey)
         // (key [, value [, args]]) -> value: the value comes back changed, or as it was passed
         .StaticMethod("TryGetLanguageValue",
                       [](int64_t key, std::optional<std::string> value, const core::ValueArray& args) {

@@ -6,47 +6,35 @@
 #include "core/lua_conv.h"
 #include "core/qn_event.h"
 #include "launch/main.h"
+#include "platform/lua/lua_bind_list.h"
 
 QN_LUA_CLASS(Main, Main, "Main") {
     b.Base<engine::Behaviour>()
         .StaticProperty("Inst", [] { return Main::Inst.Get(); })
         // the input relays the scripts install
-        .StaticField("GlobalClickHandler", &Main::GlobalClickHandler)
-        .StaticField("GlobalStandbyHandler", &Main::GlobalStandbyHandler)
-        .StaticField("SelectSystemCurrent", &Main::SelectSystemCurrent)
-        .StaticField("AndroidBackInput", &Main::AndroidBackInput)
+        QN_LUA_STATIC_FIELDS(Main, GlobalClickHandler, GlobalStandbyHandler, SelectSystemCurrent, AndroidBackInput)
         .Field("ShowMediaPrefab", &Main::ShowMediaPrefab)
         .Property("VideoShowRoot", [](Main& m) { return m.VideoShowRoot(); })
         .StaticMethod("OpenTestView", &Main::OpenTestView)
         .Method("InitAudio", &Main::InitAudio)
         // version strings
-        .Field("FullVersion", &Main::FullVersion)
-        .Field("AssetBundleHotVersion", &Main::AssetBundleHotVersion)
-        .Field("HotVersion", &Main::HotVersion)
+        QN_LUA_FIELDS(Main, FullVersion, AssetBundleHotVersion, HotVersion)
         .StaticMethod("GetFullVersion", &Main::GetFullVersion)
         .Method("GetHotVersion", &Main::GetHotVersion)
         .Method("GetVersion", [](const Main& m) { return m.GetVersion(); })
         // fields kept for the scripts
-        .Field("IsLoginSucceed", &Main::IsLoginSucceed)
-        .Field("EscDeltaTime", &Main::EscDeltaTime)
-        .Field("EscWaitTime", &Main::EscWaitTime)
-        .Field("DeviceName", &Main::DeviceName)
+        QN_LUA_FIELDS(Main, IsLoginSucceed, EscDeltaTime, EscWaitTime, DeviceName)
         // the protocol descriptors by name (nil until they are loaded)
         .Property("ProtoDataCache", [](const Main& m) { return m.ProtoDataCache(); })
         .StaticProperty("GameSpeed", &Main::GameSpeed, &Main::SetGameSpeed)
         // commands
-        .StaticMethod("OpenUIMask", &Main::OpenUIMask)
-        .StaticMethod("CloseUIMask", &Main::CloseUIMask)
-        .Method("InitNet", &Main::InitNet)
-        .Method("InitModel", &Main::InitModel)
-        .Method("LoginOut", &Main::LoginOut)
-        .Method("ReleaseGame", &Main::ReleaseGame)
+        QN_LUA_STATIC_METHODS(Main, OpenUIMask, CloseUIMask)
+        QN_LUA_METHODS(Main, InitNet, InitModel, LoginOut, ReleaseGame)
         .StaticField("GameFocusAndPauseState", &Main::GameFocusAndPauseState)
         // inherited from the application root
         .Property("GlobalEvent", [](const Main& m) { return m.GlobalEvent; })
         .Property("UsedAssetBundle", [](const Main& m) { return m.UsedAssetBundle; })
-        .Method("GetTime", &Main::GetTime)
-        .Method("GetUnscaledTime", &Main::GetUnscaledTime);
+        QN_LUA_METHODS(Main, GetTime, GetUnscaledTime);
     lua::bind::Enum<eName>("eName", {{"OnEscClicked", eName::OnEscClicked}});
     lua::bind::Enum<eNameUI>("eNameUI", {{"OnUserLoginOut", eNameUI::OnUserLoginOut},
                                          {"OpenUIMask", eNameUI::OpenUIMask},

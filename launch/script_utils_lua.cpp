@@ -7,26 +7,19 @@
 #include "launch/system_time.h"
 #include "launch/t_template.h"
 #include "launch/world_map_utils.h"
+#include "platform/lua/lua_bind_list.h"
 
 QN_LUA_CLASS(TTemplate, TTemplate, "TTemplate") {
     b.Shared()
         .Ctor<>()
         .Ctor<std::string>()
-        .Method("resetContent", &TTemplate::resetContent)
-        .Method("setValue", &TTemplate::setValue)
-        .Method("beginLoop", &TTemplate::beginLoop)
-        .Method("nextLoop", &TTemplate::nextLoop)
-        .Method("endLoop", &TTemplate::endLoop)
+        QN_LUA_METHODS(TTemplate, resetContent, setValue, beginLoop, nextLoop, endLoop)
         .Field("mContent", &TTemplate::mContent);
 }
 
 QN_LUA_CLASS(MoneyUnit, MoneyUnit, "MoneyUnit") {
     b.Static()
-        .StaticMethod("MoneyToStr", &MoneyUnit::MoneyToStr)
-        .StaticMethod("MoneyToStrThree", &MoneyUnit::MoneyToStrThree)
-        .StaticMethod("permil", &MoneyUnit::permil)
-        .StaticMethod("permilThree", &MoneyUnit::permilThree)
-        .StaticMethod("UnitText", &MoneyUnit::UnitText);
+        QN_LUA_STATIC_METHODS(MoneyUnit, MoneyToStr, MoneyToStrThree, permil, permilThree, UnitText);
     lua::bind::Enum<MoneyUnitEnum>("MoneyUnitEnum", {{"none", MoneyUnitEnum::none}, {"K", MoneyUnitEnum::K},
                                                      {"M", MoneyUnitEnum::M}, {"G", MoneyUnitEnum::G},
                                                      {"T", MoneyUnitEnum::T}, {"P", MoneyUnitEnum::P},
@@ -47,12 +40,8 @@ QN_LUA_CLASS(WorldMapUtils, WorldMapUtils, "WorldMapUtils") {
 QN_LUA_CLASS(DenyWordModel, DenyWordModel, "DenyWordModel") {
     b.Shared()
         .StaticProperty("Instance", [] { return &DenyWordModel::Instance(); })
-        .Method("Init", &DenyWordModel::Init)
-        .Method("HasDenyWord", &DenyWordModel::HasDenyWord)
-        .Method("HasDenyWordIgnoreSpecialCharacter", &DenyWordModel::HasDenyWordIgnoreSpecialCharacter)
-        .Method("IsIllegal", &DenyWordModel::IsIllegal)
-        .Method("GetMaskWord", &DenyWordModel::GetMaskWord)
-        .Method("ReplaceWord", &DenyWordModel::ReplaceWord)
+        QN_LUA_METHODS(DenyWordModel, Init, HasDenyWord, HasDenyWordIgnoreSpecialCharacter, IsIllegal, GetMaskWord,
+            ReplaceWord)
         // the replaced text, then the mask word as an out-parameter
         .Method("ReplaceWordIgnoreSpecialCharacterAndGetMaskWord",
                 [](const DenyWordModel& m, const core::NullableString& text, std::string& mask) {
@@ -60,31 +49,15 @@ QN_LUA_CLASS(DenyWordModel, DenyWordModel, "DenyWordModel") {
                     mask = r.second;
                     return r.first;
                 })
-        .Method("ReplaceWordIgnoreSpecialCharacter", &DenyWordModel::ReplaceWordIgnoreSpecialCharacter)
-        .Method("IsExistSpace", &DenyWordModel::IsExistSpace)
-        .Method("ReplaceSpace", &DenyWordModel::ReplaceSpace)
-        .Method("HasSpecialCharcter", &DenyWordModel::HasSpecialCharcter)
-        .Method("ReplaceSpecialCharcter", &DenyWordModel::ReplaceSpecialCharcter)
-        .Method("CheckIsAllChienseName", &DenyWordModel::CheckIsAllChienseName);
+        QN_LUA_METHODS(DenyWordModel, ReplaceWordIgnoreSpecialCharacter, IsExistSpace, ReplaceSpace, HasSpecialCharcter,
+            ReplaceSpecialCharcter, CheckIsAllChienseName);
 }
 
 QN_LUA_CLASS(PlayerPrefsManager, PlayerPrefsManager, "PlayerPrefsManager") {
     using P = PlayerPrefsManager;
     b.Shared()
         .StaticProperty("Instance", &P::Instance)
-        .Method("GetMusic", &P::GetMusic)
-        .Method("SetMusic", &P::SetMusic)
-        .Method("GetSound", &P::GetSound)
-        .Method("SetSound", &P::SetSound)
-        .Method("GetBattleJumpCam", &P::GetBattleJumpCam)
-        .Method("SetBattleJumpCam", &P::SetBattleJumpCam)
-        .Method("GetBattleHideHp", &P::GetBattleHideHp)
-        .Method("SetBattleHideHp", &P::SetBattleHideHp)
-        .Method("GetBattleHideTips", &P::GetBattleHideTips)
-        .Method("SetBattleHideTips", &P::SetBattleHideTips)
-        .Method("GetBattleCommand", &P::GetBattleCommand)
-        .Method("SetBattleCommand", &P::SetBattleCommand)
-        .Method("SetLastLocalTeam", &P::SetLastLocalTeam)
-        .Method("GetAutoGhostSkill", &P::GetAutoGhostSkill)
-        .Method("SetAutoGhostSkill", &P::SetAutoGhostSkill);
+        QN_LUA_METHODS(P, GetMusic, SetMusic, GetSound, SetSound, GetBattleJumpCam, SetBattleJumpCam, GetBattleHideHp,
+            SetBattleHideHp, GetBattleHideTips, SetBattleHideTips, GetBattleCommand, SetBattleCommand, SetLastLocalTeam,
+            GetAutoGhostSkill, SetAutoGhostSkill);
 }

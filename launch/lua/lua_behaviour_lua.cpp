@@ -1,21 +1,13 @@
 // LuaBehaviour and luaComponent for scripts, with luaComponent's hooks.
 #include "core/lua_conv.h"
 #include "launch/lua/lua_behaviour.h"
+#include "platform/lua/lua_bind_list.h"
 
 QN_LUA_CLASS(luaComponent, luaComponent, "luaComponent") {
     b.Shared()
-        .StaticField("luaAwake", &luaComponent::luaAwake)
-        .StaticField("luaStart", &luaComponent::luaStart)
-        .StaticField("luaOnEnable", &luaComponent::luaOnEnable)
-        .StaticField("luaDisable", &luaComponent::luaDisable)
-        .StaticField("luaOnDestory", &luaComponent::luaOnDestory)
-        .StaticField("luaOnTriggerEnter", &luaComponent::luaOnTriggerEnter)
-        .StaticField("luaOnTriggerExit", &luaComponent::luaOnTriggerExit)
-        .StaticField("GetLuaTableById", &luaComponent::GetLuaTableById)
-        .StaticField("GetViewTable", &luaComponent::GetViewTable)
-        .Method("GetSelfTable", &luaComponent::GetSelfTable)
-        .Method("GetViewTableByName", &luaComponent::GetViewTableByName)
-        .Method("Dispose", &luaComponent::Dispose)
+        QN_LUA_STATIC_FIELDS(luaComponent, luaAwake, luaStart, luaOnEnable, luaDisable, luaOnDestory, luaOnTriggerEnter,
+            luaOnTriggerExit, GetLuaTableById, GetViewTable)
+        QN_LUA_METHODS(luaComponent, GetSelfTable, GetViewTableByName, Dispose)
         .Property("selfTable", [](luaComponent& c) { return c.selfTable; })
         .Property("obj", [](luaComponent& c) { return c.obj.Get(); });
 }
@@ -27,9 +19,7 @@ QN_LUA_CLASS(LuaBehaviour, LuaBehaviour, "LuaBehaviour") {
         .StaticMethod("AddLuaBehaviour", static_cast<LuaBehaviour* (*)(engine::Component*, const std::string&)>(
                                              &LuaBehaviour::AddLuaBehaviour))
         .StaticMethod("GetLuaBehaviour", lua::bind::AcceptsMissing(&LuaBehaviour::GetLuaBehaviour))
-        .Method("AddLuaComponent", &LuaBehaviour::AddLuaComponent)
-        .Method("GetLuaComponent", &LuaBehaviour::GetLuaComponent)
+        QN_LUA_METHODS(LuaBehaviour, AddLuaComponent, GetLuaComponent)
         .Property("lua_component", [](LuaBehaviour& lb) { return lb.lua_component; })
-        .Field("guide", &LuaBehaviour::guide)
-        .Field("className", &LuaBehaviour::className);
+        QN_LUA_FIELDS(LuaBehaviour, guide, className);
 }

@@ -1,6 +1,7 @@
 // LuaManager for scripts: the members the host offers them.
 #include "core/lua_conv.h"
 #include "launch/lua/lua_manager.h"
+#include "platform/lua/lua_bind_list.h"
 
 QN_LUA_CLASS(LuaManager, LuaManager, "LuaManager") {
     b.Base<engine::Behaviour>()
@@ -10,26 +11,15 @@ QN_LUA_CLASS(LuaManager, LuaManager, "LuaManager") {
             for (const auto& [name, bytes] : chunks) cache[name] = bytes;
             m.SetLuaBytesCache(std::move(cache));
         })
-        .Method("ReLoadLuaFileCaching", &LuaManager::ReLoadLuaFileCaching)
-        .Method("Startup", &LuaManager::Startup)
-        .Method("OnInit", &LuaManager::OnInit)
-        .Method("StartHotfix", &LuaManager::StartHotfix)
-        .Method("StopHotfix", &LuaManager::StopHotfix)
-        .Method("StartGame", &LuaManager::StartGame)
-        .Method("LoadScript", &LuaManager::LoadScript)
-        .Method("ReimportScript", &LuaManager::ReimportScript)
+        QN_LUA_METHODS(LuaManager, ReLoadLuaFileCaching, Startup, OnInit, StartHotfix, StopHotfix, StartGame,
+            LoadScript, ReimportScript)
         // (name) -> chunk text or nil, and the name as the loader rewrote it
         .Method("CustomLoader", [](LuaManager& m, std::string name, std::string& rewritten) {
             auto bytes = m.CustomLoader(name);
             rewritten = name;
             return bytes;
         })
-        .Method("StopLuaEnv", &LuaManager::StopLuaEnv)
-        .Method("Restart", &LuaManager::Restart)
-        .Method("Dispose", &LuaManager::Dispose)
-        .Method("DeleteDelegate", &LuaManager::DeleteDelegate)
-        .Method("SafeDoString", &LuaManager::SafeDoString)
-        .Method("CreateNewTable", &LuaManager::CreateNewTable)
+        QN_LUA_METHODS(LuaManager, StopLuaEnv, Restart, Dispose, DeleteDelegate, SafeDoString, CreateNewTable)
         .Property("HasGameStart", &LuaManager::HasGameStart)
         .Property("HasHotfix", &LuaManager::HasHotfix)
         .StaticField("LuaReimport", &LuaManager::LuaReimport)

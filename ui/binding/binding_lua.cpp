@@ -8,6 +8,7 @@
 #include "platform/engine/toggle.h"
 #include "platform/engine/ui_controls.h"
 #include "platform/lua/lua_bind.h"
+#include "platform/lua/lua_bind_list.h"
 #include "ui/binding/ui_binder.h"
 #include "ui/binding/ui_go_table.h"
 
@@ -18,17 +19,13 @@ using lua::bind::AcceptsMissing;
 QN_LUA_CLASS(UIGoTable, UIGoTable, "UIGoTable") {
     b.Base<engine::Behaviour>()
         .StaticField("luaOnBtnClick", &UIGoTable::luaOnBtnClick)
-        .Field("RoundPosition", &UIGoTable::RoundPosition)
-        .Field("nodeCheckKeyNameList", &UIGoTable::nodeCheckKeyNameList)
+        QN_LUA_FIELDS(UIGoTable, RoundPosition, nodeCheckKeyNameList)
         .Property("isBind", [](UIGoTable& t) { return t.isBind; })
-        .Method("CreateLuaGoTable", &UIGoTable::CreateLuaGoTable)
-        .Method("PushGoTableObject", &UIGoTable::PushGoTableObject)
-        .Method("BindClick", &UIGoTable::BindClick)
+        QN_LUA_METHODS(UIGoTable, CreateLuaGoTable, PushGoTableObject, BindClick)
         .Method("OnBtnClick", [](UIGoTable& t, engine::Component* c, bool isOn, bool isAnimation) {
             t.OnBtnClick(c, nullptr, isOn, isAnimation);
         })
-        .Method("SetLuaGoTable", &UIGoTable::SetLuaGoTable)
-        .Method("GetLuaGoTable", &UIGoTable::GetLuaGoTable)
+        QN_LUA_METHODS(UIGoTable, SetLuaGoTable, GetLuaGoTable)
         .Method("GetUiNodeCount", [](UIGoTable& t) { return static_cast<int>(t.uiNodeArray.size()); })
         .StaticMethod("Build", AcceptsMissing(&UIGoTable::Build))
         .StaticMethod("Build", AcceptsMissing([](engine::Transform* root) {
@@ -74,8 +71,7 @@ QN_LUA_CLASS(EngineToggle, engine::Toggle, "Engine.UI.Toggle") {
 QN_LUA_CLASS(EngineToggleGroup, engine::ToggleGroup, "Engine.UI.ToggleGroup") {
     b.Base<engine::Behaviour>()
         .Field("allowSwitchOff", &engine::ToggleGroup::allowSwitchOff)
-        .Method("AnyTogglesOn", &engine::ToggleGroup::AnyTogglesOn)
-        .Method("SetAllTogglesOff", &engine::ToggleGroup::SetAllTogglesOff);
+        QN_LUA_METHODS(engine::ToggleGroup, AnyTogglesOn, SetAllTogglesOff);
 }
 
 QN_LUA_CLASS(EngineSlider, engine::Slider, "Engine.UI.Slider") {
@@ -84,12 +80,8 @@ QN_LUA_CLASS(EngineSlider, engine::Slider, "Engine.UI.Slider") {
 
 QN_LUA_CLASS(EngineScrollRect, engine::ScrollRect, "Engine.UI.ScrollRect") {
     b.Base<engine::Behaviour>()
-        .Field("horizontal", &engine::ScrollRect::horizontal)
-        .Field("vertical", &engine::ScrollRect::vertical)
-        .Field("inertia", &engine::ScrollRect::inertia)
-        .Field("decelerationRate", &engine::ScrollRect::decelerationRate)
-        .Field("elasticity", &engine::ScrollRect::elasticity)
-        .Field("scrollSensitivity", &engine::ScrollRect::scrollSensitivity)
+        QN_LUA_FIELDS(engine::ScrollRect, horizontal, vertical, inertia, decelerationRate, elasticity,
+            scrollSensitivity)
         .Property("verticalNormalizedPosition", &engine::ScrollRect::verticalNormalizedPosition,
                   &engine::ScrollRect::SetVerticalNormalizedPosition)
         .Property("horizontalNormalizedPosition", &engine::ScrollRect::horizontalNormalizedPosition,
@@ -105,8 +97,7 @@ QN_LUA_CLASS(EngineScrollRect, engine::ScrollRect, "Engine.UI.ScrollRect") {
 
 QN_LUA_CLASS(EngineSpriteRenderer, engine::SpriteRenderer, "Engine.SpriteRenderer") {
     b.Base<engine::Behaviour>()
-        .Field("flipX", &engine::SpriteRenderer::flipX)
-        .Field("flipY", &engine::SpriteRenderer::flipY);
+        QN_LUA_FIELDS(engine::SpriteRenderer, flipX, flipY);
 }
 
 QN_LUA_CLASS(EngineCanvasGroup, engine::CanvasGroup, "Engine.CanvasGroup") {
@@ -116,6 +107,5 @@ QN_LUA_CLASS(EngineCanvasGroup, engine::CanvasGroup, "Engine.CanvasGroup") {
 QN_LUA_CLASS(EngineAudioSource, engine::AudioSource, "Engine.AudioSource") {
     b.Base<engine::Behaviour>()
         .Property("volume", &engine::AudioSource::Volume, &engine::AudioSource::SetVolume)
-        .Field("loop", &engine::AudioSource::loop)
-        .Field("mute", &engine::AudioSource::mute);
+        QN_LUA_FIELDS(engine::AudioSource, loop, mute);
 }

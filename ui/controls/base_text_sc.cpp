@@ -10,63 +10,46 @@
 
 using namespace engine;
 
-BaseText_SC::BaseText_SC() = default;
+// ---- BaseTextGraphic: font data ----
 
 template <class T>
-void BaseText_SC::SetField(T& field, T value, bool layout) {
+void BaseTextGraphic::SetField(T& field, T value, bool layout) {
     if (field == value) return;
     field = value;
-    SetVerticesDirty();
-    if (layout) SetLayoutDirty();
+    FontDataChanged(layout);
 }
 
-void BaseText_SC::SetFont(std::shared_ptr<Font> value) {
+void BaseTextGraphic::SetFont(std::shared_ptr<Font> value) {
     if (m_FontData.font == value) return;
-    FontUpdateTracker_SC::UntrackText(this);
+    UntrackFont();
     m_FontData.font = std::move(value);
-    FontUpdateTracker_SC::TrackText(this);
+    TrackFont();
     SetAllDirty();
 }
-void BaseText_SC::SetSupportRichText(bool v) { SetField(m_FontData.richText, v); }
-void BaseText_SC::SetResizeTextForBestFit(bool v) { SetField(m_FontData.bestFit, v); }
-void BaseText_SC::SetResizeTextMinSize(int v) { SetField(m_FontData.minSize, v); }
-void BaseText_SC::SetResizeTextMaxSize(int v) { SetField(m_FontData.maxSize, v); }
-void BaseText_SC::SetAlignment(TextAnchor v) { SetField(m_FontData.alignment, v); }
-void BaseText_SC::SetAlignByGeometry(bool v) { SetField(m_FontData.alignByGeometry, v, false); }
-void BaseText_SC::SetFontSize(int v) { SetField(m_FontData.fontSize, v); }
-void BaseText_SC::SetHorizontalOverflow(HorizontalWrapMode v) { SetField(m_FontData.horizontalOverflow, v); }
-void BaseText_SC::SetVerticalOverflow(VerticalWrapMode v) { SetField(m_FontData.verticalOverflow, v); }
-void BaseText_SC::SetLineSpacing(float v) { SetField(m_FontData.lineSpacing, v); }
-void BaseText_SC::SetFontStyle(FontStyle v) { SetField(m_FontData.fontStyle, v); }
+void BaseTextGraphic::SetSupportRichText(bool v) { SetField(m_FontData.richText, v); }
+void BaseTextGraphic::SetResizeTextForBestFit(bool v) { SetField(m_FontData.bestFit, v); }
+void BaseTextGraphic::SetResizeTextMinSize(int v) { SetField(m_FontData.minSize, v); }
+void BaseTextGraphic::SetResizeTextMaxSize(int v) { SetField(m_FontData.maxSize, v); }
+void BaseTextGraphic::SetAlignment(TextAnchor v) { SetField(m_FontData.alignment, v); }
+void BaseTextGraphic::SetFontSize(int v) { SetField(m_FontData.fontSize, v); }
+void BaseTextGraphic::SetHorizontalOverflow(HorizontalWrapMode v) { SetField(m_FontData.horizontalOverflow, v); }
+void BaseTextGraphic::SetVerticalOverflow(VerticalWrapMode v) { SetField(m_FontData.verticalOverflow, v); }
+void BaseTextGraphic::SetLineSpacing(float v) { SetField(m_FontData.lineSpacing, v); }
+void BaseTextGraphic::SetFontStyle(FontStyle v) { SetField(m_FontData.fontStyle, v); }
 
-std::string BaseText_SC::text() const { return core::ToUtf8(m_Text); }
+std::string BaseTextGraphic::text() const { return core::ToUtf8(m_Text); }
 
-void BaseText_SC::SetText(std::u16string value) {
-    if (value.empty()) {
-        if (m_Text.empty()) return;
-        m_Text.clear();
-        SetVerticesDirty();
-        return;
-    }
-    if (value == m_Text) return;
-    m_Text = std::move(value);
-    SetVerticesDirty();
-    SetLayoutDirty();
-}
+float BaseTextGraphic::pixelsPerUnit() const { return PixelsPerUnit(canvas(), font(), fontSize()); }
 
-void BaseText_SC::SetText(std::string_view utf8) { SetText(core::ToUtf16(utf8)); }
-
-float BaseText_SC::pixelsPerUnit() const { return PixelsPerUnit(canvas(), font(), fontSize()); }
-
-Object* BaseText_SC::mainTexture() const {
+Object* BaseTextGraphic::mainTexture() const {
     if (Font* f = font(); f && f->material)
         if (Object* t = f->mainTexture()) return t;
-    if (const auto m = const_cast<BaseText_SC*>(this)->material(); m && m != defaultGraphicMaterial())
+    if (const auto m = material(); m && m != defaultGraphicMaterial())
         if (Object* t = m->GetTexture("_MainTex")) return t;
     return DefaultWhiteTexture().get();
 }
 
-TextGenerationSettings BaseText_SC::GetGenerationSettings(Vector2 extents) const {
+TextGenerationSettings BaseTextGraphic::GetGenerationSettings(Vector2 extents) const {
     TextGenerationSettings s;
     s.generationExtents = extents;
     Font* f = font();
@@ -95,74 +78,67 @@ TextGenerationSettings BaseText_SC::GetGenerationSettings(Vector2 extents) const
     return s;
 }
 
-Vector2 BaseText_SC::GetTextAnchorPivot(TextAnchor anchor) {
+Vector2 BaseTextGraphic::GetTextAnchorPivot(TextAnchor anchor) {
     const int a = static_cast<int>(anchor);
     if (a < 0 || a > 8) return {0, 0};
     const float x[3] = {0, 0.5f, 1}, y[3] = {1, 0.5f, 0};
     return {x[a % 3], y[a / 3]};
 }
 
-TextGenerator& BaseText_SC::cachedTextGenerator() {
+TextGenerator& BaseTextGraphic::cachedTextGenerator() {
     if (!m_TextCache)
         m_TextCache = m_Text.empty() ? std::make_unique<TextGenerator>() : std::make_unique<TextGenerator>(static_cast<int>(m_Text.size()));
     return *m_TextCache;
 }
 
-TextGenerator& BaseText_SC::cachedTextGeneratorForLayout() const {
+TextGenerator& BaseTextGraphic::cachedTextGeneratorForLayout() const {
     if (!m_TextCacheForLayout) m_TextCacheForLayout = std::make_unique<TextGenerator>();
     return *m_TextCacheForLayout;
 }
 
-void BaseText_SC::FontTextureChanged() {
-    if (IsDestroyed() || m_DisableFontTextureRebuiltCallback) return;
+void BaseTextGraphic::AssignDefaultFont() { SetFont(Font::GetDefault()); }
+
+void BaseTextGraphic::RegenerateForFontTexture() {
+    if (m_DisableFontTextureRebuiltCallback) return;
     cachedTextGenerator().Invalidate();
     if (!IsActiveAndEnabled()) return;
     if (CanvasUpdateRegistry::IsRebuildingGraphics() || CanvasUpdateRegistry::IsRebuildingLayout()) UpdateGeometry();
     else SetAllDirty();
 }
 
-void BaseText_SC::AssignDefaultFont() { SetFont(Font::GetDefault()); }
-
-float BaseText_SC::PreferredWidthOf(std::u16string_view units) const {
+float BaseTextGraphic::PreferredWidthOf(std::u16string_view units) const {
     const TextGenerationSettings s = GetGenerationSettings({0, 0});
     return cachedTextGeneratorForLayout().GetPreferredWidth(units, s) / pixelsPerUnit();
 }
 
-float BaseText_SC::PreferredHeightOf(std::u16string_view units) const {
-    const TextGenerationSettings s = GetGenerationSettings({GetPixelAdjustedRect().width, 0});
+float BaseTextGraphic::PreferredHeightOf(std::u16string_view units, float width) const {
+    const TextGenerationSettings s = GetGenerationSettings({width, 0});
     return cachedTextGeneratorForLayout().GetPreferredHeight(units, s) / pixelsPerUnit();
 }
 
-float BaseText_SC::PreferredWidth() const { return PreferredWidthOf(m_Text); }
-float BaseText_SC::PreferredHeight() const { return PreferredHeightOf(m_Text); }
+// ---- BaseTextGraphic: life cycle and mesh ----
 
-void BaseText_SC::OnEnable() {
+void BaseTextGraphic::OnEnable() {
     MaskableGraphic::OnEnable();
     cachedTextGenerator().Invalidate();
-    FontUpdateTracker_SC::TrackText(this);
+    TrackFont();
 }
 
-void BaseText_SC::OnDisable() {
-    FontUpdateTracker_SC::UntrackText(this);
+void BaseTextGraphic::OnDisable() {
+    UntrackFont();
     MaskableGraphic::OnDisable();
 }
 
-void BaseText_SC::OnDestroy() {
-    FontUpdateTracker_SC::UntrackText(this);
+void BaseTextGraphic::OnDestroy() {
+    UntrackFont();
     MaskableGraphic::OnDestroy();
 }
 
-void BaseText_SC::UpdateGeometry() {
+void BaseTextGraphic::UpdateGeometry() {
     if (font() != nullptr) MaskableGraphic::UpdateGeometry();
 }
 
-void BaseText_SC::OnPopulateMesh(VertexHelper& vh) {
-    if (font() == nullptr) return;
-    OnPopulateMeshDo(vh);
-    m_DisableFontTextureRebuiltCallback = false;
-}
-
-Vector2 BaseText_SC::RoundingOffset(const TextGenerator& gen, float u) const {
+Vector2 BaseTextGraphic::RoundingOffset(const TextGenerator& gen, float u) const {
     if (gen.vertexCount() == 0) return {0, 0};
     const Vector3 p = gen.GetVertex(0).position;
     const Vector2 at{p.x * u, p.y * u};
@@ -170,7 +146,7 @@ Vector2 BaseText_SC::RoundingOffset(const TextGenerator& gen, float u) const {
     return {adjusted.x - at.x, adjusted.y - at.y};
 }
 
-void BaseText_SC::OnPopulateMeshDo(VertexHelper& toFill) {
+void BaseTextGraphic::GenerateTextMesh(VertexHelper& toFill) {
     m_DisableFontTextureRebuiltCallback = true;
     const Rect r = rectTransform() ? rectTransform()->GetRect() : Rect{};
     TextGenerator& gen = cachedTextGenerator();
@@ -194,3 +170,51 @@ void BaseText_SC::OnPopulateMeshDo(VertexHelper& toFill) {
         if ((i & 3) == 3) out.Put(m_TempVerts);
     }
 }
+
+// ---- BaseText_SC ----
+
+BaseText_SC::BaseText_SC() = default;
+
+void BaseText_SC::FontDataChanged(bool layout) {
+    SetVerticesDirty();
+    if (layout) SetLayoutDirty();
+}
+void BaseText_SC::TrackFont() { FontUpdateTracker_SC::TrackText(this); }
+void BaseText_SC::UntrackFont() { FontUpdateTracker_SC::UntrackText(this); }
+
+void BaseText_SC::SetAlignByGeometry(bool v) { SetField(m_FontData.alignByGeometry, v, false); }
+
+void BaseText_SC::SetText(std::u16string value) {
+    if (value.empty()) {
+        if (m_Text.empty()) return;
+        m_Text.clear();
+        SetVerticesDirty();
+        return;
+    }
+    if (value == m_Text) return;
+    m_Text = std::move(value);
+    SetVerticesDirty();
+    SetLayoutDirty();
+}
+
+void BaseText_SC::SetText(std::string_view utf8) { SetText(core::ToUtf16(utf8)); }
+
+void BaseText_SC::FontTextureChanged() {
+    if (IsDestroyed()) return;
+    RegenerateForFontTexture();
+}
+
+float BaseText_SC::PreferredHeightOf(std::u16string_view units) const {
+    return BaseTextGraphic::PreferredHeightOf(units, GetPixelAdjustedRect().width);
+}
+
+float BaseText_SC::PreferredWidth() const { return PreferredWidthOf(m_Text); }
+float BaseText_SC::PreferredHeight() const { return PreferredHeightOf(m_Text); }
+
+void BaseText_SC::OnPopulateMesh(VertexHelper& vh) {
+    if (font() == nullptr) return;
+    OnPopulateMeshDo(vh);
+    m_DisableFontTextureRebuiltCallback = false;
+}
+
+void BaseText_SC::OnPopulateMeshDo(VertexHelper& toFill) { GenerateTextMesh(toFill); }

@@ -3,6 +3,7 @@
 #include "core/lua_conv.h"
 #include "platform/engine/physics.h"
 #include "platform/engine/transform.h"
+#include "platform/lua/lua_bind_list.h"
 #include "ui/controls/gray_manager.h"
 #include "ui/controls/vel_animation.h"
 #include "ui/controls/vel_image.h"
@@ -17,8 +18,7 @@ QN_LUA_CLASS(VelImageEType, VelImage::EType, "VelImage.EType") {
 
 QN_LUA_CLASS(VelImage, VelImage, "VelImage") {
     b.Base<engine::Behaviour>()
-        .StaticField("LoadAtlasVelImage", &VelImage::LoadAtlasVelImage)
-        .StaticField("LoadSingleVelImage", &VelImage::LoadSingleVelImage)
+        QN_LUA_STATIC_FIELDS(VelImage, LoadAtlasVelImage, LoadSingleVelImage)
         .Method("LoadSprite", &VelImage::LoadSprite)
         .Method("LoadAtlasSprite", [](VelImage& i, const std::string& path, const std::string& spName, float alpha) {
             i.LoadAtlasSprite(path, spName, alpha);
@@ -29,8 +29,7 @@ QN_LUA_CLASS(VelImage, VelImage, "VelImage") {
         .Method("LoadSingleSprite", [](VelImage& i, const std::string& path, float alpha, VelImage::Done done) {
             i.LoadSingleSprite(path, alpha, std::move(done));
         })
-        .Method("SetGray", &VelImage::SetGray)
-        .Method("SetBlack", &VelImage::SetBlack)
+        QN_LUA_METHODS(VelImage, SetGray, SetBlack)
         .Method("setCollider", AcceptsMissing(&VelImage::setCollider))
         .Method("IsRaycastLocationValid",
                 AcceptsMissing([](VelImage& i, engine::Vector2 sp, engine::Camera* cam) { return i.IsRaycastLocationValid(sp, cam); }))
@@ -45,20 +44,13 @@ QN_LUA_CLASS(VelImage, VelImage, "VelImage") {
         .Property("EffectType", &VelImage::EffectType, &VelImage::SetEffectType)
         .Property("color", &VelImage::GetColor, &VelImage::SetColor)
         .Property("raycastTarget", &VelImage::RaycastTarget, &VelImage::SetRaycastTarget)
-        .Field("RectOffset", &VelImage::RectOffset)
-        .Field("IsFlipX", &VelImage::IsFlipX)
-        .Field("IsFlipY", &VelImage::IsFlipY)
-        .Field("CanRaycast", &VelImage::CanRaycast)
-        .Field("mCompleteRef", &VelImage::mCompleteRef)
-        .Field("FillPercent", &VelImage::FillPercent)
-        .Field("Thickness", &VelImage::Thickness)
-        .Field("Segements", &VelImage::Segements);
+        QN_LUA_FIELDS(VelImage, RectOffset, IsFlipX, IsFlipY, CanRaycast, mCompleteRef, FillPercent, Thickness,
+            Segements);
 }
 
 QN_LUA_CLASS(VelRawImage, VelRawImage, "VelRawImage") {
     b.Base<engine::Behaviour>()
-        .StaticField("LoadVelRawImage", &VelRawImage::LoadVelRawImage)
-        .StaticField("LoadVelRawImageMat", &VelRawImage::LoadVelRawImageMat)
+        QN_LUA_STATIC_FIELDS(VelRawImage, LoadVelRawImage, LoadVelRawImageMat)
         .Method("LoadImage", [](VelRawImage& i, const std::string& path) { i.LoadImage(path); })
         .Method("LoadImage", [](VelRawImage& i, const std::string& path, VelRawImage::Done done) { i.LoadImage(path, std::move(done)); })
         .Method("LoadImage", [](VelRawImage& i, const std::string& path, VelRawImage::Done done, const std::string& mat) {
@@ -71,35 +63,22 @@ QN_LUA_CLASS(VelRawImage, VelRawImage, "VelRawImage") {
         .Property("CurrentPath", [](VelRawImage& i) { return i.CurrentPath(); }, &VelRawImage::SetCurrentPath)
         .Property("IsGray", [](VelRawImage& i) { return i.IsGray(); })
         .Property("Alpha", &VelRawImage::Alpha, &VelRawImage::SetAlpha)
-        .Field("mShowImageRef", &VelRawImage::mShowImageRef)
-        .Field("mShowMaterialRef", &VelRawImage::mShowMaterialRef);
+        QN_LUA_FIELDS(VelRawImage, mShowImageRef, mShowMaterialRef);
 }
 
 QN_LUA_CLASS(VelImageText, VelImageText, "VelImageText") {
     b.Base<engine::Behaviour>()
         .Property("text", [](VelImageText& t) { return t.text(); }, &VelImageText::set_text)
-        .Field("root", &VelImageText::root)
-        .Field("textObj", &VelImageText::textObj)
-        .Field("imgObj", &VelImageText::imgObj);
+        QN_LUA_FIELDS(VelImageText, root, textObj, imgObj);
 }
 
 QN_LUA_CLASS(VelAnimation, VelAnimation, "VelAnimation") {
     b.Base<engine::Behaviour>()
-        .Method("Play", &VelAnimation::Play)
-        .Method("PlayReverse", &VelAnimation::PlayReverse)
-        .Method("Pause", &VelAnimation::Pause)
-        .Method("Resume", &VelAnimation::Resume)
-        .Method("Stop", &VelAnimation::Stop)
-        .Method("Rewind", &VelAnimation::Rewind)
-        .Method("SetSprite", &VelAnimation::SetSprite)
+        QN_LUA_METHODS(VelAnimation, Play, PlayReverse, Pause, Resume, Stop, Rewind, SetSprite)
         .Method("ResetSprite", AcceptsMissing([](VelAnimation& a, FrameWork::AtlasData* atlas) { a.ResetSprite(atlas); }))
         .Property("FrameCount", &VelAnimation::FrameCount)
-        .Field("FPS", &VelAnimation::FPS)
-        .Field("Loop", &VelAnimation::Loop)
-        .Field("AutoPlay", &VelAnimation::AutoPlay)
-        .ReadOnlyField("IsPlaying", &VelAnimation::IsPlaying)
-        .ReadOnlyField("Foward", &VelAnimation::Foward)
-        .ReadOnlyField("mCurFrame", &VelAnimation::mCurFrame);
+        QN_LUA_FIELDS(VelAnimation, FPS, Loop, AutoPlay)
+        QN_LUA_READONLY_FIELDS(VelAnimation, IsPlaying, Foward, mCurFrame);
 }
 
 QN_LUA_CLASS(GrayManager, GrayManager, "GrayManager") {
@@ -107,6 +86,5 @@ QN_LUA_CLASS(GrayManager, GrayManager, "GrayManager") {
         .StaticMethod("SetGaryWithAllChildren", AcceptsMissing(&GrayManager::SetGaryWithAllChildren))
         .StaticMethod("SetChildGrayLoop", AcceptsMissing(&GrayManager::SetChildGrayLoop))
         .StaticMethod("RemoveMateril", AcceptsMissing(&GrayManager::RemoveMateril))
-        .StaticMethod("ClearDictionary", &GrayManager::ClearDictionary)
-        .StaticMethod("Init", &GrayManager::Init);
+        QN_LUA_STATIC_METHODS(GrayManager, ClearDictionary, Init);
 }

@@ -61,34 +61,11 @@ Routine DirtyAtEndOfFrame(VelTextIncSprites* self) {
 
 // ---- font data ----
 
-template <class T>
-void VelTextIncSprites::SetField(T& field, T value) {
-    if (field == value) return;
-    field = value;
-    SetAllDirty();
-}
-
-void VelTextIncSprites::SetFont(std::shared_ptr<Font> value) {
-    if (m_FontData.font == value) return;
-    VelFontUpdateTracker::UntrackText(this);
-    m_FontData.font = std::move(value);
-    VelFontUpdateTracker::TrackText(this);
-    SetAllDirty();
-}
-void VelTextIncSprites::SetSupportRichText(bool v) { SetField(m_FontData.richText, v); }
-void VelTextIncSprites::SetResizeTextForBestFit(bool v) { SetField(m_FontData.bestFit, v); }
-void VelTextIncSprites::SetResizeTextMinSize(int v) { SetField(m_FontData.minSize, v); }
-void VelTextIncSprites::SetResizeTextMaxSize(int v) { SetField(m_FontData.maxSize, v); }
-void VelTextIncSprites::SetAlignment(TextAnchor v) { SetField(m_FontData.alignment, v); }
-void VelTextIncSprites::SetFontSize(int v) { SetField(m_FontData.fontSize, v); }
-void VelTextIncSprites::SetHorizontalOverflow(HorizontalWrapMode v) { SetField(m_FontData.horizontalOverflow, v); }
-void VelTextIncSprites::SetVerticalOverflow(VerticalWrapMode v) { SetField(m_FontData.verticalOverflow, v); }
-void VelTextIncSprites::SetLineSpacing(float v) { SetField(m_FontData.lineSpacing, v); }
-void VelTextIncSprites::SetFontStyle(FontStyle v) { SetField(m_FontData.fontStyle, v); }
+void VelTextIncSprites::FontDataChanged(bool) { SetAllDirty(); }
+void VelTextIncSprites::TrackFont() { VelFontUpdateTracker::TrackText(this); }
+void VelTextIncSprites::UntrackFont() { VelFontUpdateTracker::UntrackText(this); }
 
 // ---- text ----
-
-std::string VelTextIncSprites::text() const { return core::ToUtf8(m_Text); }
 
 void VelTextIncSprites::SetText(std::u16string value) {
     if (value.empty()) {
@@ -105,58 +82,6 @@ void VelTextIncSprites::SetText(std::u16string value) {
 }
 
 void VelTextIncSprites::SetText(std::string_view utf8) { SetText(core::ToUtf16(utf8)); }
-
-float VelTextIncSprites::pixelsPerUnit() const { return PixelsPerUnit(canvas(), font(), fontSize()); }
-
-Object* VelTextIncSprites::mainTexture() const {
-    if (Font* f = font(); f && f->material)
-        if (Object* t = f->mainTexture()) return t;
-    if (const auto m = material(); m && m != defaultGraphicMaterial())
-        if (Object* t = m->GetTexture("_MainTex")) return t;
-    return DefaultWhiteTexture().get();
-}
-
-TextGenerationSettings VelTextIncSprites::GetGenerationSettings(Vector2 extents) const {
-    TextGenerationSettings s;
-    s.generationExtents = extents;
-    Font* f = font();
-    if (f && f->dynamic) {
-        s.fontSize = m_FontData.fontSize;
-        s.resizeTextMinSize = m_FontData.minSize;
-        s.resizeTextMaxSize = m_FontData.maxSize;
-    } else if (f) {
-        s.fontSize = 0;
-        s.resizeTextMinSize = 0;
-        s.resizeTextMaxSize = 0;
-    }
-    s.textAnchor = m_FontData.alignment;
-    s.alignByGeometry = false;
-    s.scaleFactor = pixelsPerUnit();
-    s.color = GetColor();
-    s.font = f;
-    if (const RectTransform* rt = rectTransform()) s.pivot = rt->Pivot();
-    s.richText = m_FontData.richText;
-    s.lineSpacing = m_FontData.lineSpacing;
-    s.fontStyle = m_FontData.fontStyle;
-    s.resizeTextForBestFit = m_FontData.bestFit;
-    s.updateBounds = false;
-    s.horizontalOverflow = m_FontData.horizontalOverflow;
-    s.verticalOverflow = m_FontData.verticalOverflow;
-    return s;
-}
-
-Vector2 VelTextIncSprites::GetTextAnchorPivot(TextAnchor anchor) { return BaseText_SC::GetTextAnchorPivot(anchor); }
-
-TextGenerator& VelTextIncSprites::cachedTextGenerator() {
-    if (!m_TextCache)
-        m_TextCache = m_Text.empty() ? std::make_unique<TextGenerator>() : std::make_unique<TextGenerator>(static_cast<int>(m_Text.size()));
-    return *m_TextCache;
-}
-
-TextGenerator& VelTextIncSprites::cachedTextGeneratorForLayout() const {
-    if (!m_TextCacheForLayout) m_TextCacheForLayout = std::make_unique<TextGenerator>();
-    return *m_TextCacheForLayout;
-}
 
 void VelTextIncSprites::ReadQuadTags() {
     listTagInfo.clear();
@@ -177,49 +102,14 @@ void VelTextIncSprites::FontTextureChanged() {
         VelFontUpdateTracker::UntrackText(this);
         return;
     }
-    if (m_DisableFontTextureRebuiltCallback) return;
-    cachedTextGenerator().Invalidate();
-    if (!IsActiveAndEnabled()) return;
-    if (CanvasUpdateRegistry::IsRebuildingGraphics() || CanvasUpdateRegistry::IsRebuildingLayout()) UpdateGeometry();
-    else SetAllDirty();
+    RegenerateForFontTexture();
 }
-
-void VelTextIncSprites::AssignDefaultFont() { SetFont(Font::GetDefault()); }
 
 // ---- mesh ----
 
-void VelTextIncSprites::UpdateGeometry() {
-    if (font() != nullptr) MaskableGraphic::UpdateGeometry();
-}
-
 void VelTextIncSprites::OnPopulateMesh(VertexHelper& toFill) {
     if (font() == nullptr) return;
-    m_DisableFontTextureRebuiltCallback = true;
-    const Rect r = rectTransform() ? rectTransform()->GetRect() : Rect{};
-    TextGenerator& gen = cachedTextGenerator();
-    gen.PopulateWithErrors(m_Text, GetGenerationSettings({r.width, r.height}), this);
-    const int n = gen.vertexCount() - 4;
-    const float u = 1 / pixelsPerUnit();
-    Vector2 offset{0, 0};
-    if (gen.vertexCount() > 0) {
-        const Vector3 p0 = gen.GetVertex(0).position;
-        const Vector2 at{p0.x * u, p0.y * u};
-        const Vector2 adjusted = PixelAdjustPoint(canvas(), at);
-        offset = {adjusted.x - at.x, adjusted.y - at.y};
-    }
-    const bool round = offset.x * offset.x + offset.y * offset.y >= 1e-10f;
-    toFill.Clear();
-    for (int i = 0; i < n; ++i) {
-        UIVertex& v = m_TempVerts[i & 3];
-        v = gen.GetVertex(i);
-        v.position.x *= u;
-        v.position.y *= u;
-        if (round) {
-            v.position.x += offset.x;
-            v.position.y += offset.y;
-        }
-        if ((i & 3) == 3) toFill.AddUIVertexQuad(m_TempVerts);
-    }
+    GenerateTextMesh(toFill);
     if (supportRichText()) {
         UpdateHrefInfo();
         PlaceSprites(toFill);
@@ -358,15 +248,11 @@ std::string VelTextIncSprites::DeleteRichText_Color(std::string_view text) {
     return core::ToUtf8(close.RemoveAll(open.RemoveAll(core::ToUtf16(text))));
 }
 
-float VelTextIncSprites::PreferredWidth() const {
-    const TextGenerationSettings s = GetGenerationSettings({0, 0});
-    return cachedTextGeneratorForLayout().GetPreferredWidth(SupportBRTag(GetPureText()), s) / pixelsPerUnit();
-}
+float VelTextIncSprites::PreferredWidth() const { return PreferredWidthOf(SupportBRTag(GetPureText())); }
 
 float VelTextIncSprites::PreferredHeight() const {
     const float w = rectTransform() ? rectTransform()->GetRect().width : 0;
-    const TextGenerationSettings s = GetGenerationSettings({w, 0});
-    return cachedTextGeneratorForLayout().GetPreferredHeight(SupportBRTag(GetPureText()), s) / pixelsPerUnit();
+    return PreferredHeightOf(SupportBRTag(GetPureText()), w);
 }
 
 // ---- the companion ----
@@ -436,9 +322,7 @@ void VelTextIncSprites::Awake() {
 }
 
 void VelTextIncSprites::OnEnable() {
-    MaskableGraphic::OnEnable();
-    cachedTextGenerator().Invalidate();
-    VelFontUpdateTracker::TrackText(this);
+    BaseTextGraphic::OnEnable();
     _canvasRenderer = canvasRenderer();
     if (_supportSpriteGraphic) spriteGraphicInit();
     if (_spriteGraphic_SpriteAsset && _spriteGraphic_Material && m_spriteGraphic) {
@@ -456,14 +340,4 @@ void VelTextIncSprites::Start() {
     const Vector3 p = t->Position();
     const auto up = [](float v) { return std::ceil(v * 100) / 100; };
     t->SetPosition({up(p.x), up(p.y), up(p.z)});
-}
-
-void VelTextIncSprites::OnDisable() {
-    VelFontUpdateTracker::UntrackText(this);
-    MaskableGraphic::OnDisable();
-}
-
-void VelTextIncSprites::OnDestroy() {
-    VelFontUpdateTracker::UntrackText(this);
-    MaskableGraphic::OnDestroy();
 }

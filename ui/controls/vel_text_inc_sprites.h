@@ -1,5 +1,6 @@
 // VelTextIncSprites: a text graphic that lays its text out with the engine's text generator itself
-// (it is not the engine's text control) and adds inline sprites and links to rich text.
+// (it is not the engine's text control; the font data, the generators and the mesh generation are
+// BaseTextGraphic's) and adds inline sprites and links to rich text.
 //
 //   quad tags  "<quad name=N size=S />": the generator reserves a square for the tag; the glyph
 //              quads of the tag are hidden (first UV zeroed) and the companion SpriteGraphic draws
@@ -24,16 +25,15 @@
 #include "core/type_of.h"
 #include "platform/engine/event_system.h"
 #include "platform/engine/font.h"
-#include "platform/engine/layout.h"
 #include "platform/engine/text_generator.h"
 #include "platform/engine/ui.h"
+#include "ui/controls/base_text_sc.h"
 #include "ui/controls/font_update_tracker.h"
 #include "ui/controls/href_info.h"
 #include "ui/controls/sprite_graphic.h"
 #include "ui/controls/text_regex.h"
 
-class VelTextIncSprites : public engine::MaskableGraphic,
-                          public engine::ILayoutElement,
+class VelTextIncSprites : public BaseTextGraphic,
                           public engine::IPointerClickHandler,
                           public IFontTrackedText {
 public:
@@ -46,35 +46,10 @@ public:
     std::string _href_Color = "blue";  // kept for scripts
     int id = 0;                        // kept for scripts
 
-    // ---- font data: a different value is stored and calls SetAllDirty; an equal one nothing ----
-    engine::Font* font() const { return m_FontData.font.get(); }
-    const std::shared_ptr<engine::Font>& fontAsset() const { return m_FontData.font; }
-    void SetFont(std::shared_ptr<engine::Font> value);  // leaves the tracker, stores, joins again
-    bool supportRichText() const { return m_FontData.richText; }
-    void SetSupportRichText(bool value);
-    bool resizeTextForBestFit() const { return m_FontData.bestFit; }
-    void SetResizeTextForBestFit(bool value);
-    int resizeTextMinSize() const { return m_FontData.minSize; }
-    void SetResizeTextMinSize(int value);
-    int resizeTextMaxSize() const { return m_FontData.maxSize; }
-    void SetResizeTextMaxSize(int value);
-    engine::TextAnchor alignment() const { return m_FontData.alignment; }
-    void SetAlignment(engine::TextAnchor value);
-    int fontSize() const { return m_FontData.fontSize; }
-    void SetFontSize(int value);
-    engine::HorizontalWrapMode horizontalOverflow() const { return m_FontData.horizontalOverflow; }
-    void SetHorizontalOverflow(engine::HorizontalWrapMode value);
-    engine::VerticalWrapMode verticalOverflow() const { return m_FontData.verticalOverflow; }
-    void SetVerticalOverflow(engine::VerticalWrapMode value);
-    float lineSpacing() const { return m_FontData.lineSpacing; }
-    void SetLineSpacing(float value);
-    engine::FontStyle fontStyle() const { return m_FontData.fontStyle; }
-    void SetFontStyle(engine::FontStyle value);
+    // ---- font data (BaseTextGraphic's): a different value is stored and calls SetAllDirty ----
 
     // ---- text ----
-    // The drawn text: originalText without its link tags.
-    const std::u16string& textUnits() const { return m_Text; }
-    std::string text() const;
+    // The drawn text (textUnits, text): originalText without its link tags.
     const std::u16string& originalTextUnits() const { return originalText; }
     // Empty over empty: nothing at all. Empty over a text: both emptied, SetAllDirty. A text other
     // than originalText: stored, m_Text = it without "<a href=…>" and "</a>" (any case), SetAllDirty.
@@ -82,19 +57,11 @@ public:
     virtual void SetText(std::u16string value);
     void SetText(std::string_view utf8);
 
-    float pixelsPerUnit() const;
-    engine::Object* mainTexture() const override;
-    engine::TextGenerationSettings GetGenerationSettings(engine::Vector2 extents) const;
-    static engine::Vector2 GetTextAnchorPivot(engine::TextAnchor anchor);
-    engine::TextGenerator& cachedTextGenerator();
-    engine::TextGenerator& cachedTextGeneratorForLayout() const;
-
     // Re-reads the quad tags, shows the companion exactly while there is one, marks everything dirty.
     void SetAllDirty() override;
     // A font texture was rebuilt (VelFontUpdateTracker): regenerate, unless this control is
     // generating right now.
     void FontTextureChanged() override;
-    void AssignDefaultFont();
 
     // ---- links ----
     HrefClickEvent& onHrefClick() { return m_OnHrefClick; }
@@ -111,13 +78,8 @@ public:
     static std::u16string SupportBRTag(std::u16string text);
     // For scripts: every "<color=…>" (case-sensitive) and then every "</color>" (any case) removed.
     static std::string DeleteRichText_Color(std::string_view text);
-    float MinWidth() const override { return 0; }
     float PreferredWidth() const override;
-    float FlexibleWidth() const override { return -1; }
-    float MinHeight() const override { return 0; }
     float PreferredHeight() const override;
-    float FlexibleHeight() const override { return -1; }
-    int LayoutPriority() const override { return 0; }
 
     // ---- the companion ----
     bool supportSpriteGraphic() const { return _supportSpriteGraphic; }
@@ -151,25 +113,18 @@ protected:
     void Awake() override;
     void OnEnable() override;
     void Start() override;
-    void OnDisable() override;
-    void OnDestroy() override;
-    void UpdateGeometry() override;  // with a font only
     void OnPopulateMesh(engine::VertexHelper& vh) override;
+    void FontDataChanged(bool layout) override;  // SetAllDirty
+    void TrackFont() override;
+    void UntrackFont() override;
 
 private:
-    template <class T>
-    void SetField(T& field, T value);
     void ReadQuadTags();
     void PlaceSprites(engine::VertexHelper& mesh);
     void ComputeHrefBoxes(engine::VertexHelper& mesh);
     // originalText reduced to its link texts; the links found go to `infos`.
     std::u16string ReduceLinks(std::vector<HrefInfo>& infos) const;
 
-    engine::FontData m_FontData = engine::FontData::defaultFontData();
-    std::u16string m_Text;
-    std::unique_ptr<engine::TextGenerator> m_TextCache;
-    mutable std::unique_ptr<engine::TextGenerator> m_TextCacheForLayout;
-    bool m_DisableFontTextureRebuiltCallback = false;
     std::u16string originalText;
     bool _supportSpriteGraphic = false;
     std::shared_ptr<engine::Material> _spriteGraphic_Material;
@@ -178,7 +133,6 @@ private:
     engine::CanvasRenderer* _canvasRenderer = nullptr;
     engine::Ref<SpriteGraphic> m_spriteGraphic;
     std::vector<TextPlusDataSpriteInfo> listTagInfo;
-    engine::UIVertex m_TempVerts[4];
     std::vector<HrefInfo> m_HrefInfos;
     HrefClickEvent m_OnHrefClick;
     std::vector<engine::UIVertex> spriteVerts_;  // scratch that keeps its capacity

@@ -4,6 +4,7 @@
 
 #include "core/lua_conv.h"
 #include "platform/lua/lua_bind.h"
+#include "platform/lua/lua_bind_list.h"
 #include "ui/controls/sprite_graphic.h"
 #include "ui/controls/vel_text_inc_sprites.h"
 
@@ -28,11 +29,7 @@ QN_LUA_CLASS(VelTextIncSprites, VelTextIncSprites, "VelTextIncSprites") {
         .Property("spriteCount", [](VelTextIncSprites& t) { return static_cast<int>(t.tagInfos().size()); })
         .Property("preferredWidth", [](VelTextIncSprites& t) { return t.PreferredWidth(); })
         .Property("preferredHeight", [](VelTextIncSprites& t) { return t.PreferredHeight(); })
-        .Field("languageKey", &VelTextIncSprites::languageKey)
-        .Field("m_bHasReplace", &VelTextIncSprites::m_bHasReplace)
-        .Field("autoFix", &VelTextIncSprites::autoFix)
-        .Field("_href_Color", &VelTextIncSprites::_href_Color)
-        .Field("id", &VelTextIncSprites::id)
+        QN_LUA_FIELDS(VelTextIncSprites, languageKey, m_bHasReplace, autoFix, _href_Color, id)
         // onHrefClick's listeners: a Lua function gets the clicked link's href value.
         .Method("AddHrefClickListener",
                 [](VelTextIncSprites& t, core::Delegate<void(std::string)> d) {

@@ -4,19 +4,17 @@
 
 #include "core/lua_conv.h"
 #include "platform/lua/lua_bind.h"
+#include "platform/lua/lua_bind_list.h"
 #include "ui/controls/href_info.h"
 #include "ui/controls/vel_text.h"
 #include "ui/controls/vel_text2.h"
 
 QN_LUA_CLASS(VelText, VelText, "VelText") {
     b.Base<engine::Text>()
-        .Method("Pixfit", &VelText::Pixfit)
-        .Method("ChangeFormat", &VelText::ChangeFormat)
+        QN_LUA_METHODS(VelText, Pixfit, ChangeFormat)
         .Property("text", [](VelText& t) { return t.GetText(); }, [](VelText& t, std::string s) { t.SetText(std::move(s)); })
         .Property("spacing", [](VelText& t) { return t.spacing(); }, [](VelText& t, float v) { t.SetSpacing(v); })
-        .Field("m_spacing", &VelText::m_spacing)
-        .Field("languageKey", &VelText::languageKey)
-        .Field("autoFix", &VelText::autoFix)
+        QN_LUA_FIELDS(VelText, m_spacing, languageKey, autoFix)
         .StaticField("OnAwake", &VelText::OnAwake);
 }
 

@@ -1,30 +1,17 @@
 // The depth scroll classes for scripts: the scrolls, the cell view of the Lua list, and the list.
 #include "core/lua_conv.h"
+#include "platform/lua/lua_bind_list.h"
 #include "ui/depth/depth_scroll.h"
 #include "ui/depth/my_depth_scroll_list.h"
 
 QN_LUA_CLASS(DepthScroll, DepthScroll, "DepthScroll") {
     b.Base<engine::Behaviour>()
-        .Field("ExtraDisplayCellNumber", &DepthScroll::ExtraDisplayCellNumber)
-        .Field("CorrectCellPostionSwitch", &DepthScroll::CorrectCellPostionSwitch)
-        .Field("CellSpace", &DepthScroll::CellSpace)
-        .Field("EdgeCellNumber", &DepthScroll::EdgeCellNumber)
-        .Field("EdgeWidth", &DepthScroll::EdgeWidth)
-        .Field("EdgeAlphaValue", &DepthScroll::EdgeAlphaValue)
-        .Field("MaxScrollSpeed", &DepthScroll::MaxScrollSpeed)
-        .Field("ScrollSpeedRecoverTime", &DepthScroll::ScrollSpeedRecoverTime)
-        .Field("ScrollThreshold", &DepthScroll::ScrollThreshold)
-        .Field("FadeOutOffset", &DepthScroll::FadeOutOffset)
-        .Field("ScrollSpeed", &DepthScroll::ScrollSpeed)
-        .Field("AutoScrollSpeed", &DepthScroll::AutoScrollSpeed)
-        .Field("CellCorrectScrollSpeed", &DepthScroll::CellCorrectScrollSpeed)
-        .Field("ShrinkAnimationTime", &DepthScroll::ShrinkAnimationTime)
-        .Field("GlobalVisibleSizeChangeCompleteCB", &DepthScroll::GlobalVisibleSizeChangeCompleteCB)
+        QN_LUA_FIELDS(DepthScroll, ExtraDisplayCellNumber, CorrectCellPostionSwitch, CellSpace, EdgeCellNumber,
+            EdgeWidth, EdgeAlphaValue, MaxScrollSpeed, ScrollSpeedRecoverTime, ScrollThreshold, FadeOutOffset,
+            ScrollSpeed, AutoScrollSpeed, CellCorrectScrollSpeed, ShrinkAnimationTime,
+            GlobalVisibleSizeChangeCompleteCB)
         .Property("VisibleCellNumber", &DepthScroll::VisibleCellNumber, &DepthScroll::SetVisibleCellNumber)
-        .Method("Display", &DepthScroll::Display)
-        .Method("MoveToIndex", &DepthScroll::MoveToIndex)
-        .Method("SetVisibleCellSize", &DepthScroll::SetVisibleCellSize)
-        .Method("CaculateVisibleNumberWithSize", &DepthScroll::CaculateVisibleNumberWithSize);
+        QN_LUA_METHODS(DepthScroll, Display, MoveToIndex, SetVisibleCellSize, CaculateVisibleNumberWithSize);
 }
 
 QN_LUA_CLASS(HorizontalDepthScroll, HorizontalDepthScroll, "HorizontalDepthScroll") {
@@ -50,17 +37,9 @@ QN_LUA_CLASS(MyDepthScrollList, MyDepthScrollList, "MyDepthScrollList") {
         .Property(
             "UI_Scroll", [](MyDepthScrollList& l) { return l.UI_Scroll.Get(); },
             [](MyDepthScrollList& l, HorizontalDepthScroll* s) { l.UI_Scroll = s; })
-        .Field("prefPath", &MyDepthScrollList::prefPath)
-        .Field("jumpIndex", &MyDepthScrollList::jumpIndex)
-        .Field("dataCount", &MyDepthScrollList::dataCount)
-        .Field("leftCount", &MyDepthScrollList::leftCount)
-        .Field("rightCount", &MyDepthScrollList::rightCount)
+        QN_LUA_FIELDS(MyDepthScrollList, prefPath, jumpIndex, dataCount, leftCount, rightCount)
         .Property("Rect", &MyDepthScrollList::Rect)
         .Method("StartUpdateDragInfo", &MyDepthScrollList::StartUpdateDragInfo)
         .Method("InitLoopList", lua::bind::AcceptsMissing(&MyDepthScrollList::InitLoopList))
-        .Method("SetLeftAndRightCount", &MyDepthScrollList::SetLeftAndRightCount)
-        .Method("MoveLeft", &MyDepthScrollList::MoveLeft)
-        .Method("MoveRight", &MyDepthScrollList::MoveRight)
-        .Method("ActiveTheChildPanel", &MyDepthScrollList::ActiveTheChildPanel)
-        .Method("MoveToIndex", &MyDepthScrollList::MoveToIndex);
+        QN_LUA_METHODS(MyDepthScrollList, SetLeftAndRightCount, MoveLeft, MoveRight, ActiveTheChildPanel, MoveToIndex);
 }

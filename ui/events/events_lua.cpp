@@ -3,6 +3,7 @@
 #include "core/lua_conv.h"
 #include "platform/engine/event_system.h"
 #include "platform/lua/lua_bind.h"
+#include "platform/lua/lua_bind_list.h"
 #include "ui/events/event_trigger_cs_listener.h"
 #include "ui/events/event_trigger_listener.h"
 
@@ -22,13 +23,7 @@ QN_LUA_CLASS(EngineBaseEventData, BaseEventData, "Engine.EventSystems.BaseEventD
 
 QN_LUA_CLASS(EnginePointerEventData, PointerEventData, "Engine.EventSystems.PointerEventData") {
     b.Base<BaseEventData>()
-        .Field("position", &PointerEventData::position)
-        .Field("pressPosition", &PointerEventData::pressPosition)
-        .Field("delta", &PointerEventData::delta)
-        .Field("scrollDelta", &PointerEventData::scrollDelta)
-        .Field("pointerId", &PointerEventData::pointerId)
-        .Field("clickCount", &PointerEventData::clickCount)
-        .Field("dragging", &PointerEventData::dragging)
+        QN_LUA_FIELDS(PointerEventData, position, pressPosition, delta, scrollDelta, pointerId, clickCount, dragging)
         .Property("pointerEnter", [](PointerEventData& d) { return d.pointerEnter.Get(); })
         .Property("pointerPress", [](PointerEventData& d) { return d.pointerPress.Get(); })
         .Property("pointerDrag", [](PointerEventData& d) { return d.pointerDrag.Get(); })
@@ -45,29 +40,9 @@ QN_LUA_CLASS(EventTriggerListener, L, "EventTriggerListener") {
     b.Base<engine::Behaviour>()
         .StaticMethod("Get", AcceptsMissing(&L::Get))
         .StaticMethod("GetOnly", AcceptsMissing(&L::GetOnly))
-        .Field("onClick", &L::onClick)
-        .Field("onDown", &L::onDown)
-        .Field("onEnter", &L::onEnter)
-        .Field("onExit", &L::onExit)
-        .Field("onUp", &L::onUp)
-        .Field("onSelect", &L::onSelect)
-        .Field("onUpdateSelect", &L::onUpdateSelect)
-        .Field("onDeSelect", &L::onDeSelect)
-        .Field("onDragBegin", &L::onDragBegin)
-        .Field("onDrag", &L::onDrag)
-        .Field("onDragEnd", &L::onDragEnd)
-        .Field("onDrop", &L::onDrop)
-        .Field("onScroll", &L::onScroll)
-        .Field("onMove", &L::onMove)
-        .Field("onLongPress", &L::onLongPress)
-        .Field("onDoubleClick", &L::onDoubleClick)
-        .Field("parameter", &L::parameter)
-        .Field("penetrate", &L::penetrate)
-        .Field("clickPenetrate", &L::clickPenetrate)
-        .Field("lastTime", &L::lastTime)
-        .Field("doubleTime", &L::doubleTime)
-        .Field("_doDownValue", &L::_doDownValue)
-        .Field("_downValue", &L::_downValue)
+        QN_LUA_FIELDS(L, onClick, onDown, onEnter, onExit, onUp, onSelect, onUpdateSelect, onDeSelect, onDragBegin,
+            onDrag, onDragEnd, onDrop, onScroll, onMove, onLongPress, onDoubleClick, parameter, penetrate,
+            clickPenetrate, lastTime, doubleTime, _doDownValue, _downValue)
         .Property("bDown", [](L& l) { return l.bDown; })
         .Property("bLongPress", [](L& l) { return l.bLongPress; })
         .StaticField("destroyingEvent", &L::destroyingEvent)
@@ -92,10 +67,7 @@ QN_LUA_CLASS(EventTriggerCsListener, CS, "EventTriggerCsListener") {
     using engine::Component;
     using engine::Transform;
     b.Static()
-        .StaticField("_pointerEventDataEvent", &CS::_pointerEventDataEvent)
-        .StaticField("_baseEventDataEvent", &CS::_baseEventDataEvent)
-        .StaticField("_objectDestroyEvent", &CS::_objectDestroyEvent)
-        .StaticField("_currentNumber", &CS::_currentNumber)
+        QN_LUA_STATIC_FIELDS(CS, _pointerEventDataEvent, _baseEventDataEvent, _objectDestroyEvent, _currentNumber)
         .StaticMethod("SetEventTriggerListenerEvent", AcceptsMissing([](int goId, GameObject* go, int id, bool p) {
                           CS::SetEventTriggerListenerEvent(goId, go, id, p);
                       }))

@@ -6,6 +6,7 @@
 #include "core/lua_conv.h"
 #include "core/utf16.h"
 #include "platform/lua/lua_bind.h"
+#include "platform/lua/lua_bind_list.h"
 #include "ui/controls/vel_text_inc_sprites.h"
 #include "ui/input/vel_emoji_handler.h"
 #include "ui/input/vel_input_field.h"
@@ -69,8 +70,7 @@ QN_LUA_CLASS(VelInputField, VelInputField, "VelInputField") {
         .Property("textComponent", [](Field& f) { return f.textComponent(); }, [](Field& f, engine::Text* t) { f.SetTextComponent(t); })
         .Property("VelTextInc", [](Field& f) { return f.VelTextInc(); }, [](Field& f, VelTextIncSprites* t) { f.SetVelTextInc(t); })
         .Property("placeholder", [](Field& f) { return f.placeholder(); }, [](Field& f, engine::Graphic* g) { f.SetPlaceholder(g); })
-        .Field("ShieldEmoji", &Field::ShieldEmoji)
-        .Field("MobileEmojiCompatibility", &Field::MobileEmojiCompatibility)
+        QN_LUA_FIELDS(Field, ShieldEmoji, MobileEmojiCompatibility)
         .Method("AddValueChangeListener", [](Field& f, TextListener d) { return AddTo(f.onValueChange(), std::move(d)); })
         .Method("RemoveValueChangeListener", [](Field& f, int id) { f.onValueChange().Remove(id); })
         .Method("AddEndEditListener", [](Field& f, TextListener d) { return AddTo(f.onEndEdit(), std::move(d)); })
@@ -87,12 +87,8 @@ QN_LUA_CLASS(VelInputField, VelInputField, "VelInputField") {
                         return static_cast<char16_t>(d(core::ToUtf8(t), pos, static_cast<int>(c)));
                     };
                 })
-        .Method("ActivateInputField", &Field::ActivateInputField)
-        .Method("DeactivateInputField", &Field::DeactivateInputField)
-        .Method("SelectAll", &Field::SelectAll)
-        .Method("MoveTextStart", &Field::MoveTextStart)
-        .Method("MoveTextEnd", &Field::MoveTextEnd)
-        .Method("ForceLabelUpdate", &Field::ForceLabelUpdate)
+        QN_LUA_METHODS(Field, ActivateInputField, DeactivateInputField, SelectAll, MoveTextStart, MoveTextEnd,
+            ForceLabelUpdate)
         .Method("Append", [](Field& f, std::string s) { f.Append(std::u16string_view(core::ToUtf16(s))); })
         .Method("HasEmojiCharacter", [](Field&, std::string s) { return Field::HasEmojiCharacter(core::ToUtf16(s)); })
         .Method("GetShieldEmojiText", [](Field&, std::string s) { return core::ToUtf8(Field::GetShieldEmojiText(core::ToUtf16(s))); })
@@ -108,6 +104,5 @@ QN_LUA_CLASS(VelEmojiHandler, VelEmojiHandler, "VelEmojiHandler") {
         .Method("DoEmojiTextToVelRichText",
                 [](VelEmojiHandler& h, std::string s, int size) { return core::ToUtf8(h.DoEmojiTextToVelRichText(core::ToUtf16(s), size)); })
         .Method("getTagStr", [](VelEmojiHandler& h, std::string name, int size) { return h.getTagStr(name, size); })
-        .Field("FillQuadDefaultSize", &VelEmojiHandler::FillQuadDefaultSize)
-        .Field("FillQuadTempStr", &VelEmojiHandler::FillQuadTempStr);
+        QN_LUA_FIELDS(VelEmojiHandler, FillQuadDefaultSize, FillQuadTempStr);
 }

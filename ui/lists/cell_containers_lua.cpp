@@ -2,6 +2,7 @@
 // container base with its data operations and bind callbacks, the four containers with their
 // layout fields, the enumerations (values from 1) and the factory.
 #include "core/lua_conv.h"
+#include "platform/lua/lua_bind_list.h"
 #include "ui/lists/base_cell.h"
 #include "ui/lists/base_container.h"
 #include "ui/lists/cell_utilities.h"
@@ -26,11 +27,7 @@ engine::GameObject* TemplateOf(engine::Object* o) {
 
 QN_LUA_CLASS(BaseCell, BaseCell, "GeneralModule.Cell.BaseCell") {
     b.Shared()
-        .StaticField("LuaInit", &BaseCell::LuaInit)
-        .StaticField("LuaOnShow", &BaseCell::LuaOnShow)
-        .StaticField("LuaOnVisibleScroll", &BaseCell::LuaOnVisibleScroll)
-        .StaticField("LuaOnHide", &BaseCell::LuaOnHide)
-        .StaticField("LuaOnDestroy", &BaseCell::LuaOnDestroy)
+        QN_LUA_STATIC_FIELDS(BaseCell, LuaInit, LuaOnShow, LuaOnVisibleScroll, LuaOnHide, LuaOnDestroy)
         .Property("CellIndex", [](BaseCell& c) { return c.CellIndex; })
         .Property("LuaCell", [](BaseCell& c) { return c.LuaCell; })
         .Property("OwnerContainer", [](BaseCell& c) { return c.OwnerContainer.Get(); })
@@ -42,15 +39,8 @@ QN_LUA_CLASS(BaseCell, BaseCell, "GeneralModule.Cell.BaseCell") {
                               BaseContainer* container, Vector2 size) {
             c.SetData(TemplateOf(prefab), std::move(luacell), container, size);
         })
-        .Method("SetRect", &BaseCell::SetRect)
-        .Method("SetAnchor", &BaseCell::SetAnchor)
-        .Method("GetSize", &BaseCell::GetSize)
-        .Method("GetPos", &BaseCell::GetPos)
-        .Method("GetAbsPos", &BaseCell::GetAbsPos)
-        .Method("UpdateAutoSize", &BaseCell::UpdateAutoSize)
-        .Method("ChangeSize", &BaseCell::ChangeSize)
-        .Method("IsVisible", &BaseCell::IsVisible)
-        .Method("Clear", &BaseCell::Clear);
+        QN_LUA_METHODS(BaseCell, SetRect, SetAnchor, GetSize, GetPos, GetAbsPos, UpdateAutoSize, ChangeSize, IsVisible,
+            Clear);
 }
 
 QN_LUA_CLASS(BaseContainerEScrollDir, BaseContainer::EScrollDir, "GeneralModule.Cell.BaseContainer.EScrollDir") {
@@ -66,14 +56,9 @@ QN_LUA_CLASS(BaseContainerEDragDirection, BaseContainer::EDragDirection, "Genera
 
 QN_LUA_CLASS(BaseContainer, BaseContainer, "GeneralModule.Cell.BaseContainer") {
     b.Base<engine::Behaviour>()
-        .StaticField("LuaBindLuaCellCall", &BaseContainer::LuaBindLuaCellCall)
-        .StaticField("LuaUnbindLuaCellCall", &BaseContainer::LuaUnbindLuaCellCall)
-        .Field("IsAllowedScroll", &BaseContainer::IsAllowedScroll)
-        .Field("IsAllowedInsideScroll", &BaseContainer::IsAllowedInsideScroll)
-        .Field("IsAutoScrollInteruptable", &BaseContainer::IsAutoScrollInteruptable)
-        .Field("CorrectCellPostionSwitch", &BaseContainer::CorrectCellPostionSwitch)
-        .Field("CorrectVelocityThredHold", &BaseContainer::CorrectVelocityThredHold)
-        .Field("CorrectCellTime", &BaseContainer::CorrectCellTime)
+        QN_LUA_STATIC_FIELDS(BaseContainer, LuaBindLuaCellCall, LuaUnbindLuaCellCall)
+        QN_LUA_FIELDS(BaseContainer, IsAllowedScroll, IsAllowedInsideScroll, IsAutoScrollInteruptable,
+            CorrectCellPostionSwitch, CorrectVelocityThredHold, CorrectCellTime)
         .Property("EventBubbleContainerParent", [](BaseContainer& c) { return c.EventBubbleContainerParent.Get(); },
                   [](BaseContainer& c, BaseContainer* p) { c.SetEventBubbleContainerParent(p); })
         .Property("ContainerScrollView", &BaseContainer::ContainerScrollView, &BaseContainer::SetContainerScrollView)
@@ -88,22 +73,9 @@ QN_LUA_CLASS(BaseContainer, BaseContainer, "GeneralModule.Cell.BaseContainer") {
         .Method("SetCellDatas", [](BaseContainer& c, std::optional<BaseContainer::CellList> cells, Vector2 position) {
             c.SetCellDatas(std::move(cells), position);
         })
-        .Method("ClearCellDatas", &BaseContainer::ClearCellDatas)
-        .Method("AddCellDataWithIndex", &BaseContainer::AddCellDataWithIndex)
-        .Method("AddCellDataToStart", &BaseContainer::AddCellDataToStart)
-        .Method("AddCellDataToEnd", &BaseContainer::AddCellDataToEnd)
-        .Method("RemoveCellWithIndex", &BaseContainer::RemoveCellWithIndex)
-        .Method("GetCellWithIndex", &BaseContainer::GetCellWithIndex)
-        .Method("GetScrollNormalizedPosition", &BaseContainer::GetScrollNormalizedPosition)
-        .Method("GetSize", &BaseContainer::GetSize)
-        .Method("MoveToIndex", &BaseContainer::MoveToIndex)
-        .Method("ForceUpdateDisplay", &BaseContainer::ForceUpdateDisplay)
-        .Method("RefreshDisplay", &BaseContainer::RefreshDisplay)
-        .Method("Display", &BaseContainer::Display)
-        .Method("UpdateScrollable", &BaseContainer::UpdateScrollable)
-        .Method("UpdateScrollDir", &BaseContainer::UpdateScrollDir)
-        .Method("BindLuaCell", &BaseContainer::BindLuaCell)
-        .Method("UnbindLuaCell", &BaseContainer::UnbindLuaCell);
+        QN_LUA_METHODS(BaseContainer, ClearCellDatas, AddCellDataWithIndex, AddCellDataToStart, AddCellDataToEnd,
+            RemoveCellWithIndex, GetCellWithIndex, GetScrollNormalizedPosition, GetSize, MoveToIndex,
+            ForceUpdateDisplay, RefreshDisplay, Display, UpdateScrollable, UpdateScrollDir, BindLuaCell, UnbindLuaCell);
 }
 
 QN_LUA_CLASS(HorizontalContainerEHorizontalLayoutDirection, HorizontalContainer::EHorizontalLayoutDirection,
@@ -128,9 +100,7 @@ void LayoutFields(lua::bind::ClassBuilder<C>& b) {
 template <class C>
 void GridFields(lua::bind::ClassBuilder<C>& b) {
     b.Field("mNumCellPerRow", &C::mNumCellPerRow)
-        .ReadOnlyField("mTotalNumRow", &C::mTotalNumRow)
-        .ReadOnlyField("mTotalNumColume", &C::mTotalNumColume)
-        .ReadOnlyField("mTemplateCellSize", &C::mTemplateCellSize);
+        QN_LUA_READONLY_FIELDS(C, mTotalNumRow, mTotalNumColume, mTemplateCellSize);
 }
 
 }  // namespace

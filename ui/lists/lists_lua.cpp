@@ -1,36 +1,24 @@
 // The recycling lists for scripts, with their hooks.
 #include "core/lua_conv.h"
+#include "platform/lua/lua_bind_list.h"
 #include "ui/lists/my_scroll_list.h"
 #include "ui/lists/scroll_loop_horizontal.h"
 #include "ui/lists/scroll_loop_vertical.h"
 
 QN_LUA_CLASS(MyScrollList, MyScrollList, "MyScrollList") {
     b.Base<engine::Behaviour>()
-        .StaticField("luaOnRefresh", &MyScrollList::luaOnRefresh)
-        .StaticField("InitItemEvent", &MyScrollList::InitItemEvent)
-        .Field("ItemSortIsInverse", &MyScrollList::ItemSortIsInverse)
-        .Field("ShowOffect", &MyScrollList::ShowOffect)
-        .Field("InitItemFinish", &MyScrollList::InitItemFinish)
-        .Field("FirstInitItemFinish", &MyScrollList::FirstInitItemFinish)
-        .Field("RefreshKeepFirstItemShowRatio", &MyScrollList::RefreshKeepFirstItemShowRatio)
-        .Field("FirstItemShowRatio", &MyScrollList::FirstItemShowRatio)
+        QN_LUA_STATIC_FIELDS(MyScrollList, luaOnRefresh, InitItemEvent)
+        QN_LUA_FIELDS(MyScrollList, ItemSortIsInverse, ShowOffect, InitItemFinish, FirstInitItemFinish,
+            RefreshKeepFirstItemShowRatio, FirstItemShowRatio)
         .Property("NowIndex", &MyScrollList::NowIndex)
         .Property("DataCount", &MyScrollList::DataCount)
         .Property("loopcount", &MyScrollList::loopcount)
         .Property("isJust", [](MyScrollList& l) { return l.isJust; }, [](MyScrollList& l, bool v) { l.isJust = v; })
-        .Method("StartUpdataDragInfo", &MyScrollList::StartUpdataDragInfo)
-        .Method("DelayStartUpdataDragInfo", &MyScrollList::DelayStartUpdataDragInfo)
+        QN_LUA_METHODS(MyScrollList, StartUpdataDragInfo, DelayStartUpdataDragInfo)
         .Method("RefreshAllShowItem", [](MyScrollList& l, int count) { l.RefreshAllShowItem(count); })
         .Method("RefreshAllShowItem", [](MyScrollList& l) { l.RefreshAllShowItem(); })
-        .Method("SetDataCount", &MyScrollList::SetDataCount)
-        .Method("ResetItemListShow", &MyScrollList::ResetItemListShow)
-        .Method("Jump2SpercialIndex", &MyScrollList::Jump2SpercialIndex)
-        .Method("IsInShowItem", &MyScrollList::IsInShowItem)
-        .Method("NowShowIndex", &MyScrollList::NowShowIndex)
-        .Method("GetScrollViewMinIndex", &MyScrollList::GetScrollViewMinIndex)
-        .Method("GetScrollViewMaxIndex", &MyScrollList::GetScrollViewMaxIndex)
-        .Method("SetItemActive", &MyScrollList::SetItemActive)
-        .Method("SetJust", &MyScrollList::SetJust);
+        QN_LUA_METHODS(MyScrollList, SetDataCount, ResetItemListShow, Jump2SpercialIndex, IsInShowItem, NowShowIndex,
+            GetScrollViewMinIndex, GetScrollViewMaxIndex, SetItemActive, SetJust);
 }
 
 namespace {
@@ -53,40 +41,17 @@ void BindItemObj(lua::bind::ClassBuilder<L>& b) {
 QN_LUA_CLASS(ScrollLoopVertical, ScrollLoopVertical, "ScrollLoopVertical") {
     b.Base<engine::Behaviour>()
         .Field("rawCount", &ScrollLoopVertical::rawCount)
-        .Method("InitItemData", &ScrollLoopVertical::InitItemData)
-        .Method("UpdateCount", &ScrollLoopVertical::UpdateCount)
-        .Method("AddItem", &ScrollLoopVertical::AddItem)
-        .Method("RecycleItem", &ScrollLoopVertical::RecycleItem)
-        .Method("SetCount", &ScrollLoopVertical::SetCount)
-        .Method("UpdateAllItemNew", &ScrollLoopVertical::UpdateAllItemNew)
-        .Method("UpdateItemSingle", &ScrollLoopVertical::UpdateItemSingle)
-        .Method("UpdateAllItem", &ScrollLoopVertical::UpdateAllItem)
-        .Method("UpdateAllSortItem", &ScrollLoopVertical::UpdateAllSortItem)
-        .Method("ChangeItemSize", &ScrollLoopVertical::ChangeItemSize)
-        .Method("ScrollToIndex", &ScrollLoopVertical::ScrollToIndex)
-        .Method("ScrollToTop", &ScrollLoopVertical::ScrollToTop)
-        .Method("ResetPosition", &ScrollLoopVertical::ResetPosition)
-        .Method("UpdateScrollRectHeight", &ScrollLoopVertical::UpdateScrollRectHeight)
-        .Method("GetMaxShowIndex", &ScrollLoopVertical::GetMaxShowIndex)
-        .Method("DetectingSlippage", &ScrollLoopVertical::DetectingSlippage)
-        .Method("InitBaseData", &ScrollLoopVertical::InitBaseData);
+        QN_LUA_METHODS(ScrollLoopVertical, InitItemData, UpdateCount, AddItem, RecycleItem, SetCount, UpdateAllItemNew,
+            UpdateItemSingle, UpdateAllItem, UpdateAllSortItem, ChangeItemSize, ScrollToIndex, ScrollToTop,
+            ResetPosition, UpdateScrollRectHeight, GetMaxShowIndex, DetectingSlippage, InitBaseData);
     BindItemObj(b);
 }
 
 QN_LUA_CLASS(ScrollLoopHorizontal, ScrollLoopHorizontal, "ScrollLoopHorizontal") {
     b.Base<engine::Behaviour>()
         .Property("colCount", &ScrollLoopHorizontal::colCount, &ScrollLoopHorizontal::set_colCount)
-        .Method("InitItemData", &ScrollLoopHorizontal::InitItemData)
-        .Method("UpdateCount", &ScrollLoopHorizontal::UpdateCount)
-        .Method("AddItem", &ScrollLoopHorizontal::AddItem)
-        .Method("RecycleItem", &ScrollLoopHorizontal::RecycleItem)
-        .Method("UpdateItemSingle", &ScrollLoopHorizontal::UpdateItemSingle)
-        .Method("UpdateAllItem", &ScrollLoopHorizontal::UpdateAllItem)
-        .Method("ChangeItemSize", &ScrollLoopHorizontal::ChangeItemSize)
-        .Method("ScrollToIndex", &ScrollLoopHorizontal::ScrollToIndex)
-        .Method("ScrollToTop", &ScrollLoopHorizontal::ScrollToTop)
-        .Method("ResetPosition", &ScrollLoopHorizontal::ResetPosition)
-        .Method("SetContentPosChangeCall", &ScrollLoopHorizontal::SetContentPosChangeCall)
-        .Method("UpdateScrollRectWeight", &ScrollLoopHorizontal::UpdateScrollRectWeight);
+        QN_LUA_METHODS(ScrollLoopHorizontal, InitItemData, UpdateCount, AddItem, RecycleItem, UpdateItemSingle,
+            UpdateAllItem, ChangeItemSize, ScrollToIndex, ScrollToTop, ResetPosition, SetContentPosChangeCall,
+            UpdateScrollRectWeight);
     BindItemObj(b);
 }

@@ -1,5 +1,6 @@
 // VerticalGridContainer: equally sized cells (the first cell's size) in rows of mNumCellPerRow,
-// stacked downwards (or upwards); it scrolls across its rows.
+// stacked downwards (or upwards); it scrolls across its rows. The grid (grid_container.h) over a
+// VerticalContainer.
 //
 // With p = mNumCellPerRow, (w, h) = mTemplateCellSize, r = ⌊i / p⌋, c = i mod p:
 //   rows R = ⌈n / p⌉, columns C = min(n, p); content height max(H, h·R + s·(R − 1) + 2·B.y);
@@ -10,35 +11,20 @@
 #pragma once
 
 #include "core/type_of.h"
+#include "ui/lists/grid_container.h"
 #include "ui/lists/vertical_container.h"
 
 namespace GeneralModule::Cell {
 
-class VerticalGridContainer : public VerticalContainer {
+extern template class GridContainer<VerticalContainer>;
+
+class VerticalGridContainer : public GridContainer<VerticalContainer> {
 public:
     VerticalGridContainer() = default;
-    VerticalGridContainer(const VerticalGridContainer& other)
-        : VerticalContainer(other), mNumCellPerRow(other.mNumCellPerRow) {}
-
-    int mNumCellPerRow = 1;  // at least 1 (smaller values count as 1)
-    int mTotalNumRow = 0;
-    int mTotalNumColume = 0;
-    engine::Vector2 mTemplateCellSize;
-
-    void PlaceCellArea(BaseCell& cell) override;
+    VerticalGridContainer(const VerticalGridContainer& other) = default;
 
 protected:
-    void Awake() override;
-    void UpdateContainerData(std::optional<engine::Vector2> scrollnormalizaedposition, bool keeprectcontentpos) override;
-    void OnScrollChanged(engine::Vector2 scrollpos) override;
-    float getCurrentScrollIndexValue() override;
-    bool CheckCellPostionCorrect(EScrollDir scrolldir, bool igorepositioncheckthredhold, bool requirescrolldir) override;
-    void CollectCandidates(std::vector<int>& out) override;
     const char* ContainerClassName() const override { return "VerticalGridContainer"; }
-
-private:
-    int mLayoutPerRow = 0;
-    bool mUniform = true;  // every cell has the template's size and is placed (conservative)
 };
 
 // Known by type, so that scripts add it to objects by its class.

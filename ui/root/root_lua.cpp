@@ -1,6 +1,7 @@
 // Script bindings of the UI root and its small components.
 #include "core/lua_conv.h"
 #include "platform/lua/lua_bind.h"
+#include "platform/lua/lua_bind_list.h"
 #include "ui/root/background_scalers.h"
 #include "ui/root/kawase_blur_command.h"
 #include "ui/root/slider_image.h"
@@ -10,31 +11,9 @@
 QN_LUA_CLASS(UIModel, UIModel, "UIModel") {
     b.Base<engine::Behaviour>()
         .StaticProperty("Inst", [] { return UIModel::Inst.Get(); })
-        .Field("UIRootCanvas", &UIModel::UIRootCanvas)
-        .Field("UIRootRect", &UIModel::UIRootRect)
-        .Field("UIScaler", &UIModel::UIScaler)
-        .Field("NeedAdapterRects", &UIModel::NeedAdapterRects)
-        .Field("BgCamera", &UIModel::BgCamera)
-        .Field("GMEUILayer", &UIModel::GMEUILayer)
-        .Field("SceneLayer", &UIModel::SceneLayer)
-        .Field("ResBg", &UIModel::ResBg)
-        .Field("CaptureBg", &UIModel::CaptureBg)
-        .Field("BlurBg", &UIModel::BlurBg)
-        .Field("UICamera", &UIModel::UICamera)
-        .Field("MainLayer", &UIModel::MainLayer)
-        .Field("EventLayer", &UIModel::EventLayer)
-        .Field("NormalLayer", &UIModel::NormalLayer)
-        .Field("TopCamera", &UIModel::TopCamera)
-        .Field("InfoLayer", &UIModel::InfoLayer)
-        .Field("TopLayer", &UIModel::TopLayer)
-        .Field("LoadingLayer", &UIModel::LoadingLayer)
-        .Field("VideoLayer", &UIModel::VideoLayer)
-        .Field("SystemLayer", &UIModel::SystemLayer)
-        .Field("ItemRoot", &UIModel::ItemRoot)
-        .Field("PowerTipsRoot", &UIModel::PowerTipsRoot)
-        .Field("ScrollerRoot", &UIModel::ScrollerRoot)
-        .Field("FloatTipsRoot", &UIModel::FloatTipsRoot)
-        .Field("TopRoot", &UIModel::TopRoot)
+        QN_LUA_FIELDS(UIModel, UIRootCanvas, UIRootRect, UIScaler, NeedAdapterRects, BgCamera, GMEUILayer, SceneLayer,
+            ResBg, CaptureBg, BlurBg, UICamera, MainLayer, EventLayer, NormalLayer, TopCamera, InfoLayer, TopLayer,
+            LoadingLayer, VideoLayer, SystemLayer, ItemRoot, PowerTipsRoot, ScrollerRoot, FloatTipsRoot, TopRoot)
         .Property("ScreenSize", &UIModel::ScreenSize, &UIModel::SetScreenSize)
         .Property("IsNeedAdapter", &UIModel::IsNeedAdapter, &UIModel::SetIsNeedAdapter)
         .Property("IsNotchScreen", &UIModel::IsNotchScreen, &UIModel::SetIsNotchScreen)
@@ -44,9 +23,7 @@ QN_LUA_CLASS(UIModel, UIModel, "UIModel") {
         .Property("CameraFovScale", &UIModel::CameraFovScale, &UIModel::SetCameraFovScale)
         .Property("CameraFovHeightScale", &UIModel::CameraFovHeightScale, &UIModel::SetCameraFovHeightScale)
         .Property("IsLandscapeLeft", &UIModel::IsLandscapeLeft, &UIModel::SetIsLandscapeLeft)
-        .Method("Init", &UIModel::Init)
-        .Method("RefreshUIRealSize", &UIModel::RefreshUIRealSize)
-        .Method("Dispose", &UIModel::Dispose);
+        QN_LUA_METHODS(UIModel, Init, RefreshUIRealSize, Dispose);
 }
 
 QN_LUA_CLASS(TipsAdaptionBG, TipsAdaptionBG, "TipsAdaptionBG") {
@@ -82,6 +59,5 @@ QN_LUA_CLASS(SliderImage, SliderImage, "SliderImage") {
 
 QN_LUA_CLASS(KawaseBlurCommand, KawaseBlurCommand, "KawaseBlurCommand") {
     b.Base<engine::Behaviour>()
-        .Method("CaptureFrameAndBlur", &KawaseBlurCommand::CaptureFrameAndBlur)
-        .Method("ReleaseRenderTexture", &KawaseBlurCommand::ReleaseRenderTexture);
+        QN_LUA_METHODS(KawaseBlurCommand, CaptureFrameAndBlur, ReleaseRenderTexture);
 }

@@ -2,6 +2,7 @@
 // bound to its controls in the templates.
 #include "core/lua_conv.h"
 #include "platform/lua/lua_bind.h"
+#include "platform/lua/lua_bind_list.h"
 #include "ui/scroll/item_on_drag.h"
 #include "ui/scroll/scroll_bar_extend.h"
 #include "ui/scroll/scroll_view.h"
@@ -13,74 +14,41 @@
 
 QN_LUA_CLASS(ItemOnDrag, ItemOnDrag, "ItemOnDrag") {
     b.Base<engine::Behaviour>()
-        .Field("mScrollRect", &ItemOnDrag::mScrollRect)
-        .Field("mBorderDis", &ItemOnDrag::mBorderDis)
-        .Field("mTotalTime", &ItemOnDrag::mTotalTime)
-        .Field("isDragItem", &ItemOnDrag::isDragItem)
-        .Field("UIRoot", &ItemOnDrag::UIRoot)
-        .Field("DragFuncName", &ItemOnDrag::DragFuncName)
-        .Field("ScrollBeginDragFuncName", &ItemOnDrag::ScrollBeginDragFuncName)
-        .Field("EndDragFuncName", &ItemOnDrag::EndDragFuncName)
-        .Field("IsPrecision", &ItemOnDrag::IsPrecision)
-        .Field("CtrlRoot", &ItemOnDrag::CtrlRoot);
+        QN_LUA_FIELDS(ItemOnDrag, mScrollRect, mBorderDis, mTotalTime, isDragItem, UIRoot, DragFuncName,
+            ScrollBeginDragFuncName, EndDragFuncName, IsPrecision, CtrlRoot);
 }
 
 QN_LUA_CLASS(ScrollBarExtend, ScrollBarExtend, "ScrollBarExtend") {
     b.Base<engine::Behaviour>()
-        .Field("scrollbar", &ScrollBarExtend::scrollbar)
-        .Field("scrollRect", &ScrollBarExtend::scrollRect);
+        QN_LUA_FIELDS(ScrollBarExtend, scrollbar, scrollRect);
 }
 
 QN_LUA_CLASS(SystemArtLoopItem, SystemArtLoopItem, "SystemArtLoopItem") {
     b.Base<engine::Behaviour>()
-        .Field("index", &SystemArtLoopItem::index)
-        .Field("AllOffset", &SystemArtLoopItem::AllOffset)
-        .Method("SetIndex", &SystemArtLoopItem::SetIndex)
-        .Method("SetAllOffset", &SystemArtLoopItem::SetAllOffset)
-        .Method("SetBtnOnClick", &SystemArtLoopItem::SetBtnOnClick)
-        .Method("OnClickBtn", &SystemArtLoopItem::OnClickBtn);
+        QN_LUA_FIELDS(SystemArtLoopItem, index, AllOffset)
+        QN_LUA_METHODS(SystemArtLoopItem, SetIndex, SetAllOffset, SetBtnOnClick, OnClickBtn);
 }
 
 QN_LUA_CLASS(SystemArtLoop, SystemArtLoop, "SystemArtLoop") {
     b.Base<engine::Behaviour>()
-        .Field("curIndex", &SystemArtLoop::curIndex)
-        .Field("offset", &SystemArtLoop::offset)
-        .Field("RunSpeed", &SystemArtLoop::RunSpeed)
-        .Method("SetData", &SystemArtLoop::SetData)
-        .Method("SetCallBack", &SystemArtLoop::SetCallBack)
-        .Method("GetCurIndex", &SystemArtLoop::GetCurIndex)
-        .Method("UpdatePos", &SystemArtLoop::UpdatePos);
+        QN_LUA_FIELDS(SystemArtLoop, curIndex, offset, RunSpeed)
+        QN_LUA_METHODS(SystemArtLoop, SetData, SetCallBack, GetCurIndex, UpdatePos);
 }
 
 QN_LUA_CLASS(SelectMidScroll, SelectMidScroll, "SelectMidScroll") {
     b.Base<engine::Behaviour>()
-        .Field("Content", &SelectMidScroll::Content)
-        .Field("GridSpace", &SelectMidScroll::GridSpace)
-        .Field("ScaleGridSpace", &SelectMidScroll::ScaleGridSpace)
-        .Field("Scale", &SelectMidScroll::Scale)
-        .Field("Alpha", &SelectMidScroll::Alpha)
-        .Field("Speed", &SelectMidScroll::Speed)
-        .Field("OnSelectMid", &SelectMidScroll::OnSelectMid)
-        .Field("mMidShowingGridIndex", &SelectMidScroll::mMidShowingGridIndex)
-        .Method("Init", &SelectMidScroll::Init)
-        .Method("Select", &SelectMidScroll::Select);
+        QN_LUA_FIELDS(SelectMidScroll, Content, GridSpace, ScaleGridSpace, Scale, Alpha, Speed, OnSelectMid,
+            mMidShowingGridIndex)
+        QN_LUA_METHODS(SelectMidScroll, Init, Select);
 }
 
 QN_LUA_CLASS(ScrollViewTool, ScrollViewTool, "ScrollViewTool") { b.Base<engine::Behaviour>(); }
 
 QN_LUA_CLASS(VelScrollRect, VelScrollRect, "VelScrollRect") {
     b.Base<engine::ScrollRect>()
-        .Field("TipFadeDuration", &VelScrollRect::TipFadeDuration)
-        .Field("TipFadeFPS", &VelScrollRect::TipFadeFPS)
-        .Field("onBeginDragEvent", &VelScrollRect::onBeginDragEvent)
-        .Field("onDragEvent", &VelScrollRect::onDragEvent)
-        .Field("onEndDragEvent", &VelScrollRect::onEndDragEvent)
-        .Field("onHeadTipStartEvent", &VelScrollRect::onHeadTipStartEvent)
-        .Field("onFootTipStartEvent", &VelScrollRect::onFootTipStartEvent)
-        .Field("onEnableHeadUpdateEvent", &VelScrollRect::onEnableHeadUpdateEvent)
-        .Field("onEnableFootUpdateEvent", &VelScrollRect::onEnableFootUpdateEvent)
-        .Field("onUpdateHeadEvent", &VelScrollRect::onUpdateHeadEvent)
-        .Field("onUpdateFootEvent", &VelScrollRect::onUpdateFootEvent)
+        QN_LUA_FIELDS(VelScrollRect, TipFadeDuration, TipFadeFPS, onBeginDragEvent, onDragEvent, onEndDragEvent,
+            onHeadTipStartEvent, onFootTipStartEvent, onEnableHeadUpdateEvent, onEnableFootUpdateEvent,
+            onUpdateHeadEvent, onUpdateFootEvent)
         .Method("setUpdateTip",
                 [](VelScrollRect& v, engine::Vector2 t, engine::GameObject* head, engine::GameObject* foot) {
                     v.setUpdateTip(t, head, foot);
@@ -93,9 +61,7 @@ QN_LUA_CLASS(VelScrollRect, VelScrollRect, "VelScrollRect") {
 
 QN_LUA_CLASS(SimpleScrollRect, SimpleScrollRect, "SimpleScrollRect") {
     b.Base<engine::ScrollRect>()
-        .Field("mThreshold", &SimpleScrollRect::mThreshold)
-        .Field("IsReachTop", &SimpleScrollRect::IsReachTop)
-        .Field("IsReachDown", &SimpleScrollRect::IsReachDown)
+        QN_LUA_FIELDS(SimpleScrollRect, mThreshold, IsReachTop, IsReachDown)
         .Field("RechTopEvent", &SimpleScrollRect::mRechTopEvent)
         .Field("RechDownEvent", &SimpleScrollRect::mRechDownEvent)
         .Method("InitState", &SimpleScrollRect::InitState);
@@ -103,17 +69,7 @@ QN_LUA_CLASS(SimpleScrollRect, SimpleScrollRect, "SimpleScrollRect") {
 
 QN_LUA_CLASS(ScrollView, ScrollView, "ScrollView") {
     b.Base<engine::ScrollRect>()
-        .Field("scaleZoom", &ScrollView::scaleZoom)
-        .Field("minScale", &ScrollView::minScale)
-        .Field("maxScale", &ScrollView::maxScale)
-        .Field("OnClickCallBack", &ScrollView::OnClickCallBack)
-        .Field("OnScaleBegin", &ScrollView::OnScaleBegin)
-        .Field("OnScaleEnd", &ScrollView::OnScaleEnd)
-        .Field("OnScale", &ScrollView::OnScale)
+        QN_LUA_FIELDS(ScrollView, scaleZoom, minScale, maxScale, OnClickCallBack, OnScaleBegin, OnScaleEnd, OnScale)
         .Property("isScrolling", &ScrollView::isScrolling, &ScrollView::set_isScrolling)
-        .Method("setScale", &ScrollView::setScale)
-        .Method("setScaleRange", &ScrollView::setScaleRange)
-        .Method("setScaleSpeed", &ScrollView::setScaleSpeed)
-        .Method("toggleScale", &ScrollView::toggleScale)
-        .Method("isNearMaxScale", &ScrollView::isNearMaxScale);
+        QN_LUA_METHODS(ScrollView, setScale, setScaleRange, setScaleSpeed, toggleScale, isNearMaxScale);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -375,6 +376,19 @@ TEST_F(LayoutTest, TheShownCellsAreExactlyTheOverlappingOnes) {
              });
          },
          false, true, -1},
+        {"hgrid rtl",
+         [](CellsTest& t) -> BaseContainer* {
+             return t.Make<HorizontalGridContainer>({230, 120}, [](HorizontalGridContainer& g) {
+                 g.mNumCellPerRow = 7;
+                 g.LayoutDirection = HDir::RightToLeft;
+             });
+         },
+         true, true, 1},
+        {"vgrid ttb",
+         [](CellsTest& t) -> BaseContainer* {
+             return t.Make<VerticalGridContainer>({120, 230}, [](VerticalGridContainer& g) { g.mNumCellPerRow = 3; });
+         },
+         false, true, 1},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -399,6 +413,41 @@ TEST_F(LayoutTest, TheShownCellsAreExactlyTheOverlappingOnes) {
             ASSERT_EQ(Shown(c), expected) << "step " << step;
             ASSERT_EQ(c->ShownCellCount(), static_cast<int>(expected.size()));
         }
+    }
+}
+
+// The axes read a drag differently: a row takes one only when it runs at least as far along x as
+// across, a column takes any drag with a vertical part. A drag either ignores leaves the last
+// direction; the rows run in order on one container.
+TEST_F(LayoutTest, ARowReadsOnlyMostlyHorizontalDragsAColumnEveryVerticalOne) {
+    struct Row {
+        Vector2 delta;
+        Dir expected;
+    };
+    const Row row[] = {
+        {{-5, 0}, Dir::ScrollLeft}, {{5, 2}, Dir::ScrollRight}, {{3, -4}, Dir::ScrollRight},
+        {{-4, 4}, Dir::ScrollLeft}, {{0, 5}, Dir::ScrollLeft},  {{0, 0}, Dir::ScrollLeft},
+    };
+    const Row column[] = {
+        {{0, 5}, Dir::ScrollUp}, {{9, -1}, Dir::ScrollDown}, {{5, 0}, Dir::ScrollDown}, {{-9, 1}, Dir::ScrollUp},
+    };
+    auto run = [](BaseContainer* c, const Row* rows, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            SCOPED_TRACE(i);
+            PointerEventData e(nullptr);
+            e.delta = rows[i].delta;
+            c->UpdateScrollDir(e);
+            EXPECT_EQ(c->CurrentScrollDir(), rows[i].expected);
+        }
+    };
+    {
+        SCOPED_TRACE("row");
+        run(Make<HorizontalContainer>({230, 120}), row, std::size(row));
+    }
+    Fresh();
+    {
+        SCOPED_TRACE("column");
+        run(Make<VerticalContainer>({120, 230}), column, std::size(column));
     }
 }
 
