@@ -1,5 +1,8 @@
 #include "platform/engine/application.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -24,6 +27,7 @@ struct State {
     bool platform_known = false;
     RuntimePlatform platform = RuntimePlatform::Android;
     std::string data, streaming, persistent;
+    bool persistent_set = false;  // by SetPersistentDataPath (an empty path then means none)
     bool persistent_made = false;
     bool quit = false;
     std::vector<std::string> opened_urls;
@@ -82,8 +86,32 @@ void Application::SetDataPath(std::string path) { S().data = std::move(path); }
 const std::string& Application::StreamingAssetsPath() { return S().streaming; }
 void Application::SetStreamingAssetsPath(std::string path) { S().streaming = std::move(path); }
 
+namespace {
+
+// The writable folder of a process that never set one: a folder of its own below the system's
+// temporary folder, removed at exit (a device always has such a folder; composing paths on an
+// empty one would reach the root of the file system).
+const std::string& DefaultPersistentFolder() {
+    static const std::string folder = [] {
+        std::error_code ec;
+        const std::filesystem::path dir =
+            std::filesystem::temp_directory_path(ec) / ("qn-persistent-" + std::to_string(::getpid()));
+        static char name[4096];
+        std::snprintf(name, sizeof name, "%s", dir.c_str());
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(name, ignored);
+        });
+        return dir.string();
+    }();
+    return folder;
+}
+
+}  // namespace
+
 const std::string& Application::PersistentDataPath() {
     State& s = S();
+    if (!s.persistent_set && s.persistent.empty()) s.persistent = DefaultPersistentFolder();
     if (!s.persistent_made && !s.persistent.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(s.persistent, ec);
@@ -97,6 +125,7 @@ const std::string& Application::PersistentDataPath() {
 
 void Application::SetPersistentDataPath(std::string path) {
     S().persistent = std::move(path);
+    S().persistent_set = true;
     S().persistent_made = false;
 }
 

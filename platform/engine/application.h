@@ -39,7 +39,8 @@ public:
     static const std::string& StreamingAssetsPath();
     static void SetStreamingAssetsPath(std::string path);
     // The writable folder; made (with its parents) on the first read after it was set. A folder
-    // that can't be made is reported as a console error.
+    // that can't be made is reported as a console error. Never set: a folder of the process's own
+    // below the system's temporary folder, removed at exit; set to "": none.
     static const std::string& PersistentDataPath();
     static void SetPersistentDataPath(std::string path);
 

@@ -213,7 +213,7 @@ TEST_F(VelIOTest, ScriptPathsActOnlyInsideThePersistentFolder) {
     EXPECT_TRUE(VelIO::Script::DelDirectory("cache2"));
     VelIO::Script::DelOldestFile("copy");
     EXPECT_FALSE(fs::exists(P("persist/copy/b.txt")));
-    engine::Application::Reset();
+    engine::Application::SetPersistentDataPath("");  // no folder at all
     EXPECT_THROW(VelIO::Script::DelFile("x"), core::InvalidOperationException);
 }
 

@@ -281,3 +281,16 @@ TEST_F(PrefsTest, SavingWithoutAFolderFailsLoudly) {
     EXPECT_FALSE(PlayerPrefs::Save());
     EXPECT_TRUE(Console::Contains(LogType::Error, "Can't save the player preferences: no persistent folder is set"));
 }
+
+// A process that never names its writable folder gets one of its own below the temporary folder
+// (paths composed on it never reach the file system's root); naming "" means none.
+TEST(ApplicationFolders, AnUnsetPersistentFolderIsTheProcesssOwnTemporaryOne) {
+    engine::Application::Reset();
+    const std::string folder = engine::Application::PersistentDataPath();
+    EXPECT_EQ(folder, (std::filesystem::temp_directory_path() / ("qn-persistent-" + std::to_string(::getpid()))).string());
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    engine::Application::SetPersistentDataPath("");
+    EXPECT_EQ(engine::Application::PersistentDataPath(), "");
+    engine::Application::Reset();
+    EXPECT_EQ(engine::Application::PersistentDataPath(), folder);
+}
