@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/halm_log/log.h"
@@ -159,12 +161,14 @@ protected:
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine::Engine::RunFrame(kDt);
     }
-    // Runs frames until `done` holds (at most `limit`); the number of frames run.
+    // Runs frames until `done` holds (at most `limit`); the number of frames run. Past the first
+    // hundred frames each frame also waits a millisecond, so that work on other threads (the
+    // loopback peers' replies, file loads) gets real time on a loaded machine.
     int RunUntil(const std::function<bool()>& done, int limit = 600) {
         int n = 0;
         while (!done() && n < limit) {
             engine::Engine::RunFrame(kDt);
-            ++n;
+            if (++n > 100) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return n;
     }
