@@ -13,8 +13,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <functional>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -160,8 +158,9 @@ private:
                tag == DW_TAG_union_type;
     }
 
-    // Functions with code sit at the unit's top, in namespaces and in other functions (those of
-    // local types and lambdas); a type holds only declarations, and is stepped over whole.
+    // The functions with code at the unit's top and in its namespaces; everything else (types,
+    // variables, the functions' own insides) is stepped over whole. A pc outside these functions
+    // is named by its symbol alone, as libdw's scope search names it.
     static void Collect(Dwarf_Die* parent, UnitIndex& unit) {
         Dwarf_Die child;
         if (dwarf_child(parent, &child) != 0) return;
@@ -173,9 +172,7 @@ private:
                 while ((offset = dwarf_ranges(&child, offset, &base, &low, &high)) > 0)
                     if (high > low) unit.functions.push_back({low, high, 0, child});
             }
-            if (tag == DW_TAG_namespace &&
-                dwarf_haschildren(&child))
-                Collect(&child, unit);
+            if (tag == DW_TAG_namespace && dwarf_haschildren(&child)) Collect(&child, unit);
         } while (dwarf_siblingof(&child, &child) == 0);
     }
 
