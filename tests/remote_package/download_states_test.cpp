@@ -17,6 +17,7 @@
 #include "platform/threading/thread_pool.h"
 #include "remote_package/download_scheduler.h"
 #include "remote_package/http_file_downloader.h"
+#include "tests/remote_package/job_events.h"
 #include "tests/remote_package/remote_package_fixture.h"
 #include "tests/support/fault_server.h"
 
@@ -27,22 +28,7 @@ namespace fs = std::filesystem;
 using Scheduler = RemotePackage::DownloadManager;
 using State = DownloadHandler::DownloadState;
 
-struct Events : DownloadHandlerReceiverListener {
-    std::vector<std::string> seen;
-    std::function<void(DownloadHandler*)> atStart;
-    Events() {
-        onStart = [this](DownloadHandler* h) {
-            seen.push_back("start");
-            if (atStart) atStart(h);
-        };
-        onStop = [this](DownloadHandler*) { seen.push_back("stop"); };
-        onPause = [this](DownloadHandler*) { seen.push_back("pause"); };
-        onResume = [this](DownloadHandler*) { seen.push_back("resume"); };
-        onSuccess = [this](DownloadHandler*) { seen.push_back("success"); };
-        onFailed = [this](DownloadHandler*, int, const std::string&) { seen.push_back("failed"); };
-    }
-    int Count(const std::string& what) const { return static_cast<int>(std::count(seen.begin(), seen.end(), what)); }
-};
+using Events = rp_test::JobEvents;
 
 class DownloadStatesTest : public rp_test::ScratchTest {
 protected:

@@ -13,6 +13,7 @@
 #include "core/failures.h"
 #include "remote_package/download_scheduler.h"
 #include "remote_package/http_file_downloader.h"
+#include "tests/remote_package/job_events.h"
 #include "tests/remote_package/remote_package_fixture.h"
 #include "tests/support/fault_server.h"
 
@@ -29,28 +30,7 @@ std::string Bytes(std::size_t n, int salt = 7) {
     return s;
 }
 
-// Every report of one job, in order.
-struct Events : DownloadHandlerReceiverListener {
-    std::vector<std::string> seen;
-    int failedCode = 0;
-    std::string failedMessage;
-    std::function<void(DownloadHandler*)> atStart;
-    Events() {
-        onStart = [this](DownloadHandler* h) {
-            seen.push_back("start");
-            if (atStart) atStart(h);
-        };
-        onStop = [this](DownloadHandler*) { seen.push_back("stop"); };
-        onPause = [this](DownloadHandler*) { seen.push_back("pause"); };
-        onResume = [this](DownloadHandler*) { seen.push_back("resume"); };
-        onSuccess = [this](DownloadHandler*) { seen.push_back("success"); };
-        onFailed = [this](DownloadHandler*, int code, const std::string& m) {
-            seen.push_back("failed");
-            failedCode = code;
-            failedMessage = m;
-        };
-    }
-};
+using Events = rp_test::JobEvents;
 
 class HttpDownloadTest : public rp_test::ScratchTest {
 protected:
