@@ -166,46 +166,43 @@ void Animator::Exit(int layer, const StateRun& run) {
     for (const auto& b : behaviours) b->OnStateExit(*this, Info(layer, copy), layer);
 }
 
-bool Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
-    if (!Bind()) return false;
+bool Animator::FindLayerState(std::string_view stateName, int layer, int& l, int& s) const {
     const int count = LayerCount();
-    for (int l = layer < 0 ? 0 : layer; l < count && (layer < 0 || l == layer); ++l) {
-        const int s = FindState(l, stateName);
-        if (s < 0) continue;
-        LayerRun& r = runs_[static_cast<std::size_t>(l)];
-        const StateRun oldCurrent = r.current, oldNext = r.next;
-        r.current = {};
-        r.next = {};
-        r.fadeElapsed = r.fadeDuration = 0;
-        r.entered = true;
-        Exit(l, oldNext);
-        Exit(l, oldCurrent);
-        Enter(l, runs_[static_cast<std::size_t>(l)].current, s, normalizedTime);
-        return true;
-    }
+    for (l = layer < 0 ? 0 : layer; l < count && (layer < 0 || l == layer); ++l)
+        if ((s = FindState(l, stateName)) >= 0) return true;
     return false;
 }
 
+bool Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
+    int l = 0, s = 0;
+    if (!Bind() || !FindLayerState(stateName, layer, l, s)) return false;
+    LayerRun& r = runs_[static_cast<std::size_t>(l)];
+    const StateRun oldCurrent = r.current, oldNext = r.next;
+    r.current = {};
+    r.next = {};
+    r.fadeElapsed = r.fadeDuration = 0;
+    r.entered = true;
+    Exit(l, oldNext);
+    Exit(l, oldCurrent);
+    Enter(l, runs_[static_cast<std::size_t>(l)].current, s, normalizedTime);
+    return true;
+}
+
 bool Animator::CrossFade(std::string_view stateName, float duration, int layer, float normalizedTime) {
-    if (!Bind()) return false;
-    const int count = LayerCount();
-    for (int l = layer < 0 ? 0 : layer; l < count && (layer < 0 || l == layer); ++l) {
-        const int s = FindState(l, stateName);
-        if (s < 0) continue;
-        LayerRun& r = runs_[static_cast<std::size_t>(l)];
-        if (!r.entered || r.current.state < 0 || !(duration > 0)) return Play(stateName, l, normalizedTime);
-        if (r.next.state >= 0) {  // a cross-fade under way ends where it was heading
-            const StateRun old = r.current;
-            r.current = r.next;
-            r.next = {};
-            Exit(l, old);
-        }
-        r.fadeElapsed = 0;
-        r.fadeDuration = duration;
-        Enter(l, runs_[static_cast<std::size_t>(l)].next, s, normalizedTime);
-        return true;
+    int l = 0, s = 0;
+    if (!Bind() || !FindLayerState(stateName, layer, l, s)) return false;
+    LayerRun& r = runs_[static_cast<std::size_t>(l)];
+    if (!r.entered || r.current.state < 0 || !(duration > 0)) return Play(stateName, l, normalizedTime);
+    if (r.next.state >= 0) {  // a cross-fade under way ends where it was heading
+        const StateRun old = r.current;
+        r.current = r.next;
+        r.next = {};
+        Exit(l, old);
     }
-    return false;
+    r.fadeElapsed = 0;
+    r.fadeDuration = duration;
+    Enter(l, runs_[static_cast<std::size_t>(l)].next, s, normalizedTime);
+    return true;
 }
 
 std::string_view Animator::CurrentState() const {

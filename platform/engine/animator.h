@@ -133,6 +133,8 @@ private:
     const std::vector<AnimatorLayerDesc>& Layers() const;
     const AnimatorStateDesc& Desc(int layer, int state) const;
     int FindState(int layer, std::string_view name) const;
+    // The first layer holding the state (of all layers for a negative `layer`, else that one).
+    bool FindLayerState(std::string_view stateName, int layer, int& l, int& s) const;
     int Param(std::string_view name) const;
     AnimatorStateInfo Info(int layer, const StateRun& run) const;
     void Enter(int layer, StateRun& run, int state, float normalizedTime);
