@@ -1,13 +1,16 @@
-// Cell containers of 100,000 cells of mixed heights: SetCellDatas (target under 20 ms), one
-// scroll step (target under 50 µs; only visible and just-shown cells are touched), and 10,000
+// Cell containers of 100,000 cells of mixed heights: SetCellDatas (target under 20 ms, and at
+// least a tenth of the speed of a hand loop doing the records' work in one pass), one scroll step (target under 50 µs; only visible and just-shown cells are touched), and 10,000
 // single appends (target under 20 ms in all: each append costs amortised constant time).
 #include <benchmark/benchmark.h>
+
+#include <cmath>
 
 #include <memory>
 #include <random>
 #include <vector>
 
 #include "bench/alloc_count.h"
+#include "bench/pair_ratio.h"
 #include "platform/engine/console.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
@@ -98,6 +101,42 @@ void BM_SetCellDatas100k(benchmark::State& state) {
 }
 BENCHMARK(BM_SetCellDatas100k)->Unit(benchmark::kMillisecond);
 
+// The same records' work written by hand in one pass: owner and index, the running offsets along
+// the axis, anchors, local position and area of a top-to-bottom column 10 units in from the edge.
+void BM_HandSetCellDatas100k(benchmark::State& state) {
+    Scene s = Build();
+    std::vector<BenchContainer*> owners(kCells);
+    std::vector<std::shared_ptr<BaseCell>> cells;  // released while the clock is paused
+    for (auto _ : state) {
+        state.PauseTiming();
+        cells.clear();
+        cells = MakeCells(s, kCells);
+        state.ResumeTiming();
+        const float begin = 10, across = 10, space = 10;
+        float offset = 0, absSum = 0;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            BaseCell& cell = *cells[i];
+            owners[i] = s.container;
+            const float size = cell.mCellSize.y;
+            cell.CellIndex = static_cast<int>(i);
+            cell.mLayoutOffset = offset;
+            cell.mLayoutAbsSum = absSum;
+            cell.AnchorMax = cell.AnchorMin = cell.Pivot = {0, 1};
+            const float lead = begin + offset;
+            cell.mRectPos = {across, -lead};
+            cell.mRectAbsPos = {across, lead};
+            cell.mCellRect = engine::Rect(across, lead, cell.mCellSize.x, size);
+            offset += size + space;
+            absSum += std::fabs(size);
+        }
+        benchmark::DoNotOptimize(offset);
+        benchmark::DoNotOptimize(owners.data());
+        benchmark::ClobberMemory();
+    }
+    BaseCell::LuaOnVisibleScroll = {};
+}
+BENCHMARK(BM_HandSetCellDatas100k)->Unit(benchmark::kMillisecond);
+
 void BM_ScrollStep100k(benchmark::State& state) {
     Scene s = Build();
     s.container->SetCellDatas(MakeCells(s, kCells));
@@ -140,4 +179,6 @@ BENCHMARK(BM_Append10kOneByOne)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+QN_PAIR("SetCellDatas of 100,000 cells vs a hand loop over the same records", "BM_HandSetCellDatas100k",
+        "BM_SetCellDatas100k", 0.1);
+QN_PAIR_MAIN()

@@ -98,18 +98,33 @@ void BaseContainer::SetCellDatas(std::optional<CellList> celldatas, std::optiona
         return;
     }
     ClearCellDatas();
-    if (celldatas) std::erase(*celldatas, nullptr);
     mCellDatas = std::move(celldatas);
     if (mCellDatas) {
+        // One pass drops the empty entries, takes the records (a record made for this container
+        // already names it, and keeps its link) and numbers them. The re-measuring and the
+        // binding call scripts, so each runs over the whole list in turn, and only when it has
+        // something to do: a record with a size fitter, a bind hook or a record without partner.
         CellList& cells = *mCellDatas;
-        for (const CellPtr& cell : cells) cell->OwnerContainer = this;
-        if (mSupportAutoSize) {
-            for (std::size_t i = 0; i < cells.size(); ++i) {
-                cells[i]->CellIndex = static_cast<int>(i);
-                cells[i]->UpdateAutoSize(false);
-            }
+        const engine::Ref<BaseContainer> self(this);
+        bool measure = false, bind = !LuaBindLuaCellCall.IsNone();
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            if (!cells[i]) continue;
+            if (kept != i) cells[kept] = std::move(cells[i]);
+            BaseCell& cell = *cells[kept];
+            if (cell.OwnerContainer.Raw() != this || cell.OwnerContainer.IsMissing()) cell.OwnerContainer = self;
+            cell.CellIndex = static_cast<int>(kept);
+            measure |= cell.mPrefabTemplateContentSizeFitter.Raw() != nullptr;
+            bind |= cell.LuaCell == nullptr;
+            ++kept;
         }
-        for (const CellPtr& cell : cells) BindLuaCell(cell->LuaCell);
+        cells.resize(kept);
+        if (mSupportAutoSize && measure) {
+            for (const CellPtr& cell : cells) cell->UpdateAutoSize(false);
+        }
+        if (bind) {
+            for (const CellPtr& cell : cells) BindLuaCell(cell->LuaCell);
+        }
     }
     mLayoutDirtyFrom = 0;
     UpdateContainerData(scrollnormalizedposition, false);
@@ -345,35 +360,6 @@ void BaseContainer::MarkLayoutDirty(const BaseCell& cell) {
     const int i = cell.CellIndex;
     if (i >= 0 && i < CellCount() && (*mCellDatas)[static_cast<std::size_t>(i)].get() == &cell) MarkLayoutDirtyFrom(i);
     else mLayoutDirtyFrom = 0;
-}
-
-float BaseContainer::AccumulateRow(int axis, float space, int from) {
-    const int n = CellCount();
-    if (from <= 0) {
-        mRowSorted = true;
-        mRowMaxExtent = 0;
-    }
-    if (n == 0) return 0;
-    CellList& cells = *mCellDatas;
-    float offset = 0, absSum = 0;
-    if (from > 0) {
-        const BaseCell& prev = *cells[static_cast<std::size_t>(from - 1)];
-        const float size = axis == 0 ? prev.mCellSize.x : prev.mCellSize.y;
-        offset = prev.mLayoutOffset + (size + space);
-        absSum = prev.mLayoutAbsSum + std::fabs(size);
-    }
-    for (int i = std::max(from, 0); i < n; ++i) {
-        BaseCell& cell = *cells[static_cast<std::size_t>(i)];
-        const float size = axis == 0 ? cell.mCellSize.x : cell.mCellSize.y;
-        cell.mLayoutOffset = offset;
-        cell.mLayoutAbsSum = absSum;
-        if (!(size + space >= 0) || !cell.mHasTemplate) mRowSorted = false;
-        mRowMaxExtent = std::max(mRowMaxExtent, size);
-        offset += size + space;
-        absSum += std::fabs(size);
-    }
-    const BaseCell& last = *cells.back();
-    return last.mLayoutAbsSum + std::fabs(axis == 0 ? last.mCellSize.x : last.mCellSize.y);
 }
 
 void BaseContainer::CollectRowCandidates(float begin, float lo, float hi, std::vector<int>& out) {

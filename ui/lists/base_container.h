@@ -18,6 +18,8 @@
 // list order; every other cell would do nothing in it.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -179,8 +181,13 @@ protected:
     // Row and column layout along `axis` (0: x, 1: y) for cells [from, count): the leading
     // offsets S_i = S_(i-1) + size_(i-1) + space and the sums of |size| (mLayoutOffset,
     // mLayoutAbsSum); returns the sum of |size| over all cells. Keeps mRowSorted and
-    // mRowMaxExtent (exact after a layout from 0, conservative otherwise).
-    float AccumulateRow(int axis, float space, int from);
+    // mRowMaxExtent (exact after a layout from 0, conservative otherwise). `place(cell, i)` is
+    // called for each cell once its offsets are set, in the same pass.
+    template <class Place>
+    float AccumulateRow(int axis, float space, int from, Place&& place);
+    float AccumulateRow(int axis, float space, int from) {
+        return AccumulateRow(axis, space, from, [](BaseCell&, int) {});
+    }
     // Candidates of a row layout: cells whose leading edge begin + S_i lies in
     // (lo - largest extent, hi), by binary search; all cells when the offsets are not sorted.
     void CollectRowCandidates(float begin, float lo, float hi, std::vector<int>& out);
@@ -225,5 +232,36 @@ private:
     std::vector<int> mStepCells, mStepMerged;  // scratch of the display step
     bool mInStep = false;
 };
+
+template <class Place>
+float BaseContainer::AccumulateRow(int axis, float space, int from, Place&& place) {
+    const int n = CellCount();
+    bool sorted = from <= 0 ? true : mRowSorted;
+    float maxExtent = from <= 0 ? 0 : mRowMaxExtent;
+    float offset = 0, absSum = 0;
+    if (n > 0) {
+        CellList& cells = *mCellDatas;
+        if (from > 0) {
+            const BaseCell& prev = *cells[static_cast<std::size_t>(from - 1)];
+            const float size = axis == 0 ? prev.mCellSize.x : prev.mCellSize.y;
+            offset = prev.mLayoutOffset + (size + space);
+            absSum = prev.mLayoutAbsSum + std::fabs(size);
+        }
+        for (int i = std::max(from, 0); i < n; ++i) {
+            BaseCell& cell = *cells[static_cast<std::size_t>(i)];
+            const float size = axis == 0 ? cell.mCellSize.x : cell.mCellSize.y;
+            cell.mLayoutOffset = offset;
+            cell.mLayoutAbsSum = absSum;
+            if (!(size + space >= 0) || !cell.mHasTemplate) sorted = false;
+            maxExtent = std::max(maxExtent, size);
+            offset += size + space;
+            absSum += std::fabs(size);
+            place(cell, i);
+        }
+    }
+    mRowSorted = sorted;
+    mRowMaxExtent = maxExtent;
+    return absSum;
+}
 
 }  // namespace GeneralModule::Cell

@@ -68,12 +68,14 @@ void LineContainer::UpdateContainerData(std::optional<Vector2> position, bool ke
     const float b = axis_.Along(BeginOffset), across = axis_.Across(BeginOffset);
     const float s = CellSpace;
     const int n = CellCount();
-    const float absSum = AccumulateRow(axis_.main, s, from);
+    // A list running from its start places each cell as its offsets are summed; a reversed one
+    // measures from the content's far end, so it places once the extent is known.
+    auto place = [&](BaseCell& cell, int i) { PlaceCell(cell, i, b + cell.mLayoutOffset, across, axis_.Along(cell.mCellSize)); };
+    const float absSum = mIsReverse ? AccumulateRow(axis_.main, s, from) : AccumulateRow(axis_.main, s, from, place);
     const float needed = n >= 1 ? 2 * b + absSum + static_cast<float>(n - 1) * s : 2 * b;
     ApplyContentExtent(needed, position, keep);
-    for (int i = from; i < n; ++i) {
-        BaseCell& cell = *(*mCellDatas)[static_cast<std::size_t>(i)];
-        PlaceCell(cell, i, b + cell.mLayoutOffset, across, axis_.Along(cell.mCellSize));
+    if (mIsReverse) {
+        for (int i = from; i < n; ++i) place(*(*mCellDatas)[static_cast<std::size_t>(i)], i);
     }
     LayoutDone(from);
     mCurrentScrollIndexValue = getCurrentScrollIndexValue();
