@@ -48,14 +48,18 @@ public:
 
     // The frames of the return addresses (each one's inlined calls first), appended to `out`. Each
     // address is resolved once per process, until a library is unloaded (another may then load
-    // at its addresses).
+    // at its addresses). The modules are read again after a library was loaded: it may lie in a
+    // gap between the mappings of one already known.
     void Append(void* const* addresses, int count, std::vector<CallFrame>& out) {
         std::lock_guard lock(mutex_);
-        if (const unsigned long unloads = LibraryUnloads(); unloads != unloads_) {
-            unloads_ = unloads;
+        if (const LibraryCounts counts = ReadLibraryCounts(); counts.unloads != counts_.unloads) {
+            counts_ = counts;
             resolved_.clear();
             units_.clear();
             sections_.clear();
+            if (dwfl_) Report();
+        } else if (counts.loads != counts_.loads) {
+            counts_ = counts;
             if (dwfl_) Report();
         }
         if (resolved_.size() > kMaxCached) resolved_.clear();
@@ -71,17 +75,24 @@ public:
     }
 
 private:
-    // How many libraries the process has unloaded so far (the dynamic loader's count).
-    static unsigned long LibraryUnloads() {
-        unsigned long subs = 0;
+    // How many libraries the process has loaded and unloaded so far (the dynamic loader's counts).
+    struct LibraryCounts {
+        unsigned long long loads = 0;
+        unsigned long long unloads = 0;
+    };
+    static LibraryCounts ReadLibraryCounts() {
+        LibraryCounts counts;
         dl_iterate_phdr(
             [](dl_phdr_info* info, size_t size, void* data) {
-                if (size >= offsetof(dl_phdr_info, dlpi_subs) + sizeof(info->dlpi_subs))
-                    *static_cast<unsigned long*>(data) = info->dlpi_subs;
-                return 1;  // the count is the same in every entry: the first one is enough
+                if (size >= offsetof(dl_phdr_info, dlpi_subs) + sizeof(info->dlpi_subs)) {
+                    auto* c = static_cast<LibraryCounts*>(data);
+                    c->loads = info->dlpi_adds;
+                    c->unloads = info->dlpi_subs;
+                }
+                return 1;  // the counts are the same in every entry: the first one is enough
             },
-            &subs);
-        return subs;
+            &counts);
+        return counts;
     }
 
     // The frames of one return address (inlined calls first), appended to `out`.
@@ -113,7 +124,7 @@ private:
     DebugInfo() {
         callbacks_.find_elf = dwfl_linux_proc_find_elf;
         callbacks_.find_debuginfo = dwfl_standard_find_debuginfo;
-        unloads_ = LibraryUnloads();
+        counts_ = ReadLibraryCounts();
         dwfl_ = dwfl_begin(&callbacks_);
         if (dwfl_) Report();
     }
@@ -390,7 +401,7 @@ private:
     std::unordered_map<const void*, UnitIndex> units_;
     std::unordered_map<const Dwfl_Module*, LineSections> sections_;
     std::unordered_map<const void*, std::vector<CallFrame>> resolved_;
-    unsigned long unloads_ = 0;
+    LibraryCounts counts_;
 };
 
 }  // namespace
@@ -452,7 +463,6 @@ void SplitFunctionName(const std::string& demangled, CallFrame& frame) {
 }
 
 std::vector<CallFrame> CaptureCallStack() {
-    if (std::getenv("QN_NO_TRACE_TMP")) return {};
     void* addresses[kMaxFrames];
     const int count = backtrace(addresses, kMaxFrames);
     std::vector<CallFrame> frames;

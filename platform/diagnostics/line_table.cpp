@@ -275,6 +275,10 @@ bool LineTable::Parse(const LineSections& sections, std::uint64_t offset, std::s
             sinceMark = 0;
         }
         if (!row.ordinary) {
+            // A row of no length before the closing row, at its address, holds no address: the
+            // sequence answers at its end with the closing row (no line), where the fully sorted
+            // table would give that row.
+            if (current.last.address == row.address) current.last = row;
             current.marks = current.rising ? static_cast<std::uint32_t>(marks_.size()) - current.firstMark : 0;
             if (!current.rising) marks_.resize(current.firstMark);
             sequences_.push_back(current);

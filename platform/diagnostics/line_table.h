@@ -3,7 +3,9 @@
 // replays only the sequences that can hold the address. The answer is the row a fully decoded
 // table sorted by address gives (the last row at or below the address; rows at one address in
 // program order, a closing row before an ordinary one; the last row of the table counting as a
-// closing row); a closing row means no line.
+// closing row); a closing row means no line. The row of no length some compilers leave at a
+// sequence's closing address holds nothing: at and past that address the sequence gives no line,
+// where the sorted table would give that row.
 #pragma once
 
 #include <libelf.h>

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,18 @@ size_t CompareModule(const void* code) {
         Dwarf_Lines* lines = nullptr;
         size_t count = 0;
         if (dwarf_getsrclines(cu, &lines, &count) != 0) continue;
+        // The addresses where a sequence closes. At and past a sequence's end libdw still answers
+        // with the row of no length some sequences end with (an ordinary row at the closing
+        // address); the table gives no line from that sequence there.
+        std::vector<Dwarf_Addr> closings;
+        for (size_t i = 0; i < count; ++i) {
+            Dwarf_Addr a = 0;
+            bool closing = false;
+            dwarf_lineaddr(dwarf_onesrcline(lines, i), &a);
+            dwarf_lineendsequence(dwarf_onesrcline(lines, i), &closing);
+            if (closing) closings.push_back(a);
+        }
+        std::sort(closings.begin(), closings.end());
         // Each row's address and its neighbours; a large unit is sampled evenly.
         const size_t step = count > 3000 ? count / 3000 : 1;
         for (size_t i = 0; i < count; i += step) {
@@ -73,9 +86,11 @@ size_t CompareModule(const void* code) {
             dwarf_lineaddr(dwarf_onesrcline(lines, i), &at);
             for (Dwarf_Addr probe : {at - 1, at, at + 1}) {
                 std::string expected = "(no line)";
+                Dwarf_Addr rowAt = 0;
                 if (Dwarf_Line* l = dwarf_getsrc_die(cu, probe)) {
                     int lineNo = 0;
                     dwarf_lineno(l, &lineNo);
+                    dwarf_lineaddr(l, &rowAt);
                     expected = Place(dwarf_linesrc(l, nullptr, nullptr), lineNo);
                 }
                 std::string got = "(no line)";
@@ -83,6 +98,9 @@ size_t CompareModule(const void* code) {
                     const std::string* name = table.FileName(place->file);
                     got = Place(name ? name->c_str() : nullptr, place->line);
                 }
+                // A row at an address where a sequence closes may be the row of no length that
+                // the table leaves out.
+                if (got != expected && std::binary_search(closings.begin(), closings.end(), rowAt)) continue;
                 EXPECT_EQ(got, expected) << "address " << std::hex << probe << " of " << dwarf_diename(cu);
                 if (got != expected) return compared;  // one difference tells the story
                 ++compared;
