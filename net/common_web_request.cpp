@@ -75,10 +75,18 @@ public:
     bool Failed() const { return result_ != CURLE_OK; }
     const char* Error() const { return curl_easy_strerror(result_); }
     const std::string& Text() const { return text_; }
+    // The whole reply came, with status 200.
+    bool Succeeded() const { return done_ && !Failed() && code_ == 200; }
+    bool TooLarge() const { return tooLarge_; }
 
 private:
     static size_t OnData(char* p, size_t size, size_t n, void* self) {
-        static_cast<WebTransfer*>(self)->text_.append(p, size * n);
+        auto* t = static_cast<WebTransfer*>(self);
+        if (size * n > CommonWebRequest::MaxReplyBytes - t->text_.size()) {
+            t->tooLarge_ = true;
+            return 0;  // ends the transfer with a write error
+        }
+        t->text_.append(p, size * n);
         return size * n;
     }
     CURLM* multi_ = nullptr;
@@ -87,8 +95,14 @@ private:
     bool done_ = false;
     CURLcode result_ = CURLE_OK;
     long code_ = 0;
+    bool tooLarge_ = false;
     std::string text_;
 };
+
+void LogTooLarge(const std::string& url) {
+    NetLog::Write(NetLog::Debug, {"the reply of ", url, " is longer than ", std::to_string(CommonWebRequest::MaxReplyBytes),
+                                  " bytes: dropped"});
+}
 
 }  // namespace
 
@@ -112,11 +126,12 @@ engine::Routine CommonWebRequest::PostRequest(std::string url, std::optional<std
     auto transfer = std::make_unique<WebTransfer>(true, url, postBytes, token);
     while (!transfer->Poll()) co_await engine::NextFrame{};
     engine::Console::Log(std::to_string(transfer->Code()));
-    if (transfer->Code() == 200) {
+    if (transfer->Succeeded()) {
         if (CallLuaPost) CallLuaPost(url, transfer->Text());
     } else {
         NetLog::Write(NetLog::Debug, {std::to_string(transfer->Code())});
-        if (transfer->Failed()) NetLog::Write(NetLog::Debug, {"PostRequest ", url, ": ", transfer->Error()});
+        if (transfer->TooLarge()) LogTooLarge(url);
+        else if (transfer->Failed()) NetLog::Write(NetLog::Debug, {"PostRequest ", url, ": ", transfer->Error()});
     }
 }
 
@@ -129,10 +144,11 @@ engine::Routine CommonWebRequest::GetRequest(std::string url, OptString token) {
         const float elapsed = static_cast<float>(engine::Time::RealtimeSinceStartup() - start);
         if (transfer->Poll()) {
             NetLog::Write(NetLog::Debug, {std::to_string(transfer->Code())});
-            if (transfer->Code() == 200) {
+            if (transfer->Succeeded()) {
                 if (CallLuaGet) CallLuaGet(url, transfer->Text());
             } else {
                 NetLog::Write(NetLog::Debug, {std::to_string(transfer->Code())});
+                if (transfer->TooLarge()) LogTooLarge(url);
             }
             co_return;
         }

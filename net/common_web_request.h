@@ -2,9 +2,12 @@
 //
 // Each call runs a routine on this component; the transfer runs on libcurl's multi interface and is
 // polled once per frame on the main thread. A 200 response's text goes to CallLuaPost / CallLuaGet
-// with the URL; every other outcome is only logged. A GET gives up after 10 seconds of real time.
+// with the URL; every other outcome is only logged. A GET gives up after 10 seconds of real time. A
+// reply longer than MaxReplyBytes is cut off and dropped (logged), as is one whose transfer failed
+// after its status line came: the scripts never see part of a reply.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,6 +28,7 @@ public:
     static constexpr const char* HeadAuthToken = "Auth-Token";
     static constexpr float GetTimeLimit = 10.0f;   // real seconds
     static constexpr float GetPollWait = 0.02f;
+    static constexpr std::size_t MaxReplyBytes = std::size_t{16} << 20;
 
     static CommonWebRequest* Inst;
     static CallBack CallLuaPost;

@@ -21,7 +21,8 @@ struct Answer {
     std::string url, text;
 };
 
-// A local HTTP peer: /echo answers with what it was sent, /created with 201, /slow only when let go.
+// A local HTTP peer: /echo answers with what it was sent, /created with 201, /slow only when let go,
+// /full with a reply of the largest size taken, /huge with one byte more.
 class WebRequestTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -41,6 +42,15 @@ protected:
         server_.On("GET", "/slow", [this](const HttpRequest&, HttpResponse& res) {
             while (!release_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
             res.body = "late";
+        });
+        server_.On("GET", "/full", [](const HttpRequest&, HttpResponse& res) {
+            res.body.assign(CommonWebRequest::MaxReplyBytes, 'a');
+        });
+        server_.On("GET", "/huge", [](const HttpRequest&, HttpResponse& res) {
+            res.body.assign(CommonWebRequest::MaxReplyBytes + 1, 'a');
+        });
+        server_.On("POST", "/huge", [](const HttpRequest&, HttpResponse& res) {
+            res.body.assign(CommonWebRequest::MaxReplyBytes + 1, 'a');
         });
         port_ = server_.Port();
         server_.Start();
@@ -113,6 +123,18 @@ TEST_F(WebRequestTest, StatusOtherThan200DoesNotCallTheScript) {
     web_->CommonWebRequestGet("http://127.0.0.1:1/", std::nullopt);
     Frames([] { return false; }, 300);
     EXPECT_TRUE(gets_.empty());
+    EXPECT_TRUE(posts_.empty());
+}
+
+TEST_F(WebRequestTest, AReplyLongerThanTheLimitIsDroppedWholeAndOneAtTheLimitArrives) {
+    web_->CommonWebRequestGet(Url("/huge"), std::nullopt);
+    web_->CommonWebRequestPost(Url("/huge"), std::string("{}"), std::nullopt);
+    web_->CommonWebRequestGet(Url("/full"), std::nullopt);
+    ASSERT_TRUE(Frames([&] { return gets_.size() == 1; }));
+    Frames([] { return false; }, 200);
+    ASSERT_EQ(gets_.size(), 1u);
+    EXPECT_EQ(gets_[0].url, Url("/full"));
+    EXPECT_EQ(gets_[0].text.size(), CommonWebRequest::MaxReplyBytes);
     EXPECT_TRUE(posts_.empty());
 }
 
