@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/failures.h"
+#include "platform/engine/json_read.h"
 
 namespace FrameWork::JSON {
 
@@ -39,7 +40,7 @@ std::string JScriptableObjectDataWraper::ToJson() const {
 }
 
 bool JScriptableObjectDataWraper::FromJson(const std::string& json) {
-    const nlohmann::json tree = nlohmann::json::parse(json, nullptr, false);
+    const nlohmann::json tree = engine::TryParseJson<nlohmann::json>(json);
     if (tree.is_discarded() || !tree.is_object()) return false;
     auto it = tree.find("Value");
     if (it == tree.end() || it->is_null()) {

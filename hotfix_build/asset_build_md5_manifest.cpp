@@ -1,4 +1,5 @@
 #include "hotfix_build/asset_build_md5_manifest.h"
+#include "platform/engine/json_read.h"
 
 #include <nlohmann/json.hpp>
 
@@ -34,7 +35,7 @@ bool AssetBuildMd5Manifest::TryGetValue(const std::string& key, core::NullableSt
 
 bool AssetBuildMd5Manifest::FromJson(const std::string& json) {
     ScriptableObject::FromJson(json);
-    auto j = nlohmann::json::parse(json, nullptr, false);
+    auto j = engine::TryParseJson<nlohmann::json>(json);
     if (!j.is_object()) return false;
     mList.clear();
     mMap.clear();

@@ -18,6 +18,7 @@
 #include "platform/engine/asset.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/instantiate.h"
+#include "platform/engine/json_read.h"
 #include "platform/engine/local_clock.h"
 #include "platform/engine/player_prefs.h"
 #include "platform/engine/screen.h"
@@ -283,7 +284,7 @@ void Launcher::OnGetNotchScreen(const core::Args& args) {
     if (args && !args->empty() && (*args)[0].IsString()) text = (*args)[0].AsString();
     if (AppSetting_DEBUG) QuarnCore::Log::Debug("适配信息>", text);
     if (!text.empty() && text != "-1") {
-        json j = json::parse(text, nullptr, false);
+        json j = engine::TryParseJson<json>(text);
         if (j.is_discarded() || !j.is_object()) {
             QuarnCore::Log::Error("Launcher: the notch description is not a JSON object: ", text);
         } else {

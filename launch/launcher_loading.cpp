@@ -18,6 +18,7 @@
 #include "platform/engine/console.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/instantiate.h"
+#include "platform/engine/json_read.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/time.h"
 #include "platform/engine/transform.h"
@@ -272,7 +273,7 @@ void LauncherLoading::OnGetDynamicUpdateFailed(const std::string& jsonData) {
 
 void LauncherLoading::OnGetDynamicUpdateSuccess(const std::string& jsonData) {
     if (Debug()) QuarnCore::Log::Debug("请求热更信息成功");
-    json j = json::parse(jsonData, nullptr, false);
+    json j = engine::TryParseJson<json>(jsonData);
     // The reply is the server's: anything but the expected shape takes the failure path.
     auto refuse = [&](const std::string& why) {
         Console::LogError("热更新内容解析失败," + jsonData + (why.empty() ? "" : " (" + why + ")"));
@@ -381,7 +382,7 @@ void LauncherLoading::FailTips() {
 }
 
 void LauncherLoading::OnHotUpdateIng(const std::string& jsonData) {
-    json j = json::parse(jsonData, nullptr, false);
+    json j = engine::TryParseJson<json>(jsonData);
     std::int64_t down = 0, total = 0, speed = 0;
     if (j.is_discarded() || !j.is_object() || !Int64Of(j, "downloadSize", down) || down < 0 || down > kMaxTotalSize) {
         QuarnCore::Log::Error("LauncherLoading: a download report without a usable \"downloadSize\" was ignored: ", jsonData);

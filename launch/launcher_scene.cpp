@@ -4,6 +4,7 @@
 #include "launch/launcher.h"
 #include "platform/engine/asset.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/json_read.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ bool ReadFields(Launcher& l, const json& j) {
 
 void Launcher::RegisterTemplateComponent() {
     engine::RegisterTemplateComponent("Launcher", [](engine::GameObject* go, const std::string& fields) {
-        json j = json::parse(fields, nullptr, false);
+        json j = engine::TryParseJson<json>(fields);
         if (!j.is_object()) return false;
         // Read into a detached copy first, so that refused fields leave nothing behind.
         Launcher read;

@@ -4,12 +4,13 @@
 #include "launch/red_point_manager.h"
 #include "platform/engine/asset.h"
 #include "platform/engine/console.h"
+#include "platform/engine/json_read.h"
 
 namespace {
 
 [[maybe_unused]] const bool registered = [] {
     engine::RegisterTemplateComponent("RedPointItem", [](engine::GameObject* go, const std::string& fields) {
-        const auto j = nlohmann::json::parse(fields, nullptr, false);
+        const auto j = engine::TryParseJson<nlohmann::json>(fields);
         if (!j.is_object()) return false;
         const auto id = j.find("ID");
         const auto param = j.find("param");

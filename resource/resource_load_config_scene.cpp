@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/console.h"
+#include "platform/engine/json_read.h"
 #include "resource/resource_load_config.h"
 
 namespace ResourceLoad {
@@ -72,7 +73,7 @@ bool ReadSettings(const json& j, ResourceLoadConfig& c) {
 
 void RegisterLoadConfigTemplate() {
     engine::RegisterTemplateComponent("ResourceLoadConfig", [](engine::GameObject* go, const std::string& fields) {
-        const json j = json::parse(fields, nullptr, false);
+        const json j = engine::TryParseJson<json>(fields);
         if (!j.is_object()) return false;
         auto settings = std::make_shared<ResourceLoadConfig>();
         if (!ReadSettings(j, *settings)) return false;

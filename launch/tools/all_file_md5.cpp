@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/failures.h"
+#include "platform/engine/json_read.h"
 
 void Md5Table::Add(const std::string& key, const std::string& value) {
     if (index_.contains(key)) throw core::ArgumentException("An item with the same key has already been added. Key: " + key);
@@ -92,7 +93,7 @@ void AllFileMD5::LoadData() {
 }
 
 bool AllFileMD5::FromJson(const std::string& json) {
-    const auto j = nlohmann::json::parse(json, nullptr, false);
+    const auto j = engine::TryParseJson<nlohmann::json>(json);
     if (!j.is_object()) return false;
     std::vector<std::string> paths, md5s, abPaths, abMd5s;
     if (!ReadStrings(j, "Paths", paths) || !ReadStrings(j, "Md5s", md5s) || !ReadStrings(j, "ABPaths", abPaths) ||

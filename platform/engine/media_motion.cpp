@@ -1,3 +1,4 @@
+#include "platform/engine/json_read.h"
 #include "platform/engine/media_motion.h"
 
 #include <algorithm>
@@ -208,7 +209,7 @@ namespace {
 // A template component's fields: false (the component refused) on any damage.
 template <class F>
 bool Fields(const std::string& text, F&& f) {
-    const json j = json::parse(text, nullptr, false);
+    const json j = TryParseJson<json>(text);
     if (!j.is_object()) return false;
     try {
         f(j);

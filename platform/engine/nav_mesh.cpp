@@ -1,3 +1,4 @@
+#include "platform/engine/json_read.h"
 #include "platform/engine/nav_mesh.h"
 
 #include <algorithm>
@@ -155,7 +156,7 @@ std::unique_ptr<Mesh>& Current() {
 
 // Builds a mesh from its text form; a message in `error` when it is not one.
 std::unique_ptr<Mesh> Parse(std::string_view text, std::string& error) {
-    const nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    const nlohmann::json doc = TryParseJson<nlohmann::json>(text);
     if (doc.is_discarded() || !doc.is_object()) {
         error = "not a JSON object";
         return nullptr;

@@ -1,3 +1,4 @@
+#include "platform/engine/json_read.h"
 #include "platform/engine/ui.h"
 
 #include <algorithm>
@@ -506,7 +507,7 @@ bool ReadColor(const json& j, Color& out) {
 
 template <class F>
 bool Read(const std::string& fields, F&& f) {
-    json j = json::parse(fields, nullptr, false);
+    json j = TryParseJson<json>(fields);
     return j.is_object() && f(j);
 }
 

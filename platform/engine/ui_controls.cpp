@@ -1,3 +1,4 @@
+#include "platform/engine/json_read.h"
 #include "platform/engine/ui_controls.h"
 
 #include <algorithm>
@@ -75,7 +76,7 @@ bool ClickNode(std::string_view path) {
 void detail::RegisterControlTemplateComponents() {
     using json = nlohmann::json;
     RegisterTemplateComponent("Text", [](GameObject* go, const std::string& fields) {
-        json j = json::parse(fields, nullptr, false);
+        json j = TryParseJson<json>(fields);
         if (!j.is_object()) return false;
         Text* t = go->AddComponent<Text>();
         if (j.contains("text")) {
@@ -90,7 +91,7 @@ void detail::RegisterControlTemplateComponents() {
         return true;
     });
     RegisterTemplateComponent("Slider", [](GameObject* go, const std::string& fields) {
-        json j = json::parse(fields, nullptr, false);
+        json j = TryParseJson<json>(fields);
         if (!j.is_object()) return false;
         Slider* s = go->AddComponent<Slider>();
         if (j.contains("value")) {
@@ -102,7 +103,7 @@ void detail::RegisterControlTemplateComponents() {
     RegisterTemplateComponent("Button", [](GameObject* go, const std::string&) { return go->AddComponent<Button>() != nullptr; });
     // {"text": "...", "characterLimit": n}, both optional.
     RegisterTemplateComponent("InputField", [](GameObject* go, const std::string& fields) {
-        json j = json::parse(fields, nullptr, false);
+        json j = TryParseJson<json>(fields);
         if (!j.is_object()) return false;
         if (j.contains("text") && !j["text"].is_string()) return false;
         if (j.contains("characterLimit") && !j["characterLimit"].is_number_integer()) return false;
@@ -113,7 +114,7 @@ void detail::RegisterControlTemplateComponents() {
     });
     // {"isOn": bool}, optional.
     RegisterTemplateComponent("Toggle", [](GameObject* go, const std::string& fields) {
-        json j = json::parse(fields, nullptr, false);
+        json j = TryParseJson<json>(fields);
         if (!j.is_object()) return false;
         if (j.contains("isOn") && !j["isOn"].is_boolean()) return false;
         Toggle* t = go->AddComponent<Toggle>();
@@ -122,7 +123,7 @@ void detail::RegisterControlTemplateComponents() {
     });
     // {"horizontal": bool, "vertical": bool}, optional; the content and viewport are set by code.
     RegisterTemplateComponent("ScrollRect", [](GameObject* go, const std::string& fields) {
-        json j = json::parse(fields, nullptr, false);
+        json j = TryParseJson<json>(fields);
         if (!j.is_object()) return false;
         for (const char* k : {"horizontal", "vertical"})
             if (j.contains(k) && !j[k].is_boolean()) return false;

@@ -1,3 +1,4 @@
+#include "platform/engine/json_read.h"
 #include "platform/native_sdk/native_sdk.h"
 
 #include <algorithm>
@@ -250,7 +251,7 @@ std::optional<std::string> HttpsHost(const std::string& url) {
 }
 
 void ForceUpdate(State& s) {
-    json reply = json::parse(s.lastForceReply, nullptr, false);
+    json reply = engine::TryParseJson<json>(s.lastForceReply);
     std::string url, type;
     if (reply.is_object() && reply.contains("force_update_url") && reply["force_update_url"].is_string())
         url = reply["force_update_url"].get<std::string>();
@@ -291,7 +292,7 @@ void NativeSdk::Reset() {
 }
 
 bool NativeSdk::LoadScript(std::string_view text, std::string& error) {
-    json j = json::parse(text, nullptr, false);
+    json j = engine::TryParseJson<json>(text);
     if (j.is_discarded() || !j.is_object()) {
         error = "the SDK script is not a JSON object";
         return false;

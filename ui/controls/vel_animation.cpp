@@ -1,3 +1,4 @@
+#include "platform/engine/json_read.h"
 #include "ui/controls/vel_animation.h"
 
 #include <algorithm>
@@ -16,7 +17,7 @@ void VelSpritesData::ResetSprite(FrameWork::AtlasData* atlas) {
 
 bool VelSpritesData::FromJson(const std::string& text) {
     ScriptableObject::FromJson(text);
-    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::json j = engine::TryParseJson<nlohmann::json>(text);
     if (!j.is_object()) return false;
     AssetPath = j.value("AssetPath", std::string());
     if (j.contains("SpriteFrames") && j["SpriteFrames"].is_array()) {
