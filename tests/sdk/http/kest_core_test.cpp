@@ -148,12 +148,12 @@ TEST_F(KestCoreTest, AChannelIdThatIsNoIntegerRaisesTheFormatFailure) {
 TEST_F(KestCoreTest, TheDefaultChannelInitialisesAgainstTheInitServer) {
     Script(R"({"native": false})");
     auto& cfg = *KestConfigManager::Instance().ConfigScriptable;
-    cfg.domain = server->Url("/init");
+    cfg.domain = server->Base();
     cfg.channelId = "3";
     InitAndWait();
     ASSERT_EQ(game.got.size(), 1u);
     EXPECT_EQ(game.got[0].code, 101);
-    EXPECT_EQ(server->Requests().at(0).path, "/init");
+    EXPECT_EQ(server->Requests().at(0).path, "/api/p3/init/o_system/android");
     EXPECT_EQ(KestSDKUrls::Auto_Login_Url, server->Url("/svc/auto_login_url"));
 }
 

@@ -137,7 +137,7 @@ TEST_F(KestRelayTest, NoticesInTheDefaultLanguageStepsAndTheExitDialog) {
     m->SendBiStepMsg(eBIStepEx::StartReqUpdateRes);
     ASSERT_GE(NativeSdk::CallCount(NativeSdk::kSendBiStep), 1);
     EXPECT_EQ(NativeSdk::CallsOf(NativeSdk::kSendBiStep).back().args[0], "-1996");
-    // A channel that does not take the exit: the SDK's exit dialog.
+    // The default channel takes the exit with a dialog of its own.
     KestSpace::KestSDK::SetKestSDK(std::make_shared<KestSpace::KestSDKDefault>(false));
     ASSERT_EQ(kest_test::ShownDialog(), nullptr);
     m->ExitGame();
