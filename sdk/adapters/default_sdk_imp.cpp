@@ -112,13 +112,13 @@ void CancelPayment() { PostFail(KestSDKCode::Pay_Fail, "PAY_CANCEL"); }
 // ---- the account system ----
 
 void DefaultSDKImp::Init() {
-    Log::i(std::string("DefaultSDKImp: init through the in-house account system, product ") + kProductId);
+    engine::Console::Log(std::string("DefaultSDKImp: init through the in-house account system, product ") + kProductId);
     QNSDKSpace::QNSDKInterface::Instance().init(kProductId, "", std::make_shared<DefaultAccountCallback>());
 }
 
 void DefaultSDKImp::Login() {
     if (!KestSDKUrls::SY_Login_Url.empty()) QNSDKSpace::QNConstants::SetBaseUrl(KestSDKUrls::SY_Login_Url);
-    Log::i("DefaultSDKImp: login through the account screens of " + QNSDKSpace::QNConstants::BaseUrl());
+    engine::Console::Log("DefaultSDKImp: login through the account screens of " + QNSDKSpace::QNConstants::BaseUrl());
     QNSDKSpace::QNSDKInterface::Instance().login();
 }
 

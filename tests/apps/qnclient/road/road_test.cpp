@@ -331,18 +331,23 @@ TEST_F(RoadTest, WithoutNativeCodeTheDefaultChannelLogsInThroughTheAccountScreen
     const ClientRun r = Client(PackedDemo(), server.Port(), {"--no-native", "--account", "13800000000:demo123"});
     EXPECT_EQ(r.code, 0);
     ExpectInOrder(r.output, {"Launcher Awake end", "未找到KestSDK的native代码，执行默认渠道逻辑！！",
-                             "Init_Url = " + sdk + "/api/p7/init/o_system/android",
                              "DefaultSDKImp: init through the in-house account system, product 1128",
                              "SDKManager result 101", "SDKManager result 2201", "LauncherLoading.OnComplete",
                              "GameMain:Start() reached", "demo: SDK login through the channel",
                              "DefaultSDKImp: login through the account screens of " + sdk + "/svc/sy_login_url",
                              "qnclient: account screens: the login view is open",
-                             "QN request: " + sdk + "/svc/sy_login_url/",
                              "qnclient: account screens: logging in as 13800000000",
-                             "QN request: " + sdk + "/svc/sy_login_url/login", "QN Respond Suc: ",
-                             "/login_three_url", "demo: SDK login 111 ", "demo: SDK native false, web build false",
-                             "demo: <- login reply 1", "demo: <- login reply 2",
-                             "qnclient: the game asked to quit (0) after "});
+                             "qnclient: account screens: the login view closed", "demo: SDK login 111 ",
+                             "demo: SDK native false, web build false", "demo: <- login reply 1",
+                             "demo: <- login reply 2", "qnclient: the game asked to quit (0) after "});
+    // The init asked the SDK server at the default channel's address; the screens' requests reached
+    // its phone-account service; the SDK's own login followed the channel's answer.
+    std::vector<std::string> paths;
+    for (const auto& q : SdkServer().Requests()) paths.push_back(q.path);
+    const auto has = [&](const std::string& p) { return std::find(paths.begin(), paths.end(), p) != paths.end(); };
+    EXPECT_TRUE(has("/api/p7/init/o_system/android"));
+    EXPECT_TRUE(has("/svc/sy_login_url/login"));
+    EXPECT_TRUE(has("/svc/login_three_url"));
     // The game's login handler prints the SDK's account data; every token stays out of it.
     const std::size_t at = r.output.find("demo: SDK login 111 ");
     ASSERT_NE(at, std::string::npos);
