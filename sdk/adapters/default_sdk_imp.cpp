@@ -113,7 +113,11 @@ void CancelPayment() { PostFail(KestSDKCode::Pay_Fail, "PAY_CANCEL"); }
 
 void DefaultSDKImp::Init() {
     engine::Console::Log(std::string("DefaultSDKImp: init through the in-house account system, product ") + kProductId);
+    // The account system answers its first init only; a later one (the SDK started again after a
+    // failed init) is answered here, so that every init of the channel reaches the game.
+    const bool again = QNSDKSpace::QNSDK::Instance().isInited;
     QNSDKSpace::QNSDKInterface::Instance().init(kProductId, "", std::make_shared<DefaultAccountCallback>());
+    if (again) PostSuc(KestSDKCode::Init_Suc, "INIT_SUC");
 }
 
 void DefaultSDKImp::Login() {

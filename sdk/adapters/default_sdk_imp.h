@@ -39,7 +39,8 @@ public:
     static constexpr const char* kPhoneKey = "DefaultPhone";
 
     // Starts the in-house account system with the product id "1128": its init posts 101 (or 102),
-    // its login 111 {"username": phone, "uid": uid, "token": token} (or 112 with the message).
+    // its login 111 {"username": phone, "uid": uid, "token": token} (or 112 with the message). The
+    // account system answers only its first init: a later call posts 101 itself.
     static void Init();
     // The URL table's in-house login address (when set) becomes the account service's base, then
     // the account screens open.

@@ -130,6 +130,9 @@ TEST_F(DefaultChannelTest, ALoginThroughTheAccountScreensReachesTheGameAsTheLogi
     KestSpace::KestSDK::Init(false, "");
     ASSERT_TRUE(Until([&] { return CountOf(101) == 1; }));
     EXPECT_EQ(server.Requests().at(0).path, "/api/p7/init/o_system/android");
+    // The account system answers its first init only: the channel answers a second one itself.
+    channel->InitSDK();
+    ASSERT_TRUE(Until([&] { return CountOf(101) == 2; }));
     game.got.clear();
     // Cancelled on the login view: the game hears the login failure.
     channel->Login();
