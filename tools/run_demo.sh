@@ -4,7 +4,8 @@
 # (kest_sdk_server, HTTPS with its own certificate, whose update information names the content
 # server as the CDN of hot version 1.0.1) on ephemeral loopback ports, runs the headless client on
 # the demo game that the build packed from demo/ into $build/demo-game, telling it the game
-# server's port as the SDK would (--server); the client takes the hot update at start-up. Then it
+# server's port as the SDK would (--server); the client takes the hot update at start-up. A second
+# run takes the same road through the SDK's default channel and its account screens. Then it
 # stops the servers, prints their sides (nginx's access lines among them) and what the update left
 # in the data folder, and exits with the client's status (the Lua game's).
 set -u
@@ -45,6 +46,16 @@ rm -rf "$build/demo-data"
 "$build/apps/qnclient/qnclient" --game "$build/demo-game" --data "$build/demo-data" --frames 900 --server "127.0.0.1:$port" \
   --sdk-server "https://127.0.0.1:$sdk_port" --sdk-ca "$sdk_ca"
 status=$?
+# The same road without the native SDK's code (the SDK script's "native": false): the SDK takes the
+# default channel, whose login goes through the in-house account screens against the SDK server's
+# phone-account service; qnclient plays the screens (registers the demo account, then logs in).
+echo "run_demo: the road through the default channel (no native SDK code), the account screens played by qnclient"
+rm -rf "$build/demo-data-default"
+"$build/apps/qnclient/qnclient" --game "$build/demo-game" --data "$build/demo-data-default" --frames 900 \
+  --server "127.0.0.1:$port" --sdk-server "https://127.0.0.1:$sdk_port" --sdk-ca "$sdk_ca" \
+  --no-native --account 13800000000:demo123
+default_status=$?
+[ $status -eq 0 ] && status=$default_status
 echo "run_demo: the server's side:"
 sed 's/^/  /' "$out"
 kill $sdk_server $cdn_server 2>/dev/null; wait $sdk_server $cdn_server 2>/dev/null

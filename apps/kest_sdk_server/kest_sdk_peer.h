@@ -3,7 +3,8 @@
 // the engine's web requests (WebRequest::SetTrustedCaFile), so every check of the client stays on.
 //
 // Routes:
-//   /init                the URL table envelope {"status": 1, "msg": "ok", "data": {"urls":
+//   /init, /api/p<id>/init/o_system/<system>
+//                        the URL table envelope {"status": 1, "msg": "ok", "data": {"urls":
 //                        [{"host": <itself>, <key>: "/svc/<key>", ...}], "channel_id": 7,
 //                        "extra": {...}}}; `initMissing` keys are left out, `initExtra` = null
 //                        leaves "extra" out, `initStatus`/`initMsg` set the envelope's status
@@ -145,6 +146,12 @@ public:
         server_->Post(".*", serve);
         server_->set_post_routing_handler([this](const httplib::Request& req, httplib::Response& res) { CutReply(req, res); });
         On("/init", [this](const httplib::Request&, httplib::Response& res) { res.set_content(InitReply(), "application/json"); });
+        // The default channel's init address: "/api/p<channel id>/init/o_system/<system>".
+        OnMatch([this](const httplib::Request& req, httplib::Response& res) {
+            if (req.path.rfind("/api/p", 0) != 0 || req.path.find("/init/o_system/") == std::string::npos) return false;
+            res.set_content(InitReply(), "application/json");
+            return true;
+        });
         On("/file/", [this](const httplib::Request& req, httplib::Response& res) {
             auto it = files.find(req.path.substr(6));
             if (it == files.end()) {

@@ -12,8 +12,11 @@
 // game sets its own; --server: the game server, given to the game as the SDK gives it: the entry
 // "gameServer" of the SDK's init extra data (the game folder's SDK script names one already);
 // --screen: the screen's size in pixels (default 1280x720); --sdk-server: the SDK's account
-// services (https URL; the channel's center and role domains); --sdk-ca: a certificate the web
-// requests trust besides the system's (the loopback SDK server's own).
+// services (https URL; the channel's center and role domains, and the SDK settings' domain, where
+// the default channel finds its init server); --sdk-ca: a certificate the web requests trust
+// besides the system's (the loopback SDK server's own); --no-native: the SDK script's "native"
+// entry false, so that the SDK takes the default channel and its in-house account screens;
+// --account PHONE:PASSWORD: plays the account screens with that account (account_player.h).
 // The launch scene is the game folder's "Scenes/Launcher.json"; the native SDK stand-in follows the
 // game folder's "native_sdk.json" (see platform/native_sdk/native_sdk.h).
 // Signals: SIGUSR1 switches the application's focus (lost, then back), SIGUSR2 its pause (paused,
@@ -34,10 +37,12 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "apps/qnclient/account_player.h"
 #include "graphics/camera/graphics_quality_manager.h"
 #include "launch/hot_dll_loader.h"
 #include "launch/global_config.h"  // the start-up tables' row classes register themselves
@@ -47,7 +52,9 @@
 #include "launch/main.h"
 #include "platform/engine/screen.h"
 #include "platform/native_sdk/native_sdk.h"
+#include "sdk/adapters/kest_config_manager.h"
 #include "sdk/adapters/launcher_sdk_services.h"
+#include "launch/launcher_services.h"
 #include "core/engine_logger_utility.h"
 #include "core/log.h"
 #include "platform/engine/application.h"
@@ -72,6 +79,8 @@ struct Options {
     long fps = 30;
     std::string server;  // HOST:PORT; empty: the SDK script's own entry
     std::string sdkServer, sdkCa;
+    bool noNative = false;
+    std::string accountPhone, accountPassword;  // --account
     int screenWidth = engine::Screen::kDefaultWidth;
     int screenHeight = engine::Screen::kDefaultHeight;
 };
@@ -86,7 +95,7 @@ void OnPauseSignal(int) { ++g_pauseSwitches; }
 
 const char* kUsage =
     "usage: qnclient [--game DIR] [--data DIR] [--frames N] [--fps N] [--server HOST:PORT] [--screen WxH]\n"
-    "               [--sdk-server URL] [--sdk-ca FILE]\n";
+    "               [--sdk-server URL] [--sdk-ca FILE] [--no-native] [--account PHONE:PASSWORD]\n";
 
 int Usage(const std::string& why) {
     std::fprintf(stderr, "qnclient: %s\n%s", why.c_str(), kUsage);
@@ -110,8 +119,12 @@ int Parse(int argc, char** argv, Options& opt) {
             std::fputs(kUsage, stdout);
             return 0;
         }
+        if (a == "--no-native") {
+            opt.noNative = true;
+            continue;
+        }
         if (a != "--game" && a != "--data" && a != "--frames" && a != "--fps" && a != "--server" && a != "--screen" &&
-            a != "--sdk-server" && a != "--sdk-ca")
+            a != "--sdk-server" && a != "--sdk-ca" && a != "--account")
             return Usage("unknown argument " + std::string(a));
         if (i + 1 >= argc) return Usage("missing value for " + std::string(a));
         const char* v = argv[++i];
@@ -121,6 +134,14 @@ int Parse(int argc, char** argv, Options& opt) {
             opt.sdkServer = v;
             if (opt.sdkServer.rfind("https://", 0) != 0) return Usage("--sdk-server takes an https URL");
         } else if (a == "--sdk-ca") opt.sdkCa = v;
+        else if (a == "--account") {
+            const std::string pair = v;
+            const auto colon = pair.find(':');
+            if (colon == std::string::npos || colon == 0 || colon + 1 == pair.size())
+                return Usage("--account takes PHONE:PASSWORD");
+            opt.accountPhone = pair.substr(0, colon);
+            opt.accountPassword = pair.substr(colon + 1);
+        }
         else if (a == "--server") {
             const std::string hp = v;
             const auto colon = hp.rfind(':');
@@ -158,9 +179,10 @@ int FolderError(const std::string& why) {
 // The game folder's SDK script, with the game server's entry of the init extra data replaced when
 // `server` is given. False with `error` set when the script is unusable.
 bool LoadSdkScript(const std::filesystem::path& file, const std::string& server, const std::string& sdkServer,
-                   std::string& error) {
+                   bool noNative, std::string& error) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
+        if (noNative) return native_sdk::NativeSdk::LoadScript(R"({"native": false})", error);
         if (server.empty()) return true;  // the stand-in's defaults
         error = "no " + file.string() + " to give the server to";
         return false;
@@ -174,6 +196,7 @@ bool LoadSdkScript(const std::filesystem::path& file, const std::string& server,
     }
     if (!server.empty()) script["extraData"]["gameServer"] = server;
     if (!sdkServer.empty()) script["params"]["centerDomain"] = script["params"]["roleDomain"] = sdkServer;
+    if (noNative) script["native"] = false;
     return native_sdk::NativeSdk::LoadScript(script.dump(), error);
 }
 
@@ -226,6 +249,14 @@ int main(int argc, char** argv) {
     Launcher::RegisterTemplateComponent();
     ResourceLoad::RegisterLoadConfigTemplate();
     InstallLauncherSdkServices();
+    // The SDK server is also the settings' domain the launcher copies from its configuration.
+    if (!opt.sdkServer.empty()) {
+        LauncherServices& services = Launcher::Services();
+        services.copySdkSettings = [copy = services.copySdkSettings, domain = opt.sdkServer](const SDKConfigration& c) {
+            if (copy) copy(c);
+            KestConfigManager::Instance().ConfigScriptable->domain = domain;
+        };
+    }
     GraphicsQualityManager::InstallLauncherService();
     // The key that checks the manifest of the hot update's code modules: the game folder's own file,
     // which the hot update never writes.
@@ -234,7 +265,7 @@ int main(int argc, char** argv) {
                                     "update are refused");
     native_sdk::NativeSdk::Reset();
     if (!opt.sdkCa.empty()) engine::WebRequest::SetTrustedCaFile(opt.sdkCa);
-    if (std::string error; !LoadSdkScript(game / native_sdk::NativeSdk::kScriptFile, opt.server, opt.sdkServer, error)) {
+    if (std::string error; !LoadSdkScript(game / native_sdk::NativeSdk::kScriptFile, opt.server, opt.sdkServer, opt.noNative, error)) {
         if (!opt.server.empty()) return Usage("--server can't reach the game: " + error);
         engine::Console::LogError("qnclient: the native SDK script is unusable, its defaults are used: " + error);
     }
@@ -252,6 +283,8 @@ int main(int argc, char** argv) {
     long ran = 0;
     const char* why = "frame limit reached";
     bool gameStarted = false;
+    std::optional<AccountPlayer> player;
+    if (!opt.accountPhone.empty()) player.emplace(opt.accountPhone, opt.accountPassword);
     try {
         for (;;) {
             if (engine::Application::IsQuitRequested()) {
@@ -275,6 +308,7 @@ int main(int argc, char** argv) {
             last = now;
             engine::Engine::RunFrame(delta);
             ++ran;
+            if (player) player->Frame();
             if (!gameStarted && LuaManager::mInstance && LuaManager::mInstance->HasGameStart()) {
                 gameStarted = true;
                 const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -108,36 +108,59 @@ private:
     native_sdk::JavaObject jo;
 };
 
-// The fallback channel without native code: it answers locally through KestSDKBridge.OnPCResult
-// and, with suggestion dialogs enabled, shows the SDK dialog "提示" with the error message for 102,
-// 112 and 122.
+// The channel of the builds without native channel code (the editor, desktop and test builds, the
+// headless client whose SDK script says "native": false). It simulates a channel and posts every
+// outcome on the SDK result channel with the codes a native channel posts (default_sdk_imp.h):
+// init and login go through the in-house account screens, a payment is confirmed in the view's
+// panel (the SDK's debug mode) or in the confirmation dialog and posts 121 at once, before the pay
+// callback's reply; role reports, logout and exit are answered locally. The simulation holds in
+// every build: the servers verify orders. With suggestion dialogs enabled it shows the SDK dialog
+// "提示" with the error message and one middle button "确定" for 102, 112 and 122.
 class KestSDKDefault : public IChannel, public KestListenerHandler::IEvent {
 public:
+    static constexpr const char* kEnvironmentMismatch =
+        "当前运行环境与配置不符（如在编辑器下配置正式渠道号运行），请在正确的环境下运行。";
+
     KestSDKDefault();  // dialogs as the SDK settings say (KestConfigScriptable::enableSuggestionDialogs)
     explicit KestSDKDefault(bool suggestionDialogs);
     ~KestSDKDefault() override;
-    bool CheckChannelNative() override { return false; }
-    // The SDK settings' domain is the init server and both domains; its channel id the channel's.
+    bool CheckChannelNative() override { return true; }
+    // "<domain>/api/p<channelId>/init/o_system/" of the SDK settings, then the system tag ("pc"
+    // before the SDK core initialised, "android" after).
     core::NullableString GetInitUrl() override;
-    core::NullableString GetKestCenterDomain() override { return GetInitUrl(); }
-    core::NullableString GetKestRoleDomain() override { return GetInitUrl(); }
+    // No central or role service: the environment-mismatch line (with the operation's name) in the
+    // SDK log, then core::NotSupportedException.
+    core::NullableString GetKestCenterDomain() override;
+    core::NullableString GetKestRoleDomain() override;
+    // The account system's init (101 or 102 later); in a web build also the page bridge.
     void InitSDK() override;
-    void Login() override;
-    core::NullableString GetKestSDKParam(const std::string& key) override;
+    void Login() override;  // the account screens; 111 or 112 later
     void SetLoginExtension(const std::string&) override {}
-    bool Logout() override { return false; }
-    bool SwitchLogin() override { return false; }
-    std::optional<Dict> GetSDKExtension() override { return std::nullopt; }
-    void DealProductList(const std::string& data) override;
+    std::optional<Dict> GetSDKExtension() override { return Dict::object(); }
+    // The view's Pay; a product row it refuses is one SDK error line and posts nothing.
     void Pay(const KestPayInfo& payInfo, const Dict& productDic) override;
+    // "您正在进行数据提交，数据内容：" and the role line on the console; 1601.
+    void ReportRoleInfoToChannel(const KestRoleInfo& roleInfo) override;
+    // The logout dialog; its left button deletes "QN_AUTO_LOGIN" and posts 161. True.
+    bool Logout() override;
+    bool SwitchLogin() override { return false; }
+    bool Exit() override;  // the exit dialog; its left button quits. True.
+    core::NullableString GetChannelId() override;  // the SDK settings' channel id
+    core::NullableString GetSubChannelId() override { return std::string("SubChannelId"); }
+    // KestSDKDefaultExtend's answer as 151; none.
+    core::NullableString ExtendFunc(const std::string& funcName, const TextMap& map) override;
     void NotifyNative(int, const std::string&) override {}
-    void ReportRoleInfoToChannel(const KestRoleInfo&) override {}
-    bool Exit() override;
-    core::NullableString GetChannelId() override;
-    core::NullableString GetSubChannelId() override { return std::string(); }
-    core::NullableString ExtendFunc(const std::string&, const TextMap&) override { return std::string("{}"); }
+    // Without a store there are no store entries: the store's answer is "[]" (1505), so that the
+    // game gets the product list as a native channel's store leaves it.
+    void DealProductList(const std::string& data) override;
+    // The value of that key among the SDK settings' channel arguments; empty text without one.
+    core::NullableString GetKestSDKParam(const std::string& key) override;
     std::string GetDebugConfig(const std::string& key) override;
     void OnEvent(const KestResult& result) override;
+
+    // The page bridge of a web build: KestJsBridge::Init, and each coded message of the page to
+    // the result channel (KestSDKBridge::OnWebResult).
+    static void InstallWebBridge();
 
 private:
     bool registered_ = false;

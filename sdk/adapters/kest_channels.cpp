@@ -1,4 +1,4 @@
-// KestSDKAndroid over the native SDK stand-in, and the fallback channel KestSDKDefault.
+// KestSDKAndroid over the native SDK stand-in, and the default channel KestSDKDefault.
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -9,6 +9,12 @@
 #include "platform/native_sdk/native_sdk.h"
 #include "platform/engine/json_read.h"
 #include "sdk/adapters/i_channel.h"
+#include "sdk/adapters/default_sdk_imp.h"
+#include "sdk/adapters/kest_js_bridge.h"
+#include "sdk/adapters/qn_account_views.h"
+#include "platform/engine/ui_controls.h"
+#include "sdk/core/kest_prefs_access.h"
+#include "sdk/core/kest_sdk_cache.h"
 #include "sdk/adapters/kest_config_manager.h"
 #include "core/failures.h"
 #include "sdk/adapters/kest_log.h"
@@ -173,29 +179,95 @@ KestSDKDefault::~KestSDKDefault() {
     if (registered_) KestListenerHandler::Instance().RemoveEventListener(this);
 }
 
-core::NullableString KestSDKDefault::GetInitUrl() { return KestConfigManager::Instance().ConfigScriptable->domain; }
+core::NullableString KestSDKDefault::GetInitUrl() {
+    const auto& c = *KestConfigManager::Instance().ConfigScriptable;
+    return c.domain + "/api/p" + c.channelId + "/init/o_system/" + KestGlobal::GetSysTemTag();
+}
+
+core::NullableString KestSDKDefault::GetKestCenterDomain() {
+    Log::e(std::string(kEnvironmentMismatch) + "GetKestCenterDomain");
+    throw core::NotSupportedException("The default channel has no central service.");
+}
+
+core::NullableString KestSDKDefault::GetKestRoleDomain() {
+    Log::e(std::string(kEnvironmentMismatch) + "GetKestRoleDomain");
+    throw core::NotSupportedException("The default channel has no role service.");
+}
+
 core::NullableString KestSDKDefault::GetChannelId() { return KestConfigManager::Instance().ConfigScriptable->channelId; }
 std::string KestSDKDefault::GetDebugConfig(const std::string& key) { return ReadDebugConfig(key); }
-bool KestSDKDefault::Exit() { return false; }
 
-void KestSDKDefault::InitSDK() { KestSDKBridge::GetInstance()->OnPCResult(KestSDKCode::Init_Suc, ""); }
-void KestSDKDefault::Login() {
-    KestSDKBridge::GetInstance()->OnFailPCResult(KestSDKCode::Login_Fail, Error(KestSDKCode::USABLE_MSG, "NOT_SUPPORTED"),
-                                                 "NOT_SUPPORTED");
+core::NullableString KestSDKDefault::GetKestSDKParam(const std::string& key) {
+    for (const auto& a : KestConfigManager::Instance().ConfigScriptable->channelArgs)
+        if (a.key == key) return a.value;
+    return std::string();
 }
-core::NullableString KestSDKDefault::GetKestSDKParam(const std::string& name) { return NativeSdk::GetParam(name); }
-// Without a store there are no store entries: the products come back without "local".
+
+void KestSDKDefault::InitSDK() {
+    DefaultSDKImp::Init();
+    KestUtils::IsPureMiniGame([] { InstallWebBridge(); });
+}
+
+void KestSDKDefault::InstallWebBridge() {
+    KestJsBridge::Init();
+    KestJsBridge::SetWithCodesMsgCallback([](const KestResult& result) { KestSDKBridge::GetInstance()->OnWebResult(result); });
+}
+
+void KestSDKDefault::Login() { DefaultSDKImp::Login(); }
+
+void KestSDKDefault::Pay(const KestPayInfo& payInfo, const Dict& productDic) {
+    try {
+        DefaultSDKImp::Instance().Pay(payInfo, productDic);
+    } catch (const std::exception& e) {
+        Log::e(std::string("KestSDKDefault: the payment can't start: ") + e.what());
+    }
+}
+
+void KestSDKDefault::ReportRoleInfoToChannel(const KestRoleInfo& roleInfo) {
+    engine::Console::Log("您正在进行数据提交，数据内容：" + DefaultSDKImp::RoleLine(roleInfo));
+    KestSDKBridge::GetInstance()->OnPCResult(KestSDKCode::Report_Game_Role_Info_Suc, std::string("提交游戏数据成功！"));
+}
+
+namespace {
+
+// The SDK dialog with a left and a right button (the middle one hidden).
+void ShowTwoButtonDialog(const std::string& title, const std::string& msg, const std::string& left,
+                         const std::string& right, std::function<void()> onLeft) {
+    KestDialog& d = KestDialog::Instance();
+    d.SetAll(title, msg, left, right);
+    for (engine::Button* b : {d.leftBtn.Get(), d.rightBtn.Get()})
+        if (b) b->GetGameObject()->SetActive(true);
+    if (engine::Button* b = d.middleBtn.Get()) b->GetGameObject()->SetActive(false);
+    d.SetCallback(std::move(onLeft), nullptr, nullptr);
+    d.Show();
+}
+
+}  // namespace
+
+bool KestSDKDefault::Logout() {
+    ShowTwoButtonDialog("EXIT_TITTLE", "确定要登出当前账号吗？", "去意已决", "留下看看", [] {
+        KestPrefsAccess::Delete(QNSDKSpace::QNLoginView::kAutoLoginKey);
+        KestSDKBridge::GetInstance()->OnPCResult(KestSDKCode::Logout_Suc, std::string("LOGOUT_SUC"));
+    });
+    return true;
+}
+
+bool KestSDKDefault::Exit() {
+    ShowTwoButtonDialog("退出", "游戏很好玩，为什么要走呢？", "去意已决", "留下看看", [] { KestUtils::Exit(); });
+    return true;
+}
+
+core::NullableString KestSDKDefault::ExtendFunc(const std::string& funcName, const TextMap& map) {
+    return KestSDKDefaultExtend::ExtendFunc(funcName, map);
+}
+
 void KestSDKDefault::DealProductList(const std::string&) {
     KestSDKBridge::GetInstance()->OnPCResult(KestSDKInnerCode::Get_Product_List_Entity_Result, std::string("[]"));
-}
-void KestSDKDefault::Pay(const KestPayInfo&, const Dict&) {
-    KestSDKBridge::GetInstance()->OnFailPCResult(KestSDKCode::Pay_Fail, Error(KestSDKCode::USABLE_MSG, "NOT_SUPPORTED"),
-                                                 "NOT_SUPPORTED");
 }
 
 void KestSDKDefault::OnEvent(const KestResult& result) {
     KestDialog& d = KestDialog::Instance();
-    d.SetAll("提示", result.errRes.errMsg.value_or(""), "确定", "");
+    d.SetAll("提示", result.errRes.errMsg.value_or(""), "确定");
     d.SetCallback(nullptr, nullptr, nullptr);
     d.Show();
 }

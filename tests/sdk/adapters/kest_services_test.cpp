@@ -167,7 +167,8 @@ TEST_F(KestServicesTest, FallbackChannelShowsTheSuggestionDialogForItsFailures) 
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(kest_test::TextOf(d->titleText), "提示");
         EXPECT_EQ(kest_test::TextOf(d->messageText), "LOGIN_CANCEL");
-        EXPECT_EQ(kest_test::LabelOf(d->leftBtn), "确定");
+        EXPECT_EQ(kest_test::LabelOf(d->middleBtn), "确定") << "one middle button";
+        EXPECT_FALSE(d->leftBtn.Get()->GetGameObject()->ActiveSelf());
         d->DestroySelf();
         KestListenerHandler::Instance().OnFailResult(1202, Error(5000, std::string("X")), std::nullopt, true);
         EXPECT_EQ(kest_test::ShownDialog(), nullptr) << "only 102, 112 and 122";

@@ -186,13 +186,15 @@ TEST_F(KestCoreServicesTest, TheChannelQueriesOfTheImplementation) {
         NativeSdk::Reset();
         Script(row.script);
         KestConfigManager::Instance().ConfigScriptable->channelId = row.configuredId;
+        // The default channel's parameters are the SDK settings' channel arguments.
+        KestConfigManager::Instance().ConfigScriptable->channelArgs = {{"Kest_App_Key", "settings-key"}};
         KestSDK::PreInit();
         KestSDKImpl& impl = KestSDKImpl::GetInstance();
         EXPECT_EQ(dynamic_cast<KestSDKAndroid*>(impl.Core().GetChannelSDK()) != nullptr, row.android);
         EXPECT_EQ(impl.IsTestChannel(), row.testChannel);
         EXPECT_EQ(KestSDK::IsTestChannel(), row.testChannel);
         const std::string key = nlohmann::json::parse(row.script)["params"]["Kest_App_Key"];
-        EXPECT_EQ(impl.GetKestSDKParam("Kest_App_Key"), key);
+        EXPECT_EQ(impl.GetKestSDKParam("Kest_App_Key"), row.android ? key : std::string("settings-key"));
         EXPECT_EQ(impl.GetKestSDKParam("none"), "");
         EXPECT_EQ(KestSDK::GetChannelId(), row.channelId);
     }

@@ -42,7 +42,7 @@ TEST_F(KestCoreTest, AProductionChannelComposesTheTableLocally) {
 }
 
 TEST_F(KestCoreTest, ATestChannelFetchesTheTableAndTheGameGetsTheExtraData) {
-    UseTestChannel(server->Url("/init"), "3");
+    UseTestChannel(server->Base(), "3");
     InitAndWait();
     ASSERT_EQ(game.got.size(), 1u);
     EXPECT_EQ(game.got[0].code, 101);
@@ -52,7 +52,7 @@ TEST_F(KestCoreTest, ATestChannelFetchesTheTableAndTheGameGetsTheExtraData) {
     EXPECT_EQ(KestSDKUrls::Get_Server_Status_Url, server->Url("/svc/server_url"));
     EXPECT_EQ(KestSDKUrls::SY_Login_Url, server->Url("/svc/sy_login_url"));
     const Received init = server->Requests().at(0);
-    EXPECT_EQ(init.path, "/init");
+    EXPECT_EQ(init.path, "/api/p3/init/o_system/android");
     EXPECT_EQ(init.Param("k_sign"), ExpectedSign(PairsOf(init.params), kAppKey));
     EXPECT_FALSE(KestSpace::KestLoading::IsShowing());
 }
@@ -82,7 +82,7 @@ TEST_F(KestCoreTest, InitServerFailures) {
         KestSpace::KestListenerHandler::Instance().Clear();
         KestSpace::KestSDKUrls::Reset();
         game.got.clear();
-        UseTestChannel(server->Url("/init"));
+        UseTestChannel(server->Base());
         InitAndWait();
         ASSERT_EQ(game.got.size(), 1u);
         EXPECT_EQ(game.got[0].code, row.code);
@@ -148,12 +148,12 @@ TEST_F(KestCoreTest, AChannelIdThatIsNoIntegerRaisesTheFormatFailure) {
 TEST_F(KestCoreTest, TheDefaultChannelInitialisesAgainstTheInitServer) {
     Script(R"({"native": false})");
     auto& cfg = *KestConfigManager::Instance().ConfigScriptable;
-    cfg.domain = server->Url("/init");
+    cfg.domain = server->Base();
     cfg.channelId = "3";
     InitAndWait();
     ASSERT_EQ(game.got.size(), 1u);
     EXPECT_EQ(game.got[0].code, 101);
-    EXPECT_EQ(server->Requests().at(0).path, "/init");
+    EXPECT_EQ(server->Requests().at(0).path, "/api/p3/init/o_system/android");
     EXPECT_EQ(KestSDKUrls::Auto_Login_Url, server->Url("/svc/auto_login_url"));
 }
 

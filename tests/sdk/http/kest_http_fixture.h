@@ -74,11 +74,12 @@ protected:
     }
     // A test channel: the native SDK's channel id below 100 makes the core take the fallback
     // channel, whose init server and channel id are the SDK settings'.
-    void UseTestChannel(const std::string& initUrl, const std::string& channelId = "7") {
+    void UseTestChannel(const std::string& domain, const std::string& channelId = "7") {
         Script(R"({"params": {"channelId": "7"}})");
         auto& cfg = *KestConfigManager::Instance().ConfigScriptable;
-        cfg.domain = initUrl;
+        cfg.domain = domain;
         cfg.channelId = channelId;
+        cfg.channelArgs = {{"Kest_App_Key", kAppKey}};
     }
     // The native SDK's script with the signing key added to its parameters.
     static void Script(const std::string& json) {

@@ -137,7 +137,7 @@ TEST_F(KestRelayTest, NoticesInTheDefaultLanguageStepsAndTheExitDialog) {
     m->SendBiStepMsg(eBIStepEx::StartReqUpdateRes);
     ASSERT_GE(NativeSdk::CallCount(NativeSdk::kSendBiStep), 1);
     EXPECT_EQ(NativeSdk::CallsOf(NativeSdk::kSendBiStep).back().args[0], "-1996");
-    // A channel that does not take the exit: the SDK's exit dialog.
+    // The default channel takes the exit with a dialog of its own.
     KestSpace::KestSDK::SetKestSDK(std::make_shared<KestSpace::KestSDKDefault>(false));
     ASSERT_EQ(kest_test::ShownDialog(), nullptr);
     m->ExitGame();
@@ -177,7 +177,7 @@ using namespace kest_test;
 TEST_F(KestRelayTest, TheDefaultChannelInitialisesAgainstTheInitServerAndTheGameHearsOne101) {
     Script(R"({"native": false})");
     auto& cfg = *KestConfigManager::Instance().ConfigScriptable;
-    cfg.domain = server->Url("/init");
+    cfg.domain = server->Base();
     cfg.channelId = "7";
     KestSpace::KestListenerHandler::Instance().Clear();
     KestSpace::KestSDKImpl::GetInstance().Reset();
@@ -189,7 +189,7 @@ TEST_F(KestRelayTest, TheDefaultChannelInitialisesAgainstTheInitServerAndTheGame
     EXPECT_EQ(std::count(codes.begin(), codes.end(), 101), 1);
     EXPECT_EQ(KestSpace::KestSDKUrls::Login_Channel_Url, server->Url("/svc/login_three_url"));
     EXPECT_TRUE(m->isInitSdk);
-    EXPECT_EQ(server->Requests().front().path, "/init");
+    EXPECT_EQ(server->Requests().front().path, "/api/p7/init/o_system/android");
 }
 
 }  // namespace

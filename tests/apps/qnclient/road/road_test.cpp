@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "apps/content_server/content_server.h"
+#include "apps/kest_sdk_server/kest_account_service.h"
 #include "apps/kest_sdk_server/kest_update_service.h"
 #include "net/erl_packet_codec.h"
 #include "tests/net/transport/demo_server_process.h"
@@ -56,6 +57,8 @@ kest_test::KestTestServer& SdkServer() {
         const nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
         if (j.is_object() && j.contains("params")) s->login.appKey = j["params"].value("Kest_App_Key", "");
         if (j.is_object() && j.contains("extraData")) s->login.extraData = j["extraData"];
+        // The in-house phone-account service of the default channel's account screens.
+        static kest_test::KestAccountService account(*s);
         return s;
     }();
     return *server;
@@ -178,8 +181,10 @@ protected:
     }
     fs::path Data() const { return dir_ / "data"; }
 
-    ClientRun Client(const fs::path& game, int port) {
-        ClientProcess p(game, Data(), {"--server", "127.0.0.1:" + std::to_string(port)});
+    ClientRun Client(const fs::path& game, int port, const std::vector<std::string>& more = {}) {
+        std::vector<std::string> args = {"--server", "127.0.0.1:" + std::to_string(port)};
+        args.insert(args.end(), more.begin(), more.end());
+        ClientProcess p(game, Data(), args);
         const int code = p.Wait();
         last_ = p.Output();
         return {code, last_, p.SecondsInGame()};
@@ -313,6 +318,45 @@ TEST_F(RoadTest, TheDemoRunsTheRoadLogsInTwiceAndExitsZero) {
     // The SDK's start made its database.
     EXPECT_EQ(SdkTables(Data()), kSdkTables);
     EXPECT_EQ(r.output.find("kestDB.db can't be used"), std::string::npos);
+}
+
+// Without the native SDK's code (the SDK script's "native": false) the SDK takes the default
+// channel: its init asks the SDK server for the URL table, its login opens the in-house account
+// screens, which the client plays against the loopback phone-account service (registration, then
+// login), and the SDK's own login turns the channel's answer into the 111 the Lua game prints,
+// without tokens. The game then logs in at the game server as on the native road.
+TEST_F(RoadTest, WithoutNativeCodeTheDefaultChannelLogsInThroughTheAccountScreens) {
+    DemoServerProcess server;
+    const std::string sdk = SdkServer().Base();
+    const ClientRun r = Client(PackedDemo(), server.Port(), {"--no-native", "--account", "13800000000:demo123"});
+    EXPECT_EQ(r.code, 0);
+    ExpectInOrder(r.output, {"Launcher Awake end", "未找到KestSDK的native代码，执行默认渠道逻辑！！",
+                             "DefaultSDKImp: init through the in-house account system, product 1128",
+                             "SDKManager result 101", "SDKManager result 2201", "LauncherLoading.OnComplete",
+                             "GameMain:Start() reached", "demo: SDK login through the channel",
+                             "DefaultSDKImp: login through the account screens of " + sdk + "/svc/sy_login_url",
+                             "qnclient: account screens: the login view is open",
+                             "qnclient: account screens: logging in as 13800000000",
+                             "qnclient: account screens: the login view closed", "demo: SDK login 111 ",
+                             "demo: SDK native false, web build false", "demo: <- login reply 1",
+                             "demo: <- login reply 2", "qnclient: the game asked to quit (0) after "});
+    // The init asked the SDK server at the default channel's address; the screens' requests reached
+    // its phone-account service; the SDK's own login followed the channel's answer.
+    std::vector<std::string> paths;
+    for (const auto& q : SdkServer().Requests()) paths.push_back(q.path);
+    const auto has = [&](const std::string& p) { return std::find(paths.begin(), paths.end(), p) != paths.end(); };
+    EXPECT_TRUE(has("/api/p7/init/o_system/android"));
+    EXPECT_TRUE(has("/svc/sy_login_url/login"));
+    EXPECT_TRUE(has("/svc/login_three_url"));
+    // The game's login handler prints the SDK's account data; every token stays out of it.
+    const std::size_t at = r.output.find("demo: SDK login 111 ");
+    ASSERT_NE(at, std::string::npos);
+    const std::string line = r.output.substr(at, r.output.find('\n', at) - at);
+    EXPECT_NE(line.find("\"kest_uid\""), std::string::npos) << line;
+    EXPECT_EQ(line.find("token"), std::string::npos) << line;
+    EXPECT_EQ(line.find("qn-token-"), std::string::npos) << line;
+    EXPECT_EQ(r.output.find("qnclient: native SDK call com.kest.mixsdk.KestMixSDK.getKestSDKVersion"), std::string::npos);
+    EXPECT_EQ(r.output.find("NOT_SUPPORTED"), std::string::npos);
 }
 
 // The hot update at start-up from nginx: the info names two files, the flow fetches the zipped list
