@@ -31,6 +31,11 @@ std::map<std::string, StateMachineBehaviour::Factory, std::less<>>& BehaviourTab
 // Passes of a looping clip looked at in one advance at most (a huge step over a tiny clip).
 constexpr long kMaxPasses = 64;
 
+bool g_quick_path = true;
+
+// Thresholds whose integer is within this bound have k - 0.5 and k + 0.5 exact in a float.
+constexpr float kQuickRoundLimit = 4194304.0f;  // 2^22
+
 }  // namespace
 
 void StateMachineBehaviour::Register(const std::string& name, Factory factory) {
@@ -71,6 +76,7 @@ bool Animator::Bind() {
     const RuntimeAnimatorController* c = runtimeAnimatorController.get();
     if (c == bound_) return c != nullptr;
     bound_ = c;
+    quick_ = false;
     runs_.clear();
     binds_.clear();
     any_destinations_.clear();
@@ -390,7 +396,128 @@ const AnimatedFieldSetter* Animator::Setter(const AnimationClip* clip, const Ani
     return nullptr;
 }
 
+void Animator::SetQuickPath(bool on) { g_quick_path = on; }
+
 void Animator::Update(float deltaTime) {
+    if (quick_ && g_quick_path && runtimeAnimatorController.get() == bound_ && QuickUpdate(deltaTime)) return;
+    quick_ = false;
+    FullUpdate(deltaTime);
+    PlanQuick();
+}
+
+// The plan holds while each layer keeps the state it was made for and is not cross-fading; the
+// state has no behaviours, and every transition it could take is written down with its
+// conditions' parameters by index (one whose parameter or destination is unknown never holds).
+void Animator::PlanQuick() {
+    quick_ = false;
+    if (!bound_ || runtimeAnimatorController.get() != bound_) return;
+    quick_layers_.clear();
+    quick_transitions_.clear();
+    quick_conditions_.clear();
+    const auto& layers = Layers();
+    for (std::size_t l = 0; l < runs_.size(); ++l) {
+        const LayerRun& r = runs_[l];
+        if (!r.entered || r.next.state >= 0) return;
+        QuickLayer q;
+        q.state = r.current.state;
+        q.first = q.last = static_cast<std::uint32_t>(quick_transitions_.size());
+        if (q.state >= 0) {
+            const std::size_t s = static_cast<std::size_t>(q.state);
+            const StateBind& b = binds_[l][s];
+            if (!b.behaviours.empty()) return;
+            q.desc = &layers[l].states[s];
+            q.clip = b.clip;
+            auto add = [&](const std::vector<AnimatorTransition>& list, const std::vector<int>& dests, bool fromAny) {
+                for (std::size_t i = 0; i < list.size(); ++i) {
+                    const int d = dests[i];
+                    if (d < 0 || (fromAny && d == q.state)) continue;
+                    const AnimatorTransition& t = list[i];
+                    QuickTransition qt{t.hasExitTime, t.exitTime, static_cast<std::uint32_t>(quick_conditions_.size()), 0};
+                    bool possible = true;
+                    for (const AnimatorCondition& c : t.conditions) {
+                        const int p = Param(c.parameter);
+                        if (p < 0) {
+                            possible = false;
+                            break;
+                        }
+                        QuickCondition qc{p, c.mode, c.threshold, 0, 0, 0};
+                        if (c.mode == AnimatorConditionMode::Equals || c.mode == AnimatorConditionMode::NotEqual) {
+                            if (!(std::fabs(c.threshold) < kQuickRoundLimit)) return false;
+                            const long k = std::lround(c.threshold);
+                            qc.low = static_cast<float>(k) - 0.5f;
+                            qc.high = static_cast<float>(k) + 0.5f;
+                            qc.sign = k > 0 ? 1 : (k < 0 ? -1 : 0);
+                        }
+                        quick_conditions_.push_back(qc);
+                    }
+                    if (!possible) {
+                        quick_conditions_.resize(qt.first);
+                        continue;
+                    }
+                    qt.last = static_cast<std::uint32_t>(quick_conditions_.size());
+                    quick_transitions_.push_back(qt);
+                }
+                return true;
+            };
+            if (!add(layers[l].anyState, any_destinations_[l], true) || !add(q.desc->transitions, b.destinations, false)) return;
+            q.last = static_cast<std::uint32_t>(quick_transitions_.size());
+        }
+        quick_layers_.push_back(q);
+    }
+    quick_ = true;
+}
+
+bool Animator::QuickUpdate(float deltaTime) {
+    const float delta = std::isfinite(deltaTime) ? deltaTime * speed : 0.0f;
+    const std::size_t layers = quick_layers_.size();
+    QuickLayer* const qs = quick_layers_.data();
+    for (std::size_t l = 0; l < layers; ++l) {
+        QuickLayer& q = qs[l];
+        const StateRun& run = runs_[l].current;
+        if (run.state != q.state || runs_[l].next.state >= 0) return false;
+        if (q.state < 0) continue;
+        const AnimationClip* clip = q.clip;
+        if (clip && (!clip->events.empty() || !clip->curves.empty())) return false;
+        // As Advance moves it: never backwards.
+        q.time = run.time + std::max(0.0f, delta * q.desc->speed);
+        if (q.first == q.last) continue;
+        const float length = clip ? clip->length : 0.0f;
+        const float normalized = length > 0 ? q.time / length : 1.0f;
+        for (std::uint32_t t = q.first; t < q.last; ++t) {
+            const QuickTransition& qt = quick_transitions_[t];
+            if (qt.hasExitTime && normalized < qt.exitTime) continue;
+            bool holds = true;
+            for (std::uint32_t i = qt.first; i < qt.last && holds; ++i) {
+                const QuickCondition& c = quick_conditions_[i];
+                const float v = values_[static_cast<std::size_t>(c.param)];
+                switch (c.mode) {
+                    case AnimatorConditionMode::If: holds = v != 0; break;
+                    case AnimatorConditionMode::IfNot: holds = v == 0; break;
+                    case AnimatorConditionMode::Greater: holds = v > c.threshold; break;
+                    case AnimatorConditionMode::Less: holds = v < c.threshold; break;
+                    case AnimatorConditionMode::Equals:
+                    case AnimatorConditionMode::NotEqual: {
+                        // lround(v) == k, rounding halves away from zero.
+                        const bool same = c.sign > 0 ? (v >= c.low && v < c.high)
+                                                     : (c.sign < 0 ? (v > c.low && v <= c.high) : (v > c.low && v < c.high));
+                        holds = (c.mode == AnimatorConditionMode::Equals) == same;
+                        break;
+                    }
+                }
+            }
+            if (holds) return false;  // the full update takes it
+        }
+    }
+    for (std::size_t l = 0; l < layers; ++l) {
+        StateRun& run = runs_[l].current;
+        if (run.state < 0) continue;
+        run.time = qs[l].time;
+        run.fresh = false;
+    }
+    return true;
+}
+
+void Animator::FullUpdate(float deltaTime) {
     if (!Bind()) return;
     const std::shared_ptr<RuntimeAnimatorController> hold = runtimeAnimatorController;  // a handler may swap it
     const float delta = std::isfinite(deltaTime) ? deltaTime * speed : 0.0f;

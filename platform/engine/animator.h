@@ -9,8 +9,17 @@
 // only a handler that the receiving component's own class registered (RegisterAnimationEvent), and
 // a curve sets only a field registered for its component type (RegisterAnimatedField). Any other
 // name logs one warning per animator naming the clip and the name, and does nothing.
+//
+// A controller's layers, states, transitions and parameters are read as the animator binds it:
+// change a controller before an animator plays it, not while. Clips are read as they play.
+//
+// A frame in which nothing but time moves (every layer in its state, none cross-fading, no
+// transition holding, the states without behaviours, their clips without events and curves)
+// takes a quick path planned after the last full update; it moves the same times the full update
+// would, and any other frame takes the full update.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -109,6 +118,10 @@ public:
     // The behaviour made for `state` of `layer` at position `index` of its list; null when none.
     StateMachineBehaviour* GetStateBehaviour(int layer, std::string_view state, int index = 0);
 
+    // For tests: whether frames may take the quick path (on by default; off, every frame takes the
+    // full update).
+    static void SetQuickPath(bool on);
+
 protected:
     void Update() override;
 
@@ -146,6 +159,36 @@ private:
     const AnimatedFieldSetter* Setter(const AnimationClip* clip, const AnimationFieldCurve& fc);
     void Dispatch(const AnimationClip* clip, const AnimationEvent& e);
     void Warn(const AnimationClip* clip, std::string_view name);
+    void FullUpdate(float deltaTime);
+    // The quick path: false (nothing changed) when this frame needs the full update.
+    bool QuickUpdate(float deltaTime);
+    void PlanQuick();
+
+    // The quick path's plan: per layer the state it holds, and the transitions that state could
+    // take with their conditions on parameters found by index.
+    struct QuickCondition {
+        int param;
+        AnimatorConditionMode mode;
+        float threshold;  // Greater, Less
+        float low, high;  // Equals, NotEqual: the values rounding to the threshold's integer
+        int sign;         // of that integer
+    };
+    struct QuickTransition {
+        bool hasExitTime;
+        float exitTime;
+        std::uint32_t first, last;  // its conditions
+    };
+    struct QuickLayer {
+        int state = -1;
+        const AnimatorStateDesc* desc = nullptr;
+        const AnimationClip* clip = nullptr;
+        std::uint32_t first = 0, last = 0;  // its transitions, any-state ones first
+        float time = 0;                     // worked out by QuickUpdate before it keeps it
+    };
+    std::vector<QuickLayer> quick_layers_;
+    std::vector<QuickTransition> quick_transitions_;
+    std::vector<QuickCondition> quick_conditions_;
+    bool quick_ = false;  // the plan holds for bound_
 
     const RuntimeAnimatorController* bound_ = nullptr;
     std::vector<AnimatorLayerDesc> fallback_;  // a controller without layers: its state names

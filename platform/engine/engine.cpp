@@ -131,6 +131,7 @@ void World::SyncBehaviour(Behaviour* b) {
     bool want = go->active_in_hierarchy_ && b->enabled_ && b->awoken_;
     if (want && !b->active_and_enabled_) {
         b->active_and_enabled_ = true;
+        detail::BehaviourActivityChanged(*b);
         if (!b->started_ && !b->start_queued_) {
             b->start_queued_ = true;
             pending_start.push_back(b);
@@ -138,6 +139,7 @@ void World::SyncBehaviour(Behaviour* b) {
         CallOnEnable(b);
     } else if (!want && b->active_and_enabled_) {
         b->active_and_enabled_ = false;
+        detail::BehaviourActivityChanged(*b);
         CallOnDisable(b);
     }
 }

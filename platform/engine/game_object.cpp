@@ -1,4 +1,5 @@
 #include "platform/engine/game_object.h"
+#include "platform/engine/render_phase.h"
 #include "platform/engine/scene_epoch.h"
 
 #include "platform/engine/console.h"
@@ -72,6 +73,7 @@ void GameObject::SetLayer(int layer) {
         return;
     }
     layer_ = layer;
+    detail::ObjectLayerChanged(*this);
 }
 
 bool GameObject::KeptAcrossLoads() const { return transform_->Root()->GetGameObject()->kept_; }

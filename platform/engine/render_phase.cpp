@@ -14,13 +14,16 @@
 #include "platform/engine/screen.h"
 #include "platform/engine/time.h"
 #include "platform/engine/transform.h"
+#include "platform/engine/world.h"
 
 namespace engine {
 
 struct RenderPhaseAccess {
     static int& Slot(Renderer& r) { return r.slot_; }
-    static std::uint64_t& Seen(Renderer& r) { return r.seen_; }
     static std::vector<std::pair<CameraEvent, std::shared_ptr<CommandBuffer>>>& Buffers(Camera& c) { return c.buffers_; }
+    static bool HasOwnBounds(const Renderer& r) { return r.HasOwnLocalBounds(); }
+    // After WorldBounds: whether it found a mesh filter on its object.
+    static bool HasFilter(const Renderer& r) { return r.filter_.Raw() != nullptr || r.filters_made_ != MeshFilter::made; }
 };
 
 namespace {
@@ -31,14 +34,53 @@ struct PhaseVisible {
     std::size_t slot;
     Vector3 centre;  // of its world bounds
 };
-// One draw: a visible renderer with one of its materials, and its sort keys.
+// One draw: a visible renderer with one of its materials, and its sort keys. What the draw log
+// takes of it is read as the list is made: only command buffers run between that and the draws.
 struct PhaseDraw {
     std::size_t slot;
     Renderer* renderer;
     int materialIndex;
     int queue, layer, order;
     float distance;  // squared, camera to bounds centre
+    int rendererId, materialId;
+    bool block;  // the renderer has a property block
 };
+
+// Draw order (render_phase.h).
+[[gnu::always_inline]] inline bool DrawsBefore(const PhaseDraw& a, const PhaseDraw& b) {
+    if (a.queue != b.queue) return a.queue < b.queue;
+    if (a.layer != b.layer) return a.layer < b.layer;
+    if (a.order != b.order) return a.order < b.order;
+    if (a.queue > 2500 && a.distance != b.distance) return a.distance > b.distance;
+    if (a.slot != b.slot) return a.slot < b.slot;
+    return a.materialIndex < b.materialIndex;
+}
+
+// What culling reads of a renderer, by its place in the list of renderers, kept beside the list
+// so that a frame in which nothing changed reads it from one flat array: the bit of its object's
+// layer while it can be drawn at all (alive, active and enabled, on an object; 0 otherwise; kept
+// current by the engine as these change), and its world box with what that box was worked out at.
+struct CullRecord {
+    Bounds world;
+    std::uint32_t layerBit = 0;
+    bool plain = false;  // the box comes from `localBounds` alone: no mesh filter, no box of its own
+    // The sum of the pose, local box and mesh filter epochs `world` was worked out at. Each only
+    // grows, so the sum is the same only while all three are.
+    std::uint64_t stamp = 0;
+    std::uint64_t seen = 0;  // the last render phase in which a camera saw it
+};
+
+// What the draws of a visible renderer read, by the same place, kept current by the renderer as it
+// changes: its id, whether it has a property block, and its materials (the first one at hand).
+struct DrawInfo {
+    const std::shared_ptr<Material>* materials = nullptr;
+    const Material* first = nullptr;
+    std::uint32_t count = 0;
+    int id = 0;
+    bool block = false;
+};
+
+std::uint64_t CullStamp() { return detail::pose_epoch + detail::local_bounds_epoch + MeshFilter::made; }
 
 // What one camera's render works on; a render that starts another (Camera::Render from a hook)
 // takes the next set.
@@ -52,6 +94,8 @@ struct PhaseScratch {
 
 struct PhaseState {
     std::vector<Renderer*> renderers;  // every renderer made, in creation order; freed ones null
+    std::vector<CullRecord> cull;      // by the same place
+    std::vector<DrawInfo> info;        // by the same place
     bool holes = false;
     int walking = 0;  // renders in progress: the list is not compacted meanwhile
     std::uint64_t phases = 0;
@@ -76,13 +120,34 @@ PhaseState& PhaseSt() {
     return *s;
 }
 
-DrawEntry& AddEntry(DrawEntry::Kind kind) {
-    PhaseState& st = PhaseSt();
+// The draw log starts again with each frame that draws.
+void StartLogFrame(PhaseState& st) {
     const int frame = Time::FrameCount();
     if (frame != st.logFrame) {
         st.logFrame = frame;
         st.used = 0;
     }
+}
+
+// The next entry, reset but for its kind, camera and event (StartLogFrame called).
+inline DrawEntry& NextEntry(PhaseState& st, DrawEntry::Kind kind, int cameraId) {
+    if (st.used == st.entries.size()) st.entries.emplace_back();
+    DrawEntry& e = st.entries[st.used++];
+    e.kind = kind;
+    e.cameraId = cameraId;
+    e.insideCamera = st.current != nullptr;
+    e.event = st.event;
+    e.rendererId = e.materialId = e.materialIndex = e.queue = e.sortingLayerID = e.sortingOrder = 0;
+    e.hookId = e.instanceCount = e.sourceId = e.destinationId = 0;
+    e.color = Color{};
+    if (e.block) e.block.reset();
+    if (!e.name.empty()) e.name.clear();
+    return e;
+}
+
+DrawEntry& AddEntry(DrawEntry::Kind kind) {
+    PhaseState& st = PhaseSt();
+    StartLogFrame(st);
     if (st.used == st.entries.size()) st.entries.emplace_back();
     DrawEntry& e = st.entries[st.used++];
     e.kind = kind;
@@ -104,9 +169,43 @@ bool RendererAlive(const Renderer* r, std::size_t slot) {
 
 void CompactRenderers(PhaseState& st) {
     if (!st.holes || st.walking > 0) return;
-    std::erase(st.renderers, nullptr);
-    for (std::size_t i = 0; i < st.renderers.size(); ++i) RenderPhaseAccess::Slot(*st.renderers[i]) = static_cast<int>(i);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < st.renderers.size(); ++i) {
+        if (!st.renderers[i]) continue;
+        st.renderers[kept] = st.renderers[i];
+        st.cull[kept] = st.cull[i];
+        st.info[kept] = st.info[i];
+        RenderPhaseAccess::Slot(*st.renderers[kept]) = static_cast<int>(kept);
+        ++kept;
+    }
+    st.renderers.resize(kept);
+    st.cull.resize(kept);
+    st.info.resize(kept);
     st.holes = false;
+}
+
+// Its id, property block and materials as the draws read them.
+void RefreshDrawInfo(Renderer& r) {
+    PhaseState& st = PhaseSt();
+    const int slot = RenderPhaseAccess::Slot(r);
+    if (slot < 0 || static_cast<std::size_t>(slot) >= st.renderers.size() || st.renderers[static_cast<std::size_t>(slot)] != &r) return;
+    DrawInfo& in = st.info[static_cast<std::size_t>(slot)];
+    const auto& mats = r.SharedMaterials();
+    in.materials = mats.data();
+    in.first = mats.empty() ? nullptr : mats.front().get();
+    in.count = static_cast<std::uint32_t>(mats.size());
+    in.id = r.GetInstanceID();
+    in.block = r.HasPropertyBlock();
+}
+
+// Whether the renderer can be drawn at all, and its layer's bit.
+void RefreshCullState(Renderer& r) {
+    PhaseState& st = PhaseSt();
+    const int slot = RenderPhaseAccess::Slot(r);
+    if (slot < 0 || static_cast<std::size_t>(slot) >= st.renderers.size() || st.renderers[static_cast<std::size_t>(slot)] != &r) return;
+    CullRecord& c = st.cull[static_cast<std::size_t>(slot)];
+    const GameObject* go = r.GetGameObject();
+    c.layerBit = go && !r.IsDestroyed() && r.IsActiveAndEnabled() ? 1u << static_cast<unsigned>(go->Layer()) : 0u;
 }
 
 bool HookRuns(Component* c) {
@@ -177,17 +276,23 @@ void RenderCamera(Camera& camera, std::size_t depth) {
     // ---- culling: the renderers there at the start ----
     const FrustumPlanes planes = GeometryUtility::CalculateFrustumPlanes(camera.ProjectionMatrix() * camera.WorldToCameraMatrix());
     const int mask = camera.cullingMask;
+    const std::uint32_t maskBits = static_cast<std::uint32_t>(mask);
     const std::size_t count = st.renderers.size();
+    // What a kept world box must still be at (copied: the loop's stores could alias it).
+    const std::uint64_t stamp = CullStamp();
     sc.visible.clear();
     for (std::size_t i = 0; i < count; ++i) {
+        CullRecord& c = st.cull[i];
+        if ((maskBits & c.layerBit) == 0) continue;
         Renderer* r = st.renderers[i];
-        if (!r || r->IsDestroyed() || !r->IsActiveAndEnabled()) continue;
-        const GameObject* go = r->GetGameObject();
-        if (!go || (mask & (1 << go->Layer())) == 0) continue;
-        const Bounds b = r->WorldBounds();
-        if (!GeometryUtility::TestPlanesAABB(planes, b)) continue;
-        RenderPhaseAccess::Seen(*r) = st.phases;
-        sc.visible.push_back({r, i, b.center});
+        if (!c.plain || c.stamp != stamp) {
+            c.world = r->WorldBounds();
+            c.plain = !RenderPhaseAccess::HasOwnBounds(*r) && !RenderPhaseAccess::HasFilter(*r);
+            c.stamp = stamp;
+        }
+        if (!GeometryUtility::TestPlanesAABB(planes, c.world)) continue;
+        c.seen = st.phases;
+        sc.visible.push_back({r, i, c.world.center});
     }
     if (st.receivers > 0) {
         for (const PhaseVisible& v : sc.visible) {
@@ -235,38 +340,47 @@ void RenderCamera(Camera& camera, std::size_t depth) {
     sc.draws.clear();
     const Transform* ct = camera.GetTransform();
     const Vector3 eye = ct ? ct->Position() : Vector3::Zero();
-    for (const PhaseVisible& v : sc.visible) {
-        if (!RendererAlive(v.renderer, v.slot)) continue;
-        const auto& mats = v.renderer->SharedMaterials();
+    // Only the hooks and receivers could have destroyed a visible renderer since the culling.
+    const bool scripts = !sc.hooks.empty() || st.receivers > 0;
+    const Material* lastMaterial = nullptr;
+    int lastQueue = 2000, lastMaterialId = 0;
+    constexpr std::size_t kAhead = 8;  // sort keys fetched this many renderers early
+    for (std::size_t k = 0; k < sc.visible.size(); ++k) {
+        if (k + kAhead < sc.visible.size()) __builtin_prefetch(&sc.visible[k + kAhead].renderer->sortingOrder);
+        const PhaseVisible& v = sc.visible[k];
+        if (scripts && !RendererAlive(v.renderer, v.slot)) continue;
+        const DrawInfo& in = st.info[v.slot];
         const Vector3 d = v.centre - eye;
-        for (std::size_t m = 0; m < mats.size(); ++m) {
-            const Material* mat = mats[m].get();
-            sc.draws.push_back({v.slot, v.renderer, static_cast<int>(m), mat ? mat->RenderQueue() : 2000, v.renderer->sortingLayerID,
-                                v.renderer->sortingOrder, d.SqrMagnitude()});
+        const int rendererId = in.id;
+        const bool block = in.block;
+        for (std::size_t m = 0; m < in.count; ++m) {
+            const Material* mat = m == 0 ? in.first : in.materials[m].get();
+            if (mat != lastMaterial) {  // renderers in a row share materials
+                lastMaterial = mat;
+                lastQueue = mat ? mat->RenderQueue() : 2000;
+                lastMaterialId = mat ? mat->GetInstanceID() : 0;
+            }
+            sc.draws.push_back({v.slot, v.renderer, static_cast<int>(m), lastQueue, v.renderer->sortingLayerID, v.renderer->sortingOrder,
+                                d.SqrMagnitude(), rendererId, lastMaterialId, block});
         }
     }
-    auto before = [](const PhaseDraw& a, const PhaseDraw& b) {
-        if (a.queue != b.queue) return a.queue < b.queue;
-        if (a.layer != b.layer) return a.layer < b.layer;
-        if (a.order != b.order) return a.order < b.order;
-        if (a.queue > 2500 && a.distance != b.distance) return a.distance > b.distance;
-        if (a.slot != b.slot) return a.slot < b.slot;
-        return a.materialIndex < b.materialIndex;
-    };
-    if (!std::is_sorted(sc.draws.begin(), sc.draws.end(), before)) std::sort(sc.draws.begin(), sc.draws.end(), before);
+    auto before = [](const PhaseDraw& a, const PhaseDraw& b) { return DrawsBefore(a, b); };
+    bool sorted = true;  // std::is_sorted, with the keys compared in place
+    for (std::size_t i = 1; i < sc.draws.size() && sorted; ++i) sorted = !DrawsBefore(sc.draws[i], sc.draws[i - 1]);
+    if (!sorted) std::sort(sc.draws.begin(), sc.draws.end(), before);
     auto drawRange = [&](bool transparent) {
+        StartLogFrame(st);
+        const int cameraId = camera.GetInstanceID();
         for (const PhaseDraw& d : sc.draws) {
-            if ((d.queue > 2500) != transparent || !RendererAlive(d.renderer, d.slot)) continue;
-            const auto& mats = d.renderer->SharedMaterials();
-            const Material* mat = static_cast<std::size_t>(d.materialIndex) < mats.size() ? mats[static_cast<std::size_t>(d.materialIndex)].get() : nullptr;
-            DrawEntry& e = AddEntry(DrawEntry::Kind::Draw);
-            e.rendererId = d.renderer->GetInstanceID();
-            e.materialId = mat ? mat->GetInstanceID() : 0;
+            if ((d.queue > 2500) != transparent) continue;
+            DrawEntry& e = NextEntry(st, DrawEntry::Kind::Draw, cameraId);
+            e.rendererId = d.rendererId;
+            e.materialId = d.materialId;
             e.materialIndex = d.materialIndex;
             e.queue = d.queue;
             e.sortingLayerID = d.layer;
             e.sortingOrder = d.order;
-            e.block = d.renderer->PropertyBlock();
+            if (d.block) e.block = d.renderer->PropertyBlock();
         }
     };
 
@@ -335,6 +449,9 @@ Renderer::Renderer() {
     PhaseState& st = PhaseSt();
     slot_ = static_cast<int>(st.renderers.size());
     st.renderers.push_back(this);
+    st.cull.emplace_back();
+    st.info.emplace_back();
+    RefreshDrawInfo(*this);
 }
 
 Renderer::Renderer(const Renderer& other)
@@ -344,23 +461,30 @@ Renderer::Renderer(const Renderer& other)
     PhaseState& st = PhaseSt();
     slot_ = static_cast<int>(st.renderers.size());
     st.renderers.push_back(this);
+    st.cull.emplace_back();
+    st.info.emplace_back();
+    RefreshDrawInfo(*this);
 }
 
 Renderer::~Renderer() {
     PhaseState& st = PhaseSt();
     if (slot_ >= 0 && static_cast<std::size_t>(slot_) < st.renderers.size() && st.renderers[static_cast<std::size_t>(slot_)] == this) {
         st.renderers[static_cast<std::size_t>(slot_)] = nullptr;
+        st.cull[static_cast<std::size_t>(slot_)] = CullRecord{};
+        st.info[static_cast<std::size_t>(slot_)] = DrawInfo{};
         st.holes = true;
     }
 }
 
 void Renderer::DestroyNow() {
     Behaviour::DestroyNow();
+    RefreshCullState(*this);
     if (own_) {
         for (auto& m : shared_)
             if (m && !m->IsDestroyed()) DestroyImmediate(m.get());
         shared_.clear();
     }
+    RefreshDrawInfo(*this);
 }
 
 Bounds Renderer::WorldBounds() const {
@@ -382,6 +506,7 @@ Bounds Renderer::WorldBounds() const {
 
 void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block) {
     block_ = block.IsEmpty() ? nullptr : std::make_shared<const MaterialPropertyBlock>(block);
+    RefreshDrawInfo(*this);
 }
 
 void Renderer::GetPropertyBlock(MaterialPropertyBlock& out) const { out = block_ ? *block_ : MaterialPropertyBlock{}; }
@@ -618,6 +743,17 @@ void LogCommandBufferRun(const CommandBuffer& buffer) {
     }
 }
 
+void RendererMaterialsChanged(Renderer& r) { RefreshDrawInfo(r); }
+
+void BehaviourActivityChanged(Behaviour& b) {
+    if (auto* r = dynamic_cast<Renderer*>(&b)) RefreshCullState(*r);
+}
+
+void ObjectLayerChanged(GameObject& go) {
+    for (int i = 0; i < go.ComponentCount(); ++i)
+        if (auto* r = dynamic_cast<Renderer*>(go.ComponentAt(i))) RefreshCullState(*r);
+}
+
 void RunRenderPhase() {
     PhaseState& st = PhaseSt();
     CompactRenderers(st);
@@ -642,7 +778,7 @@ void RunRenderPhase() {
     // Visibility follows this phase's culling (a phase without a camera ends it once).
     for (std::size_t i = 0; i < count && i < st.renderers.size(); ++i) {
         Renderer* r = st.renderers[i];
-        if (r && !r->IsDestroyed()) r->SetVisible(rendered && RenderPhaseAccess::Seen(*r) == st.phases);
+        if (r && !r->IsDestroyed()) r->SetVisible(rendered && st.cull[i].seen == st.phases);
     }
     --st.walking;
     st.lastRendered = rendered;

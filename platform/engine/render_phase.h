@@ -98,6 +98,11 @@ void RunRenderPhase();
 void ResetRenderPhase();
 // Called by Graphics::ExecuteCommandBuffer: the entry of one run and of each draw it holds.
 void LogCommandBufferRun(const CommandBuffer& buffer);
+// Keep the render phase's copy of a renderer's state current (world.h has one more: a behaviour
+// became, or stopped being, active and enabled): an object's layer changed; a renderer's materials
+// were set or made its own.
+void ObjectLayerChanged(GameObject& go);
+void RendererMaterialsChanged(Renderer& r);
 }  // namespace detail
 
 }  // namespace engine

@@ -21,6 +21,7 @@ public:
 
 protected:
     bool OwnLocalBounds(Bounds& out) const override;
+    bool HasOwnLocalBounds() const override { return true; }
 };
 
 class ShaderKeywords {

@@ -1,12 +1,14 @@
 #include "platform/engine/renderers.h"
 
 #include "platform/engine/game_object.h"
+#include "platform/engine/render_phase.h"
 
 namespace engine {
 
 void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
     shared_ = std::move(materials);
     own_ = false;
+    detail::RendererMaterialsChanged(*this);
 }
 
 const std::vector<std::shared_ptr<Material>>& Renderer::Materials() {
@@ -18,6 +20,7 @@ const std::vector<std::shared_ptr<Material>>& Renderer::Materials() {
             m = std::move(copy);
         }
         own_ = true;
+        detail::RendererMaterialsChanged(*this);
     }
     return shared_;
 }
@@ -25,6 +28,7 @@ const std::vector<std::shared_ptr<Material>>& Renderer::Materials() {
 void Renderer::SetMaterials(std::vector<std::shared_ptr<Material>> materials) {
     shared_ = std::move(materials);
     own_ = true;
+    detail::RendererMaterialsChanged(*this);
 }
 
 void Renderer::SetVisible(bool visible) {

@@ -3,6 +3,7 @@
 // their object that receive them.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,31 @@
 #include "platform/engine/value_types.h"
 
 namespace engine {
+
+namespace detail {
+// Grows whenever a renderer's local box is set: the render phase's copies of world boxes taken
+// before are worked out again.
+inline std::uint64_t local_bounds_epoch = 1;
+}  // namespace detail
+
+// A renderer's local box: reads as a Bounds; setting it is seen by the render phase.
+class LocalBounds {
+public:
+    LocalBounds() = default;
+    LocalBounds(const Bounds& b) : value_(b) {}
+    LocalBounds(const LocalBounds&) = default;
+    LocalBounds& operator=(const Bounds& b) {
+        value_ = b;
+        ++detail::local_bounds_epoch;
+        return *this;
+    }
+    LocalBounds& operator=(const LocalBounds& o) { return *this = o.value_; }
+    operator const Bounds&() const { return value_; }
+    const Bounds& Get() const { return value_; }
+
+private:
+    Bounds value_;
+};
 
 // Implemented by components that want to know when a renderer of their object comes into or
 // leaves a camera's view.
@@ -46,7 +72,7 @@ public:
     // The box cameras cull it by, in world space: its mesh's bounds (MeshFilter), a sprite's
     // rectangle, else `localBounds`, moved by its transform.
     Bounds WorldBounds() const;
-    Bounds localBounds;  // for renderers without a mesh or sprite; a point at the origin at start
+    LocalBounds localBounds;  // for renderers without a mesh or sprite; a point at the origin at start
     enum class ShadowCastingMode { Off = 0, On = 1, TwoSided = 2, ShadowsOnly = 3 };
     ShadowCastingMode shadowCastingMode = ShadowCastingMode::On;
     bool receiveShadows = true;
@@ -65,6 +91,8 @@ protected:
     void DestroyNow() override;  // its own material instances go with it
     // Its own local box (a mesh's, a sprite's); false: `localBounds` or the mesh filter's.
     virtual bool OwnLocalBounds(Bounds& /*out*/) const { return false; }
+    // Whether OwnLocalBounds may ever answer true for this kind of renderer.
+    virtual bool HasOwnLocalBounds() const { return false; }
 
 private:
     friend struct RenderPhaseAccess;
@@ -73,7 +101,6 @@ private:
     bool visible_ = false;
     std::shared_ptr<const MaterialPropertyBlock> block_;
     int slot_ = -1;             // place in the list of renderers the render phase walks
-    std::uint64_t seen_ = 0;    // the last render phase in which a camera saw it
     // WorldBounds' cache: valid while no pose changed and the local box is the same.
     mutable std::uint64_t bounds_epoch_ = 0;
     mutable Bounds bounds_local_, bounds_world_;
@@ -94,6 +121,7 @@ public:
 
 protected:
     bool OwnLocalBounds(Bounds& out) const override;  // the sprite's rectangle in world units
+    bool HasOwnLocalBounds() const override { return true; }
 };
 
 }  // namespace engine

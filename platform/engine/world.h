@@ -13,6 +13,12 @@
 
 namespace engine {
 
+namespace detail {
+// Tells the render phase that a behaviour became, or stopped being, active and enabled
+// (render_phase.cpp).
+void BehaviourActivityChanged(Behaviour& b);
+}  // namespace detail
+
 class World {
 public:
     static World& Get();
@@ -104,6 +110,7 @@ public:
     static void DisableNow(Behaviour* b) {
         if (!b->active_and_enabled_) return;
         b->active_and_enabled_ = false;
+        detail::BehaviourActivityChanged(*b);
         CallOnDisable(b);
     }
     static void DestroyHook(Behaviour* b) {

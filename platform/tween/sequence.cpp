@@ -10,6 +10,7 @@ namespace tween {
 void Sequence::Place(float at, std::shared_ptr<Tweener> t) {
     if (!t || t.get() == this) return;
     if (!std::isfinite(at) || at < 0) at = 0;
+    t->Unlane();
     t->in_sequence_ = true;
     Entry e;
     e.at = at;

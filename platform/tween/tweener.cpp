@@ -16,12 +16,70 @@ using engine::Quaternion;
 using engine::Vector2;
 using engine::Vector3;
 
+// What a frame reads of a float tween running a pass, beside its place in the list of live tweens.
+struct FloatLane {
+    float elapsed = 0, pass = 0, start = 0, end = 0;
+    const std::function<void(float)>* set = nullptr;
+    Ease ease = Ease::Linear;
+    bool quick = false;  // moved here; the tween's own elapsed time is this one's
+    bool unscaled = false, backwards = false;
+};
+
 namespace {
 
 std::vector<std::shared_ptr<Tweener>>& Live() {
     static std::vector<std::shared_ptr<Tweener>> live;
     return live;
 }
+// By the same index as Live().
+std::vector<FloatLane>& Lanes() {
+    static std::vector<FloatLane> lanes;
+    return lanes;
+}
+bool g_lanes_on = true;
+
+}  // namespace
+
+// The list's side of a tween (a friend of Tweener).
+struct TweenList {
+    static void Add(std::shared_ptr<Tweener> t) {
+        t->lane_ = static_cast<int>(Live().size());
+        Live().push_back(std::move(t));
+        Lanes().emplace_back();
+    }
+    static void Leave(Tweener& t) {
+        t.Unlane();
+        t.lane_ = -1;
+    }
+    static void Unlane(Tweener& t) { t.Unlane(); }
+    static void SetPlace(Tweener& t, std::size_t i) { t.lane_ = static_cast<int>(i); }
+    // Puts a tween that is running a pass on the quick path (see tweener.h).
+    static void Arm(Tweener& t, FloatLane& lane) {
+        if (!g_lanes_on || !t.IsActive() || t.in_sequence_ || !t.started_ || t.waited_ < t.delay_ || t.curve_ || t.on_update_) return;
+        if (!(t.duration_ > 0) || !std::isfinite(t.duration_)) return;
+        if (t.loops_ > 0 && t.completed_loops_ >= t.loops_) return;
+        float start = 0, end = 0;
+        const std::function<void(float)>* set = nullptr;
+        if (!t.FloatTarget(start, end, set)) return;
+        lane.elapsed = t.elapsed_;
+        lane.pass = t.duration_;
+        lane.start = start;
+        lane.end = end;
+        lane.set = set;
+        lane.ease = t.ease_;
+        lane.unscaled = t.unscaled_;
+        lane.backwards = t.loop_type_ == LoopType::Yoyo && t.completed_loops_ % 2 == 1;
+        lane.quick = true;
+    }
+};
+
+void detail::SetFloatLanes(bool on) {
+    g_lanes_on = on;
+    if (!on)
+        for (auto& t : Live()) TweenList::Unlane(*t);
+}
+
+namespace {
 
 class TweenRunner final : public engine::Behaviour {
 protected:
@@ -47,7 +105,7 @@ void EnsureRunner() {
 template <class T>
 std::shared_ptr<Tweener> Start(std::shared_ptr<T> t) {
     EnsureRunner();
-    Live().push_back(t);
+    TweenList::Add(t);
     return t;
 }
 
@@ -264,7 +322,9 @@ private:
 
 }  // namespace
 
-float Evaluate(Ease ease, float t) {
+namespace {
+// Evaluate's body, inlined into UpdateAll's loop over the flat list.
+[[gnu::always_inline]] inline float EvaluateInline(Ease ease, float t) {
     constexpr float kPi = 3.14159265f;
     if (t <= 0) return 0;
     if (t >= 1) return 1;
@@ -291,18 +351,36 @@ float Evaluate(Ease ease, float t) {
     }
     return t;
 }
+}  // namespace
+
+float Evaluate(Ease ease, float t) { return EvaluateInline(ease, t); }
 
 Vector3 CatmullRom(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float s) {
     const float s2 = s * s, s3 = s2 * s;
     return (p1 * 2 + (p2 - p0) * s + (p0 * 2 - p1 * 5 + p2 * 4 - p3) * s2 + (p1 * 3 - p0 - p2 * 3 + p3) * s3) * 0.5f;
 }
 
+float Tweener::Elapsed() const {
+    if (lane_ >= 0 && Lanes()[static_cast<std::size_t>(lane_)].quick) return Lanes()[static_cast<std::size_t>(lane_)].elapsed;
+    return elapsed_;
+}
+
+void Tweener::Unlane() {
+    if (lane_ < 0) return;
+    FloatLane& lane = Lanes()[static_cast<std::size_t>(lane_)];
+    if (!lane.quick) return;
+    elapsed_ = lane.elapsed;
+    lane.quick = false;
+}
+
 Tweener& Tweener::SetEase(const engine::AnimationCurve& curve) {
+    Unlane();
     curve_ = std::make_shared<const engine::AnimationCurve>(curve);
     return *this;
 }
 
 Tweener& Tweener::SetLoops(int loops, LoopType type) {
+    Unlane();
     loops_ = loops < 0 ? -1 : std::max(1, loops);
     loop_type_ = type;
     return *this;
@@ -348,6 +426,7 @@ bool Tweener::StartOnce() {
 }
 
 void Tweener::Advance(float delta) {
+    Unlane();
     if (!IsActive()) return;
     if (!(delta >= 0)) delta = 0;
     if (waited_ < delay_) {
@@ -397,6 +476,7 @@ void Tweener::Advance(float delta) {
 }
 
 void Tweener::Complete() {
+    Unlane();
     if (!IsActive()) return;
     if (!StartOnce()) return;
     elapsed_ = duration_ > 0 ? duration_ : 0.0f;
@@ -410,6 +490,7 @@ void Tweener::Complete() {
 }
 
 void Tweener::Kill(bool complete) {
+    Unlane();
     if (complete) Complete();
     const bool was = killed_;
     killed_ = true;
@@ -476,14 +557,61 @@ void UpdateAll(float delta, float unscaledDelta) {
     const std::size_t n = live.size();  // tweens started by a callback wait for the next pass
     in_pass = true;
     bool drop = false;
+    const float scaledStep = delta >= 0 ? delta : 0.0f, unscaledStep = unscaledDelta >= 0 ? unscaledDelta : 0.0f;
+    constexpr std::size_t kAhead = 16;  // setters fetched this many lanes early: they sit in the tweens
     for (std::size_t i = 0; i < n; ++i) {
+        {
+            // By index: a setter may start tweens, which grows the lists.
+            FloatLane& lane = Lanes()[i];
+            if (i + kAhead < n) {
+                const char* ahead = reinterpret_cast<const char*>(Lanes()[i + kAhead].set);
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + sizeof(std::function<void(float)>) - 1);
+            }
+            if (lane.quick) {
+                // Advance's steps for a pass under way that this step does not finish.
+                const float e = lane.elapsed + (lane.unscaled ? unscaledStep : scaledStep);
+                if (e < lane.pass) {
+                    const float f = e / lane.pass;
+                    const float v = EvaluateInline(lane.ease, lane.backwards ? 1 - f : f);
+                    lane.elapsed = e;
+                    if (const std::function<void(float)>* set = lane.set)
+                        (*set)(v == 1 ? lane.end : v == 0 ? lane.start : lane.start + (lane.end - lane.start) * v);
+                    if (!Lanes()[i].quick) {  // its setter changed it
+                        const Tweener* t = live[i].get();
+                        drop = drop || !t->IsActive() || t->InSequence();
+                    }
+                    continue;
+                }
+            }
+        }
         Tweener* t = live[i].get();  // held by the list until the sweep below
-        if (t->IsActive() && !t->InSequence()) t->Advance(t->IsUnscaled() ? unscaledDelta : delta);
+        if (t->IsActive() && !t->InSequence()) {
+            t->Advance(t->IsUnscaled() ? unscaledDelta : delta);
+            TweenList::Arm(*t, Lanes()[i]);
+        }
         drop = drop || !t->IsActive() || t->InSequence();
     }
     for (std::size_t i = n; i < live.size() && !drop; ++i) drop = !live[i]->IsActive() || live[i]->InSequence();
     in_pass = false;
-    if (drop) std::erase_if(live, [](const auto& t) { return !t->IsActive() || t->InSequence(); });
+    if (!drop) return;
+    auto& lanes = Lanes();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < live.size(); ++i) {
+        Tweener& t = *live[i];
+        if (!t.IsActive() || t.InSequence()) {
+            TweenList::Leave(t);
+            continue;
+        }
+        if (kept != i) {
+            live[kept] = std::move(live[i]);
+            lanes[kept] = lanes[i];
+        }
+        TweenList::SetPlace(*live[kept], kept);
+        ++kept;
+    }
+    live.resize(kept);
+    lanes.resize(kept);
 }
 
 void KillAll() {
@@ -493,6 +621,8 @@ void KillAll() {
     }
     auto live = std::move(Live());
     Live().clear();
+    for (auto& t : live) TweenList::Leave(*t);
+    Lanes().clear();
     for (auto& t : live) t->Kill();
 }
 

@@ -15,6 +15,11 @@
 // unscaled time (SetUpdate(true)) moves by the frame's real length, ignoring the time scales.
 // OnStart is called once, as the first update begins it; OnUpdate after every update that applied
 // a value. Sequences (sequence.h) drive the tweens given to them instead of the frame.
+//
+// Float tweens through a setter that are running a pass (started, no delay left, eased by the
+// enumeration, no update callback, not in a sequence) are moved by UpdateAll from a flat list of
+// what a frame reads of them, in the same order and with the same values as any other tween;
+// changing one of their settings returns it to the general path for one frame.
 #pragma once
 
 #include <cstdint>
@@ -50,7 +55,7 @@ class Tweener {
 public:
     virtual ~Tweener() = default;
     float Duration() const { return duration_; }
-    float Elapsed() const { return elapsed_; }
+    float Elapsed() const;
     bool IsComplete() const { return complete_; }
     bool IsActive() const { return !complete_ && !killed_; }
     bool IsPlaying() const { return IsActive() && started_; }
@@ -60,15 +65,28 @@ public:
     void Complete();
 
     // Settings, each returning the tween so that they chain.
-    Tweener& SetEase(Ease e) { ease_ = e; curve_.reset(); return *this; }
+    Tweener& SetEase(Ease e) {
+        Unlane();
+        ease_ = e;
+        curve_.reset();
+        return *this;
+    }
     // Eases by a curve: the fraction t is read as the curve's value at its first key's time +
     // t × its span of key times. The end of the tween still applies the end value exactly.
     Tweener& SetEase(const engine::AnimationCurve& curve);
     // `loops` passes (-1: endless; 0 and 1: one pass).
     Tweener& SetLoops(int loops, LoopType type = LoopType::Restart);
-    Tweener& SetUpdate(bool unscaledTime) { unscaled_ = unscaledTime; return *this; }
+    Tweener& SetUpdate(bool unscaledTime) {
+        Unlane();
+        unscaled_ = unscaledTime;
+        return *this;
+    }
     Tweener& OnStart(TweenCallback cb) { on_start_ = std::move(cb); return *this; }
-    Tweener& OnUpdate(TweenCallback cb) { on_update_ = std::move(cb); return *this; }
+    Tweener& OnUpdate(TweenCallback cb) {
+        Unlane();
+        on_update_ = std::move(cb);
+        return *this;
+    }
     int Loops() const { return loops_; }
     LoopType GetLoopType() const { return loop_type_; }
     bool IsUnscaled() const { return unscaled_; }
@@ -77,7 +95,11 @@ public:
     // Delay + every pass; a single pass for an endless tween.
     float FullDuration() const;
     bool InSequence() const { return in_sequence_; }
-    Tweener& SetDelay(float seconds) { delay_ = seconds; return *this; }
+    Tweener& SetDelay(float seconds) {
+        Unlane();
+        delay_ = seconds;
+        return *this;
+    }
     // Null leaves the tween without a completion callback.
     Tweener& OnComplete(TweenCallback cb) { on_complete_ = std::move(cb); return *this; }
     Ease GetEase() const { return ease_; }
@@ -92,10 +114,17 @@ protected:
     virtual bool Begin() = 0;                // reads the start value; false: the target is gone
     virtual bool Apply(float fraction) = 0;  // eased 0..1, exactly 1 at the end; false: gone
     virtual void OnKilled() {}               // after Kill marked the tween
+    // A float tween through a setter: its start and end values and its setter (null when none).
+    virtual bool FloatTarget(float& /*start*/, float& /*end*/, const std::function<void(float)>*& /*set*/) const {
+        return false;
+    }
     void SetDurationValue(float d) { duration_ = d; }
 
 private:
     friend class Sequence;
+    friend struct TweenList;
+    // Leaves the flat list's quick path, taking back the elapsed time it moved.
+    void Unlane();
     void Finish();
     bool StartOnce();
     float Eased(float f) const;
@@ -110,6 +139,7 @@ private:
     bool unscaled_ = false;
     bool in_sequence_ = false;
     bool started_ = false, complete_ = false, killed_ = false;
+    int lane_ = -1;  // place in the list UpdateAll moves; -1 off it
     TweenCallback on_complete_, on_start_, on_update_;
 };
 
@@ -184,5 +214,11 @@ void UpdateAll(float delta, float unscaledDelta);
 inline void UpdateAll(float delta) { UpdateAll(delta, delta); }
 void KillAll();
 int ActiveCount();
+
+namespace detail {
+// For tests: whether UpdateAll may move float tweens from its flat list (on by default; off, every
+// tween takes the general path).
+void SetFloatLanes(bool on);
+}  // namespace detail
 
 }  // namespace tween

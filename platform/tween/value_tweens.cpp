@@ -1,6 +1,7 @@
 // Tweens of values through a getter and a setter, and position shakes.
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "platform/tween/tween_track.h"
 #include "platform/tween/tweener.h"
@@ -32,6 +33,17 @@ protected:
     bool Apply(float f) override {
         if (set_) set_(f == 1 ? end_ : f == 0 ? start_ : LerpValue(start_, end_, f));
         return true;
+    }
+    bool FloatTarget(float& start, float& end, const std::function<void(float)>*& set) const override {
+        if constexpr (std::is_same_v<V, float>) {
+            start = start_;
+            end = end_;
+            set = set_ ? &set_ : nullptr;
+            return true;
+        } else {
+            (void)start, (void)end, (void)set;
+            return false;
+        }
     }
 
 private:

@@ -1,0 +1,117 @@
+// Float tweens moved from the flat list against the general path: random tweens (delays, loops,
+// eases, unscaled time, callbacks) and random meddling from setters and from outside (kills,
+// completions, new settings, new tweens, sequences) give the same calls with the same values.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "platform/tween/sequence.h"
+#include "platform/tween/tween_settings.h"
+#include "platform/tween/tweener.h"
+
+using namespace engine;
+
+namespace {
+
+std::string LaneBits(float v) {
+    std::uint32_t u;
+    std::memcpy(&u, &v, sizeof u);
+    return std::to_string(u);
+}
+
+struct LaneScenario {
+    std::mt19937 rng;
+    std::vector<std::string> seen;
+    std::vector<std::shared_ptr<tween::Tweener>> tweens;
+    std::vector<float> values;
+    int made = 0;
+
+    explicit LaneScenario(unsigned seed) : rng(seed) { values.reserve(4096); }
+    int Pick(int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
+
+    void Make() {
+        const int id = made++;
+        values.push_back(0);
+        const std::size_t slot = values.size() - 1;
+        const float durations[] = {1, 0.5f, 0.05f, 0, 2, 1e6f, INFINITY};
+        const int meddle = Pick(6);  // what this tween's setter does now and then
+        auto t = tween::To([this, slot] { return values[slot]; },
+                           [this, id, slot, meddle](float v) {
+                               values[slot] = v;
+                               seen.push_back("set " + std::to_string(id) + " " + LaneBits(v));
+                               if (meddle == 0 && Pick(10) == 0 && !tweens.empty()) tweens[static_cast<std::size_t>(Pick(static_cast<int>(tweens.size())))]->Kill(Pick(2) == 0);
+                               if (meddle == 1 && Pick(10) == 0 && !tweens.empty()) tweens[static_cast<std::size_t>(Pick(static_cast<int>(tweens.size())))]->SetEase(tween::Ease::OutBack);
+                               if (meddle == 2 && Pick(20) == 0 && made < 400) Make();
+                               if (meddle == 3 && Pick(10) == 0) seen.push_back("elapsed " + LaneBits(tweens[static_cast<std::size_t>(id)]->Elapsed()));
+                           },
+                           static_cast<float>(Pick(200)) - 100, durations[Pick(7)]);
+        const tween::Ease eases[] = {tween::Ease::Linear, tween::Ease::InOutQuad, tween::Ease::OutBack, tween::Ease::InSine,
+                                     tween::Ease::InOutCubic};
+        t->SetEase(eases[Pick(5)]);
+        if (Pick(3) == 0) t->SetDelay(0.1f * static_cast<float>(Pick(5)));
+        if (Pick(3) == 0) t->SetLoops(Pick(2) == 0 ? -1 : 1 + Pick(4), Pick(2) == 0 ? tween::LoopType::Yoyo : tween::LoopType::Restart);
+        if (Pick(4) == 0) t->SetUpdate(true);
+        if (Pick(8) == 0) t->OnUpdate([this, id] { seen.push_back("update " + std::to_string(id)); });
+        t->OnComplete([this, id] { seen.push_back("complete " + std::to_string(id)); });
+        tweens.push_back(t);
+    }
+
+    // Something done between frames.
+    void Meddle() {
+        if (tweens.empty()) return;
+        auto& t = tweens[static_cast<std::size_t>(Pick(static_cast<int>(tweens.size())))];
+        switch (Pick(12)) {
+            case 0: t->Kill(); break;
+            case 1: t->Complete(); break;
+            case 2: t->SetEase(tween::Ease::OutCubic); break;
+            case 3: t->SetLoops(3, tween::LoopType::Yoyo); break;
+            case 4: t->SetDelay(0.2f); break;
+            case 5: t->SetUpdate(Pick(2) == 0); break;
+            case 6: t->OnUpdate(nullptr); break;
+            case 7: tween::NewSequence()->Append(t); break;
+            case 8: t->SetEase(AnimationCurve::EaseInOut(0, 0, 1, 1)); break;
+            case 9: Make(); break;
+            default: seen.push_back("elapsed " + LaneBits(t->Elapsed()) + " " + std::to_string(t->CompletedLoops()) + " " +
+                                    std::to_string(t->IsActive()));
+        }
+    }
+};
+
+std::vector<std::string> RunLaneScenario(unsigned seed, bool lanes) {
+    Engine::Reset();
+    tween::ResetSettings();
+    tween::CreateSettings();
+    tween::detail::SetFloatLanes(lanes);
+    LaneScenario s(seed);
+    const int count = 20 + s.Pick(60);
+    for (int i = 0; i < count; ++i) s.Make();
+    const float deltas[] = {1.0f / 60, 0.1f, 0.25f, 0, 1.5f, -0.1f, NAN};
+    for (int frame = 0; frame < 90; ++frame) {
+        if (s.Pick(3) == 0) s.Meddle();
+        const float d = deltas[s.Pick(7)], u = s.Pick(4) == 0 ? deltas[s.Pick(7)] : d;
+        tween::UpdateAll(d, u);
+        s.seen.push_back("frame " + std::to_string(frame) + " active " + std::to_string(tween::ActiveCount()));
+    }
+    for (float v : s.values) s.seen.push_back(LaneBits(v));
+    tween::KillAll();
+    tween::detail::SetFloatLanes(true);
+    Engine::Reset();
+    tween::ResetSettings();
+    return s.seen;
+}
+
+TEST(TweenLanesTest, RandomScenariosMatchTheGeneralPath) {
+    for (unsigned seed = 1; seed <= 150; ++seed) {
+        const auto general = RunLaneScenario(seed, false);
+        const auto lanes = RunLaneScenario(seed, true);
+        ASSERT_EQ(general, lanes) << "seed " << seed;
+    }
+}
+
+}  // namespace
