@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <streambuf>
 #include <system_error>
 
 #include "platform/engine/web_request.h"
@@ -11,7 +12,8 @@
 
 namespace {
 
-constexpr std::size_t kCrcReadChunk = 64 * 1024;
+// Reads stay within the first-level cache, so the copy out of a stream costs little beside the CRC.
+constexpr std::size_t kCrcReadChunk = 16 * 1024;
 
 std::array<uint32_t, 256> MakeCrcTable(uint32_t polynomial) {
     std::array<uint32_t, 256> t{};
@@ -102,15 +104,35 @@ uint32_t PackageUtils::StreamCrc(std::span<const uint8_t> bytes) {
     return DigestAsPackageCrc(crc->HashFinal());
 }
 
+// The get area of any stream buffer, for reading it in place: members taken through a class of our
+// own, called on the stream's buffer.
+namespace {
+struct CrcStreamGetArea : std::streambuf {
+    static constexpr char* (std::streambuf::*Next)() const = &CrcStreamGetArea::gptr;
+    static constexpr char* (std::streambuf::*End)() const = &CrcStreamGetArea::egptr;
+    static constexpr void (std::streambuf::*Skip)(int) = &CrcStreamGetArea::gbump;
+};
+}  // namespace
+
 uint32_t PackageUtils::StreamCrc(std::istream& stream) {
     PooledCrc crc;
-    std::vector<uint8_t>& buf = CrcReadBuffer();
-    while (stream) {
-        stream.read(reinterpret_cast<char*>(buf.data()), static_cast<std::streamsize>(buf.size()));
-        const std::streamsize got = stream.gcount();
-        if (got <= 0) break;
-        crc->HashCore(std::span<const uint8_t>(buf.data(), static_cast<std::size_t>(got)));
+    // Hashed where the stream buffer holds the bytes, without copying them out; each refill is the
+    // buffer's own (a file buffer's read, nothing for a buffer over memory).
+    if (std::streambuf* sb = stream.rdbuf()) {
+        using Traits = std::streambuf::traits_type;
+        for (;;) {
+            char* next = (sb->*CrcStreamGetArea::Next)();
+            char* end = (sb->*CrcStreamGetArea::End)();
+            if (next == end) {
+                if (Traits::eq_int_type(sb->sgetc(), Traits::eof())) break;
+                continue;
+            }
+            const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(end - next), 1u << 30);
+            crc->HashCore(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(next), n));
+            (sb->*CrcStreamGetArea::Skip)(static_cast<int>(n));
+        }
     }
+    stream.setstate(std::ios::eofbit);
     return DigestAsPackageCrc(crc->HashFinal());
 }
 

@@ -204,7 +204,9 @@ struct WebRequest::Transfer {
                 std::string value = line.substr(v);
                 while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
                 t->contentLength = ParseLength(value);
-                if (!t->file && t->limit > 0 && t->contentLength > t->limit) {
+                // A 2xx body that the receive handler takes is not held: no limit for it.
+                const bool handled = t->handler && *t->handler && t->status >= 200 && t->status < 300;
+                if (!t->file && !handled && t->limit > 0 && t->contentLength > t->limit) {
                     t->tooLarge = true;
                     return 0;  // refused before the body
                 }

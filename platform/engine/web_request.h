@@ -47,8 +47,8 @@
 // as any other); the request only points at it.
 //
 // A receive handler (SetReceiveHandler) takes the body of a successful (2xx) answer piece by piece
-// as it arrives, inside the poll that reads it, instead of Text() or the download file; the body of
-// any other answer stays in Text(). A handler that returns false or throws ends the request as a
+// as it arrives, inside the poll that reads it, instead of Text() or the download file (so the text
+// limit does not bound it); the body of any other answer stays in Text(). A handler that returns false or throws ends the request as a
 // data-processing error.
 //
 // Completion: handlers given to AddCompleted run once, when the request finishes (in the poll or

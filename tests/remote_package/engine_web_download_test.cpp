@@ -377,6 +377,20 @@ TEST_F(EngineWebDownloadTest, StreamingDownloaderOutcomes) {
         EXPECT_EQ(peer.Ranges("/ir.bin"), (std::vector<std::string>{"bytes=1000-", ""}));
         EXPECT_EQ(Get(target), src);
     }
+    // The streamed body is not held in memory: the engine's text limit does not bound it.
+    {
+        nginx.Put("big.bin", src);
+        const int64_t limit = engine::WebRequest::Settings().maxTextReply;
+        engine::WebRequest::Settings().maxTextReply = 1000;
+        auto job = std::make_shared<EngineWebDownloader>(nginx.Url("/big.bin"), Disk(P("out/big.bin")));
+        Prepare(*job);
+        job->Start();
+        const bool done = TickUntil([&] { return job->IsDone; });
+        engine::WebRequest::Settings().maxTextReply = limit;
+        ASSERT_TRUE(done) << job->DebugText();
+        EXPECT_TRUE(job->IsSuccessed) << job->ErrorMessage;
+        EXPECT_EQ(Get(P("out/big.bin")), src);
+    }
     // An HTTP error: 10 with the engine's text; its body never reaches the sink.
     {
         peer.Serve("/e.bin", {src, fault::Fault::Status, 0, 0, 404});
