@@ -1,7 +1,7 @@
 // The package cache's bookkeeping files: the input's first byte picks the flags or the names file,
 // the rest is that file's bytes in a scratch cache folder. Loading never fails: a bad file is set
 // aside as "<file>.damaged" and the file read back holds what the load kept; a good file keeps all of
-// it and saves to the same bytes again; decoding what was saved gives what was loaded.
+// it (a good flags file saves to the same bytes again); decoding what was saved gives what was loaded.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -67,8 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         cache.SaveDownloadedVersionFileNames();
         const std::string saved = ReadAll(file);
         if (PackageCache::DecodeNames(saved, "saved") != names) fuzzing::Mismatch("the saved names read back differently", "", "");
-        // A good file with a count below 0 holds no name and saves as count 0; otherwise the same bytes.
-        if (valid && !names.empty() && saved != bytes) fuzzing::Mismatch("a good names file saved to other bytes", "", "");
+        // A good file keeps its names (its bytes may differ: a count below 0 saves as 0, a length
+        // written with needless 7-bit groups saves in its short form).
+        if (valid && names != PackageCache::DecodeNames(bytes, "fuzz")) fuzzing::Mismatch("a good names file lost names", "", "");
     }
     return 0;
 }
