@@ -1,5 +1,8 @@
 #include "remote_package/package_manager.h"
 
+#include <algorithm>
+
+#include "core/failures.h"
 #include "platform/engine/application.h"
 #include "platform/engine/console.h"
 #include "platform/engine/game_object.h"
@@ -15,6 +18,44 @@ PackageManager* PackageManager::Instance() {
     engine::DontDestroyOnLoad(go);
     g_instance = go->AddComponent<PackageManager>();
     return g_instance.Get();
+}
+
+PackageManager* PackageManager::Existing() { return g_instance.Get(); }
+
+void PackageManager::AddTick(ITick* tick) {
+    if (!tick) throw core::ArgumentNullException("tick");
+    std::lock_guard<std::mutex> g(ticksLock);
+    ticks.push_back(tick);
+}
+
+void PackageManager::RemoveTick(ITick* tick) {
+    std::lock_guard<std::mutex> g(ticksLock);
+    if (auto it = std::find(ticks.begin(), ticks.end(), tick); it != ticks.end()) ticks.erase(it);
+}
+
+bool PackageManager::ContainsTick(ITick* tick) const {
+    std::lock_guard<std::mutex> g(ticksLock);
+    return std::find(ticks.begin(), ticks.end(), tick) != ticks.end();
+}
+
+void PackageManager::Update() {
+    std::vector<ITick*> now;
+    {
+        std::lock_guard<std::mutex> g(ticksLock);
+        now = ticks;
+    }
+    for (ITick* t : now) {
+        {
+            // One removed by an earlier tick of this frame is not ticked any more.
+            std::lock_guard<std::mutex> g(ticksLock);
+            if (std::find(ticks.begin(), ticks.end(), t) == ticks.end()) continue;
+        }
+        try {
+            t->Tick();
+        } catch (const std::exception& e) {
+            engine::Console::LogError(std::string("PackageManager tick: ") + e.what());
+        }
+    }
 }
 
 const std::string& PackageManager::CacheFolder() const {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "core/call_back.h"
 #include "platform/engine/asset_bundle.h"
 #include "platform/engine/component.h"
+#include "remote_package/tick.h"
 
 class PackageManager : public engine::Behaviour {
 public:
@@ -24,6 +26,15 @@ public:
     // The manager; made on a new scene object "RemoteBundleManager" that survives scene loads when
     // there is none.
     static PackageManager* Instance();
+    // The manager when one exists, else none (never makes one).
+    static PackageManager* Existing();
+
+    // The receivers of the per-frame update, ticked in the order they were added (any thread may
+    // add or remove; a tick may remove itself). A missing tick is refused ("tick"); no duplicate
+    // check. RemoveTick takes the first occurrence.
+    void AddTick(ITick* tick);
+    void RemoveTick(ITick* tick);
+    bool ContainsTick(ITick* tick) const;
 
     // The cache folder + "/" + path (no check that the file exists). The cache folder defaults to
     // the writable folder + "/RemoteBundles". A path that would leave the folder gives "" and an error.
@@ -49,6 +60,9 @@ public:
     bool KeepLocalCopies = true;
     std::function<void(const std::string& path, std::function<void(engine::AssetBundle*)> done)> LoaderHook;
 
+protected:
+    void Update() override;
+
 private:
     const RemotePackage* PackageOf(const std::string& abPath) const;
     void OpenFromCache(const std::string& path);
@@ -60,4 +74,6 @@ private:
     std::map<std::string, std::size_t> packageOfBundle_;
     bool catalogueLoaded_ = false;
     std::map<std::string, std::vector<QuarnCore::CallBack<engine::AssetBundle*>>> pending_;
+    std::vector<ITick*> ticks;
+    mutable std::mutex ticksLock;
 };

@@ -28,6 +28,7 @@
 #include "platform/engine/renderer.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/system_info.h"
+#include "platform/engine/web_request.h"
 #include "platform/engine/world.h"
 
 namespace engine::detail {
@@ -251,6 +252,7 @@ void Engine::RunFrame(float delta) {
     w.frame_real = w.clock->Now() - w.start_real;
     detail::AdvanceInput();
     Messages::RunFrameStart(w.frame_count);
+    WebRequest::PollSubscribed();
 
     RunStarts(w);
     // The fixed steps that the frame's scaled time covers (a little slack for rounding).

@@ -11,7 +11,8 @@ namespace engine {
 class Engine {
 public:
     // Runs one frame whose real length is `delta` seconds (finite, not negative), in this order:
-    //   0. the message frame sources and the messages posted since the last frame (messages.h);
+    //   0. the message frame sources and the messages posted since the last frame (messages.h), then
+    //      the web requests that have completion handlers (web_request.h);
     //   1. Start of behaviours enabled since the last frame and not started yet;
     //   2. FixedUpdate, once for each fixed step that the frame's scaled time covers;
     //   3. Update;

@@ -11,7 +11,9 @@
 #include <sstream>
 
 #include "platform/engine/application.h"
+#include "platform/engine/asset_bundle.h"
 #include "platform/engine/audio.h"
+#include "platform/engine/console.h"
 
 namespace engine {
 
@@ -117,6 +119,10 @@ struct WebRequest::Transfer {
     curl_slist* headers = nullptr;
     std::string body;           // never longer than `limit` (when set)
     std::FILE* file = nullptr;  // the download's file (not owned), else the body takes the bytes
+    const WebRequest::ReceiveHandler* handler = nullptr;  // takes the body of a 2xx answer (not owned)
+    bool handlerRefused = false;
+    std::string handlerError;
+    long status = 0;            // of the answer whose head came last
     int64_t limit = 0;          // the most bytes `body` may hold; 0 = none (files have none)
     int64_t contentLength = -1; // the answer's announced size, -1 while unknown
     bool writeFailed = false;
@@ -140,7 +146,20 @@ struct WebRequest::Transfer {
     static size_t OnData(char* p, size_t size, size_t n, void* self) {
         auto* t = static_cast<Transfer*>(self);
         const size_t bytes = size * n;
-        if (t->file) {
+        if (t->handler && *t->handler && t->status >= 200 && t->status < 300) {
+            bool taken = false;
+            try {
+                taken = (*t->handler)(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(p), bytes));
+            } catch (const std::exception& e) {
+                t->handlerError = e.what();
+            } catch (...) {
+                t->handlerError = "unknown failure";
+            }
+            if (!taken) {
+                t->handlerRefused = true;
+                return 0;  // ends the transfer
+            }
+        } else if (t->file) {
             if (std::fwrite(p, 1, bytes, t->file) != bytes) {
                 t->writeFailed = true;
                 return 0;
@@ -170,6 +189,11 @@ struct WebRequest::Transfer {
         while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
         if (line.rfind("HTTP/", 0) == 0) {
             t->statusLine = line;
+            // "HTTP/1.1 206 Partial Content": the number after the first space
+            t->status = 0;
+            if (const std::size_t sp = line.find(' '); sp != std::string::npos)
+                for (std::size_t i = sp + 1; i < line.size() && i < sp + 4 && line[i] >= '0' && line[i] <= '9'; ++i)
+                    t->status = t->status * 10 + (line[i] - '0');
             t->replyHeaders.clear();  // a new answer (after "100 Continue")
             t->contentLength = -1;
         } else if (const std::size_t colon = line.find(':'); colon != std::string::npos) {
@@ -180,7 +204,9 @@ struct WebRequest::Transfer {
                 std::string value = line.substr(v);
                 while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
                 t->contentLength = ParseLength(value);
-                if (!t->file && t->limit > 0 && t->contentLength > t->limit) {
+                // A 2xx body that the receive handler takes is not held: no limit for it.
+                const bool handled = t->handler && *t->handler && t->status >= 200 && t->status < 300;
+                if (!t->file && !handled && t->limit > 0 && t->contentLength > t->limit) {
                     t->tooLarge = true;
                     return 0;  // refused before the body
                 }
@@ -199,6 +225,12 @@ std::shared_ptr<WebRequest> WebRequest::GetAudioClip(std::string url, AudioType 
     std::shared_ptr<WebRequest> r(new WebRequest("GET", std::move(url)));
     r->audio_ = true;
     r->audioType_ = type;
+    return r;
+}
+
+std::shared_ptr<WebRequest> WebRequest::GetAssetBundle(std::string url) {
+    std::shared_ptr<WebRequest> r(new WebRequest("GET", std::move(url)));
+    r->assetBundle_ = true;
     return r;
 }
 
@@ -313,6 +345,7 @@ std::string WebRequest::WithoutQuery(const std::string& url) {
 void WebRequest::SendWebRequest() {
     if (sent_) return;
     sent_ = true;
+    if (!completed_.empty()) Watch();
     if (local_) return;  // read at the first poll
     if (timeout_ > 0) deadlineMs_ = NowMs() + int64_t{1000} * timeout_;
     StartHop();
@@ -329,7 +362,8 @@ void WebRequest::StartHop() {
         }
     }
     transfer_ = std::make_unique<Transfer>();
-    if (!downloadPath_.empty()) {
+    transfer_->handler = &receiveHandler_;
+    if (!downloadPath_.empty() && !receiveHandler_) {
         // each hop starts the file afresh
         if (downloadFile_) std::fclose(downloadFile_);
         downloadFile_ = std::fopen(downloadPath_.c_str(), "wb");
@@ -404,7 +438,11 @@ void WebRequest::Poll() {
     }
     if (!ended) return;
     if (result != CURLE_OK) {
-        if (transfer_->tooLarge) Fail(TooLarge(transfer_->limit), true);
+        if (transfer_->handlerRefused) {
+            data_error_ = true;
+            Fail(transfer_->handlerError.empty() ? "Receive handler refused the data" : "Receive handler failed: " + transfer_->handlerError,
+                 false);
+        } else if (transfer_->tooLarge) Fail(TooLarge(transfer_->limit), true);
         else Fail(transfer_->writeFailed ? "Cannot write file: " + downloadPath_ : curl_easy_strerror(result), true);
         return;
     }
@@ -461,6 +499,65 @@ void WebRequest::MakeClip() {
     clip_ = std::move(clip);
 }
 
+void WebRequest::OpenBundle() {
+    bundle_ = AssetBundle::LoadFromMemory(body_);
+    if (!bundle_) bundleError_ = "The downloaded data is not an asset bundle: " + WithoutQuery(current_);
+    std::string().swap(body_);
+}
+
+long WebRequest::ResponseCode() const { return transfer_ ? transfer_->status : code_; }
+
+WebRequest::Result WebRequest::GetResult() const {
+    if (!IsDone()) return Result::InProgress;
+    if (error_.empty()) return Result::Success;
+    if (http_error_) return Result::ProtocolError;
+    if (data_error_) return Result::DataProcessingError;
+    return Result::ConnectionError;
+}
+
+float WebRequest::DownloadProgress() const {
+    if (IsDone()) return error_.empty() ? 1.0f : 0.0f;
+    if (!transfer_ || transfer_->contentLength <= 0) return 0;
+    return static_cast<float>(static_cast<double>(transfer_->received) / static_cast<double>(transfer_->contentLength));
+}
+
+namespace {
+std::vector<std::weak_ptr<WebRequest>>& WatchList() {
+    static std::vector<std::weak_ptr<WebRequest>> list;
+    return list;
+}
+}  // namespace
+
+void WebRequest::Watch() {
+    if (watched_ || AsyncOperation::IsDone()) return;
+    watched_ = true;
+    WatchList().push_back(weak_from_this());
+}
+
+void WebRequest::AddCompleted(CompletedHandler handler) {
+    if (!handler) return;
+    if (AsyncOperation::IsDone()) {
+        handler(*this);
+        return;
+    }
+    completed_.push_back(std::move(handler));
+    if (sent_) Watch();
+}
+
+void WebRequest::PollSubscribed() {
+    // A copy: completion handlers may send and watch new requests meanwhile.
+    const std::vector<std::weak_ptr<WebRequest>> now = WatchList();
+    for (const auto& w : now)
+        if (std::shared_ptr<WebRequest> r = w.lock()) r->Poll();
+    auto& list = WatchList();
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [](const std::weak_ptr<WebRequest>& w) {
+                                  std::shared_ptr<WebRequest> r = w.lock();
+                                  return !r || r->AsyncOperation::IsDone();
+                              }),
+               list.end());
+}
+
 void WebRequest::RemoveDownload() {
     if (downloadPath_.empty()) return;
     if (downloadFile_) std::fclose(downloadFile_);
@@ -476,10 +573,23 @@ void WebRequest::Finish() {
         responseHeaders_ = std::move(transfer_->replyHeaders);
     }
     if (audio_ && error_.empty()) MakeClip();
+    if (assetBundle_ && error_.empty()) OpenBundle();
     transfer_.reset();
     if (downloadFile_) std::fclose(downloadFile_);
     downloadFile_ = nullptr;
     Complete();
+    if (completed_.empty()) return;
+    // A handler may drop the last reference to this request.
+    std::shared_ptr<WebRequest> keep = weak_from_this().lock();
+    std::vector<CompletedHandler> handlers;
+    handlers.swap(completed_);
+    for (const CompletedHandler& h : handlers) {
+        try {
+            h(*this);
+        } catch (const std::exception& e) {
+            Console::LogError(std::string("web request completion handler failed: ") + e.what());
+        }
+    }
 }
 
 }  // namespace engine

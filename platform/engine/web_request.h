@@ -40,6 +40,24 @@
 // clip download is empty", a reply that is no WAV when WAV was asked as "Audio clip is not a WAV
 // file"; a failed request has no clip.
 //
+// GetAssetBundle is a GET whose reply, once done, is opened as an asset bundle from memory with
+// AssetBundle::LoadFromMemory (AssetBundleContent); the bytes are not kept as text. Bytes that are no
+// bundle leave the request successful (the transfer worked) without a bundle: the console has the
+// bundle's error and BundleError() says why. The bundle belongs to the engine once opened (unload it
+// as any other); the request only points at it.
+//
+// A receive handler (SetReceiveHandler) takes the body of a successful (2xx) answer piece by piece
+// as it arrives, inside the poll that reads it, instead of Text() or the download file (so the text
+// limit does not bound it); the body of any other answer stays in Text(). A handler that returns false or throws ends the request as a
+// data-processing error.
+//
+// Completion: handlers given to AddCompleted run once, when the request finishes (in the poll or
+// the Abort that finishes it; at once when it is already done). The frame loop polls every sent
+// request that has completion handlers once per frame (PollSubscribed), so a subscriber needs no
+// routine of its own. Result() sorts the outcome: in progress, success, a connection error (a
+// transport failure, a time-out, an abort), a protocol error (an HTTP error answer), a data-
+// processing error (the receive handler refused the data).
+//
 // ReadLocal reads a file of the application (a path or "file://" address below the data,
 // streaming-assets or persistent folder); it completes at its first poll, a missing or outside
 // file, or one larger than the text limit, as a network error with an empty text.
@@ -47,7 +65,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,6 +77,7 @@
 namespace engine {
 
 class AudioClip;
+class AssetBundle;
 
 // The sound formats an audio-clip download may ask for.
 enum class AudioType { UNKNOWN = 0, WAV = 20 };
@@ -67,8 +88,12 @@ struct WebRequestSettings {
     int64_t maxTextReply = int64_t{16} << 20;
 };
 
-class WebRequest final : public AsyncOperation {
+class WebRequest final : public AsyncOperation, public std::enable_shared_from_this<WebRequest> {
 public:
+    enum class Result { InProgress = 0, Success = 1, ConnectionError = 2, ProtocolError = 3, DataProcessingError = 4 };
+    using ReceiveHandler = std::function<bool(std::span<const uint8_t>)>;
+    using CompletedHandler = std::function<void(WebRequest&)>;
+
     static constexpr int RedirectLimit = 32;
     static constexpr const char* AuthTokenHeader = "Auth-Token";
     using Fields = std::vector<std::pair<std::string, std::string>>;
@@ -82,6 +107,7 @@ public:
     static std::shared_ptr<WebRequest> Post(std::string url, std::string body, std::string contentType = "");
     static std::shared_ptr<WebRequest> ReadLocal(std::string pathOrFileUrl);
     static std::shared_ptr<WebRequest> GetAudioClip(std::string url, AudioType type);
+    static std::shared_ptr<WebRequest> GetAssetBundle(std::string url);
     ~WebRequest() override;
     WebRequest(const WebRequest&) = delete;
     WebRequest& operator=(const WebRequest&) = delete;
@@ -99,6 +125,12 @@ public:
     // The size limit of a reply held in memory, for this request (0 = none); unset: the settings'.
     void SetMaxTextReply(int64_t bytes) { maxTextReply_ = bytes; }
     int64_t MaxTextReply() const { return maxTextReply_ >= 0 ? maxTextReply_ : Settings().maxTextReply; }
+    // Before sending: the body of a 2xx answer goes to this handler, chunk by chunk.
+    void SetReceiveHandler(ReceiveHandler handler) { receiveHandler_ = std::move(handler); }
+    // Runs `handler` once when the request is done (now, when it already is).
+    void AddCompleted(CompletedHandler handler);
+    // Polls every sent, unfinished request that has completion handlers (the frame loop's step).
+    static void PollSubscribed();
     // Starts the transfer; a second call does nothing.
     void SendWebRequest();
     // Ends an unfinished transfer now, as failed.
@@ -108,13 +140,21 @@ public:
     const std::string& Url() const { return url_; }        // the address asked for
     const std::string& FinalUrl() const { return current_; }  // after redirects
     const std::string& Method() const { return method_; }
-    long ResponseCode() const { return code_; }  // 0 before an answer came
+    long ResponseCode() const;  // the answer's status as soon as its head came; 0 before
+    Result GetResult() const;
+    // Bytes received over the announced size: 0 while unknown, 1 once done successfully.
+    float DownloadProgress() const;
     const std::string& Error() const { return error_; }
     bool IsHttpError() const { return http_error_; }
     bool IsNetworkError() const { return network_error_; }
     const std::string& Text() const { return body_; }
     // The clip of a finished audio-clip download; none before, on failure, and for other requests.
     const std::shared_ptr<AudioClip>& AudioClipContent() const { return clip_; }
+    // The bundle of a finished asset-bundle request; null before, on failure, when the bytes were no
+    // bundle, and for other requests. Not cleared when the bundle is unloaded: ask the bundle.
+    AssetBundle* AssetBundleContent() const { return bundle_; }
+    // Why a finished asset-bundle request has no bundle; "" otherwise.
+    const std::string& BundleError() const { return bundleError_; }
     // A header of the (final) answer, "" when absent; the name in any case.
     std::string GetResponseHeader(const std::string& name) const;
     int64_t DownloadedBytes() const;
@@ -136,6 +176,8 @@ private:
     void RemoveDownload();
     void Finish();
     void MakeClip();  // the audio-clip download's result, or its failure
+    void OpenBundle();  // the asset-bundle request's result
+    void Watch();
 
     std::string TooLarge(int64_t limit) const;
 
@@ -166,6 +208,13 @@ private:
     bool audio_ = false;  // an audio-clip download
     AudioType audioType_ = AudioType::UNKNOWN;
     std::shared_ptr<AudioClip> clip_;
+    bool assetBundle_ = false;
+    AssetBundle* bundle_ = nullptr;
+    std::string bundleError_;
+    bool data_error_ = false;
+    ReceiveHandler receiveHandler_;
+    std::vector<CompletedHandler> completed_;
+    bool watched_ = false;
 };
 
 }  // namespace engine
