@@ -45,7 +45,8 @@ std::map<std::string, std::string> KestConfigHandler::GetUserInfo() const {
 void KestConfigHandler::GetAppInfo() {
     auto& h = KestListenerHandler::Instance();
     try {
-        const ToolSDK& tools = ToolSDK::GetInstance();
+        ToolSDK& tools = ToolSDK::GetInstance();
+        auto text = [](const core::NullableString& t) { return t ? nlohmann::ordered_json(*t) : nlohmann::ordered_json(nullptr); };
         nlohmann::ordered_json info{
             {"device_id", engine::DeviceFacts::deviceUniqueIdentifier()},
             {"device_name", engine::SystemInfo::deviceName()},
@@ -56,8 +57,8 @@ void KestConfigHandler::GetAppInfo() {
             {"app_version", engine::Application::Version()},
             {"app_hot_update_version", KestPrefsAccess::Get(kHotVersionKey, "")},
             {"channel_id", KestSDKCache::channel_id},
-            {"carrier_type", tools.GetCarrierType()},
-            {"network_type", tools.GetNetworkType()},
+            {"carrier_type", text(tools.GetCarrierType())},
+            {"network_type", text(tools.GetNetworkType())},
             {"app_versionCode", "1"},
             {"is_root", "0"},
             {"is_jailbreak", "0"}};

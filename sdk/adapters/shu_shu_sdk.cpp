@@ -53,7 +53,38 @@ void ShuShuSDK::Track(std::string eventName, nlohmann::ordered_json properties) 
     events_.push_back(Event{std::move(eventName), std::move(properties)});
 }
 
+void ShuShuSDK::StepTrack(const std::string& step, const nlohmann::ordered_json& dict) {
+    if (!mInited || step.find_first_not_of(" \t\r\n") == std::string::npos) return;
+    nlohmann::ordered_json props = dict.is_object() ? dict : nlohmann::ordered_json::object();
+    props["step"] = step;
+    Track("app_step", std::move(props));
+}
+
+void ShuShuSDK::UserSet(const nlohmann::ordered_json& properties) {
+    if (!mInited || !properties.is_object()) return;
+    for (const auto& [k, v] : properties.items()) userProperties_[k] = v;
+}
+
+void ShuShuSDK::ShushuData_SuperProperties(const nlohmann::ordered_json& properties) {
+    if (!mInited || !properties.is_object()) return;
+    superProperties_ = properties;
+}
+
+void ShuShuSDK::SetAccountID(const std::string& id) {
+    if (mInited) accountId_ = id;
+}
+
+std::string ShuShuSDK::GetAccountID() const { return accountId_; }
+
+void ShuShuSDK::Flush() {
+    if (mInited) ++flushes_;
+}
+
 void ShuShuSDK::Reset() {
+    userProperties_ = nlohmann::ordered_json::object();
+    superProperties_ = nlohmann::ordered_json::object();
+    accountId_.clear();
+    flushes_ = 0;
     events_.clear();
     appId_.clear();
     serverUrl_.clear();

@@ -29,7 +29,18 @@ public:
 
     void Configure(std::string appId, std::string serverUrl, bool enableLog, std::vector<std::string> autoTrack);
     void Track(std::string eventName, nlohmann::ordered_json properties = nlohmann::ordered_json::object());
+    // The step event "app_step": the properties (none: an empty set) with "step". Unconfigured, or
+    // for a blank step, nothing is recorded.
+    void StepTrack(const std::string& step, const nlohmann::ordered_json& dict = nullptr);
+    void UserSet(const nlohmann::ordered_json& properties);
+    void ShushuData_SuperProperties(const nlohmann::ordered_json& properties);
+    void SetAccountID(const std::string& id);
+    std::string GetAccountID() const;  // the account id set last (empty before)
+    void Flush();
     const std::vector<Event>& Recorded() const { return events_; }
+    const nlohmann::ordered_json& UserProperties() const { return userProperties_; }
+    const nlohmann::ordered_json& SuperProperties() const { return superProperties_; }
+    int Flushes() const { return flushes_; }
     const std::string& AppId() const { return appId_; }
     const std::string& ServerUrl() const { return serverUrl_; }
     void Reset();  // nothing recorded, not configured
@@ -40,6 +51,10 @@ private:
     bool enableLog_ = false;
     std::vector<std::string> autoTrack_;
     bool hotUpdateProgressSent_ = false;
+    nlohmann::ordered_json userProperties_ = nlohmann::ordered_json::object();
+    nlohmann::ordered_json superProperties_ = nlohmann::ordered_json::object();
+    std::string accountId_;
+    int flushes_ = 0;
 };
 
 }  // namespace KestSpace
