@@ -22,9 +22,11 @@ public:
     static inline bool mInited = false;  // true once the analytics service has been configured
 
     void RegisterInterceptor();  // for every code
-    // Never delivers. When mInited: records the step "sdk_<code>" (with the result's text under
-    // "extend_data" for a code in the failure list); 1102 once per hot update (1001 starts one);
-    // for 113 and 161 also the event "client_login_sdk_logs".
+    // Never delivers, never changes the result. When mInited: 113 and 161 track the event
+    // "client_login_sdk_logs" (log_type 0 and 1) and no step; 1001 starts a hot update, whose first
+    // 1102 only is a step; any other code is the step of ShuShuConstConfiguration, if any. A step goes
+    // to ToolSDK::GameStepInfo with "extend_data" (the result's text form) for a failure code; a
+    // failure there is written to the SDK log.
     KestListenerHandler::Interception Intercept(const KestResult& r);
 
     void Configure(std::string appId, std::string serverUrl, bool enableLog, std::vector<std::string> autoTrack);
@@ -46,6 +48,7 @@ public:
     void Reset();  // nothing recorded, not configured
 
 private:
+    void InnerTrack(int code);
     std::vector<Event> events_;
     std::string appId_, serverUrl_;
     bool enableLog_ = false;

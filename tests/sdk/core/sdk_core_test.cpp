@@ -1,6 +1,8 @@
 // The SDK core's event table, result dispatcher and relay over the native SDK stand-in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <stdexcept>
 #include <vector>
 
@@ -153,7 +155,10 @@ TEST_F(SdkCoreTest, RelayRaisesInitExtraDataFinishAndNotch) {
     std::vector<std::string> appSteps;
     for (const auto& e : KestSpace::ShuShuSDK::GetInstance().Recorded())
         if (e.name == "app_step") appSteps.push_back(e.properties.at("step").get<std::string>());
-    EXPECT_EQ(appSteps, (std::vector<std::string>{"-20210", "-60500"}));
+    // The facade's own steps, in order, among the result codes' steps.
+    const auto extra = std::find(appSteps.begin(), appSteps.end(), "-20210");
+    ASSERT_NE(extra, appSteps.end());
+    EXPECT_NE(std::find(extra, appSteps.end(), "-60500"), appSteps.end());
     const auto steps = NativeSdk::CallsOf(NativeSdk::kSendBiStep);
     ASSERT_EQ(steps.size(), 1u);
     EXPECT_EQ(steps[0].args[0], "-1997");
