@@ -59,9 +59,9 @@ void KestConfigHandler::GetAppInfo() {
             {"channel_id", KestSDKCache::channel_id},
             {"carrier_type", text(tools.GetCarrierType())},
             {"network_type", text(tools.GetNetworkType())},
-            {"app_versionCode", "1"},
-            {"is_root", "0"},
-            {"is_jailbreak", "0"}};
+            {"app_versionCode", std::to_string(tools.GetVersionCode())},
+            {"is_root", tools.IsRoot() ? "1" : "0"},
+            {"is_jailbreak", tools.IsJailbreak() ? "1" : "0"}};
         h.OnResult(KestSDKCode::Get_App_Info_Suc, info.dump());
     } catch (const std::exception& e) {
         KestListenerHandler::Fail(KestSDKCode::Get_App_Info_Fail, "GET_DATA_ERROR", e.what());

@@ -133,6 +133,34 @@ TEST_F(KestServicesTest, ConfigHandlerDeliversOnlyItsCodes) {
     EXPECT_EQ(c.GetUserInfo().at("kest_uid"), "");
 }
 
+// The app information takes the device tools' facts: root, jailbreak and the version code; a
+// version code the native side cannot give makes the request fail with 1702.
+TEST_F(KestServicesTest, AppInfoTakesTheDeviceToolsFacts) {
+    std::string error;
+    native_sdk::NativeSdk::Reset();
+    ASSERT_TRUE(native_sdk::NativeSdk::LoadScript(R"({"versionCode": 42, "results": {}})", error)) << error;
+    ToolSDK::GetInstance().Init();
+    native_sdk::NativeSdk::SetResult("isRoot", "true");
+    native_sdk::NativeSdk::SetResult("getCarrierType", "中国移动");
+    KestConfigHandler& c = KestConfigHandler::Instance();
+    c.RegisterInterceptor();
+    c.GetAppInfo();
+    native_sdk::NativeSdk::SetMethod("getPackageManager", std::nullopt);
+    c.GetAppInfo();
+    Frame();
+    ASSERT_EQ(listener.got.size(), 2u);
+    EXPECT_EQ(listener.got[0].code, 1701);
+    const auto info = nlohmann::json::parse(listener.got[0].DataText());
+    EXPECT_EQ(info["is_root"], "1");
+    EXPECT_EQ(info["is_jailbreak"], "0");
+    EXPECT_EQ(info["app_versionCode"], "42");
+    EXPECT_EQ(info["carrier_type"], "中国移动");
+    EXPECT_EQ(listener.got[1].code, 1702);
+    EXPECT_EQ(listener.got[1].errRes.errCode, 5000);
+    native_sdk::NativeSdk::Reset();
+    ToolSDK::GetInstance().Init();
+}
+
 TEST_F(KestServicesTest, AnalyticsInterceptorRecordsAndNeverDelivers) {
     ShuShuSDK& s = ShuShuSDK::GetInstance();
     s.RegisterInterceptor();
