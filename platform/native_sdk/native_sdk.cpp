@@ -13,6 +13,8 @@
 
 #include "platform/engine/application.h"
 #include "platform/engine/console.h"
+#include "platform/engine/device_facts.h"
+#include "platform/engine/system_info.h"
 #include "platform/engine/messages.h"
 #include "platform/engine/time.h"
 #include "platform/native_sdk/system_log.h"
@@ -50,10 +52,19 @@ struct State {
     std::map<std::string, std::string, std::less<>> failures;
     std::map<std::string, json, std::less<>> results;
     std::string sdkVersion = NativeSdk::kDefaultSdkVersion;
+    // The device tools' part.
+    std::string packageName = NativeSdk::kDefaultPackageName;
+    int versionCode = NativeSdk::kDefaultVersionCode;
+    bool defaultNotch = true;
+    JavaObject notchActivity{};
 };
 
 constexpr int kActivityId = 1;  // the current activity's object id
 constexpr int kMixSdkId = 2;    // the instance "getInstance" gives
+constexpr int kPackageManagerId = 3;
+constexpr int kPackageInfoId = 4;
+constexpr int kNotchId = 5;     // the default notch plug-in's instance
+constexpr int kDeviceInfoSuccess = 701;
 
 constexpr const char* kStringType = "Ljava/lang/String;";
 
@@ -69,6 +80,13 @@ std::map<std::string, std::string, std::less<>> DefaultMethods() {
     m["getKestSDKParam"] = "(" + s + ")" + s;
     m["extendFunc"] = "(" + s + s + ")" + s;
     m["notifyNative"] = "(I" + s + ")" + s;
+    m[NativeSdk::kCallPluginFunc] = "(" + s + s + "[" + s + ")V";
+    m[NativeSdk::kCallPluginFuncWithReturn] = "(" + s + s + "[" + s + ")" + s;
+    m["checkPermission"] = "(" + s + ")Z";
+    for (const char* name : {"requestPermissions", "setWebViewConfig"}) m[name] = "(" + s + ")V";
+    m["createWebView"] = "()V";
+    m["getPackageName"] = "()" + s;
+    m["getPackageManager"] = "()Landroid/content/pm/PackageManager;";
     return m;
 }
 
@@ -103,6 +121,7 @@ void SetDefaults(State& s, const std::string& extraData, const std::string* extr
     if (extraDataError) s.answers[NativeSdk::kGetInitExtraData] = {{MakeRow(NativeSdk::kInitExtraDataFailure, *extraDataError)}};
     else s.answers[NativeSdk::kGetInitExtraData] = {{MakeRow(NativeSdk::kInitExtraDataSuccess, extraData)}};
     s.answers[NativeSdk::kGetNotchScreen] = {{MakeRow(NativeSdk::kNotchSuccess, notch)}};
+    s.answers["getDeviceInfo"] = {{MakeRow(kDeviceInfoSuccess, "{}")}};
 }
 
 // The store's rows: "dealProductList" answers 1505 with the store's entries, "pay" the outcome.
@@ -319,6 +338,32 @@ bool NativeSdk::LoadScript(std::string_view text, std::string& error) {
     if (loginFails) loginError = TextOf(j["loginError"]);
     State fresh;
     SetDefaults(fresh, extra, failing ? &extraError : nullptr, notch);
+    if (j.contains("deviceInfo")) fresh.answers["getDeviceInfo"] = {{MakeRow(kDeviceInfoSuccess, TextOf(j["deviceInfo"]))}};
+    std::string packageName = NativeSdk::kDefaultPackageName;
+    if (j.contains("packageName")) {
+        if (!j["packageName"].is_string()) {
+            error = "\"packageName\" is not a text";
+            return false;
+        }
+        packageName = j["packageName"].get<std::string>();
+    }
+    int versionCode = NativeSdk::kDefaultVersionCode;
+    if (j.contains("versionCode")) {
+        const json& v = j["versionCode"];
+        if (!v.is_number_integer() || v.get<long long>() < INT32_MIN || v.get<long long>() > INT32_MAX) {
+            error = "\"versionCode\" is not an int";
+            return false;
+        }
+        versionCode = v.get<int>();
+    }
+    bool defaultNotch = true;
+    if (j.contains("defaultNotch")) {
+        if (!j["defaultNotch"].is_boolean()) {
+            error = "\"defaultNotch\" is not a boolean";
+            return false;
+        }
+        defaultNotch = j["defaultNotch"].get<bool>();
+    }
     if (j.contains("store") && !ReadStore(j["store"], fresh.store, error)) return false;
     SetStoreDefaults(fresh);
     if (j.contains("metaData") && !ReadTextMap(j["metaData"], "metaData", fresh.metaData, error)) return false;
@@ -424,6 +469,9 @@ bool NativeSdk::LoadScript(std::string_view text, std::string& error) {
     S().forceHosts = std::move(hosts);
     S().params = std::move(params);
     S().native = native;
+    S().packageName = std::move(packageName);
+    S().versionCode = versionCode;
+    S().defaultNotch = defaultNotch;
     return true;
 }
 
@@ -470,6 +518,7 @@ std::string TypeCode(const JavaType& t) {
         case JavaKind::Text: return kStringType;
         case JavaKind::Int: return "I";
         case JavaKind::Bool: return "Z";
+        case JavaKind::TextArray: return "[" + std::string(kStringType);
         case JavaKind::Object: {
             std::string c = t.className;
             std::replace(c.begin(), c.end(), '.', '/');
@@ -489,8 +538,38 @@ std::string NoSuchMethod(const std::string& method, const std::string& descripto
 std::vector<std::string> ArgTexts(const std::vector<JavaArg>& args) {
     std::vector<std::string> out;
     out.reserve(args.size());
-    for (const JavaArg& a : args) out.push_back(a.kind == JavaKind::Int ? std::to_string(a.number) : a.text);
+    for (const JavaArg& a : args) {
+        if (a.kind == JavaKind::TextArray) out.insert(out.end(), a.texts.begin(), a.texts.end());
+        else out.push_back(a.kind == JavaKind::Int ? std::to_string(a.number) : a.text);
+    }
     return out;
+}
+
+bool IsPluginClass(std::string_view name) {
+    for (const char* c : NativeSdk::kPluginClasses)
+        if (name == c) return true;
+    return false;
+}
+
+// What a plug-in method answers through "callPluginFuncWithReturn" when the script names nothing.
+json PluginDefault(const std::string& method) {
+    if (method == "getCarrierType") return json("unknown");
+    if (method == "getNetworkType") {
+        switch (engine::DeviceFacts::internetReachability()) {
+            case engine::NetworkReachability::NotReachable: return json("none");
+            case engine::NetworkReachability::ReachableViaCarrierDataNetwork: return json("mobile");
+            default: return json("wifi");
+        }
+    }
+    if (method == "getMemory") {
+        const long long m = static_cast<long long>(engine::SystemInfo::systemMemorySize()) * 1048576LL;
+        return json(json{{"freeMemory", m}, {"maxMemory", m}}.dump());
+    }
+    if (method == "getUSS") return json("0");
+    if (method == "getOSVersion") return json(engine::SystemInfo::operatingSystem());
+    if (method == "isRoot") return json("false");
+    if (method == "_getAdStatus") return json("0");
+    return json();
 }
 
 // The value a method of the activity answers when the script names none.
@@ -517,6 +596,8 @@ json DefaultResult(const State& s, const std::string& method, const std::vector<
     if (method == "isSupportLogout" || method == "isSupportSwitchLogin" || method == "isSupportExit") return json(true);
     if (method == "extendFunc") return json("{}");
     if (method == "notifyNative") return json("");
+    if (method == "checkPermission") return json(true);
+    if (method == "getPackageName") return json(s.packageName);
     return json();
 }
 
@@ -553,7 +634,8 @@ void NativeSdk::Invoke(const std::string& method, std::vector<std::string> args)
 
 std::string NativeSdk::Descriptor(const std::vector<JavaArg>& args, const JavaType& result) {
     std::string d = "(";
-    for (const JavaArg& a : args) d += a.kind == JavaKind::Int ? "I" : kStringType;
+    for (const JavaArg& a : args)
+        d += a.kind == JavaKind::Int ? std::string("I") : a.kind == JavaKind::TextArray ? "[" + std::string(kStringType) : std::string(kStringType);
     return d + ")" + TypeCode(result);
 }
 
@@ -578,13 +660,55 @@ JavaResult NativeSdk::CallMethod(const JavaObject& target, const std::string& me
         s.calls.push_back(Call{kMixSdkClass, method, descriptor, ArgTexts(args), frame});
         return Typed(json(s.sdkVersion), result);
     }
+    if (target.id == kPackageManagerId) {
+        const std::string want = "(" + std::string(kStringType) + "I)" + ClassCode(NativeSdk::kPackageInfoClass);
+        if (method != "getPackageInfo" || descriptor != want) return Failed(NoSuchMethod(method, descriptor, NativeSdk::kPackageManagerClass));
+        s.calls.push_back(Call{NativeSdk::kPackageManagerClass, method, descriptor, ArgTexts(args), frame});
+        if (args[0].text != s.packageName)
+            return Failed("android.content.pm.PackageManager$NameNotFoundException: " + args[0].text);
+        JavaResult r;
+        r.ok = true;
+        r.object = JavaObject{kPackageInfoId, NativeSdk::kPackageInfoClass};
+        return r;
+    }
+    if (target.id == kNotchId) {
+        static const std::map<std::string, std::string, std::less<>> notchMethods{
+            {"hasNotch", "()V"}, {"setCenterURl", "(" + std::string(kStringType) + ")V"}, {"getNotchScreen", "()V"},
+            {"openNotchScreen", "()V"}, {"getDeviceInfo", "()V"}};
+        auto nm = notchMethods.find(method);
+        if (!s.defaultNotch) return Failed("the object reference is no longer valid: " + std::string(NativeSdk::kDefaultNotchClass));
+        if (nm == notchMethods.end() || nm->second != descriptor) return Failed(NoSuchMethod(method, descriptor, NativeSdk::kDefaultNotchClass));
+        s.calls.push_back(Call{NativeSdk::kDefaultNotchClass, method, descriptor, ArgTexts(args), frame});
+        if (auto f = s.failures.find(method); f != s.failures.end()) return Failed("java.lang.RuntimeException: " + f->second);
+        QueueRows(s, method, frame);
+        return Typed(json(), result);
+    }
     if (target.id != kActivityId || !s.activity)
         return Failed("the object reference is no longer valid: " + target.className);
     auto m = s.methods.find(method);
     if (m == s.methods.end() || m->second != descriptor) return Failed(NoSuchMethod(method, descriptor, kActivityClass));
+    if (method == NativeSdk::kCallPluginFunc || method == NativeSdk::kCallPluginFuncWithReturn) {
+        // Dispatch to a plug-in class: the routed call is what the journal keeps.
+        const std::string& className = args[0].text;
+        const std::string& pluginMethod = args[1].text;
+        if (!IsPluginClass(className)) return Failed("java.lang.ClassNotFoundException: " + className);
+        s.calls.push_back(Call{className, pluginMethod, descriptor, args[2].texts, frame, method});
+        if (auto f = s.failures.find(pluginMethod); f != s.failures.end())
+            return Failed("java.lang.RuntimeException: " + f->second);
+        QueueRows(s, pluginMethod, frame);
+        if (method == NativeSdk::kCallPluginFunc) return Typed(json(), result);
+        auto scripted = s.results.find(pluginMethod);
+        return Typed(scripted != s.results.end() ? scripted->second : PluginDefault(pluginMethod), result);
+    }
     s.calls.push_back(Call{kActivityClass, method, descriptor, ArgTexts(args), frame});
     if (auto f = s.failures.find(method); f != s.failures.end()) return Failed("java.lang.RuntimeException: " + f->second);
     QueueRows(s, method, frame);
+    if (method == "getPackageManager") {
+        JavaResult r;
+        r.ok = true;
+        r.object = JavaObject{kPackageManagerId, NativeSdk::kPackageManagerClass};
+        return r;
+    }
     auto scripted = s.results.find(method);
     return Typed(scripted != s.results.end() ? scripted->second : DefaultResult(s, method, args), result);
 }
@@ -592,6 +716,15 @@ JavaResult NativeSdk::CallMethod(const JavaObject& target, const std::string& me
 JavaResult NativeSdk::CallStatic(const std::string& className, const std::string& method, const std::vector<JavaArg>& args,
                                  const JavaType& result) {
     State& s = S();
+    if (className == NativeSdk::kDefaultNotchClass && s.defaultNotch) {
+        const std::string descriptor = Descriptor(args, result);
+        if (method != "getInstance" || descriptor != "()" + ClassCode(className)) return Failed(NoSuchMethod(method, descriptor, className));
+        s.calls.push_back(Call{className, method, descriptor, ArgTexts(args), engine::Time::FrameCount()});
+        JavaResult r;
+        r.ok = true;
+        r.object = JavaObject{kNotchId, className};
+        return r;
+    }
     if (className != kMixSdkClass || !s.native) return Failed("java.lang.ClassNotFoundException: " + className);
     const std::string descriptor = Descriptor(args, result);
     if (method != "getInstance" || descriptor != "()" + ClassCode(kMixSdkClass))
@@ -616,6 +749,36 @@ void NativeSdk::SetFailure(const std::string& name, std::optional<std::string> m
 void NativeSdk::SetResult(const std::string& name, const nlohmann::json& value) { S().results[name] = value; }
 
 void NativeSdk::SetActivityPresent(bool present) { S().activity = present; }
+
+JavaResult NativeSdk::SetObjectField(const JavaObject& target, const std::string& field, const JavaType& type,
+                                     const JavaObject& value) {
+    State& s = S();
+    if (!target) return Failed("java.lang.NullPointerException: the object reference is null (setting " + field + ")");
+    const std::string code = TypeCode(type);
+    if (target.id != kNotchId || !s.defaultNotch || field != "activity" || code != ClassCode(kActivityType))
+        return Failed("java.lang.NoSuchFieldError: no field with name='" + field + "' signature='" + code + "' in class " +
+                      ClassCode(target.className));
+    s.calls.push_back(Call{kDefaultNotchClass, field, code, {}, engine::Time::FrameCount()});
+    s.notchActivity = value;
+    JavaResult r;
+    r.ok = true;
+    return r;
+}
+
+JavaResult NativeSdk::GetIntField(const JavaObject& target, const std::string& field) {
+    if (!target) return Failed("java.lang.NullPointerException: the object reference is null (reading " + field + ")");
+    if (target.id != kPackageInfoId || field != "versionCode")
+        return Failed("java.lang.NoSuchFieldError: no field with name='" + field + "' signature='I' in class " +
+                      ClassCode(target.className));
+    JavaResult r;
+    r.ok = true;
+    r.number = S().versionCode;
+    return r;
+}
+
+JavaObject NativeSdk::DefaultNotchActivity() { return S().notchActivity; }
+
+void NativeSdk::SetDefaultNotchPresent(bool present) { S().defaultNotch = present; }
 
 std::vector<Result> NativeSdk::TakeDue(int frame) {
     State& s = S();

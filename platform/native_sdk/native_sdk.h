@@ -72,6 +72,30 @@
 // that descriptor, an object that is not valid) is not recorded and fails with its reason.
 // Invoke, the untyped call, records the method on the activity with an empty descriptor.
 //
+// The device tools' part of the activity (default methods, descriptors in short: S = String):
+//   callPluginFunc (SS[S)V, callPluginFuncWithReturn (SS[S)S: route the call to the plug-in class
+//     named first, method named second, with the text array. The plug-in classes: kPluginClasses;
+//     another name fails with "java.lang.ClassNotFoundException: <name>". The routed call is
+//     journalled once: target the plug-in class, method its method, args the texts, via the
+//     dispatch method (not the dispatch itself); "failures" and "results" of the plug-in method's
+//     name apply, and its rows are queued. Default answers of callPluginFuncWithReturn:
+//     "getCarrierType" "unknown", "getNetworkType" from the engine's reachability ("none",
+//     "mobile", "wifi"), "getMemory" {"freeMemory": M, "maxMemory": M} (M: the engine's system
+//     memory in bytes), "getUSS" "0", "getOSVersion" the engine's operating system, "isRoot"
+//     "false", "_getAdStatus" "0"; any other method null.
+//   checkPermission (S)Z (default true), requestPermissions (S)V, setWebViewConfig (S)V,
+//   createWebView ()V, getPackageName ()S (the script's "packageName", default "com.kest.game"),
+//   getPackageManager ()Landroid/content/pm/PackageManager;: the package manager, whose
+//   "getPackageInfo" (SI)Landroid/content/pm/PackageInfo; gives, for the package's own name, the
+//   package information with the int field "versionCode" (the script's "versionCode", default 1);
+//   another name fails with "android.content.pm.PackageManager$NameNotFoundException: <name>".
+// The default notch plug-in, the class kDefaultNotchClass (present unless "defaultNotch": false):
+// static "getInstance" ()Lcom/kest/defaultnotch/Notch;, the object field "activity"
+// (Landroid/app/Activity;, SetObjectField), and the methods hasNotch ()V, setCenterURl (S)V,
+// getNotchScreen ()V, openNotchScreen ()V, getDeviceInfo ()V. It posts its answers itself through
+// the rows of these methods' names (getNotchScreen: 700 with the notch text; getDeviceInfo: 701
+// with the script's "deviceInfo", default {}).
+//
 // "forceUpdate" acts on the data of the last 1111 row delivered (the server's reply): it follows
 // "force_update_url" only when the address is https and its host is on the allow-list (the script's
 // "forceUpdateHosts", or SetForceUpdateHosts; empty by default), otherwise it logs an error and does
@@ -120,6 +144,10 @@ struct Call {
     std::string descriptor;  // the method's descriptor; empty for Invoke
     std::vector<std::string> args;
     int frame = 0;  // the frame count when the call was made
+    // For a plug-in call: the activity's dispatch method that routed it ("callPluginFunc" or
+    // "callPluginFuncWithReturn"); target is then the plug-in class, method its method, args the
+    // text array. Empty for any other call.
+    std::string via{};
 };
 
 struct Result {
@@ -129,14 +157,16 @@ struct Result {
 };
 
 // What a typed call passes and expects.
-enum class JavaKind { Void, Text, Int, Bool, Object };
+enum class JavaKind { Void, Text, Int, Bool, Object, TextArray };
 
 struct JavaArg {
-    JavaKind kind = JavaKind::Text;  // Text or Int
+    JavaKind kind = JavaKind::Text;  // Text, Int or TextArray (a String[])
     std::string text{};
     int number = 0;
-    static JavaArg Text(std::string t) { return JavaArg{JavaKind::Text, std::move(t), 0}; }
-    static JavaArg Int(int n) { return JavaArg{JavaKind::Int, {}, n}; }
+    std::vector<std::string> texts{};  // TextArray
+    static JavaArg Text(std::string t) { return JavaArg{JavaKind::Text, std::move(t), 0, {}}; }
+    static JavaArg Int(int n) { return JavaArg{JavaKind::Int, {}, n, {}}; }
+    static JavaArg Texts(std::vector<std::string> t) { return JavaArg{JavaKind::TextArray, {}, 0, std::move(t)}; }
 };
 
 struct JavaType {
@@ -177,6 +207,19 @@ public:
     static constexpr const char* kActivityClass = "com.kest.game.GameActivity";
     static constexpr const char* kMixSdkClass = "com.kest.mixsdk.KestMixSDK";
     static constexpr const char* kDefaultSdkVersion = "1.0.5";
+    static constexpr const char* kCallPluginFunc = "callPluginFunc";
+    static constexpr const char* kCallPluginFuncWithReturn = "callPluginFuncWithReturn";
+    static constexpr const char* kPackageManagerClass = "android.content.pm.PackageManager";
+    static constexpr const char* kPackageInfoClass = "android.content.pm.PackageInfo";
+    static constexpr const char* kActivityType = "android.app.Activity";  // the type of a field holding the activity
+    static constexpr const char* kDefaultNotchClass = "com.kest.defaultnotch.Notch";
+    static constexpr const char* kDefaultPackageName = "com.kest.game";
+    static constexpr int kDefaultVersionCode = 1;
+    // The native SDK's plug-in classes, reached through the two dispatch methods.
+    static constexpr const char* kPluginClasses[] = {
+        "com.kest.mixsdk.plugin.KestQNNotch", "com.kest.mixsdk.plugin.KestQNAudio", "com.kest.mixsdk.plugin.KestQNPush",
+        "com.kest.mixsdk.utils.KestTools",    "com.kest.mixsdk.bugly.BuglyManager",  "com.kest.mixsdk.crashlytics.CrashlyticsManager",
+        "com.kest.mixsdk.htp.HtpManager",     "com.kest.mixsdk.plugin.KestAD",       "com.kest.mixsdk.plugin.KestEvent"};
 
     // Method names of the calls the framework makes.
     static constexpr const char* kInit = "engineInitKest";
@@ -270,6 +313,15 @@ public:
     // What the activity's method answers, as JSON: a text, a boolean or null.
     static void SetResult(const std::string& name, const nlohmann::json& value);
     static void SetActivityPresent(bool present);
+    // Sets an object field of an object (the default notch plug-in's "activity"); journalled as a
+    // call of the field's name with the field's type as descriptor and no texts.
+    static JavaResult SetObjectField(const JavaObject& target, const std::string& field, const JavaType& type,
+                                     const JavaObject& value);
+    // Reads an int field (the package information's "versionCode").
+    static JavaResult GetIntField(const JavaObject& target, const std::string& field);
+    // The activity object the default notch plug-in holds (null until set).
+    static JavaObject DefaultNotchActivity();
+    static void SetDefaultNotchPresent(bool present);
 
     static const std::vector<Call>& Calls();
     static std::vector<Call> CallsOf(std::string_view method);

@@ -45,7 +45,8 @@ std::map<std::string, std::string> KestConfigHandler::GetUserInfo() const {
 void KestConfigHandler::GetAppInfo() {
     auto& h = KestListenerHandler::Instance();
     try {
-        const ToolSDK& tools = ToolSDK::GetInstance();
+        ToolSDK& tools = ToolSDK::GetInstance();
+        auto text = [](const core::NullableString& t) { return t ? nlohmann::ordered_json(*t) : nlohmann::ordered_json(nullptr); };
         nlohmann::ordered_json info{
             {"device_id", engine::DeviceFacts::deviceUniqueIdentifier()},
             {"device_name", engine::SystemInfo::deviceName()},
@@ -56,11 +57,11 @@ void KestConfigHandler::GetAppInfo() {
             {"app_version", engine::Application::Version()},
             {"app_hot_update_version", KestPrefsAccess::Get(kHotVersionKey, "")},
             {"channel_id", KestSDKCache::channel_id},
-            {"carrier_type", tools.GetCarrierType()},
-            {"network_type", tools.GetNetworkType()},
-            {"app_versionCode", "1"},
-            {"is_root", "0"},
-            {"is_jailbreak", "0"}};
+            {"carrier_type", text(tools.GetCarrierType())},
+            {"network_type", text(tools.GetNetworkType())},
+            {"app_versionCode", std::to_string(tools.GetVersionCode())},
+            {"is_root", tools.IsRoot() ? "1" : "0"},
+            {"is_jailbreak", tools.IsJailbreak() ? "1" : "0"}};
         h.OnResult(KestSDKCode::Get_App_Info_Suc, info.dump());
     } catch (const std::exception& e) {
         KestListenerHandler::Fail(KestSDKCode::Get_App_Info_Fail, "GET_DATA_ERROR", e.what());

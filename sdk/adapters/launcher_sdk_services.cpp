@@ -5,6 +5,7 @@
 
 #include "launch/launcher.h"
 #include "sdk/core/kest_listener_handler.h"
+#include "platform/engine/console.h"
 #include "platform/engine/game_object.h"
 #include "sdk/adapters/kest_config_manager.h"
 #include "sdk/adapters/tool_sdk.h"
@@ -59,8 +60,21 @@ void InstallLauncherSdkServices() {
     s.addNotify = [](const std::string& content, int delay, const std::string& jobId) {
         ToolSDK::GetInstance().AddNotify(content, delay, jobId);
     };
-    s.openNotchScreen = [] { ToolSDK::GetInstance().OpenNotchScreen(); };
-    s.getNotchScreen = [] { ToolSDK::GetInstance().GetNotchScreen(); };
+    // The default tools' notch plug-in may be missing: its failure ends the call with one line.
+    s.openNotchScreen = [] {
+        try {
+            ToolSDK::GetInstance().OpenNotchScreen();
+        } catch (const std::exception& e) {
+            engine::Console::LogError(std::string("Launcher: the notch could not be opened: ") + e.what());
+        }
+    };
+    s.getNotchScreen = [] {
+        try {
+            ToolSDK::GetInstance().GetNotchScreen();
+        } catch (const std::exception& e) {
+            engine::Console::LogError(std::string("Launcher: the notch could not be asked for: ") + e.what());
+        }
+    };
     s.setSdkDebugFlags = [] {
         KestSpace::KestSDK::IsDebug = true;
         KestSpace::Log::enable = true;

@@ -1,71 +1,50 @@
 #include "sdk/adapters/tool_sdk.h"
 
-#include "platform/engine/device_facts.h"
-#include "platform/engine/system_info.h"
-#include "platform/native_sdk/native_sdk.h"
+#include "sdk/adapters/kest_utils.h"
 #include "sdk/adapters/shu_shu_sdk.h"
-#include "sdk/core/kest_sdk.h"
+#include "sdk/adapters/tools_android.h"
+#include "sdk/adapters/tools_default.h"
 
-using native_sdk::NativeSdk;
-
-namespace {
-constexpr const char* kSetWebViewConfig = "setWebViewConfig";
-constexpr const char* kCreateWebView = "createWebView";
-}  // namespace
+using KestSpace::ShuShuSDK;
 
 ToolSDK& ToolSDK::GetInstance() {
-    static ToolSDK tools;
-    return tools;
+    static ToolSDK* tools = [] {
+        static ToolSDK t;
+        t.Init();
+        return &t;
+    }();
+    return *tools;
 }
 
-void ToolSDK::AddNotify(const std::string& content, int delay, const std::string& jobId) {
-    NativeSdk::Invoke(NativeSdk::kAddNotify, {content, std::to_string(delay), jobId});
+void ToolSDK::Init() {
+    toolSDK = std::make_shared<ToolsAndroid>();
+    if (!KestSpace::KestUtils::HasNative()) toolSDK = std::make_shared<ToolsDefault>();
 }
 
-void ToolSDK::DownloadAndInstallApk(const std::string& version, const std::string& url) {
-    NativeSdk::Invoke("downloadAndInstallApk", {version, url});
+void ToolSDK::StartRecord(const std::string& serverHost, VoiceQuality quality, int duration) {
+    const char* q = quality == VoiceQuality::Low ? "1" : quality == VoiceQuality::Middle ? "2" : "3";
+    toolSDK->StartRecord(serverHost, q, duration);
 }
 
-void ToolSDK::OpenNotchScreen() { NativeSdk::Invoke(NativeSdk::kOpenNotchScreen); }
-
-void ToolSDK::GetNotchScreen() {
-    KestSpace::KestSDK::PreInit();  // the answer is delivered as an SDK result
-    NativeSdk::Invoke(NativeSdk::kGetNotchScreen);
-}
-
-void ToolSDK::GetDeviceInfo() {
-    KestSpace::KestSDK::PreInit();
-    NativeSdk::Invoke("getDeviceInfo");
-}
-
-std::string ToolSDK::GetOSVersion() const { return engine::SystemInfo::operatingSystem(); }
-std::string ToolSDK::GetCarrierType() const { return "unknown"; }
-
-std::string ToolSDK::GetNetworkType() const {
-    switch (engine::DeviceFacts::internetReachability()) {
-        case engine::NetworkReachability::NotReachable: return "none";
-        case engine::NetworkReachability::ReachableViaCarrierDataNetwork: return "mobile";
-        default: return "wifi";
-    }
+void ToolSDK::Event(const std::string& eventName, const Props& properties) {
+    if (properties.is_null()) toolSDK->Event(eventName, Props::object());
+    else toolSDK->Event(eventName, properties);
 }
 
 void ToolSDK::SetShushuConfig(const std::string& appId, const std::string& serverUrl, bool enableLog,
                               const std::vector<std::string>& autoTrack) {
-    KestSpace::ShuShuSDK::GetInstance().Configure(appId, serverUrl, enableLog, autoTrack);
+    ShuShuSDK::GetInstance().Configure(appId, serverUrl, enableLog, autoTrack);
 }
 
-void ToolSDK::ShushuData_track(const std::string& eventName, const nlohmann::ordered_json& properties) {
-    KestSpace::ShuShuSDK::GetInstance().Track(eventName, properties.is_null() ? nlohmann::ordered_json::object() : properties);
+void ToolSDK::GameStepInfo(const std::string& step, const Props& properties) { ShuShuSDK::GetInstance().StepTrack(step, properties); }
+void ToolSDK::ShushuDataSetID(const std::string& id) { ShuShuSDK::GetInstance().SetAccountID(id); }
+std::string ToolSDK::ShushuDataGetDistinctId() { return ShuShuSDK::GetInstance().GetAccountID(); }
+void ToolSDK::ShushuData_track(const std::string& eventName, const Props& properties) {
+    ShuShuSDK::GetInstance().Track(eventName, properties.is_null() ? Props::object() : properties);
 }
-
-void ToolSDK::GameStepInfo(const std::string& step, const nlohmann::ordered_json& properties) {
-    ShushuData_track(step, properties);
-    NativeSdk::Invoke(NativeSdk::kSendBiStep, {step});
+void ToolSDK::ShushuDataFlush() { ShuShuSDK::GetInstance().Flush(); }
+void ToolSDK::ShushuData_user(const Props& properties) { ShuShuSDK::GetInstance().UserSet(properties); }
+void ToolSDK::ShushuData_SuperProperties(const Props& properties) {
+    ShuShuSDK::GetInstance().ShushuData_SuperProperties(properties);
 }
-
-WebViewManager ToolSDK::ShowWebview(const WebViewManager::Config& config) {
-    WebViewManager view([](const std::string& json) { NativeSdk::Invoke(kSetWebViewConfig, {json}); },
-                        [] { NativeSdk::Invoke(kCreateWebView); });
-    view.SetConfig(config);
-    return view;
-}
+void ToolSDK::SdkTrack(int step) { ShuShuSDK::GetInstance().Track("sdk_step", Props{{"step", std::to_string(step)}}); }

@@ -69,10 +69,11 @@ void GameServiceHandler::LoginServer(const std::string& serverId) {
     bi["phone_device"] = KestUtils::GetDeviceId();
     bi["phone_name"] = engine::SystemInfo::deviceModel();
     bi["phone_memory"] = std::to_string(engine::SystemInfo::systemMemorySize());
-    bi["phone_os_vsn"] = ToolSDK::GetInstance().GetOSVersion();
+    auto text = [](const core::NullableString& t) { return t ? Dict(*t) : Dict(nullptr); };
+    bi["phone_os_vsn"] = text(ToolSDK::GetInstance().GetOSVersion());
     bi["phone_os"] = "Android";
-    bi["phone_operator"] = ToolSDK::GetInstance().GetCarrierType();
-    bi["phone_network"] = ToolSDK::GetInstance().GetNetworkType();
+    bi["phone_operator"] = text(ToolSDK::GetInstance().GetCarrierType());
+    bi["phone_network"] = text(ToolSDK::GetInstance().GetNetworkType());
     bi["platform_user_id"] = KestSDKCache::kest_uid;
     bi["server_id"] = KestSDKCache::server_id;
     bi["channel_uid"] = KestSDKCache::channel_uid;

@@ -2,6 +2,8 @@
 #include <cmath>
 
 #include "launch/launcher.h"
+#include "sdk/adapters/tool_sdk.h"
+#include "sdk/adapters/tools_android.h"
 #include "tests/launch/launcher/launcher_fixture.h"
 
 namespace launcher_test {
@@ -43,6 +45,40 @@ TEST_F(LauncherFixture, NotificationsFollowTheTimeOfDay) {
             EXPECT_EQ(got[i].content, got[i].jobId == "1" ? Launcher::kNotifications[0].text : Launcher::kNotifications[1].text);
         }
     }
+}
+
+// The two notifications and the notch requests go to the device tools the facade chose: the
+// native SDK's plug-ins, or (without the native SDK) nothing for the notifications and the default
+// notch plug-in for the notch.
+TEST_F(LauncherFixture, NotificationsAndNotchReachTheChosenTools) {
+    local_->SetTimeOfDay(0, 0, 0, 0);
+    ToolSDK::GetInstance().Init();
+    Load({});
+    RunUntil([] { return NativeSdk::CallCount(NativeSdk::kGetNotchScreen) > 0; });
+    ASSERT_EQ(NativeSdk::Notifications().size(), 2u);
+    for (const auto& c : NativeSdk::CallsOf(NativeSdk::kAddNotify)) {
+        EXPECT_EQ(c.target, ToolsAndroid::kPushClass);
+        EXPECT_EQ(c.via, NativeSdk::kCallPluginFunc);
+    }
+    for (const char* m : {NativeSdk::kOpenNotchScreen, NativeSdk::kGetNotchScreen}) {
+        ASSERT_EQ(NativeSdk::CallCount(m), 1) << m;
+        EXPECT_EQ(NativeSdk::CallsOf(m)[0].target, ToolsAndroid::kNotchClass);
+    }
+
+    engine::Engine::Reset();
+    NativeSdk::Reset();
+    std::string error;
+    ASSERT_TRUE(NativeSdk::LoadScript(R"({"native": false})", error)) << error;
+    ToolSDK::GetInstance().Init();
+    Load({});
+    RunUntil([] { return NativeSdk::CallCount(NativeSdk::kGetNotchScreen) > 0; });
+    EXPECT_TRUE(NativeSdk::Notifications().empty());
+    for (const char* m : {NativeSdk::kOpenNotchScreen, NativeSdk::kGetNotchScreen}) {
+        ASSERT_EQ(NativeSdk::CallCount(m), 1) << m;
+        EXPECT_EQ(NativeSdk::CallsOf(m)[0].target, NativeSdk::kDefaultNotchClass);
+    }
+    NativeSdk::Reset();
+    ToolSDK::GetInstance().Init();
 }
 
 // ---- debug levels ----

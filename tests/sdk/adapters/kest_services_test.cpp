@@ -23,6 +23,7 @@
 #include "sdk/adapters/kest_utils.h"
 #include "sdk/adapters/kest_views.h"
 #include "tests/sdk/kest_views_probe.h"
+#include "sdk/adapters/shu_shu_const_configuration.h"
 #include "sdk/adapters/shu_shu_sdk.h"
 #include "sdk/adapters/tool_sdk.h"
 #include "sdk/core/kest_sdk_bridge.h"
@@ -132,6 +133,34 @@ TEST_F(KestServicesTest, ConfigHandlerDeliversOnlyItsCodes) {
     EXPECT_EQ(c.GetUserInfo().at("kest_uid"), "");
 }
 
+// The app information takes the device tools' facts: root, jailbreak and the version code; a
+// version code the native side cannot give makes the request fail with 1702.
+TEST_F(KestServicesTest, AppInfoTakesTheDeviceToolsFacts) {
+    std::string error;
+    native_sdk::NativeSdk::Reset();
+    ASSERT_TRUE(native_sdk::NativeSdk::LoadScript(R"({"versionCode": 42, "results": {}})", error)) << error;
+    ToolSDK::GetInstance().Init();
+    native_sdk::NativeSdk::SetResult("isRoot", "true");
+    native_sdk::NativeSdk::SetResult("getCarrierType", "中国移动");
+    KestConfigHandler& c = KestConfigHandler::Instance();
+    c.RegisterInterceptor();
+    c.GetAppInfo();
+    native_sdk::NativeSdk::SetMethod("getPackageManager", std::nullopt);
+    c.GetAppInfo();
+    Frame();
+    ASSERT_EQ(listener.got.size(), 2u);
+    EXPECT_EQ(listener.got[0].code, 1701);
+    const auto info = nlohmann::json::parse(listener.got[0].DataText());
+    EXPECT_EQ(info["is_root"], "1");
+    EXPECT_EQ(info["is_jailbreak"], "0");
+    EXPECT_EQ(info["app_versionCode"], "42");
+    EXPECT_EQ(info["carrier_type"], "中国移动");
+    EXPECT_EQ(listener.got[1].code, 1702);
+    EXPECT_EQ(listener.got[1].errRes.errCode, 5000);
+    native_sdk::NativeSdk::Reset();
+    ToolSDK::GetInstance().Init();
+}
+
 TEST_F(KestServicesTest, AnalyticsInterceptorRecordsAndNeverDelivers) {
     ShuShuSDK& s = ShuShuSDK::GetInstance();
     s.RegisterInterceptor();
@@ -146,14 +175,53 @@ TEST_F(KestServicesTest, AnalyticsInterceptorRecordsAndNeverDelivers) {
     h.OnResult(113, std::nullopt);
     Frame();
     EXPECT_TRUE(listener.got.empty()) << "never delivers";
-    std::vector<std::string> names;
-    for (const auto& e : s.Recorded()) names.push_back(e.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"sdk_1001", "sdk_1102", "sdk_1001", "sdk_1102", "sdk_1002", "sdk_113",
-                                               "client_login_sdk_logs"}))
-        << "1102 once per hot update";
-    EXPECT_TRUE(s.Recorded()[4].properties.contains("extend_data"));
-    EXPECT_EQ(s.Recorded()[6].properties["platform_user_id"], "u7");
-    EXPECT_EQ(s.Recorded()[6].properties["log_type"], 0);
+    // Each result a step event of the table ("app_step" with "step"), 1102 once per hot update, 113
+    // the login event without a step.
+    std::vector<std::string> got;
+    for (const auto& e : s.Recorded())
+        got.push_back(e.name == "app_step" ? e.properties.at("step").get<std::string>() : e.name);
+    EXPECT_EQ(got, (std::vector<std::string>{"-40101", "-40300", "-40101", "-40300", "-40102", "client_login_sdk_logs"}));
+    ASSERT_EQ(s.Recorded().size(), 6u);
+    EXPECT_EQ(s.Recorded()[4].properties.at("extend_data"), KestResult(1002, std::string("d"), Error(5000, std::string("X"))).ToString());
+    EXPECT_FALSE(s.Recorded()[0].properties.contains("extend_data")) << "only failure codes carry it";
+    EXPECT_EQ(s.Recorded()[5].properties["platform_user_id"], "u7");
+    EXPECT_EQ(s.Recorded()[5].properties["log_type"], 0);
+    EXPECT_EQ(s.Recorded()[5].properties["phone_device"], engine::DeviceFacts::deviceUniqueIdentifier());
+}
+
+// The step table as data: a sequence of result codes and the events the analytics client records.
+TEST_F(KestServicesTest, ResultCodesBecomeStepEventsThroughTheTable) {
+    static_assert(ShuShuConstConfiguration::TrackingEventMap.size() == 52);
+    for (std::size_t i = 1; i < ShuShuConstConfiguration::TrackingEventMap.size(); ++i)
+        EXPECT_LT(ShuShuConstConfiguration::TrackingEventMap[i - 1].code, ShuShuConstConfiguration::TrackingEventMap[i].code);
+    EXPECT_EQ(ShuShuConstConfiguration::GetTrackingStep(50104), "-51006");
+    EXPECT_EQ(ShuShuConstConfiguration::GetTrackingStep(2802), "");
+    ShuShuSDK& s = ShuShuSDK::GetInstance();
+    s.RegisterInterceptor();
+    ToolSDK::GetInstance().SetShushuConfig("app", "https://ta.example", false, {});
+    struct Case {
+        std::vector<int> codes;
+        std::vector<std::string> events;  // the step, or the event's name when it is no step
+    };
+    const Case cases[] = {
+        {{1001, 1102, 1102, 1102, 1001, 1102}, {"-40101", "-40300", "-40101", "-40300"}},
+        {{113, 161}, {"client_login_sdk_logs", "client_login_sdk_logs"}},
+        {{101, 2201, 1701, 2802, 5001, 50104}, {"-20201", "-20211", "-60501", "-51006"}},
+    };
+    auto& h = KestListenerHandler::Instance();
+    for (const Case& c : cases) {
+        s.Reset();
+        ShuShuSDK::mInited = true;
+        for (int code : c.codes) h.OnResult(code, std::nullopt);
+        std::vector<std::string> got;
+        std::vector<int> logTypes;
+        for (const auto& e : s.Recorded()) {
+            got.push_back(e.name == "app_step" ? e.properties.at("step").get<std::string>() : e.name);
+            if (e.name == "client_login_sdk_logs") logTypes.push_back(e.properties.at("log_type").get<int>());
+        }
+        EXPECT_EQ(got, c.events);
+        if (c.codes[0] == 113) EXPECT_EQ(logTypes, (std::vector<int>{0, 1}));
+    }
 }
 
 TEST_F(KestServicesTest, FallbackChannelShowsTheSuggestionDialogForItsFailures) {

@@ -1,6 +1,8 @@
 // The SDK core's event table, result dispatcher and relay over the native SDK stand-in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <stdexcept>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/native_sdk/native_sdk.h"
+#include "sdk/adapters/shu_shu_sdk.h"
 #include "sdk/core/kest_listener_handler.h"
 #include "sdk/core/kest_sdk.h"
 #include "sdk/core/sdk_event.h"
@@ -117,6 +120,7 @@ TEST_F(SdkCoreTest, ResultsReachEveryListenerOncePerFrame) {
 }
 
 TEST_F(SdkCoreTest, RelayRaisesInitExtraDataFinishAndNotch) {
+    KestSpace::ShuShuSDK::GetInstance().Reset();
     std::string error;
     ASSERT_TRUE(NativeSdk::LoadScript(R"({"extraData": {"isTiShen": "true", "remoteUrl": "https://cdn.test/", "n": 4}})", error));
     auto* m = engine::GameObject::Create("AndroidSDKManager")->AddComponent<SDKManager>();
@@ -145,13 +149,19 @@ TEST_F(SdkCoreTest, RelayRaisesInitExtraDataFinishAndNotch) {
     EXPECT_EQ(notch, std::vector<std::string>{"-1"});
 
     m->SendBiStepMsg(eBIStepEx::ReceiveResSize);
-    // Once the init configured the analytics, the facade's calls record their steps as well
-    // (GetInitExtraData "-20210", GetAppInfo "-60500"); the relay's step comes last.
+    // Once the init configured the analytics, the facade's calls record their steps as analytics
+    // step events (GetInitExtraData "-20210", GetAppInfo "-60500"); the relay's step goes to the
+    // native SDK.
+    std::vector<std::string> appSteps;
+    for (const auto& e : KestSpace::ShuShuSDK::GetInstance().Recorded())
+        if (e.name == "app_step") appSteps.push_back(e.properties.at("step").get<std::string>());
+    // The facade's own steps, in order, among the result codes' steps.
+    const auto extra = std::find(appSteps.begin(), appSteps.end(), "-20210");
+    ASSERT_NE(extra, appSteps.end());
+    EXPECT_NE(std::find(extra, appSteps.end(), "-60500"), appSteps.end());
     const auto steps = NativeSdk::CallsOf(NativeSdk::kSendBiStep);
-    ASSERT_EQ(steps.size(), 3u);
-    EXPECT_EQ(steps[0].args[0], "-20210");
-    EXPECT_EQ(steps[1].args[0], "-60500");
-    EXPECT_EQ(steps[2].args[0], "-1997");
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].args[0], "-1997");
 }
 
 TEST_F(SdkCoreTest, ExtraDataFailureAndUnusableDataRaiseFinishWithFalse) {
