@@ -42,13 +42,18 @@ std::vector<DownloadBean> GameDownloadUtils::ParseListSetting(const std::string&
 
 std::vector<DownloadBean> GameDownloadUtils::GetNeedDownloadPatch(const std::string& base, const std::string& dir) {
     KestGameDownloadDB& db = KestGameDownloadDB::Instance();
-    return UpdateListFiles::NeededByRecord(
+    // One transaction for the records dropped (a failure rolls them back: a record of a missing or
+    // deleted file never makes it count as present).
+    KestDBBase::Transaction t(db);
+    std::vector<DownloadBean> needed = UpdateListFiles::NeededByRecord(
         ParseListSetting(base, dir),
         [&](const std::string& name) -> std::optional<std::string> {
             if (auto row = db.Query(name, dir)) return row->md5;
             return std::nullopt;
         },
         [&](const std::string& name) { db.Delete(name, dir); });
+    t.Commit();
+    return needed;
 }
 
 void GameDownloadUtils::ClearCache(const std::string& dir) {

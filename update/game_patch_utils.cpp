@@ -51,13 +51,18 @@ std::vector<DownloadBean> GamePatchUtils::ParseListSetting() {
 
 std::vector<DownloadBean> GamePatchUtils::GetNeedDownloadPatch() {
     KestHotUpdateDBUtl& db = KestHotUpdateDBUtl::Instance();
-    return UpdateListFiles::NeededByRecord(
+    // One transaction for the records dropped (a failure rolls them back: a record of a missing or
+    // deleted file never makes it count as present).
+    KestDBBase::Transaction t(db);
+    std::vector<DownloadBean> needed = UpdateListFiles::NeededByRecord(
         ParseListSetting(),
         [&db](const std::string& name) -> std::optional<std::string> {
             if (auto row = db.Query(name)) return row->md5;
             return std::nullopt;
         },
         [&db](const std::string& name) { db.Delete(name); });
+    t.Commit();
+    return needed;
 }
 
 void GamePatchUtils::ClearCache() {

@@ -144,14 +144,19 @@ TEST_F(DownloadFlowTest, RecordsNameTheSubfolderTheirTaskStartedWith) {
     Info(nginx.Url("/rate/packs/slow/files.list"), "first");
     ASSERT_TRUE(RunUntil({2701, 2702, 2703}));
     ASSERT_EQ(Last().code, 2701) << Last().ToString();
+    const std::size_t started = events.got.size();
     Handler().StartDownload(3);
     Info(nginx.Url("/packs/quick/files.list"), "second");
     ASSERT_TRUE(RunUntil({2701, 2702, 2703}));
     ASSERT_EQ(Last().code, 2701) << Last().ToString();
     EXPECT_EQ(GameDownloadSDK::dir, "second");
-    ASSERT_TRUE(RunUntil({2801, 2803}, 30));
-    ASSERT_EQ(Last().code, 2801) << Last().ToString();
-    EXPECT_EQ(Last().DataText(), Json({{"path", Download("first")}}).dump());
+    ASSERT_TRUE(RunUntilFrom(started, {2801, 2803}, 30));
+    const KestSpace::KestResult* end = nullptr;
+    for (std::size_t i = started; i < events.got.size(); ++i)
+        if (events.got[i].code == 2801 || events.got[i].code == 2803) end = &events.got[i];
+    ASSERT_TRUE(end);
+    ASSERT_EQ(end->code, 2801) << end->ToString();
+    EXPECT_EQ(end->DataText(), Json({{"path", Download("first")}}).dump());
     EXPECT_EQ(RecordsOf("first"), (std::vector<std::string>{"r1.bin", "r2.bin", "r3.bin"}));
     EXPECT_TRUE(RecordsOf("second").empty());
 

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -101,6 +102,7 @@ protected:
     kest_test::KestTestServer peer;
     Events events;
     Json info;  // the "data" the peer's info route answers with
+    std::optional<std::size_t> mark_;
 
     void SetUp() override {
         KestDBBase::Close();
@@ -150,12 +152,22 @@ protected:
         fs::remove_all(dir, ec);
     }
 
-    AssetsUpdateHandler& Handler() { return AssetsUpdateHandler::Instance(); }
+    // The handler, marking where the results of the call made on it begin: a step may end inside
+    // the call (a reply already there when its routine's first step runs), and the next RunUntil
+    // looks from the mark.
+    AssetsUpdateHandler& Handler() {
+        mark_ = events.got.size();
+        return AssetsUpdateHandler::Instance();
+    }
     std::string HotUrl() { return peer.Url("/hot"); }
 
-    // Frames until a result with one of the codes arrives after the results seen so far (true), at
+    // Frames until a result with one of the codes arrives after the last call on Handler() (true), at
     // most `seconds`.
-    bool RunUntil(std::initializer_list<int> codes, int seconds = 20) { return RunUntilFrom(events.got.size(), codes, seconds); }
+    bool RunUntil(std::initializer_list<int> codes, int seconds = 20) {
+        const std::size_t from = mark_.value_or(events.got.size());
+        mark_.reset();
+        return RunUntilFrom(from, codes, seconds);
+    }
     // The same, counting the results from index `from` (one that came inside the call is seen).
     bool RunUntilFrom(std::size_t from, std::initializer_list<int> codes, int seconds = 20) {
         for (std::size_t i = from; i < events.got.size(); ++i)
