@@ -1,6 +1,7 @@
 #include "update/game_download_sdk.h"
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <system_error>
 
@@ -42,16 +43,24 @@ std::vector<DownloadBean> GameDownloadUtils::ParseListSetting(const std::string&
 
 std::vector<DownloadBean> GameDownloadUtils::GetNeedDownloadPatch(const std::string& base, const std::string& dir) {
     KestGameDownloadDB& db = KestGameDownloadDB::Instance();
+    std::vector<DownloadBean> listed = ParseListSetting(base, dir);
+    // The subfolder's records read once; a record is deleted only where there is one.
+    std::map<std::string, std::string> records;
+    for (KestGameDownloadBean& row : db.QueryAll())
+        if (row.inputDir == dir) records[row.name] = std::move(row.md5);
     // One transaction for the records dropped (a failure rolls them back: a record of a missing or
     // deleted file never makes it count as present).
     KestDBBase::Transaction t(db);
     std::vector<DownloadBean> needed = UpdateListFiles::NeededByRecord(
-        ParseListSetting(base, dir),
-        [&](const std::string& name) -> std::optional<std::string> {
-            if (auto row = db.Query(name, dir)) return row->md5;
-            return std::nullopt;
+        listed,
+        [&records](const std::string& name) -> std::optional<std::string> {
+            const auto it = records.find(name);
+            if (it == records.end()) return std::nullopt;
+            return it->second;
         },
-        [&](const std::string& name) { db.Delete(name, dir); });
+        [&](const std::string& name) {
+            if (records.count(name)) db.Delete(name, dir);
+        });
     t.Commit();
     return needed;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 #include "platform/engine/application.h"
@@ -51,16 +52,22 @@ std::vector<DownloadBean> GamePatchUtils::ParseListSetting() {
 
 std::vector<DownloadBean> GamePatchUtils::GetNeedDownloadPatch() {
     KestHotUpdateDBUtl& db = KestHotUpdateDBUtl::Instance();
+    std::vector<DownloadBean> listed = ParseListSetting();
+    // Every record read once; a record is deleted only where there is one.
+    const std::map<std::string, KestHotUpdateBean> records = db.QueryAll();
     // One transaction for the records dropped (a failure rolls them back: a record of a missing or
     // deleted file never makes it count as present).
     KestDBBase::Transaction t(db);
     std::vector<DownloadBean> needed = UpdateListFiles::NeededByRecord(
-        ParseListSetting(),
-        [&db](const std::string& name) -> std::optional<std::string> {
-            if (auto row = db.Query(name)) return row->md5;
-            return std::nullopt;
+        listed,
+        [&records](const std::string& name) -> std::optional<std::string> {
+            const auto it = records.find(name);
+            if (it == records.end()) return std::nullopt;
+            return it->second.md5;
         },
-        [&db](const std::string& name) { db.Delete(name); });
+        [&](const std::string& name) {
+            if (records.count(name)) db.Delete(name);
+        });
     t.Commit();
     return needed;
 }
