@@ -60,11 +60,17 @@ void GamePatchSDK::OnInfoReply(const std::string& text) {
     try {
         const std::vector<std::string> cdns = GamePatchInfo::ReadHotUpdateUrl(reply.data);
         const std::string& app = engine::Application::Version();
+        // Every element of the app version is taken in turn and the last one's "sub" stays; the
+        // holder is initialised once for the reply, so each reply moves the CDN on by one step
+        // however many elements match (one step per match would leave a retry on the same CDN
+        // whenever the count of matches is a multiple of the CDN count).
+        std::optional<std::string> sub;
         for (const HotUpdateVersion& v : GamePatchInfo::ReadHotUpdateList(reply.data)) {
             if (v.main != app) continue;
             Log::i("find cur version hot update   main:" + v.main + " sub:" + v.sub);
-            GamePatchCache::Init(cdns, v.sub);
+            sub = v.sub;
         }
+        if (sub) GamePatchCache::Init(cdns, *sub);
         if (!GamePatchCache::IsInit()) {
             Log::w("cur version is not have hot update");
             if (interceptor)

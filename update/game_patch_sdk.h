@@ -1,9 +1,9 @@
 // GamePatchSDK: the patch flow with the plain list "list-setting.txt".
 //
 // Info step (GetGamePatchInfo): the service's reply (GamePatchInfo::ReadInfoReply: envelope, force
-// check); every element of "hot_update_list" whose "main" is the app version re-initialises
-// GamePatchCache with the CDN list and its "sub" (so the last match's "sub" is the hot version and
-// each match moves the CDN on by one). With a hot version held, "<cdn>/<app>/<hot>/GameRes/
+// check); of the elements of "hot_update_list" whose "main" is the app version the last one's
+// "sub" is the hot version, and GamePatchCache is initialised with the CDN list and it once per
+// reply (one CDN step per reply, however many elements match). With a hot version held, "<cdn>/<app>/<hot>/GameRes/
 // list.settings?time=<ms>" is fetched into the patch directory; otherwise 1001 comes with nothing
 // to download.
 // List step: the app version stored under "kest-local-version", the needed files worked out by

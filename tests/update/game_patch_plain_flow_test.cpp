@@ -171,9 +171,9 @@ TEST_F(PlainPatchFlowTest, InfoEdgeCases) {
     const std::vector<Case> cases = {
         // No element for the app version, no earlier reply: nothing to do, no CDN.
         {"no element for the app", Json::array({Json{{"main", "9.9.9"}, {"sub", "1.0.1"}}}), two, 0, 0, 0, ""},
-        // Every match re-initialises the holder: the last one's hot version, the CDN moved on.
+        // The last match's hot version; one CDN step for the reply, not one a match.
         {"two matches", Json::array({Json{{"main", "1.0.0"}, {"sub", "7.7.7"}}, Json{{"main", "1.0.0"}, {"sub", "1.0.1"}}}),
-         two, 1, 2, 1, "1.0.1"},
+         two, 1, 2, 0, "1.0.1"},
         {"an empty list", Json::array({Json{{"main", "1.0.0"}, {"sub", "2.0.0"}}}), Json::array({nginx.Url("/cdn")}), 0, 1, 0,
          "2.0.0"},
     };
@@ -202,7 +202,18 @@ TEST_F(PlainPatchFlowTest, InfoEdgeCases) {
             EXPECT_EQ(Last().code, 1101) << Last().ToString();
         }
     }
+    // The same two-match reply again (a retry): the next CDN.
+    GamePatchCache::Reset();
+    info["hot_update_list"] = cases[1].list;
+    info["hot_update_url"] = two;
+    Info();
+    ASSERT_TRUE(RunUntil({1001, 1002, 1003}));
+    Info();
+    ASSERT_TRUE(RunUntil({1001, 1002, 1003}));
+    ASSERT_EQ(Last().code, 1001) << Last().ToString();
+    EXPECT_EQ(LastJson()["currCDN"], 1);
     // A later reply without an element for the app keeps what the earlier one set up.
+    GamePatchCache::Init({nginx.Url("/cdn")}, "2.0.0");
     info["hot_update_list"] = Json::array();
     Info();
     ASSERT_TRUE(RunUntil({1001, 1002, 1003}));
