@@ -1,6 +1,7 @@
 // Any text as an update list, in both line forms: each line is skipped or becomes a bean whose
 // name is a contained relative path and whose local path, resolved lexically, stays inside the
-// folder it was joined to.
+// folder it was joined to. The same text as the record of unpacked archives ("decompressed_files"):
+// none only for empty text, else pieces without "|" that join back to the text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "fuzz/fuzz_support.h"
 #include "resource/path_manager.h"
 #include "sdk/adapters/kest_log.h"
+#include "update/game_zip_cache.h"
 #include "update/update_list_lines.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -30,6 +32,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const std::string resolved = std::filesystem::path(b.localPath).lexically_normal().generic_string();
             if (resolved.rfind(dir, 0) != 0 || resolved.size() == dir.size()) std::abort();
         }
+    }
+    const auto record = GameZipCache::GetDecompressedFiles(text);
+    if (record.has_value() == text.empty()) std::abort();
+    if (record) {
+        std::string joined;
+        for (std::size_t i = 0; i < record->size(); ++i) {
+            if ((*record)[i].find('|') != std::string::npos) std::abort();
+            joined += (i ? "|" : "") + (*record)[i];
+        }
+        if (joined != text) std::abort();
     }
     return 0;
 }

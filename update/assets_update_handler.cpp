@@ -5,25 +5,26 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/application.h"
-#include "platform/engine/console.h"
-#include "platform/native_sdk/native_sdk.h"
 #include "sdk/adapters/kest_log.h"
 #include "sdk/adapters/kest_utils.h"
 #include "sdk/adapters/tool_sdk.h"
 #include "sdk/core/kest_sdk_code.h"
+#include "update/game_download_listener.h"
+#include "update/game_download_sdk.h"
 #include "update/game_patch_info.h"
+#include "update/game_patch_listener.h"
+#include "update/game_patch_sdk.h"
+#include "update/game_patch_utils.h"
+#include "update/game_zip_cache.h"
+#include "update/game_zip_listener.h"
+#include "update/game_zip_sdk.h"
 #include "update/game_patch_listener2.h"
 #include "update/game_patch_sdk2.h"
 #include "update/kest_prefs.h"
 
 using KestSpace::KestSDKCode;
-using native_sdk::NativeSdk;
 
 namespace {
-
-void NotAvailable(const char* method) {
-    engine::Console::LogWarning(std::string("AssetsUpdateHandler.") + method + ": not available");
-}
 
 using Json = nlohmann::ordered_json;
 
@@ -64,6 +65,94 @@ public:
     }
 };
 
+// The patch flow's reports as result codes (the same codes as the zipped-list flow's).
+class MyGamePatchListener final : public GamePatchListener {
+public:
+    void OnGetGamePatchInfoSuc(const core::NullableString& hotVer, const std::string& path, int64_t totalSize,
+                               int64_t totalCount, int64_t cdnlength, int64_t currCDN) override {
+        Ok(KestSDKCode::Get_Hot_Update_Info_Suc, Json{{"path", path}, {"totalSize", totalSize}, {"totalCount", totalCount},
+                                                       {"hotVer", TextOrNull(hotVer)}, {"CDNLength", cdnlength},
+                                                       {"currCDN", currCDN}});
+    }
+    void OnGetGamePatchDownloadListFail(const std::string& msg) override {
+        Fail(KestSDKCode::Get_Hot_Update_Download_List_Fail, "GET_GAME_UPDATE_INFO_FAILED", msg);
+    }
+    void OnGetGamePatchInfoFail(const std::string& msg) override {
+        Fail(KestSDKCode::Get_Hot_Update_Info_Fail, "GET_GAME_UPDATE_INFO_FAILED", msg);
+    }
+    void OnDownloadGamePatchSuc(const core::NullableString& hotVer, const std::string& path) override {
+        Ok(KestSDKCode::Hot_Update_Suc, Json{{"path", path}, {"hotVer", TextOrNull(hotVer)}});
+    }
+    void OnDownloadGamePatching(const core::NullableString& hotVer, int64_t downloadSize, int64_t totalSize,
+                                int64_t downloadCount, int64_t totalCount, int64_t speed) override {
+        Ok(KestSDKCode::Hot_Update_Ing, Json{{"downloadSize", downloadSize}, {"totalSize", totalSize},
+                                             {"downloadCount", downloadCount}, {"totalCount", totalCount},
+                                             {"speed", speed}, {"hotVer", TextOrNull(hotVer)}});
+    }
+    void OnDownloadGamePatchFail(const std::string& msg) override {
+        Fail(KestSDKCode::Hot_Update_Fail, "GAME_UPDATE_FAILED", msg);
+    }
+};
+
+Json Progress(int64_t downloadSize, int64_t totalSize, int64_t downloadCount, int64_t totalCount, int64_t speed) {
+    return Json{{"downloadSize", downloadSize}, {"totalSize", totalSize}, {"downloadCount", downloadCount},
+                {"totalCount", totalCount}, {"speed", speed}};
+}
+
+// The resource-zip flow's reports as result codes.
+class MyGameResListener final : public GameZipListener {
+public:
+    void OnGameZipGetInfoSuc(const std::string& path, int64_t totalSize, int64_t totalCount) override {
+        Ok(KestSDKCode::Get_Game_Res_Info_Suc, Json{{"path", path}, {"totalSize", totalSize}, {"totalCount", totalCount}});
+    }
+    void OnGameZipGetInfoFail(const std::string& msg) override {
+        Fail(KestSDKCode::Get_Game_Res_Info_Fail, "GET_GAME_ZIP_UPDATE_INFO_FAILED", msg);
+    }
+    void OnGameZipDownloadListFail(const std::string& msg) override {
+        Fail(KestSDKCode::Get_Game_Res_Download_List_Fail, "GET_GAME_ZIP_UPDATE_INFO_FAILED", msg);
+    }
+    void OnGameZipDownloadSuc(const std::string& path) override {
+        Ok(KestSDKCode::Game_Res_Download_Suc, Json{{"path", path}});
+    }
+    void OnGameZipDownloading(int64_t downloadSize, int64_t totalSize, int64_t downloadCount, int64_t totalCount,
+                              int64_t speed) override {
+        Ok(KestSDKCode::Game_Res_Downloading, Progress(downloadSize, totalSize, downloadCount, totalCount, speed));
+    }
+    void OnGameZipDownloadFail(const std::string& msg) override {
+        Fail(KestSDKCode::Game_Res_Download_Fail, "GAME_ZIP_UPDATE_FAILED", msg);
+    }
+    void OnResStartDecompress() override {
+        KestSpace::KestListenerHandler::Instance().OnResult(KestSDKCode::Game_Res_Unzip_Start, std::string("START_UNZIP"));
+    }
+    void OnResDecompressIng(int64_t decomSize, int64_t totalSize) override {
+        Ok(KestSDKCode::Game_Res_Unzip_Ing, Json{{"decompressedSize", decomSize}, {"totalSize", totalSize}});
+    }
+    void OnResDecompressSuc(const std::string& path) override { Ok(KestSDKCode::Game_Res_Unzip_Suc, Json{{"path", path}}); }
+    void OnResDecompressFail(const std::string& msg) override {
+        Fail(KestSDKCode::Game_Res_Unzip_Fail, "GAME_ZIP_UPDATE_FAILED", msg);
+    }
+};
+
+// The directory download flow's reports as result codes.
+class MyDownloadListener final : public GameDownloadListener {
+public:
+    void OnGetDownloadInfoSuc(const std::string& path, int64_t totalSize, int64_t totalCount) override {
+        Ok(KestSDKCode::Get_Download_Info_Suc, Json{{"path", path}, {"totalSize", totalSize}, {"totalCount", totalCount}});
+    }
+    void OnGetDownloadListFail(const std::string& msg) override {
+        Fail(KestSDKCode::Get_Download_Info_List_Fail, "GET_GAME_UPDATE_INFO_FAILED", msg);
+    }
+    void OnGetDownloadInfoFail(const std::string& msg) override {
+        Fail(KestSDKCode::Get_Download_Info_Fail, "GET_GAME_UPDATE_INFO_FAILED", msg);
+    }
+    void OnDownloadSuc(const std::string& path) override { Ok(KestSDKCode::Download_Suc, Json{{"path", path}}); }
+    void OnDownloading(int64_t downloadSize, int64_t totalSize, int64_t downloadCount, int64_t totalCount,
+                       int64_t speed) override {
+        Ok(KestSDKCode::Download_Ing, Progress(downloadSize, totalSize, downloadCount, totalCount, speed));
+    }
+    void OnDownloadFail(const std::string& msg) override { Fail(KestSDKCode::Download_Fail, "GAME_UPDATE_FAILED", msg); }
+};
+
 // The host of an https address, lower case; "" for anything else.
 std::string HttpsHost(const std::string& url) {
     static const std::string scheme = "https://";
@@ -81,13 +170,22 @@ std::string HttpsHost(const std::string& url) {
 
 }  // namespace
 
-AssetsUpdateHandler::AssetsUpdateHandler() : listener2_(std::make_unique<MyGamePatchListener2>()) {
-    GamePatchSDK2::GetInstance().SetListener(listener2_.get());
+AssetsUpdateHandler::AssetsUpdateHandler()
+    : listener_(std::make_unique<MyGamePatchListener>()),
+      listener2_(std::make_unique<MyGamePatchListener2>()),
+      resListener_(std::make_unique<MyGameResListener>()),
+      downloadListener_(std::make_unique<MyDownloadListener>()) {
+    RegisterFlowListeners();
 }
 
 AssetsUpdateHandler::~AssetsUpdateHandler() = default;
 
-void AssetsUpdateHandler::RegisterFlowListeners() { GamePatchSDK2::GetInstance().SetListener(listener2_.get()); }
+void AssetsUpdateHandler::RegisterFlowListeners() {
+    GamePatchSDK::GetInstance().SetListener(listener_.get());
+    GamePatchSDK2::GetInstance().SetListener(listener2_.get());
+    GameZipSDK::GetInstance().SetListener(resListener_.get());
+    GameDownloadSDK::GetInstance().SetListener(downloadListener_.get());
+}
 
 AssetsUpdateHandler& AssetsUpdateHandler::Instance() {
     static AssetsUpdateHandler h;
@@ -132,9 +230,8 @@ KestSpace::KestListenerHandler::Interception AssetsUpdateHandler::Intercept(cons
 
 // ---- the flows ----
 
-// The loose-file patch flow is not built: the native channel answers its calls (scripted).
-void AssetsUpdateHandler::GetHotUpdateInfo(const std::string&) { NativeSdk::Invoke("getHotUpdateInfo"); }
-void AssetsUpdateHandler::StartHotUpdate() { NativeSdk::Invoke("startHotUpdate"); }
+void AssetsUpdateHandler::GetHotUpdateInfo(const std::string& url) { GamePatchSDK::GetInstance().GetGamePatchInfo(url); }
+void AssetsUpdateHandler::StartHotUpdate() { GamePatchSDK::GetInstance().StartHotUpdate(); }
 void AssetsUpdateHandler::GetHotUpdateInfo2(const std::string& url) { GamePatchSDK2::GetInstance().GetGamePatchInfo(url); }
 void AssetsUpdateHandler::StartHotUpdate2() { GamePatchSDK2::GetInstance().StartHotUpdate(); }
 void AssetsUpdateHandler::ForceUpdate() {
@@ -168,10 +265,20 @@ void AssetsUpdateHandler::ForceUpdate() {
         KestSpace::KestUtils::Exit();
     }
 }
-void AssetsUpdateHandler::ClearCache() { NativeSdk::Invoke(NativeSdk::kClearCache); }
-void AssetsUpdateHandler::ClearCache2() { GamePatchUtils2::ClearCache(); }
-void AssetsUpdateHandler::GetGameResUpdataInfo(const std::string&, const std::string&) { NotAvailable("GetGameResUpdataInfo"); }
-void AssetsUpdateHandler::StartDownloadGameRes() { NotAvailable("StartDownloadGameRes"); }
-void AssetsUpdateHandler::GetDownloadInfo(const std::string&, const std::string&) { NotAvailable("GetDownloadInfo"); }
-void AssetsUpdateHandler::StartDownload(int) { NotAvailable("StartDownload"); }
-void AssetsUpdateHandler::ClearDownloadCache(const std::string&) { NotAvailable("ClearDownloadCache"); }
+void AssetsUpdateHandler::ClearCache() {
+    GamePatchUtils::ClearCache();
+    GameZipCache::GetInstance().ClearCache();
+}
+void AssetsUpdateHandler::ClearCache2() {
+    GamePatchUtils2::ClearCache();
+    GameZipCache::GetInstance().ClearCache();
+}
+void AssetsUpdateHandler::GetGameResUpdataInfo(const std::string& url, const std::string& version) {
+    GameZipSDK::GetInstance().GetGameZipInfo(url, version);
+}
+void AssetsUpdateHandler::StartDownloadGameRes() { GameZipSDK::GetInstance().StartDownloadZip(); }
+void AssetsUpdateHandler::GetDownloadInfo(const std::string& cdn, const std::string& dir) {
+    GameDownloadSDK::GetInstance().GetDownloadInfo(cdn, dir);
+}
+void AssetsUpdateHandler::StartDownload(int threads) { GameDownloadSDK::GetInstance().StartDownload(threads); }
+void AssetsUpdateHandler::ClearDownloadCache(const std::string& dir) { GameDownloadUtils::ClearCache(dir); }

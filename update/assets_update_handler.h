@@ -4,16 +4,17 @@
 // when it differs, stores it and raises 1112) and does not deliver 101; it delivers 1001-1003,
 // 1101-1103, 1111, 1112, 1801-1803, 1901-1903, 2101-2104, 2701-2703 and 2801-2803 unchanged and
 // nothing else.
-// The zipped-list patch flow (GamePatchSDK2) reports to the handler's listener, which sends each
-// report as its code (JSON objects in a fixed key order, failures as Error(5000, name) with the
-// flow's text); GetHotUpdateInfo2 and StartHotUpdate2 start its steps and ClearCache2 clears its
-// records, keys and folder. The loose-file patch flow is not built: GetHotUpdateInfo,
-// StartHotUpdate and ClearCache start the native channel's (scripted) ones.
+// Each of the four flows reports to one listener of the handler, which sends each report as its
+// code (JSON objects in a fixed key order, failures as Error(5000, name) with the flow's text):
+// GetHotUpdateInfo/StartHotUpdate start the patch flow's steps (GamePatchSDK), GetHotUpdateInfo2/
+// StartHotUpdate2 the zipped-list flow's (GamePatchSDK2), GetGameResUpdataInfo/
+// StartDownloadGameRes the resource-zip flow's (GameZipSDK), GetDownloadInfo/StartDownload the
+// directory download flow's (GameDownloadSDK). ClearCache clears the patch flow's records, key and
+// folder, then the zip flow's; ClearCache2 the zipped-list flow's, then the zip flow's;
+// ClearDownloadCache one subfolder of the download directory, or all of it.
 // ForceUpdate follows the last forced update found, by type: "download" asks the device tools to
 // fetch and install the package, "web" opens the address and quits; only https addresses, and only
 // the hosts of forceUpdateHosts when that list is not empty (anything else: one error line).
-// The game-resource and download flows are not built here: their calls end in the warning
-// "AssetsUpdateHandler.<method>: not available".
 #pragma once
 
 #include <memory>
@@ -23,7 +24,10 @@
 #include "sdk/core/kest_handlers.h"
 #include "sdk/core/kest_listener_handler.h"
 
+class GameDownloadListener;
+class GamePatchListener;
 class GamePatchListener2;
+class GameZipListener;
 
 class AssetsUpdateHandler final : public KestSpace::IAssetsUpdate {
 public:
@@ -55,11 +59,14 @@ public:
     // Hosts ForceUpdate may follow (compared without case); empty: any https address.
     static inline std::vector<std::string> forceUpdateHosts;
 
-    // The handler's listener of the zipped-list patch flow, registered again (after a test reset
-    // the flow's listeners).
+    // The handler's listeners of the four flows, registered again (after a test reset the flows'
+    // listeners).
     void RegisterFlowListeners();
 
 private:
     AssetsUpdateHandler();
+    std::unique_ptr<GamePatchListener> listener_;
     std::unique_ptr<GamePatchListener2> listener2_;
+    std::unique_ptr<GameZipListener> resListener_;
+    std::unique_ptr<GameDownloadListener> downloadListener_;
 };

@@ -1,12 +1,16 @@
 // DownloadJob: a DownloadTask run by its own DownloadManager, as the SDK transport's multi-file job
 // (KestNetwork::MultiDownload starts it and polls it once per frame on the main thread, where it
 // calls the task's callbacks). Dropping the job stops and joins its workers.
+// RecordIn(store): the per-file callbacks of one pass (the files finished since the last frame)
+// run inside one transaction of the SDK database, so a frame's records are written together; a
+// callback that throws rolls that frame's records back (their files are fetched again next run).
 #pragma once
 
 #include <memory>
 
 #include "sdk/core/kest_download_job.h"
 #include "update/download_manager.h"
+#include "update/kest_db_base.h"
 
 class DownloadJob final : public KestSpace::KestDownloadJob {
 public:
@@ -18,7 +22,16 @@ public:
     bool IsCallbacked() const override { return task_->IsCallbacked(); }
     void SetCallbacked() override { task_->SetCallbacked(); }
     bool isHaveFinishFileOperation() const override { return task_->isHaveFinishFileOperation(); }
-    void operationFinishFile() override { task_->operationFinishFile(); }
+    void operationFinishFile() override {
+        if (!recordStore_) {
+            task_->operationFinishFile();
+            return;
+        }
+        KestDBBase::Transaction t(*recordStore_);
+        task_->operationFinishFile();
+        t.Commit();
+    }
+    void RecordIn(KestDBBase& store) { recordStore_ = &store; }
     bool IsSuc() const override { return task_->IsSuc(); }
     bool IsError() const override { return task_->IsError(); }
     bool IsWebException() const override { return task_->IsWebException(); }
@@ -51,4 +64,5 @@ public:
 private:
     std::shared_ptr<DownloadTask> task_;
     DownloadManager manager_;
+    KestDBBase* recordStore_ = nullptr;
 };

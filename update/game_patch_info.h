@@ -16,7 +16,12 @@
 
 #include <nlohmann/json.hpp>
 
-// How a newer app is fetched ("force_update_type").
+// How a newer app is fetched ("force_update_type"), as the patch flow names the two values.
+struct GamePatchUpdateType {
+    static constexpr const char* Download = "download";
+    static constexpr const char* Web = "web";
+};
+// The same two values as the patch flow with the zipped list names them.
 struct GamePatchUpdateType2 {
     static constexpr const char* Download = "download";
     static constexpr const char* Web = "web";

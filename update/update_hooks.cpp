@@ -7,6 +7,7 @@
 #include "update/assets_update_handler.h"
 #include "update/game_patch_sdk2.h"
 #include "update/game_patch_utils.h"
+#include "update/game_zip_sdk.h"
 #include "update/kest_prefs.h"
 
 namespace {
@@ -19,6 +20,7 @@ namespace {
     KestPrefsAccess::HasKey = [](const std::string& k) { return KestPrefs::Instance().HasKey(k); };
     KestSpace::KestSDK::HotCacheDir = [] { return GamePatchUtils::GetCacheDir(); };
     KestSpace::KestSDK::HotCacheDir2 = [] { return GamePatchSDK2::GetInstance().GetCacheDir(); };
+    KestSpace::KestSDK::GameResCacheDir = [] { return GameZipSDK::GetInstance().GetCacheDir(); };
     KestSpace::KestSDK::HandlerMakers.push_back([] {
         KestSpace::KestSDKImpl::GetInstance().GetHandlers().assetsUpdate = AssetsUpdateHandler::Shared();
         AssetsUpdateHandler::Instance().RegisterInterceptor();

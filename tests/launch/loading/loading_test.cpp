@@ -1,6 +1,8 @@
 // The loading window and its update front end against scripted SDK runs, frame by frame; its alerts
 // and the reflection bridge. The forced update runs the real patch flow against the SDK peer.
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <cmath>
 #include <thread>
 
@@ -16,6 +18,7 @@
 #include "tests/launch/launcher/launcher_fixture.h"
 #include "tests/sdk/kest_test_server.h"
 #include "update/assets_update_handler.h"
+#include "update/kest_hot_update_db_utl.h"
 
 namespace launcher_test {
 namespace {
@@ -528,9 +531,16 @@ TEST_F(LoadingTest, ForcedUpdateFollowsOnlyAllowedHttpsAddresses) {
 TEST_F(LoadingTest, ForceUpdateEndClearsTheCache) {
     Answers(NativeSdk::kGetHotUpdateInfo2, {{{1112, "", 1}, {1001, R"({"path":"/p"})", 1}}});
     Open();
+    // What the patch flow left from the app's last version.
+    const std::string patch = KestSpace::KestSDK::GetHotCacheDir();
+    ASSERT_FALSE(patch.empty());
+    std::ofstream(patch + "old.txt") << "old";
+    KestHotUpdateDBUtl::Instance().Insert("old.txt", "m", 3, "");
     Frames(3);
     EXPECT_TRUE(HasLine("强更结束"));
-    EXPECT_EQ(NativeSdk::CacheClears(), 1);
+    // The SDK's ClearCache: the patch flow's folder and records go.
+    EXPECT_FALSE(std::filesystem::exists(patch + "old.txt"));
+    EXPECT_TRUE(KestHotUpdateDBUtl::Instance().QueryAllOnlyName().empty());
 }
 
 // ---- sizes, colours, progress bar ----

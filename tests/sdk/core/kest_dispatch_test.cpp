@@ -339,7 +339,7 @@ TEST_F(KestDispatchTest, ScriptedChannelReachesTheGameThroughTheChain) {
     ASSERT_EQ(l.got.size(), 1u);
     EXPECT_EQ(l.got[0].code, 101);
     NativeSdk::Invoke("login");
-    KestSDK::GetHotUpdateInfo();
+    NativeSdk::Invoke("getHotUpdateInfo");  // the channel's own answers, as a channel SDK sends them
     Frame();
     // The channel's 112 enters as 50101; the login handler's interceptor delivers it as 112.
     ASSERT_EQ(l.got.size(), 4u);

@@ -347,13 +347,13 @@ namespace {
 
 using namespace kest_test;
 
-// The patch flow's cache folder comes from the updates layer; the flows not built answer "".
+// The cache folders come from the updates layer: the three flows that use it share the patch folder.
 TEST_F(KestHttpTest, TheFacadeAnswersThePatchCacheFolder) {
     const std::string d = KestSpace::KestSDK::GetHotCacheDir();
     EXPECT_EQ(d, dir.string() + "/KestGamePatch/");
     EXPECT_TRUE(std::filesystem::is_directory(d));
     EXPECT_EQ(KestSpace::KestSDK::GetHotCacheDir2(), d) << "the zipped-list flow shares the patch folder";
-    EXPECT_EQ(KestSpace::KestSDK::GetGameResCacheDir(), "");
+    EXPECT_EQ(KestSpace::KestSDK::GetGameResCacheDir(), d) << "so does the resource-zip flow";
 }
 
 }  // namespace
