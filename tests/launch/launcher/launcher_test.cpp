@@ -70,8 +70,12 @@ TEST_F(LauncherFixture, NotificationsAndNotchReachTheChosenTools) {
     std::string error;
     ASSERT_TRUE(NativeSdk::LoadScript(R"({"native": false})", error)) << error;
     ToolSDK::GetInstance().Init();
-    Load({});
-    RunUntil([] { return NativeSdk::CallCount(NativeSdk::kGetNotchScreen) > 0; });
+    // The default channel's init has no server here and fails; the SDK's ready event is raised
+    // by hand, as the relay raises it after an init.
+    Launcher* launcher = Load({});
+    ASSERT_NE(launcher, nullptr);
+    Frames(1);
+    launcher->IsInitFinish({});
     EXPECT_TRUE(NativeSdk::Notifications().empty());
     for (const char* m : {NativeSdk::kOpenNotchScreen, NativeSdk::kGetNotchScreen}) {
         ASSERT_EQ(NativeSdk::CallCount(m), 1) << m;

@@ -220,7 +220,9 @@ TEST_F(KestServicesTest, ResultCodesBecomeStepEventsThroughTheTable) {
             if (e.name == "client_login_sdk_logs") logTypes.push_back(e.properties.at("log_type").get<int>());
         }
         EXPECT_EQ(got, c.events);
-        if (c.codes[0] == 113) EXPECT_EQ(logTypes, (std::vector<int>{0, 1}));
+        if (c.codes[0] == 113) {
+            EXPECT_EQ(logTypes, (std::vector<int>{0, 1}));
+        }
     }
 }
 
