@@ -38,6 +38,7 @@
 #include <utility>
 #include <vector>
 
+#include "graphics/camera/graphics_manager.h"
 #include "graphics/camera/graphics_quality_manager.h"
 #include "launch/hot_dll_loader.h"
 #include "launch/global_config.h"  // the start-up tables' row classes register themselves
@@ -225,6 +226,7 @@ int main(int argc, char** argv) {
     // The launch scene's launcher reaches the SDK layer and the quality manager through these.
     Launcher::RegisterTemplateComponent();
     ResourceLoad::RegisterLoadConfigTemplate();
+    FrameWork::Graphic::GraphicsManagerLuncher::RegisterTemplateComponents();
     InstallLauncherSdkServices();
     GraphicsQualityManager::InstallLauncherService();
     // The key that checks the manifest of the hot update's code modules: the game folder's own file,
