@@ -168,17 +168,17 @@ void VisualCameraExtension::Awake() {
 void VisualCameraExtension::OnDestroy() { ClearAllSubComponets(GetGameObject()); }
 
 void VisualCameraExtension::UpdateExtension(float deltaTime) {
-    if (!Target()) return;
+    if (!target_.Get() && !Target()) return;
     engine::Transform* t = GetTransform();
-    engine::Transform* look = LookAtTarget();
+    engine::Transform* look = m_LookAt.Get();
     ReferenceLookAt = look ? look->Position() : Vector3::Zero();
     OrientationCorrection = Quaternion::Identity();
     PositionCorrection = Vector3::Zero();
     RawPosition = t->Position();
     RawOrientation = t->Rotation();
-    if (body_ && bodyRef_ && body_->IsValid()) body_->MutateCameraState(deltaTime);
-    if (aim_ && aimRef_ && aim_->IsValid()) aim_->MutateCameraState(deltaTime);
-    if (noise_ && noiseRef_ && noise_->IsValid()) noise_->MutateCameraState(deltaTime);
+    if (body_ && bodyRef_.Get() && body_->IsValid()) body_->MutateCameraState(deltaTime);
+    if (aim_ && aimRef_.Get() && aim_->IsValid()) aim_->MutateCameraState(deltaTime);
+    if (noise_ && noiseRef_.Get() && noise_->IsValid()) noise_->MutateCameraState(deltaTime);
     t->SetRotation(CorrectedOrientation());
     t->SetPosition(CorrectedPosition());
 }
@@ -202,23 +202,27 @@ VisualCameraExtension* VisualCameraComponentBase::extension() {
 bool HardLockToTarget::IsValid() { return Enabled() && FollowTarget() != nullptr; }
 
 void HardLockToTarget::MutateCameraState(float) {
-    if (!IsValid()) return;
-    extension()->RawPosition = FollowTarget()->Position();
+    // The validity check again, with each reference read once.
+    VisualCameraExtension* e = extension();
+    engine::Transform* follow = e ? e->FollowTarget() : nullptr;
+    if (!follow || !Enabled()) return;
+    e->RawPosition = follow->Position();
 }
 
 bool SameAsFollowObject::IsValid() { return Enabled() && FollowTarget() != nullptr; }
 
 void SameAsFollowObject::MutateCameraState(float) {
-    if (!IsValid()) return;
-    extension()->RawOrientation = FollowTarget()->Rotation();
+    VisualCameraExtension* e = extension();
+    engine::Transform* follow = e ? e->FollowTarget() : nullptr;
+    if (!follow || !Enabled()) return;
+    e->RawOrientation = follow->Rotation();
 }
 
 bool HardLookAt::IsValid() { return Enabled() && LookAtTarget() != nullptr; }
 
 void HardLookAt::MutateCameraState(float) {
-    if (!IsValid()) return;
     VisualCameraExtension* e = extension();
-    if (!e->HasLookAt()) return;
+    if (!e || !e->LookAtTarget() || !Enabled() || !e->HasLookAt()) return;
     const Vector3 dir = e->ReferenceLookAt - e->CorrectedPosition();
     if (!(dir.Magnitude() > 1e-4f)) return;
     const Vector3 n = NormalizedOrZero(dir);
