@@ -10,6 +10,7 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
+#include "graphics/camera/graphics_manager.h"
 #include "platform/engine/asset.h"
 #include "platform/engine/asset_bundle.h"
 #include "platform/engine/bundle_packer.h"
@@ -62,6 +63,11 @@ void Manifest(const std::string& text) {
 }
 
 void Template(const std::string& text) {
+    static const bool readers = [] {
+        FrameWork::Graphic::GraphicsManagerLuncher::RegisterTemplateComponents();
+        return true;
+    }();
+    (void)readers;
     std::shared_ptr<engine::GameObject> t = engine::BuildTemplate(text, "fuzz");
     if (!t) return;
     engine::GameObject* clone = engine::Instantiate(t.get());

@@ -43,6 +43,7 @@
 #include <vector>
 
 #include "apps/qnclient/account_player.h"
+#include "graphics/camera/graphics_manager.h"
 #include "graphics/camera/graphics_quality_manager.h"
 #include "launch/hot_dll_loader.h"
 #include "launch/global_config.h"  // the start-up tables' row classes register themselves
@@ -248,6 +249,7 @@ int main(int argc, char** argv) {
     // The launch scene's launcher reaches the SDK layer and the quality manager through these.
     Launcher::RegisterTemplateComponent();
     ResourceLoad::RegisterLoadConfigTemplate();
+    FrameWork::Graphic::GraphicsManagerLuncher::RegisterTemplateComponents();
     InstallLauncherSdkServices();
     // The SDK server is also the settings' domain the launcher copies from its configuration.
     if (!opt.sdkServer.empty()) {

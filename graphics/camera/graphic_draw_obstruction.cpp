@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "graphics/camera/graphics_quality_manager.h"
+#include "graphics/camera/graphics_manager.h"
 #include "platform/engine/game_object.h"
 
 namespace FrameWork::Graphic {
@@ -14,7 +14,7 @@ std::map<int, GraphicDrawObstruction*>& Registered() {
 }
 
 void Publish() {
-    if (GraphicsQualityManager* m = GraphicsQualityManager::Existing()) m->StopRender = !Registered().empty();
+    if (GraphicsManager* m = GraphicsManager::Instance()) m->SetStopRender(!Registered().empty());
 }
 
 }  // namespace

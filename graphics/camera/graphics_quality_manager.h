@@ -1,6 +1,5 @@
 // GraphicsQualityManager: the quality-tier manager (a scene-bound singleton made on first use). It
-// keeps the screen's default resolution and the flag that stops 3D rendering while a full-screen
-// obstruction is shown.
+// keeps the screen's default resolution.
 #pragma once
 
 #include "platform/engine/component.h"
@@ -18,8 +17,6 @@ public:
     void UpdateCurrentResolution();
     int DefaultWidth() const { return default_width_; }
     int DefaultHeight() const { return default_height_; }
-
-    bool StopRender = false;  // while set, the 3D scene is not rendered
 
     // Fills the launcher's updateCurrentResolution service.
     static void InstallLauncherService();

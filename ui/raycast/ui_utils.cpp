@@ -84,7 +84,7 @@ Camera* UIUtils::uiCamera() {
 }
 
 Camera* UIUtils::MainCamera() {
-    GraphicsManager* m = GraphicsManager::Existing();
+    GraphicsManager* m = GraphicsManager::Instance();
     Camera* cam = m ? m->MainCamera() : nullptr;
     if (!cam) engine::Console::LogError(kNoMainCamera);
     return cam;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/camera/graphic_draw_obstruction.h"
+#include "graphics/camera/graphics_manager.h"
 #include "graphics/camera/graphics_quality_manager.h"
 #include "graphics/camera/render_to_texture.h"
 #include "platform/engine/engine.h"
@@ -31,27 +32,30 @@ TEST_F(GraphicsCameraTest, UpdateCurrentResolutionKeepsTheScreenSize) {
 }
 
 TEST_F(GraphicsCameraTest, ObstructionsStopRenderingWhileAnyIsEnabled) {
-    GraphicsQualityManager* m = GraphicsQualityManager::Instance();
+    GraphicsManager* m = GraphicsManager::CreateInstance();
+    auto settings = std::make_shared<GraphicsSettingAsset>();
+    settings->MainCamDesInfo = GCamGDesInfo::Main();
+    m->Setup(settings);
     auto* a = engine::GameObject::Create("a")->AddComponent<GraphicDrawObstruction>();
     auto* b = engine::GameObject::Create("b")->AddComponent<GraphicDrawObstruction>();
-    EXPECT_TRUE(m->StopRender);
+    EXPECT_TRUE(m->StopRender());
     EXPECT_EQ(GraphicDrawObstruction::RegisteredCount(), 2);
     a->SetEnabled(false);
-    EXPECT_TRUE(m->StopRender);
+    EXPECT_TRUE(m->StopRender());
     b->GetGameObject()->SetActive(false);
-    EXPECT_FALSE(m->StopRender);
+    EXPECT_FALSE(m->StopRender());
     a->SetEnabled(true);
-    EXPECT_TRUE(m->StopRender);
+    EXPECT_TRUE(m->StopRender());
     engine::DestroyImmediate(a->GetGameObject());
-    EXPECT_FALSE(m->StopRender);
+    EXPECT_FALSE(m->StopRender());
     EXPECT_EQ(GraphicDrawObstruction::RegisteredCount(), 0);
 }
 
 TEST_F(GraphicsCameraTest, ObstructionWithoutManagerMakesNone) {
     auto* a = engine::GameObject::Create("a")->AddComponent<GraphicDrawObstruction>();
-    EXPECT_EQ(GraphicsQualityManager::Existing(), nullptr);
+    EXPECT_EQ(GraphicsManager::Instance(), nullptr);
     a->SetEnabled(false);
-    EXPECT_EQ(GraphicsQualityManager::Existing(), nullptr);
+    EXPECT_EQ(GraphicsManager::Instance(), nullptr);
 }
 
 TEST_F(GraphicsCameraTest, DisposeReleasesTheRenderTextures) {

@@ -21,6 +21,13 @@
 
 namespace {
 
+// The director's settings with the main camera's record.
+std::shared_ptr<FrameWork::Graphic::GraphicsSettingAsset> LuaMainSettings() {
+    auto a = std::make_shared<FrameWork::Graphic::GraphicsSettingAsset>();
+    a->MainCamDesInfo = FrameWork::Graphic::GCamGDesInfo::Main();
+    return a;
+}
+
 using namespace engine;
 
 class RaycastLuaTest : public ::testing::Test {
@@ -50,7 +57,7 @@ TEST_F(RaycastLuaTest, OperationsAndTheirExtraResults) {
     Camera* cam = GameObject::Create("Cam")->AddComponent<Camera>();
     cam->GetTransform()->SetPosition({0, 10, -10});
     cam->GetTransform()->SetEulerAngles({45, 0, 0});
-    GraphicsManager::Instance()->SetMainCamera(cam);
+    GraphicsManager::CreateInstance()->Setup(LuaMainSettings(), cam);
     GameObject* r = GameObject::Create("Rect");
     r->AddComponent<RectTransform>()->SetSizeDelta({100, 50});
     GameObject* t = GameObject::Create("Target");

@@ -23,6 +23,13 @@
 
 namespace {
 
+// The director's settings with the main camera's record.
+std::shared_ptr<FrameWork::Graphic::GraphicsSettingAsset> MainSettings() {
+    auto a = std::make_shared<FrameWork::Graphic::GraphicsSettingAsset>();
+    a->MainCamDesInfo = FrameWork::Graphic::GCamGDesInfo::Main();
+    return a;
+}
+
 using namespace engine;
 
 class RaycastTest : public ::testing::Test {
@@ -230,7 +237,7 @@ TEST_F(RaycastTest, PickingThroughTheMainCamera) {
 
     Camera* main = MakeCamera("Main Camera", {0, 10, -10});
     main->GetTransform()->SetEulerAngles({45, 0, 0});
-    GraphicsManager::Instance()->SetMainCamera(main);
+    GraphicsManager::CreateInstance()->Setup(MainSettings(), main);
     LayerMask::SetLayerName(8, "Ground");
     // The screen's centre: the camera's forward ray, 45° down onto y = 0 at z = 0.
     Input::Play(InputFrame{{Touch{0, {640, 360}, TouchPhase::Began}}, {}, {}});
@@ -302,11 +309,12 @@ TEST_F(RaycastTest, ScreenshotsReadTheFrameBufferAtTheEndOfTheFrame) {
 }
 
 TEST_F(RaycastTest, GraphicsManagerAndBlurRender) {
-    EXPECT_EQ(GraphicsManager::Existing(), nullptr);
-    GraphicsManager* m = GraphicsManager::Instance();
+    EXPECT_EQ(GraphicsManager::Instance(), nullptr);
+    GraphicsManager* m = GraphicsManager::CreateInstance();
+    EXPECT_EQ(GraphicsManager::CreateInstance(), m);
     EXPECT_EQ(GraphicsManager::Instance(), m);
     EXPECT_EQ(m->GetGameObject()->Name(), "GraphicsManager");
-    EXPECT_EQ(m->MainCamera(), nullptr);
+    EXPECT_EQ(m->MainCamera(), nullptr);  // until it is set up
     BlurRender blur;
     blur.Init();
     ASSERT_NE(blur.material(), nullptr);

@@ -1,0 +1,265 @@
+#include "graphics/camera/visual_camera.h"
+
+#include <cmath>
+
+#include "core/log.h"
+#include "graphics/camera/graphics_manager.h"
+#include "platform/engine/game_object.h"
+
+namespace FrameWork::Graphic {
+
+using engine::Quaternion;
+using engine::Vector3;
+
+namespace {
+
+// The first component of `go` (component order) implementing I, with the behaviour it is.
+template <class I>
+I* FirstStage(engine::GameObject* go, engine::Ref<engine::Behaviour>& ref) {
+    for (int i = 0; i < go->ComponentCount(); ++i)
+        if (auto* s = dynamic_cast<I*>(go->ComponentAt(i))) {
+            ref = engine::Ref<engine::Behaviour>(dynamic_cast<engine::Behaviour*>(go->ComponentAt(i)));
+            return s;
+        }
+    ref = nullptr;
+    return nullptr;
+}
+
+template <class I>
+void DestroyStages(engine::GameObject* go) {
+    if (!go) return;
+    for (int i = 0; i < go->ComponentCount(); ++i)
+        if (dynamic_cast<I*>(go->ComponentAt(i))) engine::Destroy(go->ComponentAt(i));
+}
+
+Vector3 NormalizedOrZero(Vector3 v) {
+    const float m = v.Magnitude();
+    return m > 1e-5f ? v / m : Vector3::Zero();
+}
+
+}  // namespace
+
+Quaternion CameraLookRotation(Vector3 forward, Vector3 up) {
+    const Vector3 f = NormalizedOrZero(forward);
+    if (f.SqrMagnitude() == 0) return Quaternion::Identity();
+    Vector3 r = Vector3::Cross(up, f);
+    if (r.SqrMagnitude() < 1e-12f) return CameraFromToRotation(Vector3::Forward(), f);
+    r = r.Normalized();
+    const Vector3 u = Vector3::Cross(f, r);
+    // The rotation matrix with columns r, u, f, as a quaternion.
+    const float m00 = r.x, m01 = u.x, m02 = f.x, m10 = r.y, m11 = u.y, m12 = f.y, m20 = r.z, m21 = u.z, m22 = f.z;
+    const float trace = m00 + m11 + m22;
+    Quaternion q;
+    if (trace > 0) {
+        const float s = std::sqrt(trace + 1.0f) * 2;
+        q = {(m21 - m12) / s, (m02 - m20) / s, (m10 - m01) / s, 0.25f * s};
+    } else if (m00 > m11 && m00 > m22) {
+        const float s = std::sqrt(1.0f + m00 - m11 - m22) * 2;
+        q = {0.25f * s, (m01 + m10) / s, (m02 + m20) / s, (m21 - m12) / s};
+    } else if (m11 > m22) {
+        const float s = std::sqrt(1.0f + m11 - m00 - m22) * 2;
+        q = {(m01 + m10) / s, 0.25f * s, (m12 + m21) / s, (m02 - m20) / s};
+    } else {
+        const float s = std::sqrt(1.0f + m22 - m00 - m11) * 2;
+        q = {(m02 + m20) / s, (m12 + m21) / s, 0.25f * s, (m10 - m01) / s};
+    }
+    return Quaternion::Normalize(q);
+}
+
+Quaternion CameraFromToRotation(Vector3 from, Vector3 to) {
+    const Vector3 a = NormalizedOrZero(from), b = NormalizedOrZero(to);
+    const float d = Vector3::Dot(a, b);
+    if (d >= 1 - 1e-6f) return Quaternion::Identity();
+    if (d <= -1 + 1e-6f) {
+        Vector3 axis = Vector3::Cross(Vector3::Right(), a);
+        if (axis.SqrMagnitude() < 1e-6f) axis = Vector3::Cross(Vector3::Up(), a);
+        return Quaternion::AngleAxis(180, axis.Normalized());
+    }
+    const Vector3 c = Vector3::Cross(a, b);
+    return Quaternion::Normalize({c.x, c.y, c.z, 1 + d});
+}
+
+// ---- VisualCamera ----
+
+void VisualCamera::SetInterpolation(float value) {
+    if (value < 0) value = 0;
+    if (interpolation_ == value) return;
+    interpolation_ = value;
+    if (OnInterpolationChanged) OnInterpolationChanged(value);
+}
+
+void VisualCamera::SetLevel(float value) {
+    if (level_ == value) return;
+    level_ = value;
+    if (GraphicsManager::IsInit()) GraphicsManager::Instance()->RefreshCurrentVisualCamera();
+    if (OnLevelChanged) OnLevelChanged(value);
+}
+
+void VisualCamera::SetSolo(bool value) {
+    if (solo_ == value) return;
+    solo_ = value;
+    if (GraphicsManager::IsInit()) GraphicsManager::Instance()->RefreshCurrentVisualCamera();
+    if (OnSoloChanged) OnSoloChanged(value);
+}
+
+engine::Camera* VisualCamera::CrrentCamera() {
+    if (!currentCam_) currentCam_ = engine::Ref<engine::Camera>(GetComponent<engine::Camera>());
+    return currentCam_.Get();
+}
+
+VisualCameraExtension* VisualCamera::extension() {
+    if (!extension_) extension_ = engine::Ref<VisualCameraExtension>(GetComponent<VisualCameraExtension>());
+    return extension_.Get();
+}
+
+void VisualCamera::UpdateExtension(float deltaTime) {
+    if (!IsAddExtension) return;
+    VisualCameraExtension* e = extension();
+    if (e && e->Enabled()) e->UpdateExtension(deltaTime);
+}
+
+void VisualCamera::Awake() {
+    if (GetGameObject()->CompareTag("MainCamera")) {
+        QuarnCore::Log::Error(kMainCameraTagError);
+        engine::Destroy(this);
+    }
+}
+
+void VisualCamera::OnEnable() {
+    if (IsDestroyPending() || !CrrentCamera()) return;
+    engine::Ref<VisualCamera> self(this);
+    GraphicsManager::Request(core::Delegate<void()>([self] {
+        VisualCamera* v = self.Get();
+        if (!v || !GraphicsManager::Instance()) return;
+        GraphicsManager::Instance()->RegisterVisualCamera(v);
+        if (engine::Camera* c = v->CrrentCamera()) c->SetEnabled(false);
+    }));
+}
+
+void VisualCamera::OnDisable() {
+    if (CrrentCamera() && GraphicsManager::IsInit()) GraphicsManager::Instance()->UnregisterVisualCamera(this);
+}
+
+// ---- VisualCameraExtension ----
+
+VisualCamera* VisualCameraExtension::Target() {
+    if (!target_) target_ = engine::Ref<VisualCamera>(GetComponent<VisualCamera>());
+    return target_.Get();
+}
+
+engine::Camera* VisualCameraExtension::Lens() {
+    VisualCamera* t = Target();
+    return t ? t->CrrentCamera() : nullptr;
+}
+
+bool VisualCameraExtension::HasLookAt() const {
+    const Vector3 d = ReferenceLookAt - ReferenceLookAt;
+    return d.SqrMagnitude() < 9.99999944e-11f;
+}
+
+void VisualCameraExtension::Awake() {
+    Target();
+    engine::GameObject* go = GetGameObject();
+    body_ = FirstStage<IVisualCameraBodyComponent>(go, bodyRef_);
+    aim_ = FirstStage<IVisualCameraAimComponent>(go, aimRef_);
+    noise_ = FirstStage<IVisualCameraNoiseComponent>(go, noiseRef_);
+}
+
+void VisualCameraExtension::OnDestroy() { ClearAllSubComponets(GetGameObject()); }
+
+void VisualCameraExtension::UpdateExtension(float deltaTime) {
+    if (!target_.Get() && !Target()) return;
+    engine::Transform* t = GetTransform();
+    engine::Transform* look = m_LookAt.Get();
+    ReferenceLookAt = look ? look->Position() : Vector3::Zero();
+    OrientationCorrection = Quaternion::Identity();
+    PositionCorrection = Vector3::Zero();
+    RawPosition = t->Position();
+    RawOrientation = t->Rotation();
+    if (body_ && bodyRef_.Get() && body_->IsValid()) body_->MutateCameraState(deltaTime);
+    if (aim_ && aimRef_.Get() && aim_->IsValid()) aim_->MutateCameraState(deltaTime);
+    if (noise_ && noiseRef_.Get() && noise_->IsValid()) noise_->MutateCameraState(deltaTime);
+    t->SetRotation(CorrectedOrientation());
+    t->SetPosition(CorrectedPosition());
+}
+
+void VisualCameraExtension::ClearAllBodyComponets(engine::GameObject* go) { DestroyStages<IVisualCameraBodyComponent>(go); }
+void VisualCameraExtension::ClearAllAimComponets(engine::GameObject* go) { DestroyStages<IVisualCameraAimComponent>(go); }
+void VisualCameraExtension::ClearAllNoiseComponets(engine::GameObject* go) { DestroyStages<IVisualCameraNoiseComponent>(go); }
+void VisualCameraExtension::ClearAllSubComponets(engine::GameObject* go) {
+    ClearAllBodyComponets(go);
+    ClearAllAimComponets(go);
+    ClearAllNoiseComponets(go);
+}
+
+// ---- stages ----
+
+VisualCameraExtension* VisualCameraComponentBase::extension() {
+    if (!extension_) extension_ = engine::Ref<VisualCameraExtension>(GetComponent<VisualCameraExtension>());
+    return extension_.Get();
+}
+
+bool HardLockToTarget::IsValid() { return Enabled() && FollowTarget() != nullptr; }
+
+void HardLockToTarget::MutateCameraState(float) {
+    // The validity check again, with each reference read once.
+    VisualCameraExtension* e = extension();
+    engine::Transform* follow = e ? e->FollowTarget() : nullptr;
+    if (!follow || !Enabled()) return;
+    e->RawPosition = follow->Position();
+}
+
+bool SameAsFollowObject::IsValid() { return Enabled() && FollowTarget() != nullptr; }
+
+void SameAsFollowObject::MutateCameraState(float) {
+    VisualCameraExtension* e = extension();
+    engine::Transform* follow = e ? e->FollowTarget() : nullptr;
+    if (!follow || !Enabled()) return;
+    e->RawOrientation = follow->Rotation();
+}
+
+bool HardLookAt::IsValid() { return Enabled() && LookAtTarget() != nullptr; }
+
+void HardLookAt::MutateCameraState(float) {
+    VisualCameraExtension* e = extension();
+    if (!e || !e->LookAtTarget() || !Enabled() || !e->HasLookAt()) return;
+    const Vector3 dir = e->ReferenceLookAt - e->CorrectedPosition();
+    if (!(dir.Magnitude() > 1e-4f)) return;
+    const Vector3 n = NormalizedOrZero(dir);
+    if (Vector3::Cross(n, e->ReferenceUp).Magnitude() < 1e-4f)
+        e->RawOrientation = CameraFromToRotation(Vector3::Forward(), dir);
+    else
+        e->RawOrientation = CameraLookRotation(dir, e->ReferenceUp);
+}
+
+// ---- VisualCameraAnimHandler ----
+
+void VisualCameraAnimHandler::OnEnable() {
+    _visualCamera = engine::Ref<VisualCamera>(GetComponent<VisualCamera>());
+    VisualCamera* v = _visualCamera.Get();
+    if (!v) return;
+    Interpolation = v->Interpolation();
+    Level = v->Level();
+    Solo = v->Solo();
+    v->OnInterpolationChanged += core::Delegate<void(float)>::Bind(this, &VisualCameraAnimHandler::OnInterpolation);
+    v->OnLevelChanged += core::Delegate<void(float)>::Bind(this, &VisualCameraAnimHandler::OnLevel);
+    v->OnSoloChanged += core::Delegate<void(bool)>::Bind(this, &VisualCameraAnimHandler::OnSolo);
+}
+
+void VisualCameraAnimHandler::Update() {
+    VisualCamera* v = _visualCamera.Get();
+    if (!v) return;
+    v->SetInterpolation(Interpolation);
+    v->SetLevel(Level);
+    v->SetSolo(Solo);
+}
+
+void VisualCameraAnimHandler::OnDisable() {
+    VisualCamera* v = _visualCamera.Get();
+    if (!v) return;
+    v->OnInterpolationChanged -= core::Delegate<void(float)>::Bind(this, &VisualCameraAnimHandler::OnInterpolation);
+    v->OnLevelChanged -= core::Delegate<void(float)>::Bind(this, &VisualCameraAnimHandler::OnLevel);
+    v->OnSoloChanged -= core::Delegate<void(bool)>::Bind(this, &VisualCameraAnimHandler::OnSolo);
+}
+
+}  // namespace FrameWork::Graphic
