@@ -36,33 +36,52 @@ void Fail(int code, const char* name, const std::string& msg) {
     KestSpace::KestListenerHandler::Instance().OnFailResult(code, KestSpace::Error(KestSDKCode::USABLE_MSG, name), msg);
 }
 
+Json Progress(int64_t downloadSize, int64_t totalSize, int64_t downloadCount, int64_t totalCount, int64_t speed) {
+    return Json{{"downloadSize", downloadSize}, {"totalSize", totalSize}, {"downloadCount", downloadCount},
+                {"totalCount", totalCount}, {"speed", speed}};
+}
+
+// The reports of both patch flows, with the same codes.
+namespace patch_reports {
+void InfoSuc(const core::NullableString& hotVer, const std::string& path, int64_t totalSize, int64_t totalCount,
+             int64_t cdnlength, int64_t currCDN) {
+    Ok(KestSDKCode::Get_Hot_Update_Info_Suc, Json{{"path", path}, {"totalSize", totalSize}, {"totalCount", totalCount},
+                                                   {"hotVer", TextOrNull(hotVer)}, {"CDNLength", cdnlength},
+                                                   {"currCDN", currCDN}});
+}
+void ListFail(const std::string& msg) {
+    Fail(KestSDKCode::Get_Hot_Update_Download_List_Fail, "GET_GAME_UPDATE_INFO_FAILED", msg);
+}
+void InfoFail(const std::string& msg) { Fail(KestSDKCode::Get_Hot_Update_Info_Fail, "GET_GAME_UPDATE_INFO_FAILED", msg); }
+void Suc(const core::NullableString& hotVer, const std::string& path) {
+    Ok(KestSDKCode::Hot_Update_Suc, Json{{"path", path}, {"hotVer", TextOrNull(hotVer)}});
+}
+void Ing(const core::NullableString& hotVer, int64_t downloadSize, int64_t totalSize, int64_t downloadCount,
+         int64_t totalCount, int64_t speed) {
+    Json data = Progress(downloadSize, totalSize, downloadCount, totalCount, speed);
+    data["hotVer"] = TextOrNull(hotVer);
+    Ok(KestSDKCode::Hot_Update_Ing, std::move(data));
+}
+void DownloadFail(const std::string& msg) { Fail(KestSDKCode::Hot_Update_Fail, "GAME_UPDATE_FAILED", msg); }
+}  // namespace patch_reports
+
 // The zipped-list patch flow's reports as result codes.
 class MyGamePatchListener2 final : public GamePatchListener2 {
 public:
     void OnGetGamePatchInfoSuc(const core::NullableString& hotVer, const std::string& path, int64_t totalSize,
                                int64_t totalCount, int64_t cdnlength, int64_t currCDN) override {
-        Ok(KestSDKCode::Get_Hot_Update_Info_Suc, Json{{"path", path}, {"totalSize", totalSize}, {"totalCount", totalCount},
-                                                       {"hotVer", TextOrNull(hotVer)}, {"CDNLength", cdnlength},
-                                                       {"currCDN", currCDN}});
+        patch_reports::InfoSuc(hotVer, path, totalSize, totalCount, cdnlength, currCDN);
     }
-    void OnGetGamePatchDownloadListFail(const std::string& msg) override {
-        Fail(KestSDKCode::Get_Hot_Update_Download_List_Fail, "GET_GAME_UPDATE_INFO_FAILED", msg);
-    }
-    void OnGetGamePatchInfoFail(const std::string& msg) override {
-        Fail(KestSDKCode::Get_Hot_Update_Info_Fail, "GET_GAME_UPDATE_INFO_FAILED", msg);
-    }
+    void OnGetGamePatchDownloadListFail(const std::string& msg) override { patch_reports::ListFail(msg); }
+    void OnGetGamePatchInfoFail(const std::string& msg) override { patch_reports::InfoFail(msg); }
     void OnDownloadGamePatchSuc(const core::NullableString& hotVer, const std::string& path) override {
-        Ok(KestSDKCode::Hot_Update_Suc, Json{{"path", path}, {"hotVer", TextOrNull(hotVer)}});
+        patch_reports::Suc(hotVer, path);
     }
     void OnDownloadgamePatching(const core::NullableString& hotVer, int64_t downloadSize, int64_t totalSize,
                                 int64_t downloadCount, int64_t totalCount, int64_t speed) override {
-        Ok(KestSDKCode::Hot_Update_Ing, Json{{"downloadSize", downloadSize}, {"totalSize", totalSize},
-                                             {"downloadCount", downloadCount}, {"totalCount", totalCount},
-                                             {"speed", speed}, {"hotVer", TextOrNull(hotVer)}});
+        patch_reports::Ing(hotVer, downloadSize, totalSize, downloadCount, totalCount, speed);
     }
-    void OnDownloadGamePatchFail(const std::string& msg) override {
-        Fail(KestSDKCode::Hot_Update_Fail, "GAME_UPDATE_FAILED", msg);
-    }
+    void OnDownloadGamePatchFail(const std::string& msg) override { patch_reports::DownloadFail(msg); }
 };
 
 // The patch flow's reports as result codes (the same codes as the zipped-list flow's).
@@ -70,34 +89,19 @@ class MyGamePatchListener final : public GamePatchListener {
 public:
     void OnGetGamePatchInfoSuc(const core::NullableString& hotVer, const std::string& path, int64_t totalSize,
                                int64_t totalCount, int64_t cdnlength, int64_t currCDN) override {
-        Ok(KestSDKCode::Get_Hot_Update_Info_Suc, Json{{"path", path}, {"totalSize", totalSize}, {"totalCount", totalCount},
-                                                       {"hotVer", TextOrNull(hotVer)}, {"CDNLength", cdnlength},
-                                                       {"currCDN", currCDN}});
+        patch_reports::InfoSuc(hotVer, path, totalSize, totalCount, cdnlength, currCDN);
     }
-    void OnGetGamePatchDownloadListFail(const std::string& msg) override {
-        Fail(KestSDKCode::Get_Hot_Update_Download_List_Fail, "GET_GAME_UPDATE_INFO_FAILED", msg);
-    }
-    void OnGetGamePatchInfoFail(const std::string& msg) override {
-        Fail(KestSDKCode::Get_Hot_Update_Info_Fail, "GET_GAME_UPDATE_INFO_FAILED", msg);
-    }
+    void OnGetGamePatchDownloadListFail(const std::string& msg) override { patch_reports::ListFail(msg); }
+    void OnGetGamePatchInfoFail(const std::string& msg) override { patch_reports::InfoFail(msg); }
     void OnDownloadGamePatchSuc(const core::NullableString& hotVer, const std::string& path) override {
-        Ok(KestSDKCode::Hot_Update_Suc, Json{{"path", path}, {"hotVer", TextOrNull(hotVer)}});
+        patch_reports::Suc(hotVer, path);
     }
     void OnDownloadGamePatching(const core::NullableString& hotVer, int64_t downloadSize, int64_t totalSize,
                                 int64_t downloadCount, int64_t totalCount, int64_t speed) override {
-        Ok(KestSDKCode::Hot_Update_Ing, Json{{"downloadSize", downloadSize}, {"totalSize", totalSize},
-                                             {"downloadCount", downloadCount}, {"totalCount", totalCount},
-                                             {"speed", speed}, {"hotVer", TextOrNull(hotVer)}});
+        patch_reports::Ing(hotVer, downloadSize, totalSize, downloadCount, totalCount, speed);
     }
-    void OnDownloadGamePatchFail(const std::string& msg) override {
-        Fail(KestSDKCode::Hot_Update_Fail, "GAME_UPDATE_FAILED", msg);
-    }
+    void OnDownloadGamePatchFail(const std::string& msg) override { patch_reports::DownloadFail(msg); }
 };
-
-Json Progress(int64_t downloadSize, int64_t totalSize, int64_t downloadCount, int64_t totalCount, int64_t speed) {
-    return Json{{"downloadSize", downloadSize}, {"totalSize", totalSize}, {"downloadCount", downloadCount},
-                {"totalCount", totalCount}, {"speed", speed}};
-}
 
 // The resource-zip flow's reports as result codes.
 class MyGameResListener final : public GameZipListener {
