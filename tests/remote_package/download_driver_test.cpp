@@ -111,7 +111,7 @@ TEST_F(DownloadDriverTest, RateReportsFollowTheFramesScaledTime) {
     sum = 0;
     auto job = Job(nginx.Url("/b.bin"), P("b.bin"));
     job->Start();
-    ASSERT_TRUE(FramesUntil([&] { return job->IsDone; }, 0.25f));
+    ASSERT_TRUE(FramesUntil([&] { return job->IsDone; }, 0.25f)) << job->DebugText();
     ASSERT_TRUE(job->IsSuccessed);
     reports = 0;
     for (int i = 0; i < 8; ++i) engine::Engine::RunFrame(0.25f);
