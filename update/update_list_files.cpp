@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "core/failures.h"
+#include "core/utf16.h"
 #include "sdk/adapters/kest_log.h"
 #include "update/update_list_lines.h"
 
@@ -83,17 +84,6 @@ std::optional<std::vector<DownloadBean>> UpdateListFiles::ReadFourFields(const s
     return out;
 }
 
-bool UpdateListFiles::SameMd5(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
-
 std::vector<DownloadBean> UpdateListFiles::NeededByRecord(const std::vector<DownloadBean>& listed,
                                                           const RecordMd5& md5Of, const DropRecord& drop) {
     std::vector<DownloadBean> needed;
@@ -111,7 +101,7 @@ std::vector<DownloadBean> UpdateListFiles::NeededByRecord(const std::vector<Down
             continue;
         }
         const std::optional<std::string> recorded = md5Of(bean.name);
-        if (recorded && SameMd5(*recorded, bean.md5)) continue;
+        if (recorded && core::AsciiEqualsIgnoreCase(*recorded, bean.md5)) continue;
         Remove(bean.localPath);
         if (recorded) drop(bean.name);
         needed.push_back(bean);

@@ -44,5 +44,4 @@ public:
     //   no record: file deleted, needed.
     static std::vector<DownloadBean> NeededByRecord(const std::vector<DownloadBean>& listed, const RecordMd5& md5Of,
                                                     const DropRecord& drop);
-    static bool SameMd5(std::string_view a, std::string_view b);  // ASCII case ignored
 };

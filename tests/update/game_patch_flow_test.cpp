@@ -29,6 +29,7 @@
 #include "sdk/core/kest_network.h"
 #include "sdk/core/kest_sdk.h"
 #include "tests/sdk/kest_test_server.h"
+#include "tests/update/update_flow_fixture.h"
 #include "update/assets_update_handler.h"
 #include "update/download_job.h"
 #include "update/game_patch_cache2.h"
@@ -43,104 +44,29 @@ namespace patch_flow_test {
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
-std::string Md5(const std::string& bytes) { return QuarnCore::Misc::MD5Utils::GetMD5(std::string_view(bytes)); }
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-void Spit(const fs::path& p, const std::string& bytes) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-// A zip archive's bytes with the given (name, bytes) entries.
-std::string ZipOf(const std::vector<std::pair<std::string, std::string>>& entries) {
-    const fs::path tmp = fs::temp_directory_path() / ("qn_flowzip_" + std::to_string(::getpid()) + ".zip");
-    int err = 0;
-    zip_t* z = zip_open(tmp.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    if (!z) return "";
-    for (const auto& [name, data] : entries) {
-        zip_source_t* src = zip_source_buffer(z, data.data(), data.size(), 0);
-        zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-    }
-    zip_close(z);
-    std::string bytes = Slurp(tmp);
-    fs::remove(tmp);
-    return bytes;
-}
+using update_flow_test::Md5;
+using update_flow_test::Slurp;
+using update_flow_test::Spit;
+using update_flow_test::ZipOf;
 
 std::string Line(const std::string& name, const std::string& bytes, const std::string& md5 = "") {
     return (md5.empty() ? Md5(bytes) : md5) + "|" + name + "|" + std::to_string(bytes.size()) + "\n";
 }
 
-struct Events : KestSpace::KestListenerHandler::IEvent {
-    std::vector<KestSpace::KestResult> got;
-    void OnEvent(const KestSpace::KestResult& r) override { got.push_back(r); }
-};
-
-class PatchFlowTest : public ::testing::Test {
+class PatchFlowTest : public update_flow_test::UpdateFlowTest {
 protected:
-    fs::path dir, persistent, streaming;
-    content::ContentServer nginx;
-    kest_test::KestTestServer peer;
-    Events events;
-    Json info;  // the "data" the peer's info route answers with
-
     // The published files (below the CDN folder "cdn/") and the app package's list.
     const std::string a = std::string(70000, 'a'), b = std::string(300000, 'b'), shipped = "in the package";
 
     void SetUp() override {
-        KestDBBase::Close();
-        engine::Engine::Reset();
-        engine::Console::Reset();
-        engine::Console::SetEcho(false);
-        KestSpace::Log::enable = true;
-        KestSpace::ShuShuSDK::mInited = false;
-        native_sdk::NativeSdk::Reset();
-        dir = fs::temp_directory_path() / ("qn_flow_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        persistent = dir / "data";
-        streaming = dir / "streaming";
-        fs::create_directories(persistent);
-        fs::create_directories(streaming);
-        engine::Application::Reset();
-        engine::Application::SetPersistentDataPath(persistent.string());
-        engine::Application::SetStreamingAssetsPath(streaming.string());
-        engine::Application::SetVersion("1.0.0");
+        UpdateFlowTest::SetUp();
+        if (HasFatalFailure()) return;
         Spit(streaming / "listsetting", Line("shipped.txt", shipped, "0123456789abcdef0123456789abcdef"));
-        std::string error;
-        ASSERT_TRUE(nginx.Start(&error)) << error;
         Publish("cdn", {{"a.txt", a}, {"sub/b.bin", b}, {"shipped.txt", "newer, never fetched"}});
         info = Json{{"force_update_version", ""},
                     {"hot_update_url", Json::array({nginx.Url("/cdn/")})},
                     {"hot_update_list", Json::array({Json{{"main", "1.0.0"}, {"sub", ""}},
                                                      Json{{"main", "7.7.7"}, {"sub", "1.0.1"}}})}};
-        peer.On("/hot", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_content(Json{{"status", 1}, {"msg", "ok"}, {"data", info}}.dump(), "application/json");
-        });
-        auto& h = KestSpace::KestListenerHandler::Instance();
-        h.Clear();
-        AssetsUpdateHandler::Instance().RegisterInterceptor();
-        h.SetEventListener(&events);
-        GamePatchCache2::Reset();
-        GamePatchSDK2::GetInstance().Reset();
-        AssetsUpdateHandler::Instance().RegisterFlowListeners();
-    }
-    void TearDown() override {
-        if (HasFailure())
-            for (const auto& e : engine::Console::Entries()) std::printf("  | %s\n", e.text.c_str());
-        KestSpace::KestListenerHandler::Instance().Clear();
-        GamePatchCache2::Reset();
-        GamePatchSDK2::GetInstance().Reset();
-        nginx.Stop();
-        KestDBBase::Close();
-        engine::Engine::Reset();
-        engine::Console::Reset();
-        native_sdk::NativeSdk::Reset();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 
     // The files under <root>/<folder>/ and their list archive for hot version 1.0.1.
@@ -153,28 +79,6 @@ protected:
         nginx.Put(folder + "/listsetting/1.0.1/listsetting.zip", ZipOf({{"listsetting", list}}));
     }
 
-    // Frames until a result with one of the codes arrives (true), at most `seconds`.
-    bool RunUntil(std::initializer_list<int> codes, int seconds = 20) {
-        const std::size_t from = events.got.size();
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (std::chrono::steady_clock::now() < until) {
-            engine::Engine::RunFrame(0.02f);
-            for (std::size_t i = from; i < events.got.size(); ++i)
-                for (int c : codes)
-                    if (events.got[i].code == c) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
-    }
-    const KestSpace::KestResult& Last() const { return events.got.back(); }
-    Json LastJson() const { return Json::parse(Last().DataText()); }
-    int Count(int code) const {
-        int n = 0;
-        for (const auto& r : events.got) n += r.code == code;
-        return n;
-    }
-    std::string Patch(const std::string& name = "") const { return (persistent / "KestGamePatch" / name).string(); }
-    std::size_t Fetches(const std::string& uri) { return nginx.AccessLogFor(uri).size(); }
     void Info() { GamePatchSDK2::GetInstance().GetGamePatchInfo(peer.Url("/hot")); }
 };
 

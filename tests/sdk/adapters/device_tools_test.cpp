@@ -36,6 +36,7 @@
 #include "sdk/core/kest_sdk_code.h"
 #include "sdk/core/tool_sdk_handler.h"
 #include "tests/sdk/kest_result_recorder.h"
+#include "tests/support/wav_bytes.h"
 
 namespace device_tools_test {
 
@@ -48,30 +49,7 @@ constexpr const char* kDispatch = "callPluginFunc";
 constexpr const char* kDispatchReturn = "callPluginFuncWithReturn";
 
 // A WAV clip of `seconds` seconds, 8 kHz mono 8-bit.
-std::string ToolsWav(int seconds) {
-    const std::uint32_t rate = 8000, data = rate * static_cast<std::uint32_t>(seconds);
-    auto u32 = [](std::string& s, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>(v >> (8 * i)));
-    };
-    auto u16 = [](std::string& s, std::uint16_t v) {
-        s.push_back(static_cast<char>(v));
-        s.push_back(static_cast<char>(v >> 8));
-    };
-    std::string w = "RIFF";
-    u32(w, 36 + data);
-    w += "WAVEfmt ";
-    u32(w, 16);
-    u16(w, 1);
-    u16(w, 1);
-    u32(w, rate);
-    u32(w, rate);
-    u16(w, 1);
-    u16(w, 8);
-    w += "data";
-    u32(w, data);
-    w.append(data, '\x80');
-    return w;
-}
+inline std::string ToolsWav(int seconds) { return test_support::MonoWav8k(seconds); }
 
 // The voice service on loopback: POST /voice answers `reply` and keeps the bodies it got;
 // GET /clip.wav is a 10 s clip.

@@ -26,6 +26,7 @@
 #include "sdk/adapters/kest_views.h"
 #include "tests/sdk/kest_builtin_resources.h"
 #include "tests/sdk/kest_views_probe.h"
+#include "tests/support/wav_bytes.h"
 
 namespace {
 
@@ -238,30 +239,7 @@ TEST_F(KestViewsTest, TheLoadingViewTurnsWhileShown) {
 
 // A loopback peer: "/voice.wav" a WAV of one second (8 kHz, mono, 8-bit), "/other.wav" one of two
 // seconds, "/empty" an empty 200, "/missing" a 404; "/slow.wav" the first after `hold` clears.
-std::string Wav(int seconds) {
-    const std::uint32_t rate = 8000, data = rate * static_cast<std::uint32_t>(seconds);
-    auto u32 = [](std::string& s, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>(v >> (8 * i)));
-    };
-    auto u16 = [](std::string& s, std::uint16_t v) {
-        s.push_back(static_cast<char>(v));
-        s.push_back(static_cast<char>(v >> 8));
-    };
-    std::string w = "RIFF";
-    u32(w, 36 + data);
-    w += "WAVEfmt ";
-    u32(w, 16);
-    u16(w, 1);
-    u16(w, 1);
-    u32(w, rate);
-    u32(w, rate);
-    u16(w, 1);
-    u16(w, 8);
-    w += "data";
-    u32(w, data);
-    w.append(data, '\x80');
-    return w;
-}
+inline std::string Wav(int seconds) { return test_support::MonoWav8k(seconds); }
 
 struct AudioPeer {
     httplib::Server server;
