@@ -190,6 +190,12 @@ std::shared_ptr<sql::Db> TryOpen(const std::string& path, std::string& why) {
             return nullptr;
         }
         db->Exec("PRAGMA cell_size_check = ON");
+        // Write-ahead journal, synced at checkpoints: the download records commit every frame, and a
+        // rollback journal's commit waits for the disk several times on the main thread. A commit
+        // the disk has not kept when the power goes is rolled back as a whole, and the file is
+        // never left damaged; a record lost that way makes its file download again.
+        db->Exec("PRAGMA journal_mode = WAL");
+        db->Exec("PRAGMA synchronous = NORMAL");
         {
             // the full check: the quick one trusts that every index matches its table
             sql::Stmt check(raw, "PRAGMA integrity_check(1)");

@@ -2,6 +2,7 @@
 // damaged file set aside, statement failures reaching the caller and the frame step.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -44,9 +45,20 @@ TEST_F(KestDBTest, TheFirstStartMakesTheOwnerOnlyFileWithItsTablesAndARestartMak
     EXPECT_EQ(KestPrefs::Instance().GetString("auto_login_token", ""), "t");
     EXPECT_EQ(Mode(db.parent_path()), 0700u);
     EXPECT_EQ(Mode(db), 0600u);
-    std::vector<std::string> left;
-    for (const auto& e : fs::directory_iterator(db.parent_path())) left.push_back(e.path().filename().string());
-    EXPECT_EQ(left, std::vector<std::string>{"kestDB.db"}) << "no journal stays behind";
+    auto left = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(db.parent_path())) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    // While open, the write-ahead journal and its index sit beside the file, as private as it is.
+    EXPECT_EQ(left(), (std::vector<std::string>{"kestDB.db", "kestDB.db-shm", "kestDB.db-wal"}));
+    EXPECT_EQ(Mode(db.string() + "-wal"), 0600u);
+    EXPECT_EQ(Mode(db.string() + "-shm"), 0600u);
+    KestDBBase::Close();
+    EXPECT_EQ(left(), std::vector<std::string>{"kestDB.db"}) << "no journal stays behind a close";
+    OpenAll();
+    EXPECT_EQ(KestPrefs::Instance().GetString("auto_login_token", ""), "t") << "the journal was written back";
 }
 
 TEST_F(KestDBTest, DownloadRecordsAreOnePerNameAndFolderWhateverTheirQuotes) {
@@ -298,8 +310,15 @@ TEST_F(KestDBTest, AStatementThatFailsThrowsItsSqlToTheCallerAfterTheBusyTimeOut
         EXPECT_STREQ(e.KindName(), "SqlError");
     }
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(140)) << "waited for the lock";
-    EXPECT_THROW(p.GetString("auto_login_token", ""), sql::SqlError) << "a read, too, is not answered with the default";
-    ASSERT_EQ(other.Exec("COMMIT"), SQLITE_OK);
+    // The write-ahead journal lets a read through another's write: it sees the last commit.
+    ASSERT_EQ(other.Exec("INSERT OR REPLACE INTO \"KestPrefsBean\" VALUES ('auto_login_token', 'uncommitted')"), SQLITE_OK);
+    EXPECT_EQ(p.GetString("auto_login_token", ""), "t1");
+    ASSERT_EQ(other.Exec("ROLLBACK"), SQLITE_OK);
+    // A read that fails is not answered with the default.
+    ASSERT_EQ(other.Exec("ALTER TABLE \"KestPrefsBean\" RENAME TO \"Hidden\""), SQLITE_OK);
+    EXPECT_THROW(p.GetString("auto_login_token", ""), sql::SqlError);
+    ASSERT_EQ(other.Exec("ALTER TABLE \"Hidden\" RENAME TO \"KestPrefsBean\""), SQLITE_OK);
+    EXPECT_EQ(p.GetString("auto_login_token", ""), "t1");
     p.SetString("auto_login_token", "t3");
     EXPECT_EQ(p.GetString("auto_login_token", ""), "t3");
 }
