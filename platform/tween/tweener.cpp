@@ -16,14 +16,7 @@ using engine::Quaternion;
 using engine::Vector2;
 using engine::Vector3;
 
-// What a frame reads of a float tween running a pass, beside its place in the list of live tweens.
-struct FloatLane {
-    float elapsed = 0, pass = 0, start = 0, end = 0;
-    const std::function<void(float)>* set = nullptr;
-    Ease ease = Ease::Linear;
-    bool quick = false;  // moved here; the tween's own elapsed time is this one's
-    bool unscaled = false, backwards = false;
-};
+using detail::FloatLane;
 
 namespace {
 
@@ -32,10 +25,7 @@ std::vector<std::shared_ptr<Tweener>>& Live() {
     return live;
 }
 // By the same index as Live().
-std::vector<FloatLane>& Lanes() {
-    static std::vector<FloatLane> lanes;
-    return lanes;
-}
+std::vector<FloatLane>& Lanes() { return detail::g_floatLanes; }
 bool g_lanes_on = true;
 
 }  // namespace
@@ -58,20 +48,26 @@ struct TweenList {
         if (!g_lanes_on || !t.IsActive() || t.in_sequence_ || !t.started_ || t.waited_ < t.delay_ || t.curve_ || t.on_update_) return;
         if (!(t.duration_ > 0) || !std::isfinite(t.duration_)) return;
         if (t.loops_ > 0 && t.completed_loops_ >= t.loops_) return;
-        float start = 0, end = 0;
-        const std::function<void(float)>* set = nullptr;
-        if (!t.FloatTarget(start, end, set)) return;
+        detail::FloatTargetInfo target;
+        if (!t.FloatTarget(target)) return;
         lane.elapsed = t.elapsed_;
         lane.pass = t.duration_;
-        lane.start = start;
-        lane.end = end;
-        lane.set = set;
+        lane.start = target.start;
+        lane.end = target.end;
+        lane.set = target.set;
+        lane.run = target.run;
+        lane.setter = target.setter;
         lane.ease = t.ease_;
         lane.unscaled = t.unscaled_;
         lane.backwards = t.loop_type_ == LoopType::Yoyo && t.completed_loops_ % 2 == 1;
         lane.quick = true;
     }
 };
+
+bool detail::LeftAfterSetter(std::size_t i) {
+    const Tweener* t = Live()[i].get();
+    return !t->IsActive() || t->InSequence();
+}
 
 void detail::SetFloatLanes(bool on) {
     g_lanes_on = on;
@@ -322,38 +318,8 @@ private:
 
 }  // namespace
 
-namespace {
-// Evaluate's body, inlined into UpdateAll's loop over the flat list.
-[[gnu::always_inline]] inline float EvaluateInline(Ease ease, float t) {
-    constexpr float kPi = 3.14159265f;
-    if (t <= 0) return 0;
-    if (t >= 1) return 1;
-    switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InSine: return 1 - std::cos(t * kPi / 2);
-        case Ease::OutSine: return std::sin(t * kPi / 2);
-        case Ease::InOutSine: return -(std::cos(kPi * t) - 1) / 2;
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
-        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - (-2 * t + 2) * (-2 * t + 2) / 2;
-        case Ease::InCubic: return t * t * t;
-        case Ease::OutCubic: { const float u = 1 - t; return 1 - u * u * u; }
-        case Ease::InOutCubic: {
-            if (t < 0.5f) return 4 * t * t * t;
-            const float u = -2 * t + 2;
-            return 1 - u * u * u / 2;
-        }
-        case Ease::OutBack: {
-            constexpr float c1 = 1.70158f, c3 = c1 + 1;
-            const float u = t - 1;
-            return 1 + c3 * u * u * u + c1 * u * u;
-        }
-    }
-    return t;
-}
-}  // namespace
 
-float Evaluate(Ease ease, float t) { return EvaluateInline(ease, t); }
+float Evaluate(Ease ease, float t) { return detail::EvaluateInline(ease, t); }
 
 Vector3 CatmullRom(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float s) {
     const float s2 = s * s, s3 = s2 * s;
@@ -371,6 +337,7 @@ void Tweener::Unlane() {
     if (!lane.quick) return;
     elapsed_ = lane.elapsed;
     lane.quick = false;
+    lane.run = nullptr;
 }
 
 Tweener& Tweener::SetEase(const engine::AnimationCurve& curve) {
@@ -568,19 +535,20 @@ void UpdateAll(float delta, float unscaledDelta) {
                 __builtin_prefetch(ahead);
                 __builtin_prefetch(ahead + sizeof(std::function<void(float)>) - 1);
             }
-            if (lane.quick) {
+            if (lane.quick && lane.run) {
+                // A run of lanes with one typed setter, moved by that setter's own loop.
+                const std::size_t next = lane.run(i, n, scaledStep, unscaledStep, drop);
+                if (next > i) {
+                    i = next - 1;
+                    continue;
+                }
+            } else if (lane.quick) {
                 // Advance's steps for a pass under way that this step does not finish.
                 const float e = lane.elapsed + (lane.unscaled ? unscaledStep : scaledStep);
                 if (e < lane.pass) {
-                    const float f = e / lane.pass;
-                    const float v = EvaluateInline(lane.ease, lane.backwards ? 1 - f : f);
-                    lane.elapsed = e;
-                    if (const std::function<void(float)>* set = lane.set)
-                        (*set)(v == 1 ? lane.end : v == 0 ? lane.start : lane.start + (lane.end - lane.start) * v);
-                    if (!Lanes()[i].quick) {  // its setter changed it
-                        const Tweener* t = live[i].get();
-                        drop = drop || !t->IsActive() || t->InSequence();
-                    }
+                    const float v = detail::LaneStep(lane, e);
+                    if (const std::function<void(float)>* set = lane.set) (*set)(v);
+                    if (!Lanes()[i].quick) drop = drop || detail::LeftAfterSetter(i);  // its setter changed it
                     continue;
                 }
             }

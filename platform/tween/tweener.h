@@ -50,6 +50,9 @@ using TweenCallback = std::function<void()>;
 enum class LoopType { Restart, Yoyo };
 
 class Sequence;
+namespace detail {
+struct FloatTargetInfo;
+}
 
 class Tweener {
 public:
@@ -114,10 +117,8 @@ protected:
     virtual bool Begin() = 0;                // reads the start value; false: the target is gone
     virtual bool Apply(float fraction) = 0;  // eased 0..1, exactly 1 at the end; false: gone
     virtual void OnKilled() {}               // after Kill marked the tween
-    // A float tween through a setter: its start and end values and its setter (null when none).
-    virtual bool FloatTarget(float& /*start*/, float& /*end*/, const std::function<void(float)>*& /*set*/) const {
-        return false;
-    }
+    // A float tween through a setter: its start and end values and its setter.
+    virtual bool FloatTarget(detail::FloatTargetInfo& /*target*/) const { return false; }
     void SetDurationValue(float d) { duration_ = d; }
 
 private:
@@ -222,3 +223,6 @@ void SetFloatLanes(bool on);
 }  // namespace detail
 
 }  // namespace tween
+
+// The typed form of To (lambdas and function objects).
+#include "platform/tween/float_lanes.h"

@@ -34,14 +34,14 @@ protected:
         if (set_) set_(f == 1 ? end_ : f == 0 ? start_ : LerpValue(start_, end_, f));
         return true;
     }
-    bool FloatTarget(float& start, float& end, const std::function<void(float)>*& set) const override {
+    bool FloatTarget(detail::FloatTargetInfo& target) const override {
         if constexpr (std::is_same_v<V, float>) {
-            start = start_;
-            end = end_;
-            set = set_ ? &set_ : nullptr;
+            target.start = start_;
+            target.end = end_;
+            target.set = set_ ? &set_ : nullptr;
             return true;
         } else {
-            (void)start, (void)end, (void)set;
+            (void)target;
             return false;
         }
     }

@@ -41,18 +41,26 @@ struct LaneScenario {
         const std::size_t slot = values.size() - 1;
         const float durations[] = {1, 0.5f, 0.05f, 0, 2, 1e6f, INFINITY};
         const int meddle = Pick(6);  // what this tween's setter does now and then
-        auto t = tween::To([this, slot] { return values[slot]; },
-                           [this, id, slot, meddle](float v) {
-                               values[slot] = v;
-                               seen.push_back("set " + std::to_string(id) + " " + LaneBits(v));
-                               if (meddle == 0 && Pick(10) == 0 && !tweens.empty()) tweens[static_cast<std::size_t>(Pick(static_cast<int>(tweens.size())))]->Kill(Pick(2) == 0);
-                               if (meddle == 1 && Pick(10) == 0 && !tweens.empty()) tweens[static_cast<std::size_t>(Pick(static_cast<int>(tweens.size())))]->SetEase(tween::Ease::OutBack);
-                               if (meddle == 2 && Pick(20) == 0 && made < 400) Make();
-                               if (meddle == 3 && Pick(10) == 0) seen.push_back("elapsed " + LaneBits(tweens[static_cast<std::size_t>(id)]->Elapsed()));
-                           },
-                           static_cast<float>(Pick(200)) - 100, durations[Pick(7)]);
+        auto get = [this, slot] { return values[slot]; };
+        auto set = [this, id, slot, meddle](float v) {
+            values[slot] = v;
+            seen.push_back("set " + std::to_string(id) + " " + LaneBits(v));
+            if (meddle == 0 && Pick(10) == 0 && !tweens.empty()) tweens[static_cast<std::size_t>(Pick(static_cast<int>(tweens.size())))]->Kill(Pick(2) == 0);
+            if (meddle == 1 && Pick(10) == 0 && !tweens.empty()) tweens[static_cast<std::size_t>(Pick(static_cast<int>(tweens.size())))]->SetEase(tween::Ease::OutBack);
+            if (meddle == 2 && Pick(20) == 0 && made < 400) Make();
+            if (meddle == 3 && Pick(10) == 0) seen.push_back("elapsed " + LaneBits(tweens[static_cast<std::size_t>(id)]->Elapsed()));
+        };
+        // Setters of known type and through std::function, side by side in the list, and a second
+        // setter type that ends the first one's runs.
+        const float end = static_cast<float>(Pick(200)) - 100, duration = durations[Pick(7)];
+        std::shared_ptr<tween::Tweener> t;
+        switch (Pick(3)) {
+            case 0: t = tween::To(get, set, end, duration); break;
+            case 1: t = tween::To(std::function<float()>(get), std::function<void(float)>(set), end, duration); break;
+            default: t = tween::To(get, [set](float v) mutable { set(v); }, end, duration);
+        }
         const tween::Ease eases[] = {tween::Ease::Linear, tween::Ease::InOutQuad, tween::Ease::OutBack, tween::Ease::InSine,
-                                     tween::Ease::InOutCubic};
+                  tween::Ease::InOutCubic};
         t->SetEase(eases[Pick(5)]);
         if (Pick(3) == 0) t->SetDelay(0.1f * static_cast<float>(Pick(5)));
         if (Pick(3) == 0) t->SetLoops(Pick(2) == 0 ? -1 : 1 + Pick(4), Pick(2) == 0 ? tween::LoopType::Yoyo : tween::LoopType::Restart);
@@ -78,7 +86,7 @@ struct LaneScenario {
             case 8: t->SetEase(AnimationCurve::EaseInOut(0, 0, 1, 1)); break;
             case 9: Make(); break;
             default: seen.push_back("elapsed " + LaneBits(t->Elapsed()) + " " + std::to_string(t->CompletedLoops()) + " " +
-                                    std::to_string(t->IsActive()));
+                 std::to_string(t->IsActive()));
         }
     }
 };
