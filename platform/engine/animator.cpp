@@ -244,7 +244,10 @@ StateMachineBehaviour* Animator::GetStateBehaviour(int layer, std::string_view s
 
 void Animator::SetFloat(std::string_view name, float v) {
     Bind();
-    if (int i = Param(name); i >= 0) values_[static_cast<std::size_t>(i)] = v;
+    if (int i = Param(name); i >= 0) {
+        values_[static_cast<std::size_t>(i)] = v;
+        if (quick_) GateQuick();
+    }
 }
 void Animator::SetInteger(std::string_view name, int v) { SetFloat(name, static_cast<float>(v)); }
 void Animator::SetBool(std::string_view name, bool v) { SetFloat(name, v ? 1.0f : 0.0f); }
@@ -465,6 +468,51 @@ void Animator::PlanQuick() {
         quick_layers_.push_back(q);
     }
     quick_ = true;
+    GateQuick();
+}
+
+bool Animator::QuickConditionsHold(const QuickTransition& qt) const {
+    for (std::uint32_t i = qt.first; i < qt.last; ++i) {
+        const QuickCondition& c = quick_conditions_[i];
+        const float v = values_[static_cast<std::size_t>(c.param)];
+        bool holds = true;
+        switch (c.mode) {
+            case AnimatorConditionMode::If: holds = v != 0; break;
+            case AnimatorConditionMode::IfNot: holds = v == 0; break;
+            case AnimatorConditionMode::Greater: holds = v > c.threshold; break;
+            case AnimatorConditionMode::Less: holds = v < c.threshold; break;
+            case AnimatorConditionMode::Equals:
+            case AnimatorConditionMode::NotEqual: {
+                // lround(v) == k, rounding halves away from zero.
+                const bool same = c.sign > 0 ? (v >= c.low && v < c.high)
+                                             : (c.sign < 0 ? (v > c.low && v <= c.high) : (v > c.low && v < c.high));
+                holds = (c.mode == AnimatorConditionMode::Equals) == same;
+                break;
+            }
+        }
+        if (!holds) return false;
+    }
+    return true;
+}
+
+// A transition holds when its conditions do and, with an exit time, once the normalised time is
+// not below it. The parameters only change through SetFloat (which gates again) and the full
+// update (which plans again), so between frames only the time decides.
+void Animator::GateQuick() {
+    for (QuickLayer& q : quick_layers_) {
+        q.gated = false;
+        q.gate = 0;
+        for (std::uint32_t t = q.first; t < q.last; ++t) {
+            const QuickTransition& qt = quick_transitions_[t];
+            if (!QuickConditionsHold(qt)) continue;
+            if (!qt.hasExitTime || std::isnan(qt.exitTime)) {
+                quick_ = false;
+                return;
+            }
+            if (!q.gated || qt.exitTime < q.gate) q.gate = qt.exitTime;
+            q.gated = true;
+        }
+    }
 }
 
 bool Animator::QuickUpdate(float deltaTime) {
@@ -480,32 +528,10 @@ bool Animator::QuickUpdate(float deltaTime) {
         if (clip && (!clip->events.empty() || !clip->curves.empty())) return false;
         // As Advance moves it: never backwards.
         q.time = run.time + std::max(0.0f, delta * q.desc->speed);
-        if (q.first == q.last) continue;
-        const float length = clip ? clip->length : 0.0f;
-        const float normalized = length > 0 ? q.time / length : 1.0f;
-        for (std::uint32_t t = q.first; t < q.last; ++t) {
-            const QuickTransition& qt = quick_transitions_[t];
-            if (qt.hasExitTime && normalized < qt.exitTime) continue;
-            bool holds = true;
-            for (std::uint32_t i = qt.first; i < qt.last && holds; ++i) {
-                const QuickCondition& c = quick_conditions_[i];
-                const float v = values_[static_cast<std::size_t>(c.param)];
-                switch (c.mode) {
-                    case AnimatorConditionMode::If: holds = v != 0; break;
-                    case AnimatorConditionMode::IfNot: holds = v == 0; break;
-                    case AnimatorConditionMode::Greater: holds = v > c.threshold; break;
-                    case AnimatorConditionMode::Less: holds = v < c.threshold; break;
-                    case AnimatorConditionMode::Equals:
-                    case AnimatorConditionMode::NotEqual: {
-                        // lround(v) == k, rounding halves away from zero.
-                        const bool same = c.sign > 0 ? (v >= c.low && v < c.high)
-                                                     : (c.sign < 0 ? (v > c.low && v <= c.high) : (v > c.low && v < c.high));
-                        holds = (c.mode == AnimatorConditionMode::Equals) == same;
-                        break;
-                    }
-                }
-            }
-            if (holds) return false;  // the full update takes it
+        if (q.gated) {
+            const float length = clip ? clip->length : 0.0f;
+            const float normalized = length > 0 ? q.time / length : 1.0f;
+            if (!(normalized < q.gate)) return false;  // a transition holds: the full update takes it
         }
     }
     for (std::size_t l = 0; l < layers; ++l) {

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/engine/asset.h"
+#include "platform/engine/inline_vector.h"
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
 
@@ -184,18 +185,28 @@ private:
         const AnimationClip* clip = nullptr;
         std::uint32_t first = 0, last = 0;  // its transitions, any-state ones first
         float time = 0;                     // worked out by QuickUpdate before it keeps it
+        // With the parameters as they are: whether a transition with an exit time could hold, and
+        // the normalised time below which none does (see GateQuick).
+        bool gated = false;
+        float gate = 0;
     };
-    std::vector<QuickLayer> quick_layers_;
-    std::vector<QuickTransition> quick_transitions_;
-    std::vector<QuickCondition> quick_conditions_;
+    // Works out each layer's gate from the parameters; the plan stops holding when a transition
+    // without exit time holds, or one whose exit time is not a number.
+    void GateQuick();
+    bool QuickConditionsHold(const QuickTransition& qt) const;
+    // What a frame reads, side by side and inside the animator for a small controller (one
+    // layer, a few transitions, conditions and parameters).
     bool quick_ = false;  // the plan holds for bound_
-
     const RuntimeAnimatorController* bound_ = nullptr;
+    InlineVector<QuickLayer, 1> quick_layers_;
+    InlineVector<LayerRun, 1> runs_;
+    InlineVector<float, 4> values_;  // by parameter
+    InlineVector<QuickTransition, 2> quick_transitions_;
+    InlineVector<QuickCondition, 2> quick_conditions_;
+
     std::vector<AnimatorLayerDesc> fallback_;  // a controller without layers: its state names
-    std::vector<LayerRun> runs_;
     std::vector<std::vector<StateBind>> binds_;  // by layer, by state
     std::vector<std::vector<int>> any_destinations_;  // by layer: of its any-state transitions
-    std::vector<float> values_;                  // by parameter
     std::vector<std::string> warned_;            // "clip\nname" warned once each
     struct PendingEvent {
         const AnimationClip* clip;

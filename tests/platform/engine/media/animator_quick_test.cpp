@@ -64,7 +64,7 @@ std::shared_ptr<RuntimeAnimatorController> RandomController(std::mt19937& rng) {
                     tr.conditions.push_back({modes[pick(6)], params[pick(5)], edge()});
                 }
                 tr.hasExitTime = pick(3) == 0;
-                tr.exitTime = 0.25f * static_cast<float>(pick(6));
+                tr.exitTime = pick(12) == 0 ? NAN : 0.25f * static_cast<float>(pick(6));
                 tr.duration = pick(3) == 0 ? 0.1f * static_cast<float>(1 + pick(5)) : 0.0f;
                 st.transitions.push_back(tr);
             }
