@@ -3,6 +3,8 @@
 // controllers' once-a-run table load.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "config/config_manager.h"
 #include "launch/global_config.h"
 #include "launch/main.h"
@@ -10,6 +12,7 @@
 #include "media/audio_manager.h"
 #include "media/game_audio_manager.h"
 #include "media/video_manager.h"
+#include "platform/engine/console.h"
 #include "platform/engine/transform.h"
 #include "resource/pool/f_pool_manager.h"
 #include "story/role_animator_controller.h"
@@ -30,7 +33,7 @@ protected:
         PackAll({Bundle("sound/click.ogg", {}, {engine::PackAsset::Json("AudioClip", "click", R"({"length":0.5})")}),
                  Bundle("ui/common/video/videoctrl", {},
                         {engine::PackAsset::Json("GameObject", "VideoCtrl", R"({"name":"VideoCtrl"})")}),
-                 Bundle("configbyte/configbyte_bundle", {}, {engine::PackAsset::Text("AnimationConfig", "rows")})});
+                 Bundle("configbyte/configbyte_bundle", {}, {engine::PackAsset::Text("AnimationConfig", "1\tstand_1\n2\trun_1\t0")})});
     }
     void TearDown() override {
         VelButton::OnSoundPlay = nullptr;
@@ -172,11 +175,12 @@ TEST_F(MediaTest, AnimationConfigOnceARun) {
     RoleAnimatorController::Init();
     RoleAnimatorController::Init();
     Settle();
-    EXPECT_TRUE(RoleAnimatorController::clipIndex);
-    ASSERT_TRUE(RoleAnimatorController::animationConfig);
-    EXPECT_EQ(*RoleAnimatorController::animationConfig, "rows");
-    RoleAnimatorController::animationConfig.reset();
-    RoleAnimatorController::Init();  // once a run: nothing is loaded again
+    const auto& table = RoleAnimatorController::ClipIndexDic();
+    ASSERT_TRUE(table);
+    EXPECT_EQ(*table, (std::map<std::string, int, std::less<>>{{"stand_1", 1}, {"run_1", 2}}));
+    engine::Console::Clear();
+    RoleAnimatorController::Init();  // once a run: nothing is loaded again (a second load would warn twice)
     Settle();
-    EXPECT_FALSE(RoleAnimatorController::animationConfig);
+    EXPECT_EQ(table->size(), 2u);
+    EXPECT_TRUE(engine::Console::Entries().empty());
 }

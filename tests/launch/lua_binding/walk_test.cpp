@@ -51,7 +51,7 @@ const std::vector<Entry> kOwnTypes = {
     {"FrameWork.Environment.EnvironmentSetting", 36}, {"WorldSetting", 36}, {"WorldCameraControl", 36},
     {"WorldTouch", 36}, {"WorldItemControl", 36}, {"EffectScript_DissolveDirection", 36},
     // cut-scenes, story and media
-    {"Game.Dialogue.Dialogue3DShow", 39}, {"RoleAnimatorController", 39}, {"RoleTargetCamera", 39},
+    {"Game.Dialogue.Dialogue3DShow", 39}, {"RoleAnimatorController", 0}, {"RoleTargetCamera", 39},
     {"RoleTargetCameraSO", 39}, {"RolePoint", 39}, {"DoDynamicPath", 39}, {"StoryFullScreenBG", 39},
 };
 
