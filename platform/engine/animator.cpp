@@ -53,6 +53,13 @@ void RegisterAnimatedFieldSetter(const std::string& component, const std::string
     FieldTable()[component + "." + field] = std::move(set);
 }
 
+const AnimatedFieldSetter* FindAnimatedFieldSetter(const std::string& component, const std::string& field) {
+    std::lock_guard lock(g_tables);
+    auto& t = FieldTable();
+    const auto it = t.find(component + "." + field);
+    return it == t.end() ? nullptr : &it->second;
+}
+
 // ---- binding the controller ----
 
 const std::vector<AnimatorLayerDesc>& Animator::Layers() const {

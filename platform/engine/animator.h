@@ -74,6 +74,8 @@ void RegisterAnimationEvent(const std::string& name, std::function<void(T&, cons
 
 using AnimatedFieldSetter = std::function<void(GameObject&, float)>;
 void RegisterAnimatedFieldSetter(const std::string& component, const std::string& field, AnimatedFieldSetter set);
+// The setter registered for `component`.`field`, or null (entries live as long as the program).
+const AnimatedFieldSetter* FindAnimatedFieldSetter(const std::string& component, const std::string& field);
 // Registers the float `field` of components T on the animated object under the type name `component`.
 template <class T>
 void RegisterAnimatedField(const std::string& component, const std::string& field, std::function<void(T&, float)> set) {
