@@ -1,5 +1,5 @@
-// Per-renderer property overrides: a MaterialPropertyBlock holds floats, vectors, colours and
-// float and vector arrays by name; a renderer given one draws its materials with these values in
+// Per-renderer property overrides: a MaterialPropertyBlock holds floats, vectors, colours, textures
+// and float and vector arrays by name; a renderer given one draws its materials with these values in
 // place of theirs (the draw log keeps the block each draw used).
 #pragma once
 
@@ -12,6 +12,8 @@
 
 namespace engine {
 
+class Object;
+
 class MaterialPropertyBlock {
 public:
     void SetFloat(const std::string& name, float v) { floats_[name] = v; }
@@ -19,6 +21,7 @@ public:
     void SetColor(const std::string& name, Color c) { colors_[name] = c; }
     void SetFloatArray(const std::string& name, std::vector<float> values) { floatArrays_[name] = std::move(values); }
     void SetVectorArray(const std::string& name, std::vector<Vector4> values) { vectorArrays_[name] = std::move(values); }
+    void SetTexture(const std::string& name, std::shared_ptr<Object> texture) { textures_[name] = std::move(texture); }
 
     // Zero, the zero vector, transparent black or an empty list when never set.
     float GetFloat(const std::string& name) const;
@@ -29,9 +32,14 @@ public:
     bool HasFloat(const std::string& name) const { return floats_.count(name) != 0; }
     bool HasVector(const std::string& name) const { return vectors_.count(name) != 0; }
     bool HasColor(const std::string& name) const { return colors_.count(name) != 0; }
+    Object* GetTexture(const std::string& name) const {  // null when never set
+        const auto it = textures_.find(name);
+        return it == textures_.end() ? nullptr : it->second.get();
+    }
 
     bool IsEmpty() const {
-        return floats_.empty() && vectors_.empty() && colors_.empty() && floatArrays_.empty() && vectorArrays_.empty();
+        return floats_.empty() && vectors_.empty() && colors_.empty() && floatArrays_.empty() && vectorArrays_.empty() &&
+               textures_.empty();
     }
     void Clear() { *this = MaterialPropertyBlock{}; }
 
@@ -41,6 +49,7 @@ private:
     std::map<std::string, Color> colors_;
     std::map<std::string, std::vector<float>> floatArrays_;
     std::map<std::string, std::vector<Vector4>> vectorArrays_;
+    std::map<std::string, std::shared_ptr<Object>> textures_;
 };
 
 class Shader;
