@@ -22,7 +22,7 @@ bool ColorsEqual(Color a, Color b) {
 namespace {
 
 // The registry: instance id to record, enumerated in slot order; a record registered after
-// removals takes the most recently freed slot.
+// removals takes the most recently freed slot. Emptied, it starts afresh.
 struct Registry {
     struct Slot {
         int id = 0;  // 0: free
@@ -33,6 +33,7 @@ struct Registry {
     std::unordered_map<int, std::size_t> index;
 
     void Add(int id, EnvironmentSetting* s) {
+        Prune();
         if (auto it = index.find(id); it != index.end()) {
             slots[it->second].setting = engine::Ref<EnvironmentSetting>(s);
             return;
@@ -54,6 +55,10 @@ struct Registry {
         slots[it->second] = Slot{};
         freed.push_back(it->second);
         index.erase(it);
+        if (index.empty()) {
+            slots.clear();
+            freed.clear();
+        }
     }
     // Drops records that went without their destruction step (an engine reset).
     void Prune() {

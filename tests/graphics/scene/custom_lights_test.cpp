@@ -268,10 +268,10 @@ TEST_F(CustomLightsTest, RoleLightSectorTable) {
     }
     // A parent turns the way back into its own space.
     engine::GameObject* parent = engine::GameObject::Create("parent");
-    parent->GetTransform()->SetEulerAngles({0, 90, 0});
+    parent->GetTransform()->SetEulerAngles({0, 135, 0});
     go->GetTransform()->SetParent(parent->GetTransform());
-    viewer->GetTransform()->SetEulerAngles({0, 0, 0});  // back along -z: 270 in the world, 180 in the parent
-    EXPECT_EQ(role->GetCurRotIndex(), 2);
+    viewer->GetTransform()->SetEulerAngles({0, 0, 0});  // back along -z: 270 in the world, 45 in the parent
+    EXPECT_EQ(role->GetCurRotIndex(), 0);
 }
 
 TEST_F(CustomLightsTest, RoleLightWrapsTheShorterWayAndEases) {

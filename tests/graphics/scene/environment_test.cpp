@@ -60,7 +60,8 @@ TEST_F(EnvironmentTest, RegistryPicksTheCurrentRecord) {
     parent->SetActive(false);
     EXPECT_EQ(EnvironmentSetting::GetCurrentEnvironmentSetting(), first);
 
-    // Three, the first two inactive, the third active: the third.
+    // Three, the first two inactive, the third active: the third. (The registry emptied by the
+    // reset starts afresh.)
     engine::Engine::Reset();
     EXPECT_EQ(EnvironmentSetting::GetCurrentEnvironmentSetting(), nullptr);
     EnvironmentSetting* a = Record("a");
@@ -455,6 +456,7 @@ TEST_F(EnvironmentTest, SceneReadersAndRefusals) {
     };
     for (const auto& [text, component] : bad) {
         engine::Console::Reset();
+        engine::Console::SetEcho(false);
         EXPECT_EQ(engine::BuildTemplate(text, "BadWorld"), nullptr) << text;
         EXPECT_TRUE(HasLine("\"BadWorld\"")) << text;
         EXPECT_TRUE(HasLine(std::string("the component \"") + component + "\"")) << text;
