@@ -19,10 +19,11 @@ local function Corners(text)
   return list
 end
 
--- The world's template carries the scene's environment record; showing it pushes its fog into the
--- engine's render settings.
+-- The world's template, taken from the "World" pool under "WorldRoot", carries the scene's
+-- environment record; showing it pushes its fog into the engine's render settings.
 local function ShowEnvironment()
-  FrameWork.FPoolManager.Instance:LoadObjectFromPool("World/DemoWorld", nil, function(path, node)
+  local root = EngineObjectExtends.FindObjectByRoot("WorldRoot")
+  FrameWork.FPoolManager.Instance:LoadObjectFromPool("World/DemoWorld", root, function(path, node)
     if not node then
       LogError("demo: the world template " .. path .. " did not load")
       return Engine.Application.Quit(1)
