@@ -121,7 +121,7 @@ void CustomLightManager::Update() {
 }
 
 bool CustomLightManager::verifyCustomLightInfo(CustomLightInfo* record) const {
-    if (!engine::Ref<CustomLightInfo>(record)) return false;
+    if (!record || record->IsDestroyed()) return false;
     engine::GameObject* go = record->GetGameObject();
     return go && !go->IsDestroyed() && go->ActiveInHierarchy() && go->ActiveSelf() && record->intensity > 0 &&
            record->Enabled();
@@ -132,7 +132,7 @@ bool CustomLightManager::calculateLightsPrams() {
     for (const auto& ref : listsInfos) {
         CustomLightInfo* l = ref.Get();
         if (!l || l->IsDirectional()) continue;
-        l->CalculateCurve();
+        if (l->isAutoCurve) l->CalculateCurve();
         if (verifyCustomLightInfo(l)) tempLightInfos.push_back(l);
     }
     CustomLightInfo* dir = directionalLightInfo.Get();
