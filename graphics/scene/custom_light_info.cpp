@@ -50,10 +50,10 @@ void CustomLightInfo::Convert2EngineLight(CustomLightInfo* record) {
 }
 
 namespace {
-constexpr const char* kGiScene = "_CUSTOMGILIGHT_ON";
-constexpr const char* kGiRole = "_CUSTOMGIROLELIGHT_ON";
+constexpr const char* kFakeGiSceneKeyword = "_CUSTOMGILIGHT_ON";
+constexpr const char* kFakeGiRoleKeyword = "_CUSTOMGIROLELIGHT_ON";
 
-void SetGi(float sceneIntensity, engine::Color sceneColor, float roleIntensity, engine::Color roleColor, float saturation) {
+void SetFakeGi(float sceneIntensity, engine::Color sceneColor, float roleIntensity, engine::Color roleColor, float saturation) {
     using engine::ShaderGlobals;
     ShaderGlobals::SetGlobalFloat("_FakeGILightIntensity", sceneIntensity);
     ShaderGlobals::SetGlobalColor("_FakeGILightColor", sceneColor);
@@ -64,21 +64,21 @@ void SetGi(float sceneIntensity, engine::Color sceneColor, float roleIntensity, 
 }  // namespace
 
 void CustomGILight::SetGlobalParams() {
-    SetGi(fakeGlobalSceneLightIntesity, fakeGlobalSceneLightColor, fakeGlobalRoleLightColorIntesity,
+    SetFakeGi(fakeGlobalSceneLightIntesity, fakeGlobalSceneLightColor, fakeGlobalRoleLightColorIntesity,
           fakeGlobalRoleLightColor, fakeGlobalRoleSaturation);
 }
 
 void CustomGILight::OnEnable() {
-    SetGi(1, engine::Color::White(), 1, engine::Color::White(), 1);
-    engine::ShaderKeywords::EnableKeyword(kGiScene);
-    engine::ShaderKeywords::EnableKeyword(kGiRole);
+    SetFakeGi(1, engine::Color::White(), 1, engine::Color::White(), 1);
+    engine::ShaderKeywords::EnableKeyword(kFakeGiSceneKeyword);
+    engine::ShaderKeywords::EnableKeyword(kFakeGiRoleKeyword);
     SetGlobalParams();
 }
 
 void CustomGILight::OnDisable() {
-    SetGi(1, engine::Color::White(), 1, engine::Color::White(), 1);
-    engine::ShaderKeywords::DisableKeyword(kGiScene);
-    engine::ShaderKeywords::DisableKeyword(kGiRole);
+    SetFakeGi(1, engine::Color::White(), 1, engine::Color::White(), 1);
+    engine::ShaderKeywords::DisableKeyword(kFakeGiSceneKeyword);
+    engine::ShaderKeywords::DisableKeyword(kFakeGiRoleKeyword);
 }
 
 }  // namespace FrameWork::Graphic::CustomLight

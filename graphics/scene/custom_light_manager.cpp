@@ -15,9 +15,9 @@ using engine::ShaderGlobals;
 using engine::Vector4;
 
 namespace {
-constexpr const char* kColorNames[4] = {"_CustomLightColor0", "_CustomLightColor1", "_CustomLightColor2",
+constexpr const char* kCustomLightColorNames[4] = {"_CustomLightColor0", "_CustomLightColor1", "_CustomLightColor2",
                                         "_CustomLightColor3"};
-void SetComponent(Vector4& v, int i, float value) {
+void SetSlotComponent(Vector4& v, int i, float value) {
     switch (i) {
         case 0: v.x = value; break;
         case 1: v.y = value; break;
@@ -25,7 +25,7 @@ void SetComponent(Vector4& v, int i, float value) {
         default: v.w = value; break;
     }
 }
-Vector4 FromColor(engine::Color c) { return {c.r, c.g, c.b, c.a}; }
+Vector4 VectorOfColor(engine::Color c) { return {c.r, c.g, c.b, c.a}; }
 }  // namespace
 
 CustomLightManager* CustomLightManager::Instance() {
@@ -37,7 +37,7 @@ CustomLightManager* CustomLightManager::Instance() {
 CustomLightManager::CustomLightManager() { ResolveIds(); }
 
 void CustomLightManager::ResolveIds() {
-    for (int i = 0; i < 4; ++i) idColor_[i] = GetShaderPropertyID(kColorNames[i]);
+    for (int i = 0; i < 4; ++i) idColor_[i] = GetShaderPropertyID(kCustomLightColorNames[i]);
     idPosX_ = GetShaderPropertyID("_CustomLightPosX");
     idPosY_ = GetShaderPropertyID("_CustomLightPosY");
     idPosZ_ = GetShaderPropertyID("_CustomLightPosZ");
@@ -148,20 +148,20 @@ bool CustomLightManager::calculateLightsPrams() {
     for (int i = 0; i < n; ++i) {
         CustomLightInfo* l = tempLightInfos[static_cast<std::size_t>(i)];
         distanceDecay = l->distanceDecay;
-        ShaderGlobals::SetGlobalVector(idColor_[i], FromColor(l->lightColor * l->intensity));
+        ShaderGlobals::SetGlobalVector(idColor_[i], VectorOfColor(l->lightColor * l->intensity));
         const engine::Vector3 p = l->GetTransform()->Position();
-        SetComponent(lightX, i, p.x);
-        SetComponent(lightY, i, p.y);
-        SetComponent(lightZ, i, p.z);
-        SetComponent(Atten, i, l->range * l->range);
-        SetComponent(isExcludeRole, i, l->IsExcludeRole ? 1.0f : 0.0f);
+        SetSlotComponent(lightX, i, p.x);
+        SetSlotComponent(lightY, i, p.y);
+        SetSlotComponent(lightZ, i, p.z);
+        SetSlotComponent(Atten, i, l->range * l->range);
+        SetSlotComponent(isExcludeRole, i, l->IsExcludeRole ? 1.0f : 0.0f);
     }
     rot = color = ambientColor = Vector4{};
     if (dir) {
         const engine::Vector3 f = dir->GetTransform()->Rotation() * engine::Vector3(0, 0, 1);
         rot = Vector4{-f.x, -f.y, -f.z, dir->intensity};
         color = Vector4{dir->lightColor.r, dir->lightColor.g, dir->lightColor.b, dir->lightColor.a * dir->intensity};
-        ambientColor = FromColor(dir->ambientColor);
+        ambientColor = VectorOfColor(dir->ambientColor);
         isDialogue = dir->IsDialogueAutoAngle ? 1.0f : 0.0f;
     }
     return true;

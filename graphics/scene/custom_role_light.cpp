@@ -19,13 +19,13 @@ using FrameWork::Environment::EnvironmentSetting;
 using FrameWork::Graphic::CustomLight::CustomLightManager;
 
 namespace {
-constexpr float kRadToDeg = 57.29577951308232f;
-Vector3 Forward(const engine::Transform* t) { return t->Rotation() * Vector3(0, 0, 1); }
+constexpr float kRoleRadToDeg = 57.29577951308232f;
+Vector3 ForwardOf(const engine::Transform* t) { return t->Rotation() * Vector3(0, 0, 1); }
 
-float AngleBetween(Quaternion a, Quaternion b) {
+float RoleAngleBetween(Quaternion a, Quaternion b) {
     const float d = std::fabs(Quaternion::Dot(a, b));
     if (d > 0.999999f) return 0;
-    return std::acos(std::min(d, 1.0f)) * 2 * kRadToDeg;
+    return std::acos(std::min(d, 1.0f)) * 2 * kRoleRadToDeg;
 }
 }  // namespace
 
@@ -42,9 +42,9 @@ int CustomRoleLight::GetCurRotIndex() const {
     engine::Transform* over = OverrideCamDir.Get();
     if (!director && !engine::Application::IsEditor() && !over) return 0;
     Vector3 forward(0, 0, 1);
-    if (over) forward = Forward(over);
+    if (over) forward = ForwardOf(over);
     else if (director && GraphicsManager::Instance()->MainCamera())
-        forward = Forward(GraphicsManager::Instance()->MainCamera()->GetTransform());
+        forward = ForwardOf(GraphicsManager::Instance()->MainCamera()->GetTransform());
     Vector3 v(-forward.x, -forward.y, -forward.z);
     if (engine::Transform* parent = GetTransform()->Parent()) v = parent->InverseTransformDirection(v);
     float x = v.x, z = v.z;
@@ -54,7 +54,7 @@ int CustomRoleLight::GetCurRotIndex() const {
         x /= len;
         z /= len;
     }
-    float angle = std::atan2(z, x) * kRadToDeg;
+    float angle = std::atan2(z, x) * kRoleRadToDeg;
     if (angle < 0) angle += 360;
     return SectorOf(startAngles, angle);
 }
@@ -86,11 +86,11 @@ void CustomRoleLight::UpdateLightDir(bool /*isLerp*/) {
     const Quaternion goal = Quaternion::Euler(LightDirs[static_cast<std::size_t>(i)]);
     const Quaternion next = Quaternion::Slerp(t->LocalRotation(), goal, std::clamp(curSpeed, 0.0f, 1.0f));
     t->SetLocalRotation(next);
-    if (AngleBetween(t->LocalRotation(), goal) < 1) mTotalAngle = 0;
+    if (RoleAngleBetween(t->LocalRotation(), goal) < 1) mTotalAngle = 0;
 }
 
 void CustomRoleLight::SetMaterialProperty() {
-    const Vector3 f = Forward(GetTransform());
+    const Vector3 f = ForwardOf(GetTransform());
     rot = Vector4{-f.x, -f.y, -f.z, intensity};
     block.Clear();
     if (engine::Transform* p = fakeGradualPos.Get()) {

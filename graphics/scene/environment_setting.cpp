@@ -23,7 +23,7 @@ namespace {
 
 // The registry: instance id to record, enumerated in slot order; a record registered after
 // removals takes the most recently freed slot. Emptied, it starts afresh.
-struct Registry {
+struct SettingSlots {
     struct Slot {
         int id = 0;  // 0: free
         engine::Ref<EnvironmentSetting> setting;
@@ -67,28 +67,28 @@ struct Registry {
     }
 };
 
-Registry& Settings() {
-    static Registry r;
+SettingSlots& SettingRegistry() {
+    static SettingSlots r;
     return r;
 }
 
-struct PushIds {
+struct EnvPushIdSet {
     int brightness = engine::ShaderProperty::PropertyToID("_CharacterBrightness");
     int halfOffset = engine::ShaderProperty::PropertyToID("_CharactorHalfBodyBrightnessOffset");
     int halfColor = engine::ShaderProperty::PropertyToID("_CharactorHalfBodyBrightnessColor");
 };
-const PushIds& Ids() {
-    static const PushIds ids;
+const EnvPushIdSet& EnvPushIds() {
+    static const EnvPushIdSet ids;
     return ids;
 }
 
 template <class T>
-void StoreDirty(T& field, const T& value, bool& dirty) {
+void StoreIfChanged(T& field, const T& value, bool& dirty) {
     if (field == value) return;
     field = value;
     dirty = true;
 }
-void StoreDirty(Color& field, Color value, bool& dirty) {
+void StoreIfChanged(Color& field, Color value, bool& dirty) {
     if (ColorsEqual(field, value)) return;
     field = value;
     dirty = true;
@@ -99,10 +99,10 @@ void StoreDirty(Color& field, Color value, bool& dirty) {
 // ---- registry ----
 
 EnvironmentSetting* EnvironmentSetting::GetCurrentEnvironmentSetting() {
-    Registry& r = Settings();
+    SettingSlots& r = SettingRegistry();
     r.Prune();
     EnvironmentSetting* fallback = nullptr;
-    for (const Registry::Slot& slot : r.slots) {
+    for (const SettingSlots::Slot& slot : r.slots) {
         EnvironmentSetting* s = slot.setting.Get();
         if (!s) continue;
         if (!fallback) {
@@ -115,9 +115,9 @@ EnvironmentSetting* EnvironmentSetting::GetCurrentEnvironmentSetting() {
 }
 
 std::vector<EnvironmentSetting*> EnvironmentSetting::RegisteredSettings() {
-    Settings().Prune();
+    SettingRegistry().Prune();
     std::vector<EnvironmentSetting*> out;
-    for (const Registry::Slot& slot : Settings().slots)
+    for (const SettingSlots::Slot& slot : SettingRegistry().slots)
         if (EnvironmentSetting* s = slot.setting.Get()) out.push_back(s);
     return out;
 }
@@ -151,9 +151,9 @@ void EnvironmentSetting::m_UpdateEnvironmentSetting(EnvironmentSetting* target) 
     ShaderGlobals::SetGlobalFloat("_HeightFogPower", target->m_HeightFogPower);
     ShaderGlobals::SetGlobalFloat("_HeightFogStart", target->m_HeightFogStart);
     ShaderGlobals::SetGlobalFloat("_HeightFogEnd", target->m_HeightFogEnd);
-    ShaderGlobals::SetGlobalFloat(Ids().brightness, target->m_CharacterBrightness);
-    ShaderGlobals::SetGlobalFloat(Ids().halfOffset, target->m_CharacterHalfBodyBrightnessOffset);
-    ShaderGlobals::SetGlobalColor(Ids().halfColor, target->m_CharacterHalfBodyBrightnessColor);
+    ShaderGlobals::SetGlobalFloat(EnvPushIds().brightness, target->m_CharacterBrightness);
+    ShaderGlobals::SetGlobalFloat(EnvPushIds().halfOffset, target->m_CharacterHalfBodyBrightnessOffset);
+    ShaderGlobals::SetGlobalColor(EnvPushIds().halfColor, target->m_CharacterHalfBodyBrightnessColor);
 }
 
 bool EnvironmentSetting::ParseLightmapsMode(const std::string& text, LightmapsModes& mode) {
@@ -175,8 +175,8 @@ const char* EnvironmentSetting::LightmapsModeName(LightmapsModes mode) {
 // ---- life cycle ----
 
 void EnvironmentSetting::Awake() {
-    (void)Ids();
-    Settings().Add(GetInstanceID(), this);
+    (void)EnvPushIds();
+    SettingRegistry().Add(GetInstanceID(), this);
     if (!m_LightmapsModeStr.empty()) ParseLightmapsMode(m_LightmapsModeStr, m_LightmapsMode);  // other texts: ignored
 }
 
@@ -191,7 +191,7 @@ void EnvironmentSetting::OnEnable() {
 void EnvironmentSetting::OnDisable() { m_UpdateEnvironmentSetting(GetCurrentEnvironmentSetting()); }
 
 void EnvironmentSetting::OnDestroy() {
-    Settings().Remove(GetInstanceID());
+    SettingRegistry().Remove(GetInstanceID());
 }
 
 engine::Routine EnvironmentSetting::AddFlareLayer() {
@@ -217,7 +217,7 @@ void EnvironmentSetting::LateUpdate() {
 
 // ---- setters ----
 
-void EnvironmentSetting::SetSkyboxMat(std::shared_ptr<engine::Material> m) { StoreDirty(m_SkyboxMat, m, m_dirty); }
+void EnvironmentSetting::SetSkyboxMat(std::shared_ptr<engine::Material> m) { StoreIfChanged(m_SkyboxMat, m, m_dirty); }
 void EnvironmentSetting::SetSkyCamera(engine::Camera* c) {
     if (m_SkyCamera.Get() != c) m_SkyCamera = engine::Ref<engine::Camera>(c);
 }
@@ -229,29 +229,29 @@ void EnvironmentSetting::SetSunLight(engine::Light* l) {
     m_sunLight = engine::Ref<engine::Light>(l);
     m_dirty = true;
 }
-void EnvironmentSetting::SetNavMesh(std::shared_ptr<engine::Object> mesh) { StoreDirty(m_navMesh, mesh, m_dirty); }
+void EnvironmentSetting::SetNavMesh(std::shared_ptr<engine::Object> mesh) { StoreIfChanged(m_navMesh, mesh, m_dirty); }
 void EnvironmentSetting::SetLightmapsMode(LightmapsModes mode) {
     if (mode == m_LightmapsMode) return;
     m_LightmapsMode = mode;
     m_LightmapsModeStr = LightmapsModeName(mode);
     m_dirty = true;
 }
-void EnvironmentSetting::SetAmbientColor(Color c) { StoreDirty(m_AmbientColor, c, m_dirty); }
-void EnvironmentSetting::SetSpecialEffectsColorA(Color c) { StoreDirty(m_SpecialEffectsColorA, c, m_dirty); }
-void EnvironmentSetting::SetSpecialEffectsColorB(Color c) { StoreDirty(m_SpecialEffectsColorB, c, m_dirty); }
-void EnvironmentSetting::SetSpecialEffectsColorC(Color c) { StoreDirty(m_SpecialEffectsColorC, c, m_dirty); }
-void EnvironmentSetting::SetFogEnable(bool v) { StoreDirty(m_FogEnable, v, m_dirty); }
-void EnvironmentSetting::SetFogColor(Color c) { StoreDirty(m_FogColor, c, m_dirty); }
-void EnvironmentSetting::SetFogMode(engine::FogMode m) { StoreDirty(m_FogMode, m, m_dirty); }
-void EnvironmentSetting::SetFogDensity(float v) { StoreDirty(m_FogDensity, v, m_dirty); }
-void EnvironmentSetting::SetFogStart(float v) { StoreDirty(m_FogStart, v, m_dirty); }
-void EnvironmentSetting::SetFogEnd(float v) { StoreDirty(m_FogEnd, v, m_dirty); }
-void EnvironmentSetting::SetHeightFogEnable(bool v) { StoreDirty(m_HeightFogEnable, v, m_dirty); }
-void EnvironmentSetting::SetHeightFogColor(Color c) { StoreDirty(m_HeightFogColor, c, m_dirty); }
-void EnvironmentSetting::SetHeightFogDensity(float v) { StoreDirty(m_HeightFogDensity, v, m_dirty); }
-void EnvironmentSetting::SetHeightFogPower(float v) { StoreDirty(m_HeightFogPower, v, m_dirty); }
-void EnvironmentSetting::SetHeightFogStart(float v) { StoreDirty(m_HeightFogStart, v, m_dirty); }
-void EnvironmentSetting::SetHeightFogEnd(float v) { StoreDirty(m_HeightFogEnd, v, m_dirty); }
+void EnvironmentSetting::SetAmbientColor(Color c) { StoreIfChanged(m_AmbientColor, c, m_dirty); }
+void EnvironmentSetting::SetSpecialEffectsColorA(Color c) { StoreIfChanged(m_SpecialEffectsColorA, c, m_dirty); }
+void EnvironmentSetting::SetSpecialEffectsColorB(Color c) { StoreIfChanged(m_SpecialEffectsColorB, c, m_dirty); }
+void EnvironmentSetting::SetSpecialEffectsColorC(Color c) { StoreIfChanged(m_SpecialEffectsColorC, c, m_dirty); }
+void EnvironmentSetting::SetFogEnable(bool v) { StoreIfChanged(m_FogEnable, v, m_dirty); }
+void EnvironmentSetting::SetFogColor(Color c) { StoreIfChanged(m_FogColor, c, m_dirty); }
+void EnvironmentSetting::SetFogMode(engine::FogMode m) { StoreIfChanged(m_FogMode, m, m_dirty); }
+void EnvironmentSetting::SetFogDensity(float v) { StoreIfChanged(m_FogDensity, v, m_dirty); }
+void EnvironmentSetting::SetFogStart(float v) { StoreIfChanged(m_FogStart, v, m_dirty); }
+void EnvironmentSetting::SetFogEnd(float v) { StoreIfChanged(m_FogEnd, v, m_dirty); }
+void EnvironmentSetting::SetHeightFogEnable(bool v) { StoreIfChanged(m_HeightFogEnable, v, m_dirty); }
+void EnvironmentSetting::SetHeightFogColor(Color c) { StoreIfChanged(m_HeightFogColor, c, m_dirty); }
+void EnvironmentSetting::SetHeightFogDensity(float v) { StoreIfChanged(m_HeightFogDensity, v, m_dirty); }
+void EnvironmentSetting::SetHeightFogPower(float v) { StoreIfChanged(m_HeightFogPower, v, m_dirty); }
+void EnvironmentSetting::SetHeightFogStart(float v) { StoreIfChanged(m_HeightFogStart, v, m_dirty); }
+void EnvironmentSetting::SetHeightFogEnd(float v) { StoreIfChanged(m_HeightFogEnd, v, m_dirty); }
 
 void EnvironmentSetting::SetSkyColor(Color c) {
     if (m_SkyboxMat) m_SkyboxMat->SetColor("_Color", c);

@@ -23,25 +23,25 @@ using engine::Color;
 using engine::Vector3;
 
 // Reads the fields a description names; the first field of the wrong kind stops it with `why`.
-class Fields {
+class SceneFields {
 public:
-    explicit Fields(const json& j) : j_(j) {}
+    explicit SceneFields(const json& j) : j_(j) {}
     const std::string& Why() const { return why_; }
     bool Failed() const { return !why_.empty(); }
 
-    Fields& Bool(const char* key, bool& out) {
+    SceneFields& Bool(const char* key, bool& out) {
         if (Skip(key)) return *this;
         if (!j_[key].is_boolean()) return Fail(key, "is not true or false");
         out = j_[key].get<bool>();
         return *this;
     }
-    Fields& Float(const char* key, float& out) {
+    SceneFields& Float(const char* key, float& out) {
         if (Skip(key)) return *this;
         if (!j_[key].is_number()) return Fail(key, "is not a number");
         out = j_[key].get<float>();
         return *this;
     }
-    Fields& Int(const char* key, int& out, int lo, int hi) {
+    SceneFields& Int(const char* key, int& out, int lo, int hi) {
         if (Skip(key)) return *this;
         const json& v = j_[key];
         if (!v.is_number_integer() || v.get<long long>() < lo || v.get<long long>() > hi)
@@ -49,23 +49,23 @@ public:
         out = static_cast<int>(v.get<long long>());
         return *this;
     }
-    Fields& Text(const char* key, std::string& out) {
+    SceneFields& Text(const char* key, std::string& out) {
         if (Skip(key)) return *this;
         if (!j_[key].is_string()) return Fail(key, "is not a text");
         out = j_[key].get<std::string>();
         return *this;
     }
-    Fields& Colour(const char* key, Color& out) {
+    SceneFields& Colour(const char* key, Color& out) {
         if (Skip(key)) return *this;
-        if (!ReadColour(j_[key], out)) return Fail(key, "is not three or four numbers");
+        if (!ReadSceneColour(j_[key], out)) return Fail(key, "is not three or four numbers");
         return *this;
     }
-    Fields& Vec3(const char* key, Vector3& out) {
+    SceneFields& Vec3(const char* key, Vector3& out) {
         if (Skip(key)) return *this;
-        if (!ReadVec3(j_[key], out)) return Fail(key, "is not three numbers");
+        if (!ReadSceneVec3(j_[key], out)) return Fail(key, "is not three numbers");
         return *this;
     }
-    Fields& Floats(const char* key, std::vector<float>& out) {
+    SceneFields& Floats(const char* key, std::vector<float>& out) {
         if (Skip(key)) return *this;
         const json& v = j_[key];
         if (!v.is_array()) return Fail(key, "is not a list of numbers");
@@ -77,34 +77,34 @@ public:
         out = std::move(read);
         return *this;
     }
-    Fields& Vec3s(const char* key, std::vector<Vector3>& out) {
+    SceneFields& Vec3s(const char* key, std::vector<Vector3>& out) {
         if (Skip(key)) return *this;
         const json& v = j_[key];
         if (!v.is_array()) return Fail(key, "is not a list of three numbers each");
         std::vector<Vector3> read;
         for (const json& e : v) {
             Vector3 p;
-            if (!ReadVec3(e, p)) return Fail(key, "is not a list of three numbers each");
+            if (!ReadSceneVec3(e, p)) return Fail(key, "is not a list of three numbers each");
             read.push_back(p);
         }
         out = std::move(read);
         return *this;
     }
-    Fields& Colours(const char* key, std::vector<Color>& out) {
+    SceneFields& Colours(const char* key, std::vector<Color>& out) {
         if (Skip(key)) return *this;
         const json& v = j_[key];
         if (!v.is_array()) return Fail(key, "is not a list of colours");
         std::vector<Color> read;
         for (const json& e : v) {
             Color c;
-            if (!ReadColour(e, c)) return Fail(key, "is not a list of colours");
+            if (!ReadSceneColour(e, c)) return Fail(key, "is not a list of colours");
             read.push_back(c);
         }
         out = std::move(read);
         return *this;
     }
     // Keys as [time, value] or [time, value, in-slope, out-slope]; an empty list: no keys.
-    Fields& Curve(const char* key, engine::AnimationCurve& out) {
+    SceneFields& Curve(const char* key, engine::AnimationCurve& out) {
         if (Skip(key)) return *this;
         const json& v = j_[key];
         if (!v.is_array()) return Fail(key, "is not a list of keys");
@@ -128,11 +128,11 @@ public:
 
 private:
     bool Skip(const char* key) const { return Failed() || !j_.contains(key); }
-    Fields& Fail(const char* key, const std::string& what) {
+    SceneFields& Fail(const char* key, const std::string& what) {
         why_ = std::string(key) + " " + what;
         return *this;
     }
-    static bool ReadColour(const json& v, Color& out) {
+    static bool ReadSceneColour(const json& v, Color& out) {
         if (!v.is_array() || (v.size() != 3 && v.size() != 4)) return false;
         float c[4] = {0, 0, 0, 1};
         for (std::size_t i = 0; i < v.size(); ++i) {
@@ -142,7 +142,7 @@ private:
         out = Color(c[0], c[1], c[2], c[3]);
         return true;
     }
-    static bool ReadVec3(const json& v, Vector3& out) {
+    static bool ReadSceneVec3(const json& v, Vector3& out) {
         if (!v.is_array() || v.size() != 3) return false;
         for (const json& n : v)
             if (!n.is_number()) return false;
@@ -154,25 +154,25 @@ private:
     std::string why_;
 };
 
-bool Refuse(const char* component, const std::string& why) {
+bool RefuseSceneFields(const char* component, const std::string& why) {
     engine::Console::LogError(std::string(component) + ": " + why);
     return false;
 }
 
 // Registers a reader that fills a copy of T from the description and adds it to the object.
 template <class T, class Fill>
-void Register(const char* name, Fill fill) {
+void RegisterSceneReader(const char* name, Fill fill) {
     engine::RegisterTemplateComponent(name, [name, fill](engine::GameObject* go, const std::string& text) {
         const json j = json::parse(text, nullptr, false);
-        if (!j.is_object()) return Refuse(name, "the description is not a JSON object");
+        if (!j.is_object()) return RefuseSceneFields(name, "the description is not a JSON object");
         T read;
-        Fields f(j);
-        if (!fill(f, read) || f.Failed()) return Refuse(name, f.Failed() ? f.Why() : "the description is out of range");
+        SceneFields f(j);
+        if (!fill(f, read) || f.Failed()) return RefuseSceneFields(name, f.Failed() ? f.Why() : "the description is out of range");
         return go->AddComponent<T>(read) != nullptr;
     });
 }
 
-bool ReadEnvironment(Fields& f, EnvironmentSetting& e) {
+bool ReadEnvironmentFields(SceneFields& f, EnvironmentSetting& e) {
     int mode = static_cast<int>(e.m_FogMode);
     int lightmaps = static_cast<int>(e.m_LightmapsMode);
     f.Bool("BindingSkyCamFOVWhithMainCam", e.BindingSkyCamFOVWhithMainCam)
@@ -213,8 +213,8 @@ void RegisterSceneTemplateComponents() {
     using FrameWork::Graphic::CustomLight::CustomGILight;
     using FrameWork::Graphic::CustomLight::CustomLightInfo;
     using Framework::Graphic::CustomLight::CustomRoleLight;
-    Register<EnvironmentSetting>("EnvironmentSetting", &ReadEnvironment);
-    Register<EnvironmentFogSetting>("EnvironmentFogSetting", [](Fields& f, EnvironmentFogSetting& s) {
+    RegisterSceneReader<EnvironmentSetting>("EnvironmentSetting", &ReadEnvironmentFields);
+    RegisterSceneReader<EnvironmentFogSetting>("EnvironmentFogSetting", [](SceneFields& f, EnvironmentFogSetting& s) {
         int mode = static_cast<int>(s.m_FogMode);
         f.Bool("m_FogEnable", s.m_FogEnable)
             .Colour("m_FogColor", s.m_FogColor)
@@ -225,11 +225,11 @@ void RegisterSceneTemplateComponents() {
         s.m_FogMode = static_cast<engine::FogMode>(mode);
         return true;
     });
-    Register<FilterColorSetting>("FilterColorSetting", [](Fields& f, FilterColorSetting& s) {
+    RegisterSceneReader<FilterColorSetting>("FilterColorSetting", [](SceneFields& f, FilterColorSetting& s) {
         f.Colours("FilterColors", s.FilterColors);
         return true;
     });
-    Register<CustomLightInfo>("CustomLightInfo", [](Fields& f, CustomLightInfo& l) {
+    RegisterSceneReader<CustomLightInfo>("CustomLightInfo", [](SceneFields& f, CustomLightInfo& l) {
         int type = static_cast<int>(l.lightType);
         f.Bool("isAutoCurve", l.isAutoCurve)
             .Curve("animationCurve", l.animationCurve)
@@ -253,7 +253,7 @@ void RegisterSceneTemplateComponents() {
         l.lightType = static_cast<engine::Light::Type>(type);
         return true;
     });
-    Register<CustomGILight>("CustomGILight", [](Fields& f, CustomGILight& g) {
+    RegisterSceneReader<CustomGILight>("CustomGILight", [](SceneFields& f, CustomGILight& g) {
         f.Colour("fakeGlobalSceneLightColor", g.fakeGlobalSceneLightColor)
             .Float("fakeGlobalSceneLightIntesity", g.fakeGlobalSceneLightIntesity)
             .Colour("fakeGlobalRoleLightColor", g.fakeGlobalRoleLightColor)
@@ -261,7 +261,7 @@ void RegisterSceneTemplateComponents() {
             .Float("fakeGlobalRoleSaturation", g.fakeGlobalRoleSaturation);
         return true;
     });
-    Register<CustomRoleLight>("CustomRoleLight", [](Fields& f, CustomRoleLight& r) {
+    RegisterSceneReader<CustomRoleLight>("CustomRoleLight", [](SceneFields& f, CustomRoleLight& r) {
         f.Bool("isAutoRotate", r.isAutoRotate)
             .Floats("startAngles", r.startAngles)
             .Vec3s("LightDirs", r.LightDirs)
@@ -280,7 +280,7 @@ void RegisterSceneTemplateComponents() {
                 return false;
         return r.LightDirs.size() >= r.startAngles.size();
     });
-    Register<FogBetterMgr>("FogBetterMgr", [](Fields& f, FogBetterMgr& m) {
+    RegisterSceneReader<FogBetterMgr>("FogBetterMgr", [](SceneFields& f, FogBetterMgr& m) {
         f.Bool("mRealTimeUpdate", m.mRealTimeUpdate)
             .Bool("mEnableFog", m.mEnableFog)
             .Colour("mFogDistColor", m.mFogDistColor)
@@ -297,19 +297,19 @@ void RegisterSceneTemplateComponents() {
             .Float("mFogDistOffset", m.mFogDistOffset);
         return true;
     });
-    Register<FogBetterSingleControl>("FogBetterSingleControl", [](Fields&, FogBetterSingleControl&) { return true; });
-    Register<EditorAtmosphere>("EditorAtmosphere", [](Fields& f, EditorAtmosphere& a) {
+    RegisterSceneReader<FogBetterSingleControl>("FogBetterSingleControl", [](SceneFields&, FogBetterSingleControl&) { return true; });
+    RegisterSceneReader<EditorAtmosphere>("EditorAtmosphere", [](SceneFields& f, EditorAtmosphere& a) {
         f.Text("AtmoshpereName", a.AtmoshpereName).Bool("IsDefaultAtmosphere", a.IsDefaultAtmosphere);
         return true;
     });
-    Register<ReflectionProbeWrap>("ReflectionProbeWrap", [](Fields& f, ReflectionProbeWrap& w) {
+    RegisterSceneReader<ReflectionProbeWrap>("ReflectionProbeWrap", [](SceneFields& f, ReflectionProbeWrap& w) {
         f.Colour("rBackColor", w.rBackColor)
             .Float("rIntensity", w.rIntensity)
             .Int("rResolution", w.rResolution, 16, 2048)
             .Bool("isSaved", w.isSaved);
         return true;
     });
-    Register<CubeProjector>("CubeProjector", [](Fields&, CubeProjector&) { return true; });
+    RegisterSceneReader<CubeProjector>("CubeProjector", [](SceneFields&, CubeProjector&) { return true; });
 }
 
 }  // namespace FrameWork::Environment
