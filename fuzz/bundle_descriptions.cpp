@@ -2,7 +2,8 @@
 //  - A manifest description is packed into a bundle and loaded as the engine loads it; its
 //    dependency walks end (cycles are cut), and the manifest written back loads the same entries.
 //  - A template description builds a scene-object template or is refused; a built one clones and
-//    is destroyed cleanly (the media components' readers among the others).
+//    is destroyed cleanly (the media components' readers among the others; the scene environment's
+//    records, lights, fog and presets).
 //  - A clip, controller or timeline description is read or refused; a read controller is bound to
 //    an animator and played, a read timeline run by a director, a read clip played in a controller.
 #include <cstdint>
@@ -11,6 +12,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "graphics/camera/graphics_manager.h"
+#include "graphics/scene/scene_readers.h"
 #include "platform/engine/asset.h"
 #include "platform/engine/asset_bundle.h"
 #include "platform/engine/bundle_packer.h"
@@ -65,6 +67,7 @@ void Manifest(const std::string& text) {
 void Template(const std::string& text) {
     static const bool readers = [] {
         FrameWork::Graphic::GraphicsManagerLuncher::RegisterTemplateComponents();
+        FrameWork::Environment::RegisterSceneTemplateComponents();
         return true;
     }();
     (void)readers;

@@ -45,6 +45,7 @@
 #include "apps/qnclient/account_player.h"
 #include "graphics/camera/graphics_manager.h"
 #include "graphics/camera/graphics_quality_manager.h"
+#include "graphics/scene/scene_readers.h"
 #include "launch/hot_dll_loader.h"
 #include "launch/global_config.h"  // the start-up tables' row classes register themselves
 #include "launch/launcher.h"
@@ -250,6 +251,8 @@ int main(int argc, char** argv) {
     Launcher::RegisterTemplateComponent();
     ResourceLoad::RegisterLoadConfigTemplate();
     FrameWork::Graphic::GraphicsManagerLuncher::RegisterTemplateComponents();
+    // The world's templates carry the scene environment's components.
+    FrameWork::Environment::RegisterSceneTemplateComponents();
     InstallLauncherSdkServices();
     // The SDK server is also the settings' domain the launcher copies from its configuration.
     if (!opt.sdkServer.empty()) {

@@ -20,6 +20,7 @@ struct Globals {
     std::map<std::string, Matrix4x4> matrices;
     std::map<std::string, std::vector<float>> floatArrays;
     std::map<std::string, std::vector<Vector4>> vectorArrays;
+    std::map<std::string, std::shared_ptr<Object>> textureAssets;
     int executed = 0;
 };
 Globals& G() {
@@ -79,6 +80,26 @@ void ShaderGlobals::SetGlobalVectorArray(const std::string& name, std::vector<Ve
 }
 std::vector<Vector4> ShaderGlobals::GetGlobalVectorArray(const std::string& name) {
     return GlobalOr(G().vectorArrays, name, std::vector<Vector4>{});
+}
+
+void ShaderGlobals::SetGlobalFloat(int id, float v) {
+    const std::string& name = ShaderProperty::NameOf(id);
+    if (!name.empty()) G().floats[name] = v;
+}
+void ShaderGlobals::SetGlobalVector(int id, Vector4 v) {
+    const std::string& name = ShaderProperty::NameOf(id);
+    if (!name.empty()) G().vectors[name] = v;
+}
+void ShaderGlobals::SetGlobalColor(int id, Color c) {
+    const std::string& name = ShaderProperty::NameOf(id);
+    if (!name.empty()) G().colors[name] = c;
+}
+void ShaderGlobals::SetGlobalTextureAsset(const std::string& name, std::shared_ptr<Object> texture) {
+    G().textureAssets[name] = std::move(texture);
+}
+Object* ShaderGlobals::GetGlobalTextureAsset(const std::string& name) {
+    auto it = G().textureAssets.find(name);
+    return it == G().textureAssets.end() ? nullptr : it->second.get();
 }
 
 void CommandBuffer::BeginSample(const std::string& marker) { commands_.emplace_back(Op::BeginSample, marker); }
@@ -211,6 +232,7 @@ void CommandBuffer::ResetGlobals() {
     g.matrices.clear();
     g.floatArrays.clear();
     g.vectorArrays.clear();
+    g.textureAssets.clear();
     g.executed = 0;
 }
 

@@ -66,6 +66,15 @@ public:
     static std::vector<float> GetGlobalFloatArray(const std::string& name);  // empty when never set
     static void SetGlobalVectorArray(const std::string& name, std::vector<Vector4> values);
     static std::vector<Vector4> GetGlobalVectorArray(const std::string& name);
+    // By property id (ShaderProperty::PropertyToID): the same globals as by name; setting one that
+    // exists allocates nothing. An unknown id is ignored.
+    static void SetGlobalFloat(int id, float v);
+    static void SetGlobalVector(int id, Vector4 v);
+    static void SetGlobalColor(int id, Color c);
+    // Any texture asset (a 2D texture, a baked cube) as a global texture, apart from the render
+    // textures above; none when never set.
+    static void SetGlobalTextureAsset(const std::string& name, std::shared_ptr<Object> texture);
+    static Object* GetGlobalTextureAsset(const std::string& name);
 };
 
 class CommandBuffer {

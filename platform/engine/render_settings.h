@@ -37,6 +37,20 @@ protected:
     void OnDisable() override;
 };
 
+// A reflection probe: the cube it baked (a texture asset) and the settings of that bake; nothing
+// is captured here.
+class ReflectionProbe final : public Behaviour {
+public:
+    Color backgroundColor{0.192f, 0.302f, 0.475f, 0};
+    std::shared_ptr<Object> bakedTexture;        // none until baked
+    std::shared_ptr<Object> customBakedTexture;  // none unless given
+    float intensity = 1;
+    int resolution = 128;
+};
+
+// Marks a camera whose view draws lens flares; it holds no state.
+class LensFlareLayer final : public Behaviour {};
+
 enum class FogMode { Linear = 1, Exponential = 2, ExponentialSquared = 3 };
 enum class AmbientMode { Skybox = 0, Trilight = 1, Flat = 3, Custom = 4 };
 
@@ -63,7 +77,7 @@ struct LightmapData {
 
 class LightmapSettings {
 public:
-    enum class Mode { NonDirectional = 0, CombinedDirectional = 1 };
+    enum class Mode { NonDirectional = 0, CombinedDirectional = 1, SeparateDirectional = 2 };
     static inline std::vector<LightmapData> lightmaps;  // renderers' lightmapIndex names one
     static inline Mode lightmapsMode = Mode::NonDirectional;
     static void Reset();

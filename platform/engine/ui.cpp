@@ -14,6 +14,7 @@
 #include "platform/engine/layout.h"
 #include "platform/engine/component_lookup.h"
 #include "platform/engine/rect_transform_utility.h"
+#include "platform/engine/render_settings.h"
 #include "platform/engine/scene_epoch.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/transform.h"
@@ -606,6 +607,32 @@ void detail::RegisterEngineTemplateComponents() {
                 i->texture->SetName(i->textureName);
             }
             return ReadGraphic(i, j);
+        });
+    });
+    RegisterTemplateComponent("ReflectionProbe", [](GameObject* go, const std::string& fields) {
+        return Read(fields, [go](const json& j) {
+            Color background{0.192f, 0.302f, 0.475f, 0};
+            float intensity = 1;
+            int resolution = 128;
+            if (j.contains("backgroundColor")) {
+                json holder{{"color", j["backgroundColor"]}};
+                if (!ReadColor(holder, background)) return false;
+            }
+            if (j.contains("intensity")) {
+                if (!j["intensity"].is_number()) return false;
+                intensity = j["intensity"].get<float>();
+            }
+            if (j.contains("resolution")) {
+                if (!j["resolution"].is_number_integer() || j["resolution"].get<long long>() < 16 ||
+                    j["resolution"].get<long long>() > 2048)
+                    return false;
+                resolution = static_cast<int>(j["resolution"].get<long long>());
+            }
+            ReflectionProbe* p = go->AddComponent<ReflectionProbe>();
+            p->backgroundColor = background;
+            p->intensity = intensity;
+            p->resolution = resolution;
+            return true;
         });
     });
     RegisterTemplateComponent("Camera", [](GameObject* go, const std::string& fields) {

@@ -12,6 +12,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/physics.h"
 #include "platform/engine/player_prefs.h"
+#include "platform/engine/render_settings.h"
 #include "platform/engine/time.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/ui.h"
@@ -212,6 +213,16 @@ void DescribeServices() {
         .StaticMethod("Quit", [] { Application::Quit(); })
         .StaticMethod("Quit", [](int exitCode) { Application::Quit(exitCode); })
         .StaticProperty("isFocused", &Application::IsFocused);
+    using engine::RenderSettings;
+    ClassBuilder<RenderSettings>("Engine.RenderSettings")
+        .Static()
+        .StaticField("fog", &RenderSettings::fog)
+        .StaticProperty("fogMode", [] { return static_cast<int>(RenderSettings::fogMode); })
+        .StaticField("fogColor", &RenderSettings::fogColor)
+        .StaticField("fogDensity", &RenderSettings::fogDensity)
+        .StaticField("fogStartDistance", &RenderSettings::fogStartDistance)
+        .StaticField("fogEndDistance", &RenderSettings::fogEndDistance)
+        .StaticField("ambientLight", &RenderSettings::ambientLight);
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ const std::vector<Entry> kOwnTypes = {
     // cameras and quality
     {"GraphicsQualityManager", 33}, {"RenderToTextureManager", 33}, {"RenderToTexture", 33},
     // scene environment and effects
-    {"FrameWork.Environment.EnvironmentSetting", 36}, {"WorldSetting", 36}, {"WorldCameraControl", 36},
+    {"FrameWork.Environment.EnvironmentSetting", 0}, {"WorldSetting", 36}, {"WorldCameraControl", 36},
     {"WorldTouch", 36}, {"WorldItemControl", 36}, {"EffectScript_DissolveDirection", 36},
     // cut-scenes, story and media
     {"Game.Dialogue.Dialogue3DShow", 39}, {"RoleAnimatorController", 0}, {"RoleTargetCamera", 39},

@@ -19,7 +19,30 @@ local function Corners(text)
   return list
 end
 
+-- The world's template, taken from the "World" pool under "WorldRoot", carries the scene's
+-- environment record; showing it pushes its fog into the engine's render settings.
+local function ShowEnvironment()
+  local root = EngineObjectExtends.FindObjectByRoot("WorldRoot")
+  FrameWork.FPoolManager.Instance:LoadObjectFromPool("World/DemoWorld", root, function(path, node)
+    if not node then
+      LogError("demo: the world template " .. path .. " did not load")
+      return Engine.Application.Quit(1)
+    end
+    local env = FrameWork.Environment.EnvironmentSetting.GetCurrentEnvironmentSetting()
+    local RS = Engine.RenderSettings
+    if not env or RS.fog ~= env.FogEnable or RS.fogMode ~= env.FogMode or RS.fogStartDistance ~= env.FogStart
+        or RS.fogEndDistance ~= env.FogEnd then
+      LogError("demo: the world's fog did not reach the render settings")
+      return Engine.Application.Quit(1)
+    end
+    Log(string.format("demo: world environment %s: fog %s, mode %d, %g to %g; render settings fog %s, %g to %g",
+      env:GetName(), tostring(env.FogEnable), env.FogMode, env.FogStart, env.FogEnd, tostring(RS.fog),
+      RS.fogStartDistance, RS.fogEndDistance))
+  end, "World", false)
+end
+
 function World.Start()
+  ShowEnvironment()
   if not Engine.AI.NavMesh.LoadJson(kMesh) then return LogError("demo: the navigation mesh does not load") end
   local unit = F.FindObjectByRoot("DemoUnit")
   F.SamplePosition(unit:GetTransform(1), 1, 0.4, 1)
