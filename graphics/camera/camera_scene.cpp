@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "graphics/camera/graphics_manager.h"
+#include "graphics/camera/rig_scene.h"
 #include "graphics/camera/visual_camera.h"
 #include "platform/engine/asset.h"
 #include "platform/engine/console.h"
@@ -58,6 +59,26 @@ bool ReadVisualCamera(engine::GameObject* go, const std::string& fields) {
     return true;
 }
 
+// The extension with its targets as scene paths, found when the description is read (an object
+// listed earlier in the same scene, or already in the scene); a path not found leaves it empty.
+bool ReadVisualCameraExtension(engine::GameObject* go, const std::string& fields) {
+    const json j = json::parse(fields, nullptr, false);
+    if (!j.is_object()) return Refuse("VisualCameraExtension", "the description is not a JSON object");
+    engine::Transform* found[2] = {nullptr, nullptr};
+    const char* keys[2] = {"m_Follow", "m_LookAt"};
+    for (int i = 0; i < 2; ++i) {
+        if (!j.contains(keys[i])) continue;
+        if (!j[keys[i]].is_string()) return Refuse("VisualCameraExtension", std::string(keys[i]) + " is not a scene path");
+        engine::GameObject* target = engine::GameObject::Find(j[keys[i]].get<std::string>());
+        found[i] = target ? target->GetTransform() : nullptr;
+    }
+    auto* e = go->AddComponent<VisualCameraExtension>();
+    if (!e) return false;
+    e->SetFollowTarget(found[0]);
+    e->SetLookAtTarget(found[1]);
+    return true;
+}
+
 template <class T>
 void RegisterPlain(const char* name) {
     engine::RegisterTemplateComponent(name, [name](engine::GameObject* go, const std::string& fields) {
@@ -99,11 +120,12 @@ void GraphicsManagerLuncher::RegisterTemplateComponents() {
         return go->AddComponent<GraphicsManagerLuncher>(read) != nullptr;
     });
     engine::RegisterTemplateComponent("VisualCamera", &ReadVisualCamera);
-    RegisterPlain<VisualCameraExtension>("VisualCameraExtension");
+    engine::RegisterTemplateComponent("VisualCameraExtension", &ReadVisualCameraExtension);
     RegisterPlain<HardLockToTarget>("HardLockToTarget");
     RegisterPlain<HardLookAt>("HardLookAt");
     RegisterPlain<SameAsFollowObject>("SameAsFollowObject");
     RegisterPlain<VisualCameraAnimHandler>("VisualCameraAnimHandler");
+    RegisterRigStageReaders();
 }
 
 }  // namespace FrameWork::Graphic
