@@ -84,7 +84,8 @@ void Template(const std::string& text) {
         if (auto* rig = clone->GetComponent<FrameWork::Graphic::VisualCameraExtension>()) {
             float x = 0;
             for (float dt : {-1.0f, 0.0f, 0.016f, 0.5f, 0.016f}) {
-                target->GetTransform()->SetPosition({x += 1.5f, 0, x * 0.5f});
+                x += 1.5f;
+                target->GetTransform()->SetPosition({x, 0, x * 0.5f});
                 rig->UpdateExtension(dt);
             }
         }

@@ -68,7 +68,8 @@ Quaternion GaussianWindow1D_Quaternion::Compute(int windowPos) const {
 PositionPredictor::PositionPredictor() = default;
 
 void PositionPredictor::SetSmoothing(float value) {
-    if (value == mSmoothing) return;
+    // A value that is no number would never equal the stored one: new windows every frame.
+    if (value == mSmoothing || !std::isfinite(value)) return;
     mSmoothing = value;
     const float wide = std::floor(kRadiusPerSmoothing * value);
     const int radius = std::isfinite(wide) && wide > static_cast<float>(kMinKernelRadius) && wide < 1e6f

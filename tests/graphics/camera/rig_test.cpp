@@ -17,6 +17,7 @@
 #include "platform/engine/console.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/instantiate.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/time.h"
 
@@ -270,7 +271,9 @@ TEST_F(RigTest, BindingModesPlaceTheOffsetInTheirFrames) {
         EXPECT_NEAR(at.x, want.x, 1e-4f) << i;
         EXPECT_NEAR(at.y, want.y, 1e-4f) << i;
         EXPECT_NEAR(at.z, want.z, 1e-4f) << i;
-        if (i == 0) EXPECT_NEAR(at.x, -8, 1e-5f);
+        if (i == 0) {
+            EXPECT_NEAR(at.x, -8, 1e-5f);
+        }
         EXPECT_NEAR(t->GeTargetCameraPosition(Vector3::Up()).x, want.x, 1e-4f);
     }
 }
@@ -605,12 +608,16 @@ TEST_F(RigTest, ReadersTakeTheFieldsAndRefuseBadOnes) {
     EXPECT_FLOAT_EQ(c->m_DeadZoneWidth, 0.2f);
     EXPECT_EQ(c->m_TrackedObjectOffset, (Vector3{0, 1, 0}));
     EXPECT_EQ(c->m_HorizontalDamping, 0.5f);  // default kept
-    auto* e = t->GetComponent<VisualCameraExtension>();
+    // Made in the scene, the extension keeps its targets and finds the first stage of each kind.
+    GameObject* live = engine::Instantiate(t.get());
+    ASSERT_NE(live, nullptr);
+    auto* e = live->GetComponent<VisualCameraExtension>();
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->FollowTarget(), unit);
     EXPECT_EQ(e->LookAtTarget(), nullptr);
-    EXPECT_EQ(e->Body(), o);  // the first body stage on the object
-    EXPECT_EQ(e->Aim(), c);
+    EXPECT_EQ(e->Body(), live->GetComponent<OrbitalTransposer>());
+    EXPECT_EQ(e->Aim(), live->GetComponent<Composer>());
+    EXPECT_EQ(live->GetComponent<Composer>()->m_LookaheadTime, 0.3f);
 
     struct Bad {
         const char* component;
@@ -666,12 +673,14 @@ TEST_F(RigTest, NonFiniteTargetsAndAxesAreSkippedWithOneWarning) {
     auto* orbit = ext->GetGameObject()->GetComponent<OrbitalTransposer>();
     orbit->m_RecenterToTargetHeading.m_enabled = false;
     const float heading = orbit->m_XAxis.Value;
-    engine::Input::SetAxis("Mouse X", nan);
+    // (The engine's axes hold finite values only; the value is also settable directly.)
+    orbit->m_XAxis.m_InputAxisName = "";
+    orbit->m_XAxis.m_InputAxisValue = nan;
     ext->UpdateExtension(0.1f);
     ext->UpdateExtension(0.1f);
     EXPECT_EQ(orbit->m_XAxis.Value, heading);
     EXPECT_EQ(orbit->m_XAxis.mCurrentSpeed, 0);
-    EXPECT_EQ(ConsoleLinesWith(engine::LogType::Warning, "Chaser: the input axis \"Mouse X\" is not a finite"), 1);
+    EXPECT_EQ(ConsoleLinesWith(engine::LogType::Warning, "Chaser: the input axis \"\" is not a finite"), 1);
     EXPECT_TRUE(EngineVectorExtensions::IsFinite(ext->GetTransform()->Position()));
 }
 
