@@ -59,23 +59,28 @@ bool ReadVisualCamera(engine::GameObject* go, const std::string& fields) {
     return true;
 }
 
-// The extension with its targets as scene paths, found when the description is read (an object
-// listed earlier in the same scene, or already in the scene); a path not found leaves it empty.
+// The extension with its targets as scene paths: found at once when they are already in the
+// scene, otherwise when the extension starts (an object later in the same scene file).
 bool ReadVisualCameraExtension(engine::GameObject* go, const std::string& fields) {
     const json j = json::parse(fields, nullptr, false);
     if (!j.is_object()) return Refuse("VisualCameraExtension", "the description is not a JSON object");
-    engine::Transform* found[2] = {nullptr, nullptr};
+    std::string paths[2];
     const char* keys[2] = {"m_Follow", "m_LookAt"};
     for (int i = 0; i < 2; ++i) {
         if (!j.contains(keys[i])) continue;
         if (!j[keys[i]].is_string()) return Refuse("VisualCameraExtension", std::string(keys[i]) + " is not a scene path");
-        engine::GameObject* target = engine::GameObject::Find(j[keys[i]].get<std::string>());
-        found[i] = target ? target->GetTransform() : nullptr;
+        paths[i] = j[keys[i]].get<std::string>();
     }
     auto* e = go->AddComponent<VisualCameraExtension>();
     if (!e) return false;
-    e->SetFollowTarget(found[0]);
-    e->SetLookAtTarget(found[1]);
+    e->m_FollowPath = paths[0];
+    e->m_LookAtPath = paths[1];
+    for (int i = 0; i < 2; ++i) {
+        engine::GameObject* target = paths[i].empty() ? nullptr : engine::GameObject::Find(paths[i]);
+        if (!target) continue;
+        if (i == 0) e->SetFollowTarget(target->GetTransform());
+        else e->SetLookAtTarget(target->GetTransform());
+    }
     return true;
 }
 

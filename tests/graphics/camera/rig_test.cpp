@@ -574,6 +574,33 @@ TEST_F(RigTest, DirectorFollowsAWalkingTargetWithAComposer) {
     EXPECT_NEAR(behind.z, -8, 0.01f);
 }
 
+TEST_F(RigTest, SceneFileCameraFindsItsTargetsWhenItStarts) {
+    // The camera is listed before the unit it follows: its paths are looked up when it starts.
+    GraphicsManagerLuncher::RegisterTemplateComponents();
+    ASSERT_TRUE(engine::LoadSceneObjects(R"({"objects": [
+        {"name": "Director", "components": [{"type": "GraphicsManagerLuncher"}]},
+        {"name": "Cam", "components": [{"type": "Camera"},
+            {"type": "Transposer", "m_BindingMode": 4, "m_FollowOffset": [0, 8, -10], "m_XDamping": 0,
+             "m_YDamping": 0, "m_ZDamping": 0},
+            {"type": "Composer", "m_ScreenY": 0.6},
+            {"type": "VisualCameraExtension", "m_Follow": "Unit", "m_LookAt": "Unit"},
+            {"type": "VisualCamera", "IsAddExtension": true}]},
+        {"name": "Unit", "position": [2, 0, 5]}]})",
+                                         "rig"));
+    for (int i = 0; i < 3; ++i) engine::Engine::RunFrame(1.0f / 30);
+    GameObject* cam = GameObject::Find("Cam");
+    ASSERT_NE(cam, nullptr);
+    EXPECT_EQ(cam->GetComponent<VisualCameraExtension>()->FollowTarget(), GameObject::Find("Unit")->GetTransform());
+    const Vector3 at = cam->GetTransform()->Position();
+    EXPECT_NEAR(at.x, 2, 1e-5f);
+    EXPECT_NEAR(at.y, 8, 1e-5f);
+    EXPECT_NEAR(at.z, -5, 1e-5f);
+    ASSERT_NE(GraphicsManager::Instance(), nullptr);
+    engine::Camera* main = GraphicsManager::Instance()->MainCamera();
+    ASSERT_NE(main, nullptr);
+    EXPECT_NEAR(main->WorldToViewportPoint({2, 0, 5}).y, 0.4f, 0.01f);  // ScreenY 0.6 from the top
+}
+
 // ---- bad input ----
 
 TEST_F(RigTest, ReadersTakeTheFieldsAndRefuseBadOnes) {

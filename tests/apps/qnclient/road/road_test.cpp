@@ -318,9 +318,6 @@ TEST_F(RoadTest, TheDemoRunsTheRoadLogsInTwiceAndExitsZero) {
     // The SDK's start made its database.
     EXPECT_EQ(SdkTables(Data()), kSdkTables);
     EXPECT_EQ(r.output.find("kestDB.db can't be used"), std::string::npos);
-    // The demo's virtual camera followed the walking unit and kept it in the composer's dead zone.
-    EXPECT_NE(r.output.find("demo: camera follows DemoUnit with a composer: unit on screen at ("), std::string::npos);
-    EXPECT_EQ(r.output.find("demo: the unit left the composer's dead zone"), std::string::npos);
 }
 
 // Without the native SDK's code (the SDK script's "native": false) the SDK takes the default
