@@ -79,7 +79,14 @@ void BM_RigFrame(benchmark::State& state) {
         move();
         s.director->Tick(kStep);
     }
+    // Heap use over a fixed run of frames, apart from the benchmark's own bookkeeping.
+    constexpr int kCountedFrames = 1000;
     const long before = g_allocs.load();
+    for (int i = 0; i < kCountedFrames; ++i) {
+        move();
+        s.director->Tick(kStep);
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(g_allocs.load() - before) / kCountedFrames;
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
         move();
@@ -88,7 +95,6 @@ void BM_RigFrame(benchmark::State& state) {
     const double frames = static_cast<double>(state.iterations());
     const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / frames;
     state.counters["share_of_16.7ms_pct"] = ns / 16.7e6 * 100;
-    state.counters["allocs_per_frame"] = static_cast<double>(g_allocs.load() - before) / frames;
     engine::Engine::Reset();
 }
 BENCHMARK(BM_RigFrame)->Unit(benchmark::kMicrosecond);
