@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <limits>
 #include <string>
 
@@ -670,6 +672,37 @@ TEST_F(RigTest, ReadersTakeTheFieldsAndRefuseBadOnes) {
                                                                "\" of \"BadCam\" refused its fields"),
                   1)
             << b.fields;
+    }
+}
+
+TEST_F(RigTest, FuzzSeedsBuildAndTheirRigsRun) {
+    // The fuzz target's seeds for the stage readers: each builds, and its pipeline places and aims
+    // the camera at a finite pose as the target moves.
+    GraphicsManagerLuncher::RegisterTemplateComponents();
+    engine::Transform* target = Target("FuzzTarget", {0, 0, 0});
+    for (const char* seed : {"template_camera_follow.json", "template_camera_orbit.json", "template_camera_compose.json"}) {
+        std::ifstream in(std::string(QN_SOURCE_DIR) + "/fuzz/corpus/bundle_descriptions/" + seed);
+        std::stringstream text;
+        text << in.rdbuf();
+        ASSERT_FALSE(text.str().empty()) << seed;
+        auto t = engine::BuildTemplate(text.str().substr(1), seed);  // the first byte picks the fuzz path
+        ASSERT_NE(t, nullptr) << seed;
+        GameObject* live = engine::Instantiate(t.get());
+        ASSERT_NE(live, nullptr) << seed;
+        auto* rig = live->GetComponent<VisualCameraExtension>();
+        ASSERT_NE(rig, nullptr) << seed;
+        EXPECT_EQ(rig->FollowTarget(), target) << seed;
+        ASSERT_NE(rig->Body(), nullptr) << seed;
+        float x = 0;
+        for (float dt : {-1.0f, 0.0f, 0.016f, 0.5f, 0.016f}) {
+            x += 1.5f;
+            target->SetPosition({x, 0, x * 0.5f});
+            rig->UpdateExtension(dt);
+            EXPECT_TRUE(EngineVectorExtensions::IsFinite(live->GetTransform()->Position())) << seed;
+            EXPECT_TRUE(EngineQuaternionExtensions::IsFinite(live->GetTransform()->Rotation())) << seed;
+        }
+        EXPECT_GT(Vector3::Distance(live->GetTransform()->Position(), Vector3::Zero()), 1) << seed;
+        engine::DestroyImmediate(live);
     }
 }
 
