@@ -3,7 +3,8 @@
 //    dependency walks end (cycles are cut), and the manifest written back loads the same entries.
 //  - A template description builds a scene-object template or is refused; a built one clones and
 //    is destroyed cleanly (the media components' readers among the others; the scene environment's
-//    records, lights, fog and presets).
+//    records, lights, fog and presets); a built virtual camera's pipeline (the follow, orbital and
+//    composer stages) runs a few frames.
 //  - A clip, controller or timeline description is read or refused; a read controller is bound to
 //    an animator and played, a read timeline run by a director, a read clip played in a controller.
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "fuzz/fuzz_support.h"
 #include "graphics/camera/graphics_manager.h"
 #include "graphics/scene/scene_readers.h"
+#include "graphics/camera/visual_camera.h"
 #include "platform/engine/asset.h"
 #include "platform/engine/asset_bundle.h"
 #include "platform/engine/bundle_packer.h"
@@ -71,10 +73,27 @@ void Template(const std::string& text) {
         return true;
     }();
     (void)readers;
+    // A target the camera stages' descriptions may name ("m_Follow": "FuzzTarget"), moving.
+    static engine::GameObject* const target = [] {
+        engine::GameObject* go = engine::GameObject::Create("FuzzTarget");
+        engine::DontDestroyOnLoad(go);
+        return go;
+    }();
     std::shared_ptr<engine::GameObject> t = engine::BuildTemplate(text, "fuzz");
     if (!t) return;
     engine::GameObject* clone = engine::Instantiate(t.get());
-    if (clone) engine::DestroyImmediate(clone);
+    if (clone) {
+        // A read rig runs: a reset, a frame of no time, ordinary and long frames.
+        if (auto* rig = clone->GetComponent<FrameWork::Graphic::VisualCameraExtension>()) {
+            float x = 0;
+            for (float dt : {-1.0f, 0.0f, 0.016f, 0.5f, 0.016f}) {
+                x += 1.5f;
+                target->GetTransform()->SetPosition({x, 0, x * 0.5f});
+                rig->UpdateExtension(dt);
+            }
+        }
+        engine::DestroyImmediate(clone);
+    }
     engine::DestroyImmediate(t.get());
 }
 

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "graphics/camera/graphics_manager.h"
+#include "graphics/camera/rig_scene.h"
 #include "graphics/camera/visual_camera.h"
 #include "platform/engine/asset.h"
 #include "platform/engine/console.h"
@@ -58,6 +59,31 @@ bool ReadVisualCamera(engine::GameObject* go, const std::string& fields) {
     return true;
 }
 
+// The extension with its targets as scene paths: found at once when they are already in the
+// scene, otherwise when the extension starts (an object later in the same scene file).
+bool ReadVisualCameraExtension(engine::GameObject* go, const std::string& fields) {
+    const json j = json::parse(fields, nullptr, false);
+    if (!j.is_object()) return Refuse("VisualCameraExtension", "the description is not a JSON object");
+    std::string paths[2];
+    const char* keys[2] = {"m_Follow", "m_LookAt"};
+    for (int i = 0; i < 2; ++i) {
+        if (!j.contains(keys[i])) continue;
+        if (!j[keys[i]].is_string()) return Refuse("VisualCameraExtension", std::string(keys[i]) + " is not a scene path");
+        paths[i] = j[keys[i]].get<std::string>();
+    }
+    auto* e = go->AddComponent<VisualCameraExtension>();
+    if (!e) return false;
+    e->m_FollowPath = paths[0];
+    e->m_LookAtPath = paths[1];
+    for (int i = 0; i < 2; ++i) {
+        engine::GameObject* target = paths[i].empty() ? nullptr : engine::GameObject::Find(paths[i]);
+        if (!target) continue;
+        if (i == 0) e->SetFollowTarget(target->GetTransform());
+        else e->SetLookAtTarget(target->GetTransform());
+    }
+    return true;
+}
+
 template <class T>
 void RegisterPlain(const char* name) {
     engine::RegisterTemplateComponent(name, [name](engine::GameObject* go, const std::string& fields) {
@@ -99,11 +125,12 @@ void GraphicsManagerLuncher::RegisterTemplateComponents() {
         return go->AddComponent<GraphicsManagerLuncher>(read) != nullptr;
     });
     engine::RegisterTemplateComponent("VisualCamera", &ReadVisualCamera);
-    RegisterPlain<VisualCameraExtension>("VisualCameraExtension");
+    engine::RegisterTemplateComponent("VisualCameraExtension", &ReadVisualCameraExtension);
     RegisterPlain<HardLockToTarget>("HardLockToTarget");
     RegisterPlain<HardLookAt>("HardLookAt");
     RegisterPlain<SameAsFollowObject>("SameAsFollowObject");
     RegisterPlain<VisualCameraAnimHandler>("VisualCameraAnimHandler");
+    RegisterRigStageReaders();
 }
 
 }  // namespace FrameWork::Graphic

@@ -165,6 +165,15 @@ void VisualCameraExtension::Awake() {
     noise_ = FirstStage<IVisualCameraNoiseComponent>(go, noiseRef_);
 }
 
+void VisualCameraExtension::Start() {
+    auto find = [](const std::string& path) -> engine::Transform* {
+        engine::GameObject* go = path.empty() ? nullptr : engine::GameObject::Find(path);
+        return go ? go->GetTransform() : nullptr;
+    };
+    if (!m_Follow) SetFollowTarget(find(m_FollowPath));
+    if (!m_LookAt) SetLookAtTarget(find(m_LookAtPath));
+}
+
 void VisualCameraExtension::OnDestroy() { ClearAllSubComponets(GetGameObject()); }
 
 void VisualCameraExtension::UpdateExtension(float deltaTime) {

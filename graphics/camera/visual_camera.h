@@ -5,6 +5,8 @@
 // are the simple stages; VisualCameraAnimHandler lets an animation drive level, solo and blend.
 #pragma once
 
+#include <string>
+
 #include "core/delegate.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/component.h"
@@ -88,6 +90,9 @@ public:
     void SetLookAtTarget(engine::Transform* t) { m_LookAt = engine::Ref<engine::Transform>(t); }
     void SetFollowTarget(engine::Transform* t) { m_Follow = engine::Ref<engine::Transform>(t); }
     VisualCamera* Target();
+    // Scene paths of the targets given by a scene file, looked up when the extension starts (so
+    // that an object anywhere in the same file is found); an empty target only.
+    std::string m_FollowPath, m_LookAtPath;
 
     // The world up axis until a body stage rewrites it.
     engine::Vector3 ReferenceUp{0, 1, 0};
@@ -123,6 +128,7 @@ public:
 protected:
     // Caches the target and the first stage of each kind on the object.
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
 
 private:

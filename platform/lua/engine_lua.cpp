@@ -132,7 +132,9 @@ void DescribeObjects() {
         .Property("farClipPlane", &engine::Camera::FarClipPlane, &engine::Camera::SetFarClipPlane)
         .Property("depth", &engine::Camera::Depth, &engine::Camera::SetDepth)
         .Method("ScreenToWorldPoint", &engine::Camera::ScreenToWorldPoint)
-        .Method("ScreenPointToRay", &engine::Camera::ScreenPointToRay);
+        .Method("ScreenPointToRay", &engine::Camera::ScreenPointToRay)
+        .Property("pixelWidth", &engine::Camera::PixelWidth)
+        .Property("pixelHeight", &engine::Camera::PixelHeight);
     ClassBuilder<engine::Texture2D>("Engine.Texture2D")
         .Base<engine::Object>()
         .Field("width", &engine::Texture2D::width)

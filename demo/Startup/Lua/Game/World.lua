@@ -41,6 +41,27 @@ local function ShowEnvironment()
   end, "World", false)
 end
 
+-- The demo camera (the scene's "DemoCamera": Transposer and Composer through the director) follows
+-- the unit; read back through the main camera a few frames after the walk: the unit's screen point,
+-- counted from the top as the composer counts, lies in the dead zone around (0.5, 0.6).
+local kScreenX, kScreenY, kDeadZone = 0.5, 0.6, 0.1
+
+local function CameraLine(unit)
+  local director = F.FindSceneObjectByRoot("GraphicsManager")
+  local main = director and F.FindObjectByParnet("MainCamera", director, 0)
+  local camera = main and main:GetComponentE(Engine.Camera)
+  if camera == nil then return LogError("demo: the camera director has no main camera") end
+  local x, y, z = unit:GetPosition()
+  local sx, sy = F.WorldToScreenPointE(camera, x, y, z)
+  local w, h = camera.pixelWidth, camera.pixelHeight
+  local top = h - sy
+  Log(string.format("demo: camera follows DemoUnit with a composer: unit on screen at (%d, %d) of (%d, %d)",
+    math.floor(sx + 0.5), math.floor(top + 0.5), w, h))
+  if math.abs(sx / w - kScreenX) > kDeadZone / 2 or math.abs(top / h - kScreenY) > kDeadZone / 2 then
+    LogError("demo: the unit left the composer's dead zone")
+  end
+end
+
 function World.Start()
   ShowEnvironment()
   if not Engine.AI.NavMesh.LoadJson(kMesh) then return LogError("demo: the navigation mesh does not load") end
@@ -62,6 +83,7 @@ function World.Start()
       local shown = badge:GetChildCountE() == 1 and badge:GetChildE(0):GetActiveSelf() == 1
       Log(string.format("demo: the unit walked %d corners to %g,%g,%g; badge count %d, shown %s", #corners, x, y, z,
         RedPointManager.Instance:GetItemNum(kBadgeId, -1), tostring(shown)))
+      GameUtility.DelayFrameExcute(3, function() CameraLine(unit) end)
       return
     end
     local c = corners[i]
