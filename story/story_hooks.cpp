@@ -1,14 +1,19 @@
-// The story layer's registrations: its views' bridges join the framework's lists that the Lua host
-// installs, and the start-up's "AnimationConfig" step runs the animator controllers' own Init.
+// The story layer's registrations: its views' bridges and its path classes join the framework's
+// lists that the Lua host installs, its components' template readers are registered, and the
+// start-up's "AnimationConfig" step runs the animator controllers' own Init.
 #include "launch/lua_bindings.h"
 #include "launch/main.h"
 #include "story/role_animator_controller.h"
+#include "story/story_lua.h"
+#include "story/story_templates.h"
 #include "story/story_script_views.h"
 
 namespace {
 
 [[maybe_unused]] const bool registered = [] {
     AddFrameworkLuaList(&RegisterStoryBridges);
+    AddFrameworkLuaList(&RegisterStoryLua);
+    RegisterStoryTemplateComponents();
     Main::RoleAnimatorControllerInit = QuarnCore::CallBack<>([] { RoleAnimatorController::Init(); });
     return true;
 }();

@@ -1,0 +1,6 @@
+// The script bindings of the story layer's paths: Spline, SplineAnimation (with their enumerations)
+// and DoDynamicPath.
+#pragma once
+
+// Describes the classes for the binding layer (once; repeating does nothing).
+void RegisterStoryLua();
