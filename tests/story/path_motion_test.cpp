@@ -29,7 +29,7 @@ using engine::Vector3;
 
 namespace {
 
-void ExpectNear(Vector3 a, Vector3 b, float tol = 1e-3f) {
+void ExpectAt(Vector3 a, Vector3 b, float tol = 1e-3f) {
     EXPECT_NEAR(a.x, b.x, tol);
     EXPECT_NEAR(a.y, b.y, tol);
     EXPECT_NEAR(a.z, b.z, tol);
@@ -76,12 +76,12 @@ TEST_F(PathMotionTest, WalkAtSpeedYieldsItsStartThenMovesAndCompletesOnce) {
                                      [&] { ++completed; }, [&](Vector3, float) { ++updates; });
     std::shared_ptr<const Vector3> at = walk.current;
     s->StartRoutine(std::move(walk.routine));
-    ExpectNear(*at, {0, 0, 0});
+    ExpectAt(*at, {0, 0, 0});
     EXPECT_EQ(updates, 0);  // the first step moves nothing
     Engine::RunFrame(0.5f);  // 1.5 units
-    ExpectNear(walker->GetTransform()->Position(), {1.5f, 0, 0});
-    ExpectNear(*at, {1.5f, 0, 0});
-    ExpectNear(walker->GetTransform()->Rotation() * Vector3::Forward(), {1, 0, 0});
+    ExpectAt(walker->GetTransform()->Position(), {1.5f, 0, 0});
+    ExpectAt(*at, {1.5f, 0, 0});
+    ExpectAt(walker->GetTransform()->Rotation() * Vector3::Forward(), {1, 0, 0});
     for (int i = 0; i < 5; ++i) Engine::RunFrame(0.5f);
     EXPECT_EQ(completed, 1);
     EXPECT_EQ(updates, 3);  // 1.5, 3, 4.5; the frame that reaches 6 completes
@@ -119,13 +119,13 @@ TEST_F(PathMotionTest, ReversedOnceRunEndsAtTheStartWithOneEndCallback) {
             }));
     EXPECT_EQ(a->T(), 1);
     Engine::RunFrame(0.5f);  // half the length, from the end
-    ExpectNear(a->GetTransform()->Position(), {2.5f, 2, 2});
+    ExpectAt(a->GetTransform()->Position(), {2.5f, 2, 2});
     EXPECT_NEAR(a->Progress(), 0.5f, 1e-4f);
     for (int i = 0; i < 3; ++i) Engine::RunFrame(0.5f);
     EXPECT_FALSE(a->isPlaying());
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(seen, a->GetGameObject());
-    ExpectNear(a->GetTransform()->Position(), {1, 2, 2});
+    ExpectAt(a->GetTransform()->Position(), {1, 2, 2});
     a->Stop();  // the callback was forgotten
     EXPECT_EQ(ended, 1);
 }
@@ -190,17 +190,17 @@ TEST_F(PathMotionTest, AFreshReversedRunFiresNoKeys) {
 
 namespace {
 
-struct Segment {
+struct PathSeg {
     DoDynamicPath* path;
     Transform* start;
     std::vector<Transform*> points;
 };
 
 // A segment at `origin`: start point at its origin, path points at origin + offsets.
-Segment MakeSegment(const char* name, Vector3 origin, std::vector<Vector3> offsets, Transform* parent = nullptr) {
+PathSeg MakeSegment(const char* name, Vector3 origin, std::vector<Vector3> offsets, Transform* parent = nullptr) {
     GameObject* go = GameObject::Create(name);
     if (parent) go->GetTransform()->SetParent(parent);
-    Segment s{go->AddComponent<DoDynamicPath>(), GameObject::Create("s")->GetTransform(), {}};
+    PathSeg s{go->AddComponent<DoDynamicPath>(), GameObject::Create("s")->GetTransform(), {}};
     s.start->SetParent(go->GetTransform());
     s.start->SetPosition(origin);
     Transform* root = GameObject::Create("root")->GetTransform();
@@ -224,7 +224,7 @@ TEST_F(PathMotionTest, SegmentWithNoTimesMovesOverTheNextFramesAndTheLastOneSnap
     ASSERT_TRUE(engine::NavMesh::LoadJson(
         R"({"vertices": [[-5, 0.25, -5], [5, 0.25, -5], [5, 0.25, 5], [-5, 0.25, 5]], "polygons": [[0, 1, 2, 3]]})"));
     for (bool last : {true, false}) {
-        Segment s = MakeSegment("seg", {0, 0, 0}, {{1, 1, 0}, {2, 0, 0}});
+        PathSeg s = MakeSegment("seg", {0, 0, 0}, {{1, 1, 0}, {2, 0, 0}});
         EXPECT_EQ(s.start->Name(), "Start");
         EXPECT_EQ(s.points[1]->Name(), "point_2");
         s.path->LastOfChain = last;
@@ -236,7 +236,7 @@ TEST_F(PathMotionTest, SegmentWithNoTimesMovesOverTheNextFramesAndTheLastOneSnap
         Transform* target = GameObject::Create("target")->GetTransform();
         target->SetPosition({9, 9, 9});
         s.path->PlayStep(target);
-        ExpectNear(target->Position(), {0, 0, 0});
+        ExpectAt(target->Position(), {0, 0, 0});
         EXPECT_EQ(phases, (std::vector<std::string>{"ready"}));
         int frames = 0;
         while (phases.size() < 4 && frames < 10) {
@@ -245,32 +245,32 @@ TEST_F(PathMotionTest, SegmentWithNoTimesMovesOverTheNextFramesAndTheLastOneSnap
         }
         EXPECT_EQ(phases, (std::vector<std::string>{"ready", "move", "wait", "end"}));
         EXPECT_LE(frames, 4);
-        ExpectNear(target->Position(), {2, last ? 0.25f : 0, 0});
+        ExpectAt(target->Position(), {2, last ? 0.25f : 0, 0});
     }
 }
 
 TEST_F(PathMotionTest, ReverseTwiceRestoresAndCopyPathContinuesThePreviousSegment) {
-    Segment s = MakeSegment("seg", {0, 0, 0}, {{1, 1, 0}, {2, 0, 0}});
+    PathSeg s = MakeSegment("seg", {0, 0, 0}, {{1, 1, 0}, {2, 0, 0}});
     s.path->Reverse();
-    ExpectNear(s.start->Position(), {2, 0, 0});
-    ExpectNear(s.points[0]->Position(), {1, 1, 0});
-    ExpectNear(s.points[1]->Position(), {0, 0, 0});
+    ExpectAt(s.start->Position(), {2, 0, 0});
+    ExpectAt(s.points[0]->Position(), {1, 1, 0});
+    ExpectAt(s.points[1]->Position(), {0, 0, 0});
     s.path->Reverse();
-    ExpectNear(s.start->Position(), {0, 0, 0});
-    ExpectNear(s.points[0]->Position(), {1, 1, 0});
-    ExpectNear(s.points[1]->Position(), {2, 0, 0});
+    ExpectAt(s.start->Position(), {0, 0, 0});
+    ExpectAt(s.points[0]->Position(), {1, 1, 0});
+    ExpectAt(s.points[1]->Position(), {2, 0, 0});
 
-    Segment next = MakeSegment("next", {5, 0, 0}, {{7, 7, 7}, {8, 8, 8}});
+    PathSeg next = MakeSegment("next", {5, 0, 0}, {{7, 7, 7}, {8, 8, 8}});
     next.path->CopyPath();  // no previous segment: nothing changes
     EXPECT_EQ(Logged(DoDynamicPath::kNoLastComponent), 1);
-    ExpectNear(next.start->Position(), {5, 0, 0});
-    ExpectNear(next.points[0]->Position(), {12, 7, 7});
+    ExpectAt(next.start->Position(), {5, 0, 0});
+    ExpectAt(next.points[0]->Position(), {12, 7, 7});
     next.path->LastComponet = s.path;
     next.path->CopyPath();
-    ExpectNear(next.start->Position(), {2, 0, 0});  // the previous segment's last point
+    ExpectAt(next.start->Position(), {2, 0, 0});  // the previous segment's last point
     // the path root sits where the previous one sat from its start, the points at their places in it
-    ExpectNear(next.points[0]->Position(), {3, 1, 0});
-    ExpectNear(next.points[1]->Position(), {4, 0, 0});
+    ExpectAt(next.points[0]->Position(), {3, 1, 0});
+    ExpectAt(next.points[1]->Position(), {4, 0, 0});
     ASSERT_EQ(next.path->PathLines(true).size(), 2u);
     EXPECT_EQ(next.path->PathLines(true)[0].color, (engine::Color{0, 0, 1, 1}));
     EXPECT_EQ(next.path->PathLines(false)[1].color, (engine::Color{1, 0, 0, 1}));
@@ -292,7 +292,7 @@ TEST_F(PathMotionTest, RunnerChainsItsSegmentsWithJumpClips) {
     for (const char* clip : {"Idle", "Jump_d_1", "Jump_d_2", "Jump_d_3", "Jump_d"})
         EXPECT_GE(Logged(std::string("PlayAnim         ") + clip), 1) << clip;
     EXPECT_EQ(Logged("Complete"), 1);
-    ExpectNear(role->GetTransform()->Position(), {3, 0, 0});
+    ExpectAt(role->GetTransform()->Position(), {3, 0, 0});
 }
 
 TEST_F(PathMotionTest, TemplatesNameTheirObjectsByPathAndRefuseDamage) {
