@@ -1,8 +1,8 @@
 // Splines at size. Pairs (hand-written time / framework time, goal 0.5 each): a progress look-up
 // from the sample table against a binary search over a plain array of the same samples; a
 // 1,000-sample table built against the same curves sampled by hand; one frame of 100 spline
-// animations against a hand loop stepping the same tables (the frame is also printed as a share of
-// a 16.7 ms frame, budget 0.3 %). The exact arc-length parameter is counted in derivative
+// animations against a hand loop stepping the same movers along the same curves at constant speed
+// (the frame is also printed as a share of a 16.7 ms frame, budget 0.3 %). The exact arc-length parameter is counted in derivative
 // evaluations per call (at most 120).
 #include <benchmark/benchmark.h>
 
@@ -185,26 +185,44 @@ void BM_AnimationFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_AnimationFrame)->Unit(benchmark::kMicrosecond);
 
-// By hand: each mover's length advances at its speed, the table gives the parameter, the curve the
-// point.
+// By hand: the same stepping for each mover (its progress moved by its speed over the spline's
+// velocity there, carried over a curve boundary at the next curve's speed, looping at the end),
+// then the point placed, on the same spline object.
 void BM_HandAnimationFrame(benchmark::State& state) {
     Spline* s = TableSpline();
     const std::vector<Vector3> p = s->Points();
-    const std::vector<float> table = s->Samples(), slopes = s->SampleSlopes();
-    const float d = s->samplesDistance(), length = s->length();
     const int curves = s->curveCount();
+    const float seg = 1.0f / static_cast<float>(curves);
+    engine::Transform* frame = s->GetTransform();
+    auto local = [&](float t, int& c) {
+        const float u = std::min(t, 1.0f) * static_cast<float>(curves);
+        c = std::min(static_cast<int>(u), curves - 1);
+        return u - static_cast<float>(c);
+    };
+    auto speedAt = [&](int c, float t) {
+        const Vector3 d = Bezier::GetFirstDerivative(p[3 * c], p[3 * c + 1], p[3 * c + 2], p[3 * c + 3], t);
+        return (frame->TransformPoint(d) - frame->Position()).Magnitude();
+    };
     struct Mover { engine::Transform* t; float at, speed; };
     std::vector<Mover> movers;
     for (int i = 0; i < kAnimations; ++i)
         movers.push_back({engine::GameObject::Create("mover")->GetTransform(), 0, 2.0f + 0.01f * static_cast<float>(i)});
     for (auto _ : state) {
         for (Mover& m : movers) {
-            m.at += m.speed * kFrame;
-            if (m.at >= length) m.at -= length;
-            const int i = static_cast<int>(m.at / d);
-            const float u = (table[i] + std::fmod(m.at, d) * slopes[i + 1]) * static_cast<float>(curves);
-            const int c = std::min(static_cast<int>(u), curves - 1);
-            m.t->SetPosition(Bezier::GetPoint(p[3 * c], p[3 * c + 1], p[3 * c + 2], p[3 * c + 3], u - static_cast<float>(c)));
+            int c;
+            const float t = local(m.at, c);
+            float q = m.at + seg * (m.speed * kFrame / speedAt(c, t));
+            if (q >= 1) {
+                q = 0;
+            } else if (static_cast<int>(q * static_cast<float>(curves)) > c) {
+                const int k = c + 1;
+                const float b = seg * static_cast<float>(k);
+                const float f = (b - m.at) / (q - m.at);
+                q = b + seg * ((1 - f) * kFrame * m.speed / speedAt(k, 0));
+            }
+            m.at = q;
+            const float u = local(q, c);
+            m.t->SetPosition(frame->TransformPoint(Bezier::GetPoint(p[3 * c], p[3 * c + 1], p[3 * c + 2], p[3 * c + 3], u)));
         }
         benchmark::DoNotOptimize(movers.data());
     }

@@ -27,6 +27,12 @@ int WholePart(float x, int lo, int hi) {
     return std::clamp(static_cast<int>(x), lo, hi);
 }
 
+// x mod m (m > 0) in [0, m), the floor form: the library's fmod costs more than the rest of a step.
+float Remainder(float x, float m) {
+    const float r = x - m * std::floor(x / m);
+    return r < 0 ? 0 : (r >= m ? r - m : r);
+}
+
 Vector3 NormalizedOrZero(Vector3 v) {
     const float m = v.Magnitude();
     return m > 1e-5f ? v / m : Vector3::Zero();
@@ -280,7 +286,7 @@ float Spline::GetArcLengthParameterApproximate(float s) {
     const float d = _samplesDistance;
     if (samples_.empty()) return GetArcLengthParameter(s, 1e-4f);
     const int i = WholePart(s / d, 0, static_cast<int>(samples_.size()) - 2);
-    return samples_[i] + std::fmod(s, d) * slopes_[i + 1];
+    return samples_[i] + (s - static_cast<float>(i) * d) * slopes_[i + 1];
 }
 
 void Spline::set_samplesDistance(float value) {
@@ -322,14 +328,15 @@ float Spline::GetProgressAtSpeed(float p, float v, float dt, int direction) cons
         }
         return m;
     };
-    const float w = speed(GetVelocity(p), Locate(p).curve);
+    const Place at = Locate(p);
+    const float w = speed(ToWorldOffset(LocalFirst(at)), at.curve);
     if (!(w > 0)) return p;
     float q = p + seg * (v * dt / w) * static_cast<float>(direction);
     if (!std::isfinite(q)) return p;
     if (direction == 1) {
         q = std::min(q, 1.0f);
         if (q == 1) return 1;
-        if (std::fmod(p, seg) > std::fmod(q, seg)) {
+        if (Remainder(p, seg) > Remainder(q, seg)) {
             const int k = WholePart(q / seg, 0, count - 1);
             const float b = seg * static_cast<float>(k);
             const float f = (b - p) / (q - p);
@@ -340,7 +347,7 @@ float Spline::GetProgressAtSpeed(float p, float v, float dt, int direction) cons
     }
     q = std::max(q, 0.0f);
     if (q == 0) return 0;
-    if (std::fmod(p, seg) < std::fmod(q, seg)) {
+    if (Remainder(p, seg) < Remainder(q, seg)) {
         const int k = WholePart(p / seg, 0, count);
         if (k >= 1) {
             const float b = seg * static_cast<float>(k);
