@@ -68,6 +68,12 @@ QN_LUA_CLASS(SplineLua, Spline, "Spline") {
                 });
 }
 
+QN_LUA_CLASS(SplineAnimKeyInfoLua, SplineAnimKeyInfo, "SplineAnimKeyInfo") {
+    b.Ctor<>()
+        QN_LUA_FIELDS(SplineAnimKeyInfo, animationName, direction, delayTime)
+        .Method("ToString", &SplineAnimKeyInfo::ToString);
+}
+
 QN_LUA_CLASS(SplineAnimationLua, SplineAnimation, "SplineAnimation") {
     using A = SplineAnimation;
     b.Base<engine::Behaviour>()
@@ -107,6 +113,7 @@ QN_LUA_CLASS(DoDynamicPathLua, DoDynamicPath, "DoDynamicPath") {
 QN_LUA_DECLARE(BezierControlPointModeLua)
 QN_LUA_DECLARE(SplineWalkerModeLua)
 QN_LUA_DECLARE(SplineLua)
+QN_LUA_DECLARE(SplineAnimKeyInfoLua)
 QN_LUA_DECLARE(SplineAnimationLua)
 QN_LUA_DECLARE(DoDynamicPathLua)
 
@@ -116,6 +123,7 @@ void RegisterStoryLua() {
         QN_LUA_USE(BezierControlPointModeLua);
         QN_LUA_USE(SplineWalkerModeLua);
         QN_LUA_USE(SplineLua);
+        QN_LUA_USE(SplineAnimKeyInfoLua);
         QN_LUA_USE(SplineAnimationLua);
         QN_LUA_USE(DoDynamicPathLua);
     });

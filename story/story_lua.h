@@ -1,5 +1,5 @@
-// The script bindings of the story layer's paths: Spline, SplineAnimation (with their enumerations)
-// and DoDynamicPath.
+// The script bindings of the story layer's paths: Spline, SplineAnimation and SplineAnimKeyInfo
+// (with their enumerations) and DoDynamicPath.
 #pragma once
 
 // Describes the classes for the binding layer (once; repeating does nothing).

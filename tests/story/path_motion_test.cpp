@@ -347,4 +347,17 @@ TEST_F(PathMotionTest, ScriptsReachSplinesAnimationsAndSegments) {
     EXPECT_NEAR(*r[3].AsNumber(), 0.5, 1e-4);
     EXPECT_TRUE(*r[4].AsBool());
     EXPECT_TRUE(*r[5].AsBool());
+
+    // a key reaches a Lua callback with its information
+    SplineAnimation* a = Animation();
+    a->set_isReverse(false);
+    a->AddKey(0.1f, {"jump", {0, 0, 1}, 0});
+    lua::bind::Conv<SplineAnimation*>::Push(env.L(), a);
+    lua_setglobal(env.L(), "anim");
+    env.DoString("heard = nil anim.onSplineAnimKeyInfo = function(go, info) heard = info.animationName .. '@' .. info.delayTime end");
+    a->Play(3);
+    Engine::RunFrame(0.2f);
+    auto h = env.DoStringResults("return heard");
+    ASSERT_NE(h[0].AsString(), nullptr);
+    EXPECT_EQ(*h[0].AsString(), "jump@0.0");
 }
