@@ -52,7 +52,7 @@ const std::vector<Entry> kOwnTypes = {
     {"WorldTouch", 36}, {"WorldItemControl", 36}, {"EffectScript_DissolveDirection", 36},
     // cut-scenes, story and media
     {"Game.Dialogue.Dialogue3DShow", 39}, {"RoleAnimatorController", 0}, {"RoleTargetCamera", 39},
-    {"RoleTargetCameraSO", 39}, {"RolePoint", 39}, {"DoDynamicPath", 39}, {"StoryFullScreenBG", 39},
+    {"RoleTargetCameraSO", 39}, {"RolePoint", 39}, {"DoDynamicPath", 0}, {"StoryFullScreenBG", 39},
 };
 
 const std::vector<Entry> kAdditions = {
