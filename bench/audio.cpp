@@ -34,17 +34,22 @@ void BM_PlayCachedSound(benchmark::State& state) {
     for (int i = 0; i < kEntries; ++i)
         a->CacheSound.emplace_back(0, PathOf(i), MakeClip(i), nullptr);
     const std::string path = PathOf(kEntries / 2);
-    for (int i = 0; i < 64; ++i) a->PlaySound(path);
+    // Warm-up: the engine's play log reaches the size it is cleared at, and keeps that storage.
+    for (int i = 0; i < 4096; ++i) a->PlaySound(path);
     engine::AudioSource::ResetPlayed();
+    // The allocations of 4096 plays, counted outside the timed loop (the loop's own start-up may
+    // allocate).
     const long before = g_allocs.load();
+    for (int i = 0; i < 4096; ++i) a->PlaySound(path);
+    const long allocs = g_allocs.load() - before;
+    engine::AudioSource::ResetPlayed();
     long n = 0;
     for (auto _ : state) {
         a->PlaySound(path);
         if (++n % 4096 == 0) engine::AudioSource::ResetPlayed();  // keeps its storage
     }
-    state.counters["allocs/play"] =
-        benchmark::Counter(static_cast<double>(g_allocs.load() - before) / static_cast<double>(state.iterations()));
-    if (g_allocs.load() != before) state.SkipWithError("PlaySound of a cached clip allocated");
+    state.counters["allocs/play"] = benchmark::Counter(static_cast<double>(allocs) / 4096.0);
+    if (allocs != 0) state.SkipWithError("PlaySound of a cached clip allocated");
     engine::Engine::Reset();
 }
 BENCHMARK(BM_PlayCachedSound);
@@ -64,6 +69,12 @@ void BM_HandCachedSound(benchmark::State& state) {
     for (int i = 0; i < kEntries; ++i) cache.push_back({0, PathOf(i), MakeClip(i)});
     const std::string path = PathOf(kEntries / 2);
     std::size_t head = 0;
+    for (int i = 0; i < 4096; ++i) {
+        engine::AudioSource* s = pool[static_cast<std::size_t>(i) % pool.size()];
+        s->clip = cache[0].clip;
+        s->Play();
+    }
+    engine::AudioSource::ResetPlayed();
     const float volume = 1, volumeAdj = 1, pitch = 1;
     const bool mute = false;
     long n = 0;
