@@ -1,8 +1,10 @@
 // Audio and video's registration with Main: the audio manager, its volumes, the video player
-// template and the game audio model.
+// template and the game audio model; the audio classes' script bindings.
+#include "launch/lua_bindings.h"
 #include "launch/main.h"
 #include "media/audio_manager.h"
 #include "media/game_audio_manager.h"
+#include "media/lua_bindings.h"
 #include "media/video_manager.h"
 
 namespace {
@@ -25,6 +27,7 @@ namespace {
     s.initGameAudio = [] {
         if (auto model = GameAudioManager::Inst()) model->Init();
     };
+    AddFrameworkLuaList(&RegisterMediaLua);
     return true;
 }();
 

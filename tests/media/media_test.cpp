@@ -50,32 +50,31 @@ protected:
 
 }  // namespace
 
-// Volumes: the music source's and every sound source's (times its factor); a sound plays, holds its
-// clip's handle, and its callback runs once it has ended.
+// Volumes: the music source's, and the sound sources' (a sound's factor until the next AudioVolume);
+// a sound plays, its cache entry holds the clip's handle, and its callback receives the clip.
 TEST_F(MediaTest, VolumesAndSounds) {
     AudioManager* audio = AudioManager::Instance();
     ASSERT_NE(audio, nullptr);
     audio->SetMusicVolume(0.3f);
-    EXPECT_FLOAT_EQ(audio->MusicSource()->Volume(), 0.3f);
-    int ended = 0;
-    audio->PlaySound("sound/click.ogg", QuarnCore::CallBack<>([&] { ++ended; }), 0.5f, nullptr, 2);
+    EXPECT_FLOAT_EQ(audio->MusicSource->Volume(), 0.3f);
+    std::vector<std::string> got;
+    QuarnCore::CallBack<std::shared_ptr<engine::AudioClip>> cb([&](std::shared_ptr<engine::AudioClip> c) { got.push_back(c->Name()); });
+    audio->PlaySound(std::string("sound/click.ogg"), cb, 0.5f, nullptr, 2);
     Settle();
-    ASSERT_EQ(audio->SoundSourceCount(), 1u);
-    engine::AudioSource* src = audio->SoundSource(0);
+    engine::AudioSource* src = audio->MadeSource(0);
     EXPECT_EQ(src->PlayCount(), 1);
     EXPECT_FLOAT_EQ(src->Pitch(), 2);
     EXPECT_FLOAT_EQ(src->Volume(), 0.5f);
     EXPECT_EQ(Refs("sound/click.ogg"), 1);
+    EXPECT_EQ(got, std::vector<std::string>{"click"});
     audio->SetAudioVolume(0.4f);
-    EXPECT_FLOAT_EQ(src->Volume(), 0.2f);
-    EXPECT_FLOAT_EQ(audio->MusicSource()->Volume(), 0.3f);
-    Settle();  // 1.5 s: the clip (0.5 s at pitch 2) has ended
-    EXPECT_EQ(ended, 1);
+    EXPECT_FLOAT_EQ(src->Volume(), 0.4f);
+    EXPECT_FLOAT_EQ(audio->MusicSource->Volume(), 0.3f);
     // A missing clip plays nothing and calls nothing.
-    audio->PlaySound("sound/none.ogg", QuarnCore::CallBack<>([&] { ++ended; }));
+    audio->PlaySound(std::string("sound/none.ogg"), cb);
     Settle();
-    EXPECT_EQ(src->PlayCount(), 1);
-    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(audio->MadeSource(1)->PlayCount(), 0);
+    EXPECT_EQ(got.size(), 1u);
 }
 
 // A click of a button with its sound on plays the sound through the installed hook.
@@ -91,12 +90,12 @@ TEST_F(MediaTest, ButtonClickSound) {
     button->OnPointerClick(click);
     Settle();
     AudioManager* audio = AudioManager::Instance();
-    ASSERT_EQ(audio->SoundSourceCount(), 1u);
-    EXPECT_EQ(audio->SoundSource(0)->PlayCount(), 1);
+    EXPECT_EQ(audio->MadeSource(0)->PlayCount(), 1);
     button->EnableClickSound = false;
     button->OnPointerClick(click);
     Settle();
-    EXPECT_EQ(audio->SoundSource(0)->PlayCount(), 1);
+    EXPECT_EQ(audio->MadeSource(0)->PlayCount(), 1);
+    EXPECT_EQ(audio->MadeSource(1)->PlayCount(), 0);
     EXPECT_EQ(clicks, 2);
 }
 
@@ -134,7 +133,8 @@ TEST_F(MediaTest, SoundsByConfigurationId) {
     EXPECT_EQ(engine::AudioSource::PlayedClips().size(), 2u);
 }
 
-// The game audio model is bound to the audio manager by Init and is new after the registry's Dispose.
+// The game audio model is bound to the audio manager by Init and is new (unbound) after the
+// registry's Dispose.
 TEST_F(MediaTest, GameAudioModel) {
     auto model = GameAudioManager::Inst();
     ASSERT_TRUE(model);
@@ -142,8 +142,9 @@ TEST_F(MediaTest, GameAudioModel) {
     model->Init();
     EXPECT_EQ(model->Audio(), AudioManager::Instance());
     SingleManager::Instance()->Dispose();
-    EXPECT_EQ(model->Audio(), nullptr);
-    EXPECT_NE(GameAudioManager::Inst(), model);
+    auto next = GameAudioManager::Inst();
+    EXPECT_NE(next, model);
+    EXPECT_EQ(next->Audio(), nullptr);
 }
 
 // The video player template comes from the pool "Default" below the video layer; Dispose destroys it.

@@ -60,6 +60,7 @@ const std::vector<Entry> kAdditions = {
     {"WorldMapUtils", 0}, {"DenyWordModel", 0}, {"PlayerPrefsManager", 0}, {"CanvasUtils", 0},
     {"EngineObjectExtends", 0}, {"EngineObjectExtention", 0}, {"SociatyVelGraphicRaycaster", 0},
     {"RedPointItem", 0}, {"AnimationExtends", 0}, {"TweenEx", 0},
+    {"FrameWork.AudioManager", 0}, {"GameAudioManager", 0}, {"AudioEnablePlayer", 0}, {"AudioPlayer", 0},
 };
 
 // The value at the dotted path from the global table; pushed.
@@ -126,6 +127,7 @@ TEST(BindingWalkTest, HookFieldsTakeLuaFunctions) {
         "GeneralModule.Cell.BaseCell.LuaOnVisibleScroll", "GeneralModule.Cell.BaseContainer.LuaBindLuaCellCall",
         "GeneralModule.Cell.BaseContainer.LuaUnbindLuaCellCall", "MyScrollList.luaOnRefresh",
         "MyScrollList.InitItemEvent", "MyDepthScrollList.InitItemEvent", "UIGoTable.luaOnBtnClick",
+        "GameAudioManager.CallLuaCSPlayAudioByAudioCfgID",
     };
     for (const std::string& h : hooks) {
         auto r = env.DoStringResults(h + " = function() end local set = " + h + " ~= nil " + h + " = nil return set, " + h + " == nil");
