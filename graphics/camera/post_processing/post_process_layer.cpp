@@ -20,6 +20,11 @@ void PostProcessAsset::Register() {
     (void)once;
 }
 
+namespace {
+// The asset type is known to the engine from the start, so that a load before any layer reads it.
+[[maybe_unused]] const bool kAssetTypeRegistered = (PostProcessAsset::Register(), true);
+}  // namespace
+
 bool PostProcessAsset::FromJson(const std::string& json) {
     using FrameWork::JSON::JSONParser;
     readFailure_.clear();
