@@ -7,11 +7,13 @@
 
 namespace PostProcessing {
 
-bool IsKnownIdentity(std::string_view identity) {
-    for (std::string_view known : kKnownIdentities)
-        if (known == identity) return true;
-    return false;
+int KnownIdentityIndex(std::string_view identity) {
+    for (int i = 0; i < kKnownIdentityCount; ++i)
+        if (kKnownIdentities[i] == identity) return i;
+    return -1;
 }
+
+bool IsKnownIdentity(std::string_view identity) { return KnownIdentityIndex(identity) >= 0; }
 
 engine::RenderTargetIdentifier CPostProcessRenderContext::DestinationTarget() const {
     if (m_rtDestination) return {m_rtDestination};
@@ -63,6 +65,7 @@ bool APostProcessing::CheckPriorityChanged() {
 }
 
 void APostProcessing::Awake() {
+    m_IdentityIndex = KnownIdentityIndex(GetIdentify());
     m_iPriorityOld = -1;
     m_Command.reset();
     OnInitialized();
@@ -165,7 +168,9 @@ void CPostProcessManager::RegisterPostProcessLayer(CPostProcessLayer* layer) {
     for (std::size_t i = 0; i < names.size() && i < qualities.size(); ++i) {
         bool present = false;
         for (const auto& [name, q] : m_SpecificList) present = present || name == names[i];
-        if (!present) m_SpecificList.emplace_back(names[i], qualities[i]);
+        if (present) continue;
+        m_SpecificList.emplace_back(names[i], qualities[i]);
+        if (const int k = KnownIdentityIndex(names[i]); k >= 0) m_overrideByIdentity[static_cast<std::size_t>(k)] = static_cast<int>(qualities[i]);
     }
 }
 
@@ -196,6 +201,10 @@ void CPostProcessManager::SetOnlyBloom(bool value) {
 }
 
 Quality CPostProcessManager::EffectiveQuality(const APostProcessing& effect, Quality layerQuality) const {
+    if (const int k = effect.IdentityIndex(); k >= 0) {
+        const int q = m_overrideByIdentity[static_cast<std::size_t>(k)];
+        return q >= 0 ? static_cast<Quality>(q) : layerQuality;
+    }
     const std::string_view identity = effect.GetIdentify();
     for (const auto& [name, q] : m_SpecificList)
         if (name == identity) return q;
@@ -238,25 +247,25 @@ void CPostProcessManager::ProcessMode() {
     auto& list = m_listPostProcessingsFact;
     // The first OnlyOne effect of each identity.
     m_dictPostProcessingsOnlyOne.clear();
+    // (The scratch is short: one entry per identity that has an OnlyOne effect.)
     for (APostProcessing* e : list) {
         if (e->m_eMode != Mode::OnlyOne) continue;
         bool seen = false;
-        for (APostProcessing* o : m_dictPostProcessingsOnlyOne) seen = seen || o->GetIdentify() == e->GetIdentify();
+        for (APostProcessing* o : m_dictPostProcessingsOnlyOne) seen = seen || o->SameIdentity(*e);
         if (!seen) m_dictPostProcessingsOnlyOne.push_back(e);
     }
     m_keep.clear();
     for (APostProcessing* e : list) {
-        const std::string_view identity = e->GetIdentify();
         APostProcessing* only = nullptr;
         for (APostProcessing* o : m_dictPostProcessingsOnlyOne)
-            if (o->GetIdentify() == identity) only = o;
+            if (o->SameIdentity(*e)) only = o;
         if (only) {
             if (e == only) m_keep.push_back(e);
             continue;
         }
         if (e->m_eMode == Mode::Exclusive) {
             bool first = true;
-            for (APostProcessing* k : m_keep) first = first && !(k->m_eMode == Mode::Exclusive && k->GetIdentify() == identity);
+            for (APostProcessing* k : m_keep) first = first && !(k->m_eMode == Mode::Exclusive && k->SameIdentity(*e));
             if (!first) continue;
         }
         m_keep.push_back(e);

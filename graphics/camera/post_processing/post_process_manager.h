@@ -17,6 +17,7 @@
 // nothing (the frame list and the mode scratch are kept vectors).
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,7 +41,10 @@ enum EMode { eNone = 0, eBloom = 1, eOther = 2, eAll = 3 };
 inline constexpr std::string_view kKnownIdentities[] = {
     "CBloom", "CChromaticAberration", "CColorGrading", "CDepthOfField", "CDirectionBlur", "CGrayscale",
     "CRadialBlur", "CRainEffect", "CResolution", "CSunShafts", "CVignette"};
+inline constexpr int kKnownIdentityCount = 11;
 bool IsKnownIdentity(std::string_view identity);
+// The identity's place in kKnownIdentities; -1 for another one.
+int KnownIdentityIndex(std::string_view identity);
 
 // What an effect renders between; one per layer, refilled before each effect of the chain.
 struct CPostProcessRenderContext {
@@ -88,7 +92,13 @@ public:
     int priority() const { return m_Priority; }
     void set_priority(int p) { m_Priority = p; }
     engine::CommandBuffer* command() const { return m_Command.get(); }
-    bool IsBloom() const { return GetIdentify() == "CBloom"; }
+    bool IsBloom() const { return m_IdentityIndex == 0; }
+    // The identity's place among the known ones (-1: another one), noted when the effect is made.
+    int IdentityIndex() const { return m_IdentityIndex; }
+    bool SameIdentity(const APostProcessing& other) const {
+        return m_IdentityIndex >= 0 || other.m_IdentityIndex >= 0 ? m_IdentityIndex == other.m_IdentityIndex
+                                                                    : GetIdentify() == other.GetIdentify();
+    }
 
     // A new command buffer of that name becomes the effect's.
     void CreateCommandBuffer(const std::string& name);
@@ -110,6 +120,7 @@ public:
     int m_Priority = 0;
 
 protected:
+    int m_IdentityIndex = -1;
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -178,7 +189,7 @@ public:
     const std::shared_ptr<engine::RenderTexture>& TempDestination() const { return m_rtTempDestination; }
 
 private:
-    CPostProcessManager() = default;
+    CPostProcessManager() { m_overrideByIdentity.fill(-1); }
     void ProcessMode();
 
     bool m_bNeedSortPPList = false;
@@ -190,6 +201,8 @@ private:
     // entry per identity that has one), and this frame's effects that stay.
     std::vector<APostProcessing*> m_dictPostProcessingsOnlyOne;
     std::vector<APostProcessing*> m_keep;
+    // The overrides by known identity (-1: none), kept beside m_SpecificList.
+    std::array<int, kKnownIdentityCount> m_overrideByIdentity;
     std::shared_ptr<engine::RenderTexture> m_rtTempDestination;
     std::shared_ptr<engine::Mesh> m_FullScreenQuad;
     std::vector<int> m_dicNeedCameraDepth;  // effect instance ids, in the order they asked
