@@ -60,6 +60,20 @@ struct Plain {
 QN_STRUCT(Plain, QN_FIELD(id), QN_FIELD(d), QN_FIELD(f), QN_FIELD(title), QN_FIELD(note), QN_FIELD(tone),
           QN_FIELD(items), QN_FIELD(numbers), QN_FIELD(ch), QN_FIELD(small))
 
+// The form of the post-processing overrides asset: a record of two parallel lists, names and an
+// enumeration given by number or name.
+enum class Quality { High, Medium, Low, None };
+QN_ENUM(Quality, High, Medium, Low, None)
+struct PostData {
+    std::vector<std::string> m_SpecificName;
+    std::vector<Quality> m_SpecificQuality;
+};
+QN_STRUCT(PostData, QN_FIELD(m_SpecificName), QN_FIELD(m_SpecificQuality))
+struct PostAsset {
+    PostData postProcessData;
+};
+QN_STRUCT(PostAsset, QN_FIELD(postProcessData))
+
 }  // namespace fuzz_json
 
 using namespace FrameWork::JSON;
@@ -91,7 +105,8 @@ std::string Outcome(const core::TypeInfo& t, const std::string& text, bool event
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    for (const core::TypeInfo* t : {&core::TypeOf<fuzz_json::Doc>(), &core::TypeOf<fuzz_json::Plain>()})
+    for (const core::TypeInfo* t :
+         {&core::TypeOf<fuzz_json::Doc>(), &core::TypeOf<fuzz_json::Plain>(), &core::TypeOf<fuzz_json::PostAsset>()})
         if (Outcome(*t, text, true) != Outcome(*t, text, false)) __builtin_trap();
     std::string once;
     try {

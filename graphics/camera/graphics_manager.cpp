@@ -4,6 +4,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "graphics/camera/post_processing/bloom.h"
+#include "graphics/camera/post_processing/post_process_layer.h"
 #include "graphics/camera/visual_camera.h"
 #include "graphics/scene/weather_control_sys.h"
 #include "platform/engine/asset.h"
@@ -304,9 +306,62 @@ void GraphicsManager::init() {
         GraphicsCamUtility::ApplyDesDataToCameraFormDesInfo(cam, record, this);
     }
     if (GetHooks().getOrAddBlur) kawase_ = engine::Ref<engine::Behaviour>(GetHooks().getOrAddBlur(go));
+    SetUpPostProcessing(*go);
     engine::ShaderGlobals::SetGlobalFloat("_ControlLightIntensity", 1);
     engine::ShaderGlobals::SetGlobalFloat("_ControlEffLightIntensity", 1);
     engine::ShaderKeywords::DisableKeyword("_CONTROLLIGHT");
+}
+
+namespace {
+template <class T>
+T* GetOrAdd(engine::GameObject& go) {
+    if (T* found = go.GetComponent<T>()) return found;
+    return go.AddComponent<T>();
+}
+}  // namespace
+
+void GraphicsManager::SetUpPostProcessing(engine::GameObject& mainCameraObject) {
+    auto* layer = GetOrAdd<PostProcessing::CPostProcessLayer>(mainCameraObject);
+    layer->set_is_main_layer(true);
+    postLayer_ = engine::Ref<engine::Behaviour>(layer);
+    engine::GameObject* top = engine::GameObject::Find("UICameraTop");
+    uiCameraTop_ = engine::Ref<engine::GameObject>(top);
+    if (!top) return;
+    auto* layer2D = GetOrAdd<PostProcessing::CPostProcessLayer>(*top);
+    layer2D->SetEnabled(false);
+    postLayer2D_ = engine::Ref<engine::Behaviour>(layer2D);
+    auto* bloom = GetOrAdd<PostProcessing::CBloom>(*top);
+    bloom->m_Intensity = 1.2f;
+    bloom->_Threshold = 1.1f;
+    bloom->_Saturation = 0.1f;
+    bloom->SetEnabled(false);
+    uiBloom_ = engine::Ref<engine::Behaviour>(bloom);
+}
+
+PostProcessing::CPostProcessLayer* GraphicsManager::CPostProcessLayer() const {
+    return static_cast<PostProcessing::CPostProcessLayer*>(postLayer_.Get());
+}
+void GraphicsManager::SetCPostProcessLayer(PostProcessing::CPostProcessLayer* layer) {
+    postLayer_ = engine::Ref<engine::Behaviour>(layer);
+}
+PostProcessing::CPostProcessLayer* GraphicsManager::PostProcessLayer2D() const {
+    return static_cast<PostProcessing::CPostProcessLayer*>(postLayer2D_.Get());
+}
+PostProcessing::CBloom* GraphicsManager::UICBloom() const { return static_cast<PostProcessing::CBloom*>(uiBloom_.Get()); }
+
+void GraphicsManager::SwitchCBloomFor2D(bool isFor2D) {
+    IsBloomFor2D = isFor2D;
+    PostProcessing::CPostProcessManager::instance().SetOnlyBloom(isFor2D);
+    if (!isFor2D) {
+        if (auto* layer = CPostProcessLayer()) layer->SetEnabled(true);
+        return;
+    }
+    if (!uiCameraTop_.Get()) return;
+    if (auto* layer2D = PostProcessLayer2D()) layer2D->SetEnabled(true);
+    if (auto* bloom = UICBloom()) {
+        bloom->SetEnabled(true);
+        bloom->set_mode(PostProcessing::Mode::OnlyOne);
+    }
 }
 
 void GraphicsManager::OnAfterInit() { RefreshCurrentVisualCamera(); }

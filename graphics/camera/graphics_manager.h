@@ -24,6 +24,11 @@
 
 class WeatherControlSys;
 
+namespace PostProcessing {
+class CBloom;
+class CPostProcessLayer;
+}  // namespace PostProcessing
+
 namespace engine {
 class Material;
 class RectTransform;
@@ -171,9 +176,18 @@ public:
     void ReleaseRenderTexture();
     engine::Behaviour* KawaseBlur() const { return kawase_.Get(); }
 
+    // ---- post-processing ----
+    // The main camera's layer (the main layer), made at init.
+    ::PostProcessing::CPostProcessLayer* CPostProcessLayer() const;
+    void SetCPostProcessLayer(::PostProcessing::CPostProcessLayer* layer);
+    // The layer and bloom on "UICameraTop" (none when that object was not found at init).
+    ::PostProcessing::CPostProcessLayer* PostProcessLayer2D() const;
+    ::PostProcessing::CBloom* UICBloom() const;
     bool IsBloomFor2D = false;
-    // Sets the flag; the post-process layers it switches are not part of this build.
-    void SwitchCBloomFor2D(bool isFor2D) { IsBloomFor2D = isFor2D; }
+    // Sets the flag and the manager's bloom-only counter (SetOnlyBloom); not 2D: enables the main
+    // layer; 2D: enables the UI top layer and its bloom, whose mode becomes OnlyOne (only when
+    // they were found at init).
+    void SwitchCBloomFor2D(bool isFor2D);
 
     // Renderers under `target` with a shared material, particles left out: "_Lighting" 0.5 and no
     // shadows when `isDark` is 1, else 1.0 and shadows.
@@ -234,6 +248,8 @@ private:
     void SortAndGetCurrentVisualCamera();
     void UpdateMainCameraPos();
     void CoverLens();
+    // The main layer on the main camera; the layer and bloom on "UICameraTop" when it exists.
+    void SetUpPostProcessing(engine::GameObject& mainCameraObject);
 
     static inline engine::Ref<GraphicsManager> _instance;
     std::shared_ptr<GraphicsSettingAsset> settings_;
@@ -243,6 +259,8 @@ private:
     std::vector<engine::Ref<engine::Camera>> subCameras_;
     engine::Ref<VisualCamera> current_;
     engine::Ref<engine::Behaviour> kawase_;
+    engine::Ref<engine::Behaviour> postLayer_, postLayer2D_, uiBloom_;
+    engine::Ref<engine::GameObject> uiCameraTop_;
     std::unordered_map<std::type_index, std::shared_ptr<engine::Object>> subSettings_;
     std::uint64_t registerSerial_ = 0;
     std::uint64_t sortCount_ = 0;

@@ -205,6 +205,8 @@ public:
         json_ = json;
         return true;
     }
+    // Why the last FromJson failed, when the asset's reader says (the load's error carries it).
+    virtual std::string ReadFailure() const { return {}; }
 
     using Factory = std::function<std::shared_ptr<ScriptableObject>()>;
     // Registers the subclass made for assets of `typeName` (a later registration replaces one).

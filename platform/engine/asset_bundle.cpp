@@ -269,6 +269,7 @@ std::shared_ptr<Object> Decode(const detail::BundleArchive::Item& it, const std:
             auto so = ScriptableObject::Create(j.value("type", std::string()));
             if (!so->FromJson(j.value("data", json::object()).dump())) {
                 error = "its settings can't be read";
+                if (const std::string why = so->ReadFailure(); !why.empty()) error += ": " + why;
                 return nullptr;
             }
             return so;

@@ -15,6 +15,7 @@ struct Globals {
     std::vector<std::string> names;
     std::map<std::string, float> floats;
     std::map<std::string, std::shared_ptr<RenderTexture>> textures;
+    std::map<std::string, std::shared_ptr<Object>> textureAssets;
     std::map<std::string, Vector4> vectors;
     std::map<std::string, Color> colors;
     std::map<std::string, Matrix4x4> matrices;
@@ -47,7 +48,19 @@ float ShaderGlobals::GetGlobalFloat(const std::string& name) {
     auto it = G().floats.find(name);
     return it == G().floats.end() ? 0.0f : it->second;
 }
-void ShaderGlobals::SetGlobalTexture(const std::string& name, std::shared_ptr<RenderTexture> t) { G().textures[name] = std::move(t); }
+void ShaderGlobals::SetGlobalTexture(const std::string& name, std::shared_ptr<RenderTexture> t) {
+    G().textureAssets.erase(name);
+    G().textures[name] = std::move(t);
+}
+void ShaderGlobals::SetGlobalTextureAsset(const std::string& name, std::shared_ptr<Object> t) {
+    G().textures.erase(name);
+    G().textureAssets[name] = std::move(t);
+}
+Object* ShaderGlobals::GetGlobalTextureObject(const std::string& name) {
+    if (RenderTexture* rt = GetGlobalTexture(name)) return rt;
+    auto it = G().textureAssets.find(name);
+    return it == G().textureAssets.end() ? nullptr : it->second.get();
+}
 RenderTexture* ShaderGlobals::GetGlobalTexture(const std::string& name) {
     auto it = G().textures.find(name);
     return it == G().textures.end() ? nullptr : it->second.get();
@@ -131,6 +144,12 @@ void CommandBuffer::SetGlobalFloat(const std::string& property, float v) {
 void CommandBuffer::SetGlobalTexture(const std::string& property, RenderTargetIdentifier t) {
     Command c{Op::SetGlobalTexture, property};
     c.source = std::move(t);
+    commands_.push_back(std::move(c));
+}
+
+void CommandBuffer::SetGlobalTextureAsset(const std::string& property, std::shared_ptr<Object> texture) {
+    Command c{Op::SetGlobalTexture, property};
+    c.asset = std::move(texture);
     commands_.push_back(std::move(c));
 }
 
@@ -227,6 +246,7 @@ void CommandBuffer::ResetGlobals() {
     Globals& g = G();
     g.floats.clear();
     g.textures.clear();
+    g.textureAssets.clear();
     g.vectors.clear();
     g.colors.clear();
     g.matrices.clear();
@@ -250,12 +270,16 @@ void Graphics::ExecuteCommandBuffer(const CommandBuffer& buffer) {
             case RenderTargetIdentifier::Kind::Texture: return t.texture;
             case RenderTargetIdentifier::Kind::CurrentActive:
                 if (activeSet) return active;
+                if (RenderTexture* a = RenderTexture::Active())  // the one active when the run began
+                    return std::static_pointer_cast<RenderTexture>(a->shared_from_this());
                 return nullptr;
             case RenderTargetIdentifier::Kind::CameraTarget: return nullptr;
         }
         return nullptr;
     };
-    for (const CommandBuffer::Command& c : buffer.Commands()) {
+    const auto& commands = buffer.Commands();
+    for (std::size_t index = 0; index < commands.size(); ++index) {
+        const CommandBuffer::Command& c = commands[index];
         switch (c.op) {
             case CommandBuffer::Op::GetTemporaryRT: {
                 auto rt = RenderTexture::GetTemporary(c.width, c.height, c.depth, c.format);
@@ -272,14 +296,20 @@ void Graphics::ExecuteCommandBuffer(const CommandBuffer& buffer) {
                 break;
             }
             case CommandBuffer::Op::SetGlobalFloat: ShaderGlobals::SetGlobalFloat(c.name, c.value); break;
-            case CommandBuffer::Op::SetGlobalTexture: ShaderGlobals::SetGlobalTexture(c.name, resolve(c.source)); break;
+            case CommandBuffer::Op::SetGlobalTexture:
+                if (c.asset) ShaderGlobals::SetGlobalTextureAsset(c.name, c.asset);
+                else ShaderGlobals::SetGlobalTexture(c.name, resolve(c.source));
+                break;
             case CommandBuffer::Op::Blit: {
                 auto src = resolve(c.source);
                 auto dst = resolve(c.dest);
+                detail::LogCommand(buffer, index, src.get(), dst.get());
                 if (dst) {
                     if (src) dst->fill = src->fill;
                     ++dst->renderCount;
                 }
+                active = dst;  // a blit leaves its destination the active target
+                activeSet = true;
                 break;
             }
             case CommandBuffer::Op::SetRenderTarget:
@@ -287,6 +317,7 @@ void Graphics::ExecuteCommandBuffer(const CommandBuffer& buffer) {
                 activeSet = true;
                 break;
             case CommandBuffer::Op::ClearRenderTarget:
+                detail::LogCommand(buffer, index, nullptr, nullptr);
                 if (c.clearColor) {
                     if (auto t = activeSet ? active : nullptr) t->fill = c.color;
                 }
@@ -295,9 +326,16 @@ void Graphics::ExecuteCommandBuffer(const CommandBuffer& buffer) {
             case CommandBuffer::Op::SetGlobalColor: ShaderGlobals::SetGlobalColor(c.name, c.color); break;
             case CommandBuffer::Op::SetGlobalFloatArray: ShaderGlobals::SetGlobalFloatArray(c.name, c.floats); break;
             case CommandBuffer::Op::SetGlobalVectorArray: ShaderGlobals::SetGlobalVectorArray(c.name, c.vectors); break;
-            case CommandBuffer::Op::DrawMesh:
+            case CommandBuffer::Op::DrawMesh: {
+                // Reads the material's main texture, else the global one; writes the active target.
+                const Object* mainTex = c.material ? c.material->GetTexture("_MainTex") : nullptr;
+                const RenderTexture* read = mainTex ? dynamic_cast<const RenderTexture*>(mainTex)
+                                                    : ShaderGlobals::GetGlobalTexture("_MainTex");
+                detail::LogCommand(buffer, index, read, activeSet ? active.get() : nullptr);
+                break;
+            }
             case CommandBuffer::Op::DrawRenderer:
-            case CommandBuffer::Op::DrawMeshInstanced:  // on the draw log (LogCommandBufferRun)
+            case CommandBuffer::Op::DrawMeshInstanced: detail::LogCommand(buffer, index, nullptr, nullptr); break;
             case CommandBuffer::Op::BeginSample:
             case CommandBuffer::Op::EndSample: break;
         }

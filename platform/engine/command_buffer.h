@@ -2,7 +2,8 @@
 // blits between targets, the active target, named markers) kept in the order recorded, so that
 // tests read back what was asked and in which order. Graphics::ExecuteCommandBuffer plays one:
 // temporary targets come from the render-texture pool, blits copy the source's content (the fill
-// colour) into the destination, global properties are stored where shaders would read them.
+// colour) into the destination and leave it the active target (until then the active target is
+// RenderTexture::Active()), global properties are stored where shaders would read them.
 #pragma once
 
 #include <map>
@@ -55,6 +56,10 @@ public:
     static float GetGlobalFloat(const std::string& name);  // 0 when never set
     static void SetGlobalTexture(const std::string& name, std::shared_ptr<RenderTexture> t);
     static RenderTexture* GetGlobalTexture(const std::string& name);  // none when never set
+    // A texture asset (a Texture2D, ...) as a global texture; setting either kind replaces the other.
+    static void SetGlobalTextureAsset(const std::string& name, std::shared_ptr<Object> t);
+    // The global texture of either kind; none when never set.
+    static Object* GetGlobalTextureObject(const std::string& name);
     static void SetGlobalVector(const std::string& name, Vector4 v);
     static Vector4 GetGlobalVector(const std::string& name);  // zero when never set
     static bool HasGlobalVector(const std::string& name);
@@ -94,6 +99,7 @@ public:
         float value = 0;
         RenderTargetIdentifier source, dest;
         std::shared_ptr<Material> material;
+        std::shared_ptr<Object> asset;  // SetGlobalTexture of a texture asset
         int pass = -1;
         // The clear, the draws and the global vectors, colours and arrays.
         bool clearDepth = false, clearColor = false;
@@ -119,6 +125,8 @@ public:
     void ReleaseTemporaryRT(int id);
     void SetGlobalFloat(const std::string& property, float v);
     void SetGlobalTexture(const std::string& property, RenderTargetIdentifier t);
+    // A texture asset (not a render target) as a global texture (Op::SetGlobalTexture with `asset`).
+    void SetGlobalTextureAsset(const std::string& property, std::shared_ptr<Object> texture);
     // Copies `source` into `dest` (through `material` when given).
     void Blit(RenderTargetIdentifier source, RenderTargetIdentifier dest, std::shared_ptr<Material> material = nullptr, int pass = -1);
     void SetRenderTarget(RenderTargetIdentifier t);

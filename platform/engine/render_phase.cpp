@@ -139,6 +139,7 @@ inline DrawEntry& NextEntry(PhaseState& st, DrawEntry::Kind kind, int cameraId) 
     e.event = st.event;
     e.rendererId = e.materialId = e.materialIndex = e.queue = e.sortingLayerID = e.sortingOrder = 0;
     e.hookId = e.instanceCount = e.sourceId = e.destinationId = 0;
+    e.pass = -1;
     e.color = Color{};
     if (e.block) e.block.reset();
     if (!e.name.empty()) e.name.clear();
@@ -156,6 +157,7 @@ DrawEntry& AddEntry(DrawEntry::Kind kind) {
     e.event = st.event;
     e.rendererId = e.materialId = e.materialIndex = e.queue = e.sortingLayerID = e.sortingOrder = 0;
     e.hookId = e.instanceCount = e.sourceId = e.destinationId = 0;
+    e.pass = -1;
     e.color = Color{};
     e.block.reset();
     e.name.clear();
@@ -702,44 +704,52 @@ void LogCommandBufferRun(const CommandBuffer& buffer) {
     DrawEntry& run = AddEntry(DrawEntry::Kind::CommandBuffer);
     run.name = buffer.name;
     if (!PhaseSt().inEvent) run.event = CameraEvent::AfterEverything;
-    for (const CommandBuffer::Command& c : buffer.Commands()) {
-        using Op = CommandBuffer::Op;
-        switch (c.op) {
-            case Op::ClearRenderTarget: AddEntry(DrawEntry::Kind::CommandClear).color = c.color; break;
-            case Op::DrawMesh: {
-                DrawEntry& e = AddEntry(DrawEntry::Kind::CommandMesh);
-                e.materialId = c.material ? c.material->GetInstanceID() : 0;
-                e.materialIndex = c.submesh;
-                e.queue = c.material ? c.material->RenderQueue() : 2000;
-                e.block = c.block;
-                break;
-            }
-            case Op::DrawRenderer: {
-                DrawEntry& e = AddEntry(DrawEntry::Kind::CommandRenderer);
-                Renderer* r = c.renderer.Get();
-                e.rendererId = r ? r->GetInstanceID() : 0;
-                e.materialId = c.material ? c.material->GetInstanceID() : 0;
-                e.materialIndex = c.submesh;
-                e.queue = c.material ? c.material->RenderQueue() : 2000;
-                e.block = r ? r->PropertyBlock() : nullptr;
-                break;
-            }
-            case Op::DrawMeshInstanced: {
-                DrawEntry& e = AddEntry(DrawEntry::Kind::CommandInstanced);
-                e.materialId = c.material ? c.material->GetInstanceID() : 0;
-                e.materialIndex = c.submesh;
-                e.queue = c.material ? c.material->RenderQueue() : 2000;
-                e.instanceCount = static_cast<int>(c.matrices.size());
-                e.block = c.block;
-                break;
-            }
-            case Op::Blit: {
-                DrawEntry& e = AddEntry(DrawEntry::Kind::CommandBlit);
-                e.materialId = c.material ? c.material->GetInstanceID() : 0;
-                break;
-            }
-            default: break;
+}
+
+void LogCommand(const CommandBuffer& buffer, std::size_t index, const RenderTexture* read, const RenderTexture* written) {
+    const CommandBuffer::Command& c = buffer.Commands()[index];
+    using Op = CommandBuffer::Op;
+    switch (c.op) {
+        case Op::ClearRenderTarget: AddEntry(DrawEntry::Kind::CommandClear).color = c.color; break;
+        case Op::DrawMesh: {
+            DrawEntry& e = AddEntry(DrawEntry::Kind::CommandMesh);
+            e.materialId = c.material ? c.material->GetInstanceID() : 0;
+            e.materialIndex = c.submesh;
+            e.queue = c.material ? c.material->RenderQueue() : 2000;
+            e.block = c.block;
+            e.pass = c.pass;
+            e.sourceId = read ? read->GetInstanceID() : 0;
+            e.destinationId = written ? written->GetInstanceID() : 0;
+            break;
         }
+        case Op::DrawRenderer: {
+            DrawEntry& e = AddEntry(DrawEntry::Kind::CommandRenderer);
+            Renderer* r = c.renderer.Get();
+            e.rendererId = r ? r->GetInstanceID() : 0;
+            e.materialId = c.material ? c.material->GetInstanceID() : 0;
+            e.materialIndex = c.submesh;
+            e.queue = c.material ? c.material->RenderQueue() : 2000;
+            e.block = r ? r->PropertyBlock() : nullptr;
+            break;
+        }
+        case Op::DrawMeshInstanced: {
+            DrawEntry& e = AddEntry(DrawEntry::Kind::CommandInstanced);
+            e.materialId = c.material ? c.material->GetInstanceID() : 0;
+            e.materialIndex = c.submesh;
+            e.queue = c.material ? c.material->RenderQueue() : 2000;
+            e.instanceCount = static_cast<int>(c.matrices.size());
+            e.block = c.block;
+            break;
+        }
+        case Op::Blit: {
+            DrawEntry& e = AddEntry(DrawEntry::Kind::CommandBlit);
+            e.materialId = c.material ? c.material->GetInstanceID() : 0;
+            e.pass = c.pass;
+            e.sourceId = read ? read->GetInstanceID() : 0;
+            e.destinationId = written ? written->GetInstanceID() : 0;
+            break;
+        }
+        default: break;
     }
 }
 

@@ -36,6 +36,7 @@
 namespace engine {
 
 class CommandBuffer;
+class RenderTexture;
 
 // Implemented by components that want to hear, once per camera that sees a renderer of their
 // object, that it is about to be drawn.
@@ -68,7 +69,11 @@ struct DrawEntry {
     int sortingLayerID = 0, sortingOrder = 0;
     int hookId = 0;      // ImageHook: the hook component
     int instanceCount = 0;  // CommandInstanced
-    int sourceId = 0, destinationId = 0;  // ImageHook and CommandBlit: the textures (0: the screen)
+    // ImageHook, CommandBlit and CommandMesh: the textures read and written (0: the screen, or
+    // nothing read). A mesh draw reads its material's "_MainTex", else the global "_MainTex", and
+    // writes the active target; a blit reads its source and writes its destination.
+    int sourceId = 0, destinationId = 0;
+    int pass = -1;       // CommandBlit and CommandMesh: the shader pass (-1: every pass)
     Color color;         // Clear, CommandClear
     std::shared_ptr<const MaterialPropertyBlock> block;  // the block the draw used, if any
     std::string name;    // CommandBuffer: the buffer's name
@@ -96,8 +101,10 @@ public:
 namespace detail {
 void RunRenderPhase();
 void ResetRenderPhase();
-// Called by Graphics::ExecuteCommandBuffer: the entry of one run and of each draw it holds.
+// Called by Graphics::ExecuteCommandBuffer: the entry of one run, then one call for each command
+// as it plays, with the textures it reads and writes resolved (null: the screen, or none).
 void LogCommandBufferRun(const CommandBuffer& buffer);
+void LogCommand(const CommandBuffer& buffer, std::size_t index, const RenderTexture* read, const RenderTexture* written);
 // Keep the render phase's copy of a renderer's state current (world.h has one more: a behaviour
 // became, or stopped being, active and enabled): an object's layer changed; a renderer's materials
 // were set or made its own.

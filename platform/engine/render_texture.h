@@ -12,7 +12,8 @@
 
 namespace engine {
 
-enum class RenderTextureFormat { Default = 0, ARGB32 = 1, ARGBHalf = 2, RGB565 = 3, DefaultHDR = 4 };
+// RGB111110Float: the packed 11-11-10-bit float format.
+enum class RenderTextureFormat { Default = 0, ARGB32 = 1, ARGBHalf = 2, RGB565 = 3, DefaultHDR = 4, RGB111110Float = 5 };
 enum class FilterMode { Point = 0, Bilinear = 1, Trilinear = 2 };
 
 class RenderTexture final : public Object {
