@@ -21,7 +21,6 @@ struct Globals {
     std::map<std::string, Matrix4x4> matrices;
     std::map<std::string, std::vector<float>> floatArrays;
     std::map<std::string, std::vector<Vector4>> vectorArrays;
-    std::map<std::string, std::shared_ptr<Object>> textureAssets;
     int executed = 0;
 };
 Globals& G() {
@@ -106,9 +105,6 @@ void ShaderGlobals::SetGlobalVector(int id, Vector4 v) {
 void ShaderGlobals::SetGlobalColor(int id, Color c) {
     const std::string& name = ShaderProperty::NameOf(id);
     if (!name.empty()) G().colors[name] = c;
-}
-void ShaderGlobals::SetGlobalTextureAsset(const std::string& name, std::shared_ptr<Object> texture) {
-    G().textureAssets[name] = std::move(texture);
 }
 Object* ShaderGlobals::GetGlobalTextureAsset(const std::string& name) {
     auto it = G().textureAssets.find(name);
@@ -252,7 +248,6 @@ void CommandBuffer::ResetGlobals() {
     g.matrices.clear();
     g.floatArrays.clear();
     g.vectorArrays.clear();
-    g.textureAssets.clear();
     g.executed = 0;
 }
 

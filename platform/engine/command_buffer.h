@@ -76,9 +76,8 @@ public:
     static void SetGlobalFloat(int id, float v);
     static void SetGlobalVector(int id, Vector4 v);
     static void SetGlobalColor(int id, Color c);
-    // Any texture asset (a 2D texture, a baked cube) as a global texture, apart from the render
-    // textures above; none when never set.
-    static void SetGlobalTextureAsset(const std::string& name, std::shared_ptr<Object> texture);
+    // The texture asset (a 2D texture, a baked cube) set as a global texture; none when never set
+    // or when a render texture took its name since.
     static Object* GetGlobalTextureAsset(const std::string& name);
 };
 

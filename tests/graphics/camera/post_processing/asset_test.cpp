@@ -1,8 +1,11 @@
 // "PostProcessingAsset" among the built-in resources, packed into a real bundle on disk: its
 // overrides replace a layer's own; a damaged asset loads as none with the reader's error; bad
 // entries are left out with one warning each.
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "platform/engine/application.h"
 #include "platform/engine/asset.h"
@@ -16,7 +19,8 @@ class PostAssetTest : public PostFixture {
 protected:
     void SetUp() override {
         PostFixture::SetUp();
-        dir_ = std::filesystem::path(::testing::TempDir()) / "post_asset";
+        // One folder a process: ctest runs the cases of this file side by side.
+        dir_ = std::filesystem::path(::testing::TempDir()) / ("post_asset_" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_ / "src");
     }
