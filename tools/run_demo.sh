@@ -71,6 +71,6 @@ if command -v sqlite3 >/dev/null; then
 fi
 events="$build/demo-data/Analytics/events.jsonl"
 echo "run_demo: the analytics events in $events ($(wc -l <"$events" 2>/dev/null || echo 0) lines): event names and steps in order:"
-grep -o '"event":"[a-z_]*"\|"step":"-[0-9]*"' "$events" 2>/dev/null | tr '\n' ' ' | fold -w 100 | sed 's/^/  /'
-echo
+sed -E -n 's/^.*"event":"([^"]*)"(.*"step":"(-?[0-9]+)")?.*$/\1 \3/p' "$events" 2>/dev/null | sed 's/ $//' |
+  paste -sd',' | sed 's/,/, /g' | fold -s -w 96 | sed 's/^/  /'
 exit $status
