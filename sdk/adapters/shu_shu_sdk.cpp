@@ -77,7 +77,7 @@ void ShuShuSDK::RegisterInterceptor() {
 
 KestListenerHandler::Interception ShuShuSDK::Intercept(const KestResult& r) {
     if (!mInited) return {false, r};
-    std::string step;
+    std::string_view step;
     if (r.code == KestSDKCode::Login_Suc_To_Game || r.code == KestSDKCode::Logout_Suc) {
         InnerTrack(r.code);
     } else if (r.code == KestSDKCode::Get_Hot_Update_Info_Suc) {
@@ -95,9 +95,9 @@ KestListenerHandler::Interception ShuShuSDK::Intercept(const KestResult& r) {
     try {
         Dict props = Dict::object();
         if (KestSDKCode::IsFailCode(r.code)) props["extend_data"] = r.ToString();
-        ToolSDK::GetInstance().GameStepInfo(step, props);
+        ToolSDK::GetInstance().GameStepInfo(std::string(step), props);
     } catch (const std::exception& e) {
-        Log::e("KestSDK内部打点报错，code=" + std::to_string(r.code) + " step=" + step);
+        Log::e("KestSDK内部打点报错，code=" + std::to_string(r.code) + " step=" + std::string(step));
         Log::e(e);
     }
     return {false, r};
@@ -203,18 +203,33 @@ ShuShuSDK::Dict& ShuShuSDK::AddCommonParams(Dict& dict) {
         dict = GetCommonParam();
         return dict;
     }
-    Dict common = GetCommonParam();
-    for (auto& [k, v] : common.items())
-        if (!dict.contains(k)) dict[k] = std::move(v);
+    // Appended straight to the object's entries: each key is added only when it is not there.
+    Dict::object_t& entries = dict.get_ref<Dict::object_t&>();
+    entries.reserve(entries.size() + 7);
+    auto add = [&](const char* key, auto&& value) {
+        for (const auto& e : entries)
+            if (e.first == key) return;
+        entries.emplace_back(key, Dict(std::forward<decltype(value)>(value)));
+    };
+    add("phone_device", engine::DeviceFacts::deviceUniqueIdentifier());
+    add("client_time", std::to_string(NowMs()));
+    add("game_name", engine::ApplicationIdentity::ProductName());
+    add("platformId", KestSDKCache::channel_id);
+    add("channel_id", KestSDKCache::channel_id);
+    add("versionName", engine::Application::Version());
+    add("osType", "Android");
     return dict;
 }
 
 ShuShuSDK::Dict ShuShuSDK::deleteEmpty(const Dict& param) {
     Dict out = Dict::object();
     if (!param.is_object()) return out;
-    for (const auto& [k, v] : param.items()) {
+    const Dict::object_t& in = param.get_ref<const Dict::object_t&>();
+    Dict::object_t& entries = out.get_ref<Dict::object_t&>();
+    entries.reserve(in.size());
+    for (const auto& [k, v] : in) {
         if (v.is_null() || (v.is_string() && v.get_ref<const std::string&>().empty())) continue;
-        out[k] = v;  // numbers, booleans, arrays and objects always have a text form
+        entries.emplace_back(k, v);  // numbers, booleans, arrays and objects always have a text form
     }
     return out;
 }
