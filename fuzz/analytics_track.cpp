@@ -5,6 +5,7 @@
 // Input: a selector byte, then the event name up to the first newline, then the properties (a JSON
 // text; anything else becomes the one property "text").
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -69,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Dict props = engine::TryParseJson<Dict>(rest);
     if (props.is_discarded()) props = Dict{{"text", rest}};
     KestSpace::ShuShuSDK& s = KestSpace::ShuShuSDK::GetInstance();
-    const bool valid = KestSpace::ShuShuSDK::IsValidKey(name) && ValidKeys(props);
+    // Track takes a null property set as none; UserSet wants an object.
+    const bool valid = KestSpace::ShuShuSDK::IsValidKey(name) && (props.is_null() || ValidKeys(props));
     if (data[0] % 2 == 0) {
         s.Track(name, props);
         const std::size_t recorded = client.Records().size() - 1;  // after the Start record
