@@ -69,4 +69,8 @@ if command -v sqlite3 >/dev/null; then
   echo "run_demo: their rows in KestGameDB/kestDB.db:"
   sqlite3 "$build/demo-data/KestGameDB/kestDB.db" "SELECT * FROM KestHotUpdateBean ORDER BY 1" 2>&1 | sed 's/^/  /'
 fi
+events="$build/demo-data/Analytics/events.jsonl"
+echo "run_demo: the analytics events in $events ($(wc -l <"$events" 2>/dev/null || echo 0) lines): event names and steps in order:"
+sed -E -n 's/^.*"event":"([^"]*)"(.*"step":"(-?[0-9]+)")?.*$/\1 \3/p' "$events" 2>/dev/null | sed 's/ $//' |
+  paste -sd',' | sed 's/,/, /g' | fold -s -w 96 | sed 's/^/  /'
 exit $status

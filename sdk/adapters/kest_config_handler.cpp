@@ -3,10 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/application.h"
-#include "platform/engine/device_facts.h"
+#include "platform/engine/application_identity.h"
 #include "platform/engine/system_info.h"
 #include "sdk/adapters/kest_localization_manager.h"
 #include "sdk/adapters/kest_log.h"
+#include "sdk/adapters/kest_utils.h"
 #include "sdk/adapters/tool_sdk.h"
 #include "sdk/core/kest_prefs_access.h"
 #include "sdk/adapters/i_channel.h"
@@ -48,12 +49,12 @@ void KestConfigHandler::GetAppInfo() {
         ToolSDK& tools = ToolSDK::GetInstance();
         auto text = [](const core::NullableString& t) { return t ? nlohmann::ordered_json(*t) : nlohmann::ordered_json(nullptr); };
         nlohmann::ordered_json info{
-            {"device_id", engine::DeviceFacts::deviceUniqueIdentifier()},
-            {"device_name", engine::SystemInfo::deviceName()},
+            {"device_id", KestUtils::GetDeviceId()},
+            {"device_name", engine::SystemInfo::deviceModel()},
             {"device_type", std::string(engine::SystemInfo::DeviceTypeName(engine::SystemInfo::deviceType()))},
             {"device_model", engine::SystemInfo::deviceModel()},
-            {"package_name", "com.qn.client"},
-            {"app_name", "qnclient"},
+            {"package_name", engine::ApplicationIdentity::Identifier()},
+            {"app_name", engine::ApplicationIdentity::ProductName()},
             {"app_version", engine::Application::Version()},
             {"app_hot_update_version", KestPrefsAccess::Get(kHotVersionKey, "")},
             {"channel_id", KestSDKCache::channel_id},
@@ -64,6 +65,7 @@ void KestConfigHandler::GetAppInfo() {
             {"is_jailbreak", tools.IsJailbreak() ? "1" : "0"}};
         h.OnResult(KestSDKCode::Get_App_Info_Suc, info.dump());
     } catch (const std::exception& e) {
+        Log::e(e);
         KestListenerHandler::Fail(KestSDKCode::Get_App_Info_Fail, "GET_DATA_ERROR", e.what());
     }
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <string_view>
 #include <utility>
 
@@ -30,10 +31,16 @@ public:
         {50401, "-61001"}, {50402, "-61002"},
     }};
 
+    // A branch-free search: `base` is the last row whose code is at most `code` (or the first row).
     static constexpr std::string_view GetTrackingStep(int code) {
-        auto it = std::lower_bound(TrackingEventMap.begin(), TrackingEventMap.end(), code,
-                                   [](const Row& r, int c) { return r.code < c; });
-        return it != TrackingEventMap.end() && it->code == code ? it->step : std::string_view();
+        const Row* base = TrackingEventMap.data();
+        std::size_t n = TrackingEventMap.size();
+        while (n > 1) {
+            const std::size_t half = n / 2;
+            base = base[half].code <= code ? base + half : base;
+            n -= half;
+        }
+        return base->code == code ? base->step : std::string_view();
     }
 };
 

@@ -31,16 +31,16 @@ void ToolSDK::Event(const std::string& eventName, const Props& properties) {
     else toolSDK->Event(eventName, properties);
 }
 
-void ToolSDK::SetShushuConfig(const std::string& appId, const std::string& serverUrl, bool enableLog,
-                              const std::vector<std::string>& autoTrack) {
-    ShuShuSDK::GetInstance().Configure(appId, serverUrl, enableLog, autoTrack);
+void ToolSDK::SetShushuConfig(const std::string& appId, const std::string& serverUrl, bool enableLog, unsigned events) {
+    ShuShuSDK::GetInstance().SetShushuConfig(appId, serverUrl, enableLog, events);
 }
 
 void ToolSDK::GameStepInfo(const std::string& step, const Props& properties) { ShuShuSDK::GetInstance().StepTrack(step, properties); }
 void ToolSDK::ShushuDataSetID(const std::string& id) { ShuShuSDK::GetInstance().SetAccountID(id); }
 std::string ToolSDK::ShushuDataGetDistinctId() { return ShuShuSDK::GetInstance().GetAccountID(); }
 void ToolSDK::ShushuData_track(const std::string& eventName, const Props& properties) {
-    ShuShuSDK::GetInstance().Track(eventName, properties.is_null() ? Props::object() : properties);
+    Props param = properties.is_null() ? Props::object() : properties;
+    ShuShuSDK::GetInstance().Track(eventName, param);
 }
 void ToolSDK::ShushuDataFlush() { ShuShuSDK::GetInstance().Flush(); }
 void ToolSDK::ShushuData_user(const Props& properties) { ShuShuSDK::GetInstance().UserSet(properties); }

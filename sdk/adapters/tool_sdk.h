@@ -129,8 +129,8 @@ public:
     void Event(const std::string& eventName, const Props& properties = nullptr);
 
     // ---- analytics (ShuShuSDK) ----
-    void SetShushuConfig(const std::string& appId, const std::string& serverUrl, bool enableLog,
-                         const std::vector<std::string>& autoTrack);
+    // events: the analytics client's automatic events (analytics::AutoTrack flags; all: 243).
+    void SetShushuConfig(const std::string& appId, const std::string& serverUrl, bool enableLog, unsigned events);
     void GameStepInfo(const std::string& step, const Props& properties = nullptr);  // StepTrack
     void ShushuDataSetID(const std::string& id);
     std::string ShushuDataGetDistinctId();

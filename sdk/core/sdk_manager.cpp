@@ -4,6 +4,7 @@
 
 #include "core/log.h"
 #include "launch/launcher.h"
+#include "platform/analytics/analytics_client.h"
 #include "platform/engine/application.h"
 #include "platform/engine/asset.h"
 #include "platform/engine/console.h"
@@ -65,12 +66,6 @@ void EmptyTokens(Json& j) {
     } else if (j.is_array()) {
         for (Json& e : j) EmptyTokens(e);
     }
-}
-
-// The analytics client's automatic event kinds: app start, end, crash, install, scene load, unload.
-const std::vector<std::string>& AllAutoTrack() {
-    static const std::vector<std::string> kinds{"app_start", "app_end", "app_crash", "app_install", "scene_load", "scene_unload"};
-    return kinds;
 }
 
 }  // namespace
@@ -155,8 +150,8 @@ void SDKManager::OnInitSuccess(const std::string& data) {
     KestSpace::KestSDK::InitAnalytics();
     if (const auto& cfg = KestConfigManager::Instance().ConfigScriptable) {
         const auto& ta = cfg->taConfig;
-        if (ta.APP_ID.empty() || ta.SERVER_URL.empty()) ToolSDK::GetInstance().SetShushuConfig("", "", false, AllAutoTrack());
-        else ToolSDK::GetInstance().SetShushuConfig(ta.APP_ID, ta.SERVER_URL, ta.ENABLE_LOG, AllAutoTrack());
+        if (ta.APP_ID.empty() || ta.SERVER_URL.empty()) ToolSDK::GetInstance().SetShushuConfig("", "", false, analytics::AutoTrack::All);
+        else ToolSDK::GetInstance().SetShushuConfig(ta.APP_ID, ta.SERVER_URL, ta.ENABLE_LOG, analytics::AutoTrack::All);
     }
     KestSpace::KestSDK::GetInitExtraData();
     KestSpace::KestSDK::GetAppInfo();

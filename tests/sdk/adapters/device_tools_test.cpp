@@ -18,7 +18,9 @@
 #include <vector>
 
 #include "core/failures.h"
+#include "platform/analytics/analytics_client.h"
 #include "platform/engine/application.h"
+#include "platform/engine/device_facts.h"
 #include "platform/engine/console.h"
 #include "platform/engine/engine.h"
 #include "platform/native_sdk/native_sdk.h"
@@ -184,12 +186,13 @@ TEST_F(DeviceToolsTest, TheFacadeConvertsQualityNullPropertiesAndAnalyticsCalls)
     const auto& ev = ShuShuSDK::GetInstance().Recorded();
     ASSERT_EQ(ev.size(), 2u);
     EXPECT_EQ(ev[0].name, "sdk_step");
-    EXPECT_EQ(ev[0].properties, (Json{{"step", "12"}})) << "the step as text";
+    EXPECT_EQ(ev[0].properties.at("step"), "12") << "the step as text";
     EXPECT_EQ(ev[1].name, "app_step");
     EXPECT_EQ(ev[1].properties.at("step"), "-40303");
     EXPECT_EQ(ev[1].properties.at("url"), "u");
     t.ShushuDataSetID("acc-1");
-    EXPECT_EQ(t.ShushuDataGetDistinctId(), "acc-1");
+    EXPECT_EQ(analytics::AnalyticsClient::Instance().AccountId(), "acc-1");
+    EXPECT_EQ(t.ShushuDataGetDistinctId(), engine::DeviceFacts::deviceUniqueIdentifier()) << "the client's device id";
 }
 
 // ---- every operation: the Android tools' native call, the default tools' results ----

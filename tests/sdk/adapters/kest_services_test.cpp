@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/application.h"
+#include "platform/engine/application_identity.h"
 #include "platform/engine/console.h"
 #include "platform/engine/device_facts.h"
 #include "platform/engine/engine.h"
@@ -142,6 +143,11 @@ TEST_F(KestServicesTest, AppInfoTakesTheDeviceToolsFacts) {
     ToolSDK::GetInstance().Init();
     native_sdk::NativeSdk::SetResult("isRoot", "true");
     native_sdk::NativeSdk::SetResult("getCarrierType", "中国移动");
+    engine::ApplicationIdentity::SetIdentifier("com.example.game");
+    engine::ApplicationIdentity::SetProductName("Example Game");
+    engine::SystemInfoValues device;
+    device.deviceModel = "Pixel 9";
+    engine::SystemInfo::Set(device);
     KestConfigHandler& c = KestConfigHandler::Instance();
     c.RegisterInterceptor();
     c.GetAppInfo();
@@ -155,8 +161,14 @@ TEST_F(KestServicesTest, AppInfoTakesTheDeviceToolsFacts) {
     EXPECT_EQ(info["is_jailbreak"], "0");
     EXPECT_EQ(info["app_versionCode"], "42");
     EXPECT_EQ(info["carrier_type"], "中国移动");
+    EXPECT_EQ(info["package_name"], "com.example.game");
+    EXPECT_EQ(info["app_name"], "Example Game");
+    EXPECT_EQ(info["device_name"], "Pixel 9");
+    EXPECT_EQ(info["device_model"], "Pixel 9");
+    EXPECT_EQ(info["device_id"], engine::DeviceFacts::deviceUniqueIdentifier());
     EXPECT_EQ(listener.got[1].code, 1702);
     EXPECT_EQ(listener.got[1].errRes.errCode, 5000);
+    engine::ApplicationIdentity::Reset();
     native_sdk::NativeSdk::Reset();
     ToolSDK::GetInstance().Init();
 }
@@ -211,7 +223,7 @@ TEST_F(KestServicesTest, ResultCodesBecomeStepEventsThroughTheTable) {
     auto& h = KestListenerHandler::Instance();
     for (const Case& c : cases) {
         s.Reset();
-        ShuShuSDK::mInited = true;
+        ToolSDK::GetInstance().SetShushuConfig("app", "https://ta.example", false, 0);
         for (int code : c.codes) h.OnResult(code, std::nullopt);
         std::vector<std::string> got;
         std::vector<int> logTypes;

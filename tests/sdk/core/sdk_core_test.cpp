@@ -122,7 +122,8 @@ TEST_F(SdkCoreTest, ResultsReachEveryListenerOncePerFrame) {
 TEST_F(SdkCoreTest, RelayRaisesInitExtraDataFinishAndNotch) {
     KestSpace::ShuShuSDK::GetInstance().Reset();
     std::string error;
-    ASSERT_TRUE(NativeSdk::LoadScript(R"({"extraData": {"isTiShen": "true", "remoteUrl": "https://cdn.test/", "n": 4}})", error));
+    ASSERT_TRUE(NativeSdk::LoadScript(R"({"extraData": {"isTiShen": "true", "remoteUrl": "https://cdn.test/", "n": 4},
+                                              "params": {"Shushu_AppId": "a1", "Shushu_ServerUrl": "https://ta.test"}})", error));
     auto* m = engine::GameObject::Create("AndroidSDKManager")->AddComponent<SDKManager>();
     ASSERT_EQ(SDKManager::Inst(), m);
     std::vector<std::pair<bool, bool>> finished;

@@ -339,6 +339,24 @@ TEST_F(KestFacadeTest, DeleteAccountPostsToTheServiceAndClearsTheUser) {
     EXPECT_EQ(game.got[0].code, 2602);
     EXPECT_EQ(game.got[0].errMsg, "DELETE_ACCOUNT_FAIL");
     EXPECT_TRUE(LogHas("delete account fail: HTTP/1.1 500"));
+    EXPECT_EQ(KestSpace::KestSDKCache::kest_uid, "u1") << "a failed deletion keeps the user";
+
+    // A reply that is not the envelope: the bean's fallback, 2602, and the user kept; the request
+    // was still signed.
+    server->status500 = false;
+    server->notJson = true;
+    game.got.clear();
+    KestSDK::DeleteAccount();
+    ASSERT_TRUE(RunUntil([&] { return !game.got.empty(); }));
+    EXPECT_EQ(game.got[0].code, 2602);
+    EXPECT_EQ(game.got[0].errCode, 5000);
+    EXPECT_EQ(game.got[0].errMsg, "DELETE_ACCOUNT_FAIL");
+    EXPECT_EQ(game.got[0].data, "DELETE_ACCOUNT_FAIL");
+    EXPECT_EQ(KestSpace::KestSDKCache::kest_uid, "u1");
+    EXPECT_EQ(KestSpace::KestSDKCache::channel_uid, "c1");
+    const Received bad = server->Last();
+    EXPECT_EQ(bad.Field("k_sign"), ExpectedSign(bad.form, kAppKey));
+    server->notJson = false;
 }
 
 }  // namespace
