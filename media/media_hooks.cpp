@@ -1,8 +1,10 @@
 // Audio and video's registration with Main: the audio manager, its volumes, the video player
 // template and the game audio model.
+#include "launch/lua_bindings.h"
 #include "launch/main.h"
 #include "media/audio_manager.h"
 #include "media/game_audio_manager.h"
+#include "media/video_lua.h"
 #include "media/video_manager.h"
 
 namespace {
@@ -25,6 +27,12 @@ namespace {
     s.initGameAudio = [] {
         if (auto model = GameAudioManager::Inst()) model->Init();
     };
+    // The video's music modes: the volume that −1 stands for.
+    VideoCtrl::musicHooks.MusicVolume = [] {
+        AudioManager* audio = AudioManager::Instance();
+        return audio ? audio->MusicVolume() : 1.0f;
+    };
+    AddFrameworkLuaList(&RegisterMediaLua);
     return true;
 }();
 
