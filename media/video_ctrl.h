@@ -72,6 +72,8 @@ public:
     engine::VideoPlayer* vp() const { return videoPlayer.Get(); }
     void CloseVideo();
     void Dispose();  // closes (once)
+    // Calls `action` once: it is cleared before it runs (nothing when empty).
+    static void Call(QuarnCore::CallBack<>& action);
     void DisposeRT();
 
     engine::Ref<engine::VideoPlayer> videoPlayer;
@@ -112,7 +114,6 @@ private:
     void OnError(const std::string& message);
     void Close();
     void RemoveFromPreloads();
-    static void Call(QuarnCore::CallBack<>& action);  // once: cleared before it runs
     engine::Routine FadeOutImage(float seconds);
 
     int skipListener_ = 0;  // the skip button's listener, 0 while none is added

@@ -139,7 +139,10 @@ void VideoManager::PlayToRoot(engine::GameObject* go, const std::string& videoPa
     if (!go) return;
     VideoCtrl* ctrl = ControllerOf(go, endAction);
     if (!ctrl) return;
-    ctrl->VideoName = videoPath;  // named in the watchdog's message even when no clip arrives
+    // The controller holds the callbacks from now on, so that a close before the clip arrives
+    // calls the end once, and the watchdog's message names the video even when no clip arrives.
+    ctrl->VideoName = videoPath;
+    ctrl->UpdateEvent(startAction, endAction);
     go->SetActive(true);
     CurCtrl = engine::Ref<VideoCtrl>(ctrl);
     engine::Ref<VideoCtrl> target(ctrl);
@@ -147,12 +150,12 @@ void VideoManager::PlayToRoot(engine::GameObject* go, const std::string& videoPa
         ResourceLoad::PathManager::VideoURL(videoPath),
         ResourceLoad::Loaded<engine::VideoClip>([=](std::shared_ptr<engine::VideoClip> clip,
                                                     std::shared_ptr<ResourceLoad::ResRef> ref) {
+            VideoCtrl* c = target.Get();
             if (!clip) {
                 if (DebugMode()) Log::Error("VideoManger  加载 videoclip 为空 ", videoPath);
-                CallOnce(endAction);
+                if (c) VideoCtrl::Call(c->endAction);  // a closed controller has called it already
                 return;
             }
-            VideoCtrl* c = target.Get();
             if (!c || c->isClosed) {
                 if (ref) ref->Release();
                 return;
@@ -191,12 +194,13 @@ void VideoManager::Preload(const std::string& videoPath, float volume, bool isSh
         ResourceLoad::Loaded<engine::VideoClip>([=](std::shared_ptr<engine::VideoClip> clip,
                                                     std::shared_ptr<ResourceLoad::ResRef> ref) {
             Log::Debug(" videomanager预加载AB资源 成功  ", videoPath);
+            VideoCtrl* c = target.Get();
             if (!clip) {
                 if (DebugMode()) Log::Error("VideoManger  加载 videoclip 为空 ", videoPath);
-                CallOnce(endAction);
+                if (c) VideoCtrl::Call(c->PreLoadEnd);
+                else CallOnce(endAction);
                 return;
             }
-            VideoCtrl* c = target.Get();
             if (!c || c->isClosed) {
                 if (ref) ref->Release();
                 return;

@@ -292,6 +292,17 @@ TEST_F(VideoTest, MissingClipCallsEndOnceAndClosesThreeSecondsLater) {
     Settle();
     EXPECT_EQ(ended, 1);
 
+    // Closed before its clip arrives: the end once, at the close.
+    engine::HeldLoads::Hold("held1");
+    m->Play("held1", -1, {}, [&] { ++ended; });
+    Frame();
+    m->CloseVideo();
+    EXPECT_EQ(ended, 2);
+    engine::HeldLoads::Reset();  // the clip arrives for the closed controller: given back unseen
+    Settle();
+    EXPECT_EQ(ended, 2);
+    EXPECT_EQ(Refs("Video/held1"), 0);
+
     // A preload whose clip failed stays queued while its controller closes; Play loads anew.
     int ready = 0;
     m->Preload("gone", -1, false, false, false, 1, 0, 0, [&] { ++ready; });

@@ -69,8 +69,8 @@ function GameMain:Start()
   Shop.Start()
   Carousel.Start()
   Heroes.Start()
-  Video.Start()
-  SdkLogin.Start(function() Login.Start() end)
+  -- The opening video plays before the login.
+  Video.Start(function() SdkLogin.Start(function() Login.Start() end) end)
 end
 
 function GameMain.Stop()

@@ -1,12 +1,13 @@
 -- The demo's opening video: played on the UI's video layer once the video template has arrived
 -- (it loads from its bundle after the start-up); the log says it started and ended, its end
--- called once.
+-- called once. `after` runs once the video is over (or could not play), as an opening movie
+-- comes before the login.
 local Video = {}
 
 local kPath = "demo_intro"
 local kTries = 100 -- checks of the template, 0.05 s apart
 
-function Video.Start()
+function Video.Start(after)
   local started, ended, tries = false, 0, 0
   local function OnStart() started = true end
   local function OnEnd()
@@ -17,6 +18,7 @@ function Video.Start()
     else
       LogError("demo: video " .. kPath .. " ended without starting")
     end
+    after()
   end
   local function TryPlay()
     local videos = VideoManager.Instance
@@ -24,7 +26,10 @@ function Video.Start()
       return videos:Play(kPath, -1, OnStart, OnEnd, false, false, false, 1, 0, 0)
     end
     tries = tries + 1
-    if tries > kTries then return LogError("demo: the video template did not arrive") end
+    if tries > kTries then
+      LogError("demo: the video template did not arrive")
+      return after()
+    end
     QuarnCore.TimerManager.AddTimer(0.05, TryPlay, true, true, 0)
   end
   TryPlay()
