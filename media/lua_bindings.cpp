@@ -9,6 +9,8 @@ QN_LUA_DECLARE(AudioManager)
 QN_LUA_DECLARE(GameAudioManager)
 QN_LUA_DECLARE(AudioEnablePlayer)
 QN_LUA_DECLARE(AudioPlayer)
+QN_LUA_DECLARE(VideoManager)
+QN_LUA_DECLARE(VideoCtrl)
 
 void RegisterMediaLua() {
     static std::once_flag once;
@@ -18,5 +20,7 @@ void RegisterMediaLua() {
         QN_LUA_USE(GameAudioManager);
         QN_LUA_USE(AudioEnablePlayer);
         QN_LUA_USE(AudioPlayer);
+        QN_LUA_USE(VideoManager);
+        QN_LUA_USE(VideoCtrl);
     });
 }

@@ -22,6 +22,7 @@
 #include "platform/engine/physics_bodies.h"
 #include "platform/engine/player_prefs.h"
 #include "platform/engine/rect_transform_utility.h"
+#include "platform/engine/raw_image_picture.h"
 #include "platform/engine/render_texture.h"
 #include "platform/engine/render_phase.h"
 #include "platform/engine/render_settings.h"
@@ -351,6 +352,7 @@ void Engine::Reset(std::shared_ptr<Clock> clock) {
     AudioSource::ResetPlayed();
     detail::ResetMediaMotion();
     RenderTexture::ReleaseAllTemporary();
+    detail::ResetRawImagePictures();
     CommandBuffer::ResetGlobals();
     detail::ResetRenderSettings();
     detail::ResetTextInput();

@@ -10,6 +10,8 @@
 #include "platform/engine/asset.h"
 #include "platform/engine/canvas.h"
 #include "platform/engine/console.h"
+#include "platform/engine/raw_image_picture.h"
+#include "platform/engine/render_texture.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/layout.h"
 #include "platform/engine/component_lookup.h"
@@ -425,7 +427,10 @@ void Image::OnPopulateMesh(VertexHelper& vh) {
     Quad(vh, {r.x, r.y}, {r.XMax(), r.YMax()}, uv0, uv1, c);
 }
 
-Object* RawImage::mainTexture() const { return texture.get(); }
+Object* RawImage::mainTexture() const {
+    if (auto picture = RawImageRenderTexture(this)) return picture.get();
+    return texture.get();
+}
 
 void RawImage::OnPopulateMesh(VertexHelper& vh) {
     const Rect r = GetPixelAdjustedRect();

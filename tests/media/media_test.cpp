@@ -1,5 +1,5 @@
 // Audio and video services against real bundles: volumes, sounds played and ended, the button's
-// click sound, the game audio model, the video player template from the pool, and the animator
+// click sound, the game audio model (the video player lives in video_test.cpp), and the animator
 // controllers' once-a-run table load.
 #include <gtest/gtest.h>
 
@@ -145,28 +145,6 @@ TEST_F(MediaTest, GameAudioModel) {
     auto next = GameAudioManager::Inst();
     EXPECT_NE(next, model);
     EXPECT_EQ(next->Audio(), nullptr);
-}
-
-// The video player template comes from the pool "Default" below the video layer; Dispose destroys it.
-TEST_F(MediaTest, VideoPlayerTemplate) {
-    VideoManager* video = VideoManager::Instance();
-    video->CreatePrefab();  // no layer: nothing is loaded
-    Settle();
-    EXPECT_TRUE(video->preloadTable);
-    EXPECT_FALSE(video->videoCtrl);
-    engine::GameObject* ui = engine::GameObject::Create("UIRoot");
-    engine::GameObject* layer = engine::GameObject::Create("VideoLayer");
-    layer->GetTransform()->SetParent(ui->GetTransform());
-    video->CreatePrefab();
-    Settle();
-    ASSERT_TRUE(video->videoCtrl);
-    EXPECT_EQ(video->videoCtrl->GetTransform()->Parent(), layer->GetTransform());
-    EXPECT_FALSE(video->videoCtrl->ActiveSelf());
-    engine::Ref<engine::GameObject> ctrl = video->videoCtrl;
-    video->Dispose();
-    Frame();
-    EXPECT_FALSE(video->videoCtrl);
-    EXPECT_FALSE(ctrl);  // destroyed
 }
 
 // The animator controllers load "AnimationConfig" once a run, from the configuration bundle.

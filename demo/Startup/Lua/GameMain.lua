@@ -13,6 +13,7 @@ local Shop = require("Game.Shop")
 local NameInput = require("Game.NameInput")
 local Carousel = require("Game.Carousel")
 local Heroes = require("Game.Heroes")
+local Video = require("Game.Video")
 
 -- The log functions the framework expects of the scripts.
 function Log(text)
@@ -68,7 +69,8 @@ function GameMain:Start()
   Shop.Start()
   Carousel.Start()
   Heroes.Start()
-  SdkLogin.Start(function() Login.Start() end)
+  -- The opening video plays before the login.
+  Video.Start(function() SdkLogin.Start(function() Login.Start() end) end)
 end
 
 function GameMain.Stop()

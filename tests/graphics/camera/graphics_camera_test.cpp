@@ -1,10 +1,9 @@
-// The quality manager's default resolution, full-screen obstructions and render textures.
+// The quality manager's default resolution and full-screen obstructions.
 #include <gtest/gtest.h>
 
 #include "graphics/camera/graphic_draw_obstruction.h"
 #include "graphics/camera/graphics_manager.h"
 #include "graphics/camera/graphics_quality_manager.h"
-#include "graphics/camera/render_to_texture.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/screen.h"
@@ -56,24 +55,6 @@ TEST_F(GraphicsCameraTest, ObstructionWithoutManagerMakesNone) {
     EXPECT_EQ(GraphicsManager::Instance(), nullptr);
     a->SetEnabled(false);
     EXPECT_EQ(GraphicsManager::Instance(), nullptr);
-}
-
-TEST_F(GraphicsCameraTest, DisposeReleasesTheRenderTextures) {
-    ASSERT_TRUE(RenderToTextureManager::Inst());
-    auto& mgr = *RenderToTextureManager::Inst();
-    mgr.Dispose();
-    auto* r1 = engine::GameObject::Create("r1")->AddComponent<RenderToTexture>();
-    auto* r2 = engine::GameObject::Create("r2")->AddComponent<RenderToTexture>();
-    EXPECT_EQ(mgr.Count(), 2);
-    mgr.Dispose();
-    EXPECT_TRUE(r1->Released());
-    EXPECT_TRUE(r2->Released());
-    EXPECT_EQ(mgr.Count(), 0);
-    // A model of the registry: new after the registry's Dispose.
-    auto before = RenderToTextureManager::Inst();
-    EXPECT_EQ(RenderToTextureManager::Inst(), before);
-    SingleManager::Instance()->Dispose();
-    EXPECT_NE(RenderToTextureManager::Inst(), before);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ const std::vector<Entry> kOwnTypes = {
     // platform SDK
     {"KestSpace.KestSDK", 0}, {"KestSpace.KestSDKCode", 0},
     // cameras and quality
-    {"GraphicsQualityManager", 33}, {"RenderToTextureManager", 33}, {"RenderToTexture", 33},
+    {"GraphicsQualityManager", 33}, {"RenderToTextureManager", 0}, {"RenderToTexture", 0},
     // scene environment and effects
     {"FrameWork.Environment.EnvironmentSetting", 0}, {"WorldSetting", 36}, {"WorldCameraControl", 36},
     {"WorldTouch", 36}, {"WorldItemControl", 36}, {"EffectScript_DissolveDirection", 36},

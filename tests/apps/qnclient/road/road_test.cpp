@@ -294,6 +294,9 @@ TEST_F(RoadTest, TheDemoRunsTheRoadLogsInTwiceAndExitsZero) {
     ExpectInOrder(r.output, lines);
     EXPECT_EQ(Count(r.output, "demo: <- login reply "), 2);
     EXPECT_NE(r.output.find("qnclient: GameMain:Start() ran after "), std::string::npos);
+    // The game plays the bundled clip on the video layer: started, ended, its end called once.
+    EXPECT_EQ(Count(r.output, "demo: video demo_intro started and ended (endAction once)"), 1);
+    EXPECT_EQ(Count(r.output, "demo: video demo_intro "), 1);  // nothing else of it: no second end
     // After the SDK's login the demo reads the device as the SDK sees it and opens a notice page in
     // the web view, which the native side closes; the native client never calls a page script.
     ExpectInOrder(r.output, {"demo: SDK login 111", "demo: SDK device id qn-headless-device-id",
