@@ -22,6 +22,7 @@
 #include "launch/lua_bindings.h"
 #include "platform/engine/application.h"
 #include "platform/engine/asset_bundle.h"
+#include "platform/engine/bundle_packer.h"
 #include "platform/engine/console.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
@@ -111,6 +112,15 @@ protected:
         pm->InitFromHttpConfig([&](bool ok) { outcome = ok; }, nullptr, configName);
         EXPECT_TRUE(FramesUntil([&] { return outcome.has_value(); }));
         return outcome.value_or(false);
+    }
+    // A bundle's file bytes holding one text asset "t".
+    std::string BundleBytes(const std::string& name, const std::string& text) {
+        engine::PackBundle b;
+        b.name = name;
+        b.assets.push_back(engine::PackAsset::Text("t", text));
+        std::string error;
+        EXPECT_TRUE(engine::BundlePacker::WriteBundle(b, P("packed"), error)) << error;
+        return Get(P("packed/" + name));
     }
     std::string Cache(const std::string& rel) const { return P("persist/RemoteBundles/" + rel); }
     std::size_t Requests(const std::string& uri) const { return nginx.AccessLogFor(uri).size(); }
@@ -445,6 +455,50 @@ TEST_F(PackageManagerTest, StopAllEmptiesTicksRequestsAndTheQueue) {
     pm->MainThreadDelayInvoke([&] { ++ran; });
     engine::Engine::RunFrame(0.02f);
     EXPECT_EQ(ran, 1);
+}
+
+TEST_F(PackageManagerTest, ACatalogueBundleIsFetchedCachedAndThenOpenedFromTheCache) {
+    nginx.Put("4/conf.ab", BundleBytes("conf.ab", "catalogue bundle"));
+    PackageManager* pm = Fresh("4");
+    engine::AssetBundle* got = nullptr;
+    std::string failed;
+    pm->RequestVersionConfigAb("conf.ab", [&](engine::AssetBundle* b) { got = b; }, [&](const std::string& e) { failed = e; }, true);
+    ASSERT_TRUE(FramesUntil([&] { return got || !failed.empty(); })) << failed;
+    ASSERT_TRUE(got) << failed;
+    EXPECT_EQ(got->GetAllAssetNames(), (std::vector<std::string>{"t"}));
+    EXPECT_EQ(Get(Cache("conf.ab")), BundleBytes("conf.ab", "catalogue bundle"));
+    EXPECT_EQ(pm->DownloadedVersionFileNames(), (std::vector<std::string>{"conf.ab"}));
+    got->Unload(true);
+    got = nullptr;
+    pm->RequestVersionConfigAb("conf.ab", [&](engine::AssetBundle* b) { got = b; }, [&](const std::string& e) { failed = e; }, true);
+    EXPECT_TRUE(got) << "a cached bundle opens inside the call";
+    EXPECT_EQ(Requests("/4/conf.ab"), 1u);
+}
+
+TEST_F(PackageManagerTest, WithoutDiskStorageABundleComesStraightFromTheServerAndMayBeRetried) {
+    PackageManager* pm = Fresh("2");
+    pm->SaveToLocalDisk = false;
+    pm->InitFromConfig(Catalogue({{"ui/x", 1}}));
+    pm->CheckDownloadedImpl = [](const std::string&) { return true; };  // held by the server, say
+    std::vector<std::string> failures;
+    std::function<void()> retry;
+    pm->OnLoadAssetBundleFailed = [&](const std::string& path, int32_t code, const std::string& message, std::function<void()> again) {
+        failures.push_back(path + " " + std::to_string(code) + " " + message);
+        retry = again;
+    };
+    std::vector<std::string> got;
+    auto take = [&](engine::AssetBundle* b) { got.push_back(b ? b->BundleName() : "none"); };
+    ASSERT_TRUE(pm->TryLoadAssetBundle("ui/x", take));
+    ASSERT_TRUE(FramesUntil([&] { return !failures.empty(); }));
+    EXPECT_EQ(failures, (std::vector<std::string>{"ui/x 10 HTTP/1.1 404 Not Found"}));
+    EXPECT_TRUE(pm->TryLoadAssetBundle("ui/x", take)) << "joins the waiting request";
+    nginx.Put("abs/ui/x", BundleBytes("ui/x", "from the server"));
+    ASSERT_TRUE(retry);
+    retry();
+    ASSERT_TRUE(FramesUntil([&] { return got.size() == 2; }));
+    EXPECT_EQ(got, (std::vector<std::string>{"ui/x", "ui/x"}));
+    EXPECT_TRUE(FramesUntil([&] { return Requests("/abs/ui/x") == 2u; }));
+    EXPECT_FALSE(fs::exists(P("persist/RemoteBundles")));
 }
 
 TEST_F(PackageManagerTest, ScriptsSetTheSettingsAndStartTheManager) {
