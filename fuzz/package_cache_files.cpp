@@ -1,16 +1,30 @@
-// The package cache's bookkeeping files: the input's first byte picks the flags or the names file,
-// the rest is that file's bytes in a scratch cache folder. Loading never fails: a bad file is set
-// aside as "<file>.damaged" and the file read back holds what the load kept; a good file keeps all of
-// it (a good flags file saves to the same bytes again); decoding what was saved gives what was loaded.
+// The package cache's bookkeeping files. The input's first byte picks the kind of check, the rest is
+// one file's bytes in a scratch cache folder:
+// - 0, 1: the flags or the names file loaded alone. Loading never fails: a bad file is set aside as
+//   "<file>.damaged" and the file read back holds what the load kept; a good file keeps all of it (a
+//   good flags file saves to the same bytes again); decoding what was saved gives what was loaded.
+// - 2 to 5: the flags, names, "version.txt" or "ABConfig.bytes" file, the others as a previous run
+//   left them, then the package manager's start-up (version "1"): from the cached catalogue when the
+//   stored version is "1" (it answers inside the call), else with a given catalogue (the version
+//   change). It completes, nothing beside the cache folder is touched, and the files it wrote read
+//   back equal to what it holds.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "core/failures.h"
 #include "fuzz/fuzz_support.h"
+#include "platform/engine/application.h"
+#include "platform/engine/engine.h"
 #include "remote_package/package_cache.h"
+#include "remote_package/package_info.h"
+#include "remote_package/package_manager.h"
+#include "remote_package/remote_res_config.h"
 
 namespace {
 
@@ -25,12 +39,86 @@ void Write(const fs::path& p, const uint8_t* data, size_t size) {
     std::ofstream(p, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
+std::shared_ptr<RemoteResConfig> Catalogue() {
+    auto c = std::make_shared<RemoteResConfig>();
+    for (int i = 0; i < 3; ++i) {
+        auto p = std::make_shared<SingleABPackageInfo>();
+        p->Id = i;
+        p->Path = "ui/b" + std::to_string(i);
+        p->Crc = static_cast<uint32_t>(i + 1);
+        c->AddRemotePackage(p);
+    }
+    return c;
+}
+
+std::string CatalogueBytes() {
+    const std::vector<uint8_t> b = Catalogue()->ToBytes();
+    return std::string(b.begin(), b.end());
+}
+
+void StartUp(int which, const uint8_t* data, size_t size) {
+    const fs::path persist = fuzzing::Scratch() / "persist";
+    const fs::path dir = persist / "RemoteBundles";
+    fs::remove_all(persist);
+    fs::create_directories(dir);
+    std::ofstream(persist / "beside.txt") << "not the cache's";
+    PackageCache::WriteFileAtomically((dir / PackageCache::FlagsFileName).string(), PackageCache::EncodeFlags({0, 2}));
+    PackageCache::WriteFileAtomically((dir / PackageCache::NamesFileName).string(), PackageCache::EncodeNames({PackageManager::CONFIG_NAME}));
+    PackageCache::WriteFileAtomically((dir / PackageCache::VersionFileName).string(), "1");
+    PackageCache::WriteFileAtomically((dir / PackageCache::ConfigFileName).string(), CatalogueBytes());
+    const char* names[] = {PackageCache::FlagsFileName, PackageCache::NamesFileName, PackageCache::VersionFileName,
+                           PackageCache::ConfigFileName};
+    Write(dir / names[which], data, size);
+
+    engine::Engine::Reset();
+    engine::Application::SetPersistentDataPath(persist.string());
+    PackageManager* pm = PackageManager::Instance();
+    pm->Version = "1";
+    pm->SetRemoteURLRoot("http://127.0.0.1:9");
+    const bool sameVersion = pm->LocalVersion() == "1";
+    std::optional<bool> outcome;
+    if (sameVersion) {
+        pm->InitFromHttpConfig([&](bool ok) { outcome = ok; });
+        if (!outcome) fuzzing::Mismatch("a start from the cached catalogue did not answer inside the call", "", "");
+        std::shared_ptr<RemoteResConfig> cached;
+        try {
+            const std::string bytes = ReadAll(dir / PackageCache::ConfigFileName);
+            cached = RemoteResConfig::From(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+        } catch (const std::exception&) {
+        }
+        if (*outcome != (cached != nullptr)) fuzzing::Mismatch("the start's outcome", cached ? "true" : "false", *outcome ? "true" : "false");
+    } else {
+        pm->InitFromConfig(Catalogue());
+        if (ReadAll(dir / PackageCache::VersionFileName) != "1") fuzzing::Mismatch("the version change did not store the version", "", "");
+        if (ReadAll(dir / PackageCache::ConfigFileName) != CatalogueBytes())
+            fuzzing::Mismatch("the version change wrote another catalogue", "", "");
+    }
+    if (ReadAll(persist / "beside.txt") != "not the cache's") fuzzing::Mismatch("a file beside the cache was touched", "", "");
+    // The bookkeeping read back equals what the manager holds.
+    const std::string flags = ReadAll(dir / PackageCache::FlagsFileName);
+    if (fs::exists(dir / PackageCache::FlagsFileName)) {
+        if (PackageCache::DecodeFlags(flags, "flags") != pm->Cache().DownloadedIds()) fuzzing::Mismatch("the flags file reads back differently", "", "");
+    }
+    if (fs::exists(dir / PackageCache::NamesFileName)) {
+        if (PackageCache::DecodeNames(ReadAll(dir / PackageCache::NamesFileName), "names") != pm->DownloadedVersionFileNames())
+            fuzzing::Mismatch("the names file reads back differently", "", "");
+    }
+    for (int32_t id : pm->Cache().DownloadedIds())
+        if (!pm->Cache().IsFlagged(id)) fuzzing::Mismatch("a loaded flag is not set", std::to_string(id), "");
+    engine::Engine::Reset();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzing::Quiet();
     if (size == 0) return 0;
-    const bool flags = (data[0] & 1) == 0;
+    const int mode = data[0] % 6;
+    if (mode >= 2) {
+        StartUp(mode - 2, data + 1, size - 1);
+        return 0;
+    }
+    const bool flags = mode == 0;
     const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
     const fs::path dir = fuzzing::Scratch() / "cache";
     fs::remove_all(dir);

@@ -287,7 +287,11 @@ bool PackageCache::HandleSeparatPackage(const PackageInfo& package, bool crcVali
     if (file.empty()) return fail(DownloadErrorCode::IOException, "The package path leaves the package cache: " + package.Path);
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) return fail(DownloadErrorCode::LocalPackageNotExist, "远程包下载成功但是本地资源不存在:" + file);
-    std::ifstream in(file, std::ios::binary);
+    // Read through a large buffer of this thread's own (checks run on several pool workers at once).
+    thread_local std::vector<char> readBuffer(std::size_t{1} << 20);
+    std::ifstream in;
+    in.rdbuf()->pubsetbuf(readBuffer.data(), static_cast<std::streamsize>(readBuffer.size()));
+    in.open(file, std::ios::binary);
     if (!in) {
         const std::string text = "Cannot open " + file + ": " + std::strerror(errno);
         engine::Console::LogError(text);

@@ -1,26 +1,285 @@
 #include "remote_package/package_manager.h"
 
 #include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <span>
+#include <system_error>
 
 #include "core/failures.h"
 #include "platform/engine/application.h"
 #include "platform/engine/console.h"
 #include "platform/engine/game_object.h"
-#include "resource/path_manager.h"
+#include "platform/engine/time.h"
+#include "platform/engine/web_request.h"
+#include "remote_package/batch_download_package_listener.h"
+#include "remote_package/debug_info_collector.h"
+#include "remote_package/package_info.h"
+#include "remote_package/package_packer.h"
+#include "remote_package/package_utils.h"
+#include "remote_package/remote_res_config.h"
+
+namespace fs = std::filesystem;
 
 namespace {
+
 engine::Ref<PackageManager> g_instance;
+
+std::string DefaultCacheDir() { return engine::Application::PersistentDataPath() + "/RemoteBundles"; }
+
+void LogFailure(const char* what, const std::exception& e) { engine::Console::LogError(std::string(what) + e.what()); }
+
+template <class F>
+void Guarded(const char* what, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        LogFailure(what, e);
+    } catch (...) {
+        engine::Console::LogError(std::string(what) + "unknown failure");
+    }
 }
+
+std::shared_ptr<RemoteResConfig> ParseCatalogue(const std::string& bytes) {
+    return RemoteResConfig::From(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+}
+
+std::optional<std::string> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw core::IOException("Cannot read " + path);
+    return bytes;
+}
+
+}  // namespace
+
+// ---- lifecycle ----
 
 PackageManager* PackageManager::Instance() {
     if (PackageManager* pm = g_instance.Get()) return pm;
     engine::GameObject* go = engine::GameObject::Create("RemoteBundleManager");
     engine::DontDestroyOnLoad(go);
-    g_instance = go->AddComponent<PackageManager>();
+    go->AddComponent<PackageManager>();  // Awake makes it the instance
     return g_instance.Get();
 }
 
 PackageManager* PackageManager::Existing() { return g_instance.Get(); }
+
+void PackageManager::Awake() {
+    g_instance = this;
+    mainThreadId = std::this_thread::get_id();
+    SaveToLocalDisk = engine::Application::Platform() != engine::RuntimePlatform::WebGLPlayer;
+    if (!cache) cache = std::make_unique<PackageCache>(DefaultCacheDir());
+    loadingAssetBundlesListener = std::make_unique<BatchDownloadPackageListener>("LoadingAssetBundles");
+    loadingAssetBundlesListener->Start();
+}
+
+void PackageManager::OnDestroy() {
+    for (const auto& w : inFlight)
+        if (std::shared_ptr<engine::WebRequest> r = w.lock()) r->Abort();
+    inFlight.clear();
+    if (initialized) {
+        initialized = false;
+        Release();
+    }
+    if (loadingAssetBundlesListener) {
+        RemoveTick(loadingAssetBundlesListener.get());
+        loadingAssetBundlesListener->Stop();
+    }
+}
+
+void PackageManager::Send(const std::shared_ptr<engine::WebRequest>& request, std::function<void(engine::WebRequest&)> handler) {
+    inFlight.erase(std::remove_if(inFlight.begin(), inFlight.end(), [](const auto& w) { return w.expired(); }), inFlight.end());
+    inFlight.push_back(request);
+    // The handler holds the request until it has run (the engine watches requests weakly).
+    request->AddCompleted([request, handler = std::move(handler)](engine::WebRequest& r) { handler(r); });
+    request->SendWebRequest();
+}
+
+void PackageManager::Release() {
+    if (loadingAssetBundlesListener) loadingAssetBundlesListener->Stop();
+    // The download queues are released here once they exist.
+}
+
+void PackageManager::SetCacheDir(std::string dir) {
+    if (dir.empty()) dir = DefaultCacheDir();
+    cache = std::make_unique<PackageCache>(std::move(dir));
+}
+
+void PackageManager::SetRemoteURLRoot(std::string root) {
+    if (!root.empty() && root.back() == '/') root.pop_back();
+    remoteURLRoot = std::move(root);
+}
+
+// ---- start-up ----
+
+void PackageManager::InitFromHttpConfig(std::function<void(bool)> callback, std::shared_ptr<DownloadPolicy> policyIn,
+                                        const std::string& configName) {
+    engine::Console::Log("当前缓存路径为:" + CacheDir());
+    bool versionChanged = false;
+    if (SaveToLocalDisk) {
+        fs::create_directories(CacheDir());
+        versionChanged = LocalVersion() != Version;
+    }
+    LoadDownloadedFlags();
+    LoadDownloadedVersionFileNames();
+    auto done = [callback](bool ok) {
+        if (callback) callback(ok);
+    };
+    RequestVersionConfig(
+        configName,
+        [this, done, policyIn, versionChanged, configName](const std::string& bytes) {
+            std::shared_ptr<RemoteResConfig> parsed;
+            try {
+                parsed = ParseCatalogue(bytes);
+            } catch (const std::exception& e) {
+                // The caller hears of a catalogue it can't use instead of waiting for ever, and a
+                // cached copy of it goes, so the next start fetches it again.
+                engine::Console::LogError("远程配置解析失败:" + configName + "\n" + e.what());
+                if (SaveToLocalDisk)
+                    if (const std::string file = PathToDiskPath(configName); !file.empty()) {
+                        std::error_code ec;
+                        fs::remove(file, ec);
+                    }
+                done(false);
+                return;
+            }
+            if (versionChanged) HandleVersionChanged(*parsed);
+            Initialize(parsed, policyIn);
+            done(true);
+        },
+        [done, configName](const std::string& error) {
+            engine::Console::LogError("访问远程配置失败:" + configName + "\n" + error);
+            done(false);
+        },
+        !versionChanged);
+}
+
+void PackageManager::InitFromConfig(std::shared_ptr<RemoteResConfig> configIn, std::shared_ptr<DownloadPolicy> policyIn) {
+    if (!configIn) throw core::ArgumentNullException("config");
+    engine::Console::Log("当前缓存路径为:" + CacheDir());
+    if (SaveToLocalDisk) fs::create_directories(CacheDir());
+    LoadDownloadedFlags();
+    LoadDownloadedVersionFileNames();
+    if (SaveToLocalDisk && LocalVersion() != Version) HandleVersionChanged(*configIn);
+    Initialize(std::move(configIn), std::move(policyIn));
+}
+
+void PackageManager::Initialize(std::shared_ptr<RemoteResConfig> configIn, std::shared_ptr<DownloadPolicy> policyIn) {
+    initialized = true;
+    if (!configIn) throw core::ArgumentNullException("config");
+    config = std::move(configIn);
+    isConfigInited = true;
+    // The package groups of the catalogue and the download queues (with this policy and `speed`)
+    // are made here once they exist.
+    policy = std::move(policyIn);
+}
+
+void PackageManager::SetPackageZIPPacker() { PackagePacker = std::make_shared<PackageZIPPacker>(); }
+
+// ---- catalogue files ----
+
+std::string PackageManager::GetVersionRequestUrl(const std::string& path) const {
+    if (Version.empty()) return remoteURLRoot + "/" + path;
+    return remoteURLRoot + "/" + Version + "/" + path;
+}
+
+std::string PackageManager::GetPackageRequestUrl(const std::string& path) const {
+    if (Version.empty()) return remoteURLRoot + "/" + path;
+    return remoteURLRoot + "/" + ABDirectorName + "/" + path;
+}
+
+void PackageManager::RequestVersionConfig(const std::string& configName, std::function<void(const std::string&)> onSuccess,
+                                          std::function<void(const std::string&)> onFailed, bool rwCache) {
+    const std::string file = PathToDiskPath(configName);
+    if (file.empty()) {
+        if (onFailed) onFailed("The catalogue file name \"" + configName + "\" leaves the package cache");
+        return;
+    }
+    if (rwCache && SaveToLocalDisk) {
+        std::optional<std::string> cached;
+        try {
+            cached = ReadFile(file);
+        } catch (const std::exception&) {
+            cached.reset();  // unreadable: fetched again
+        }
+        if (cached) {
+            if (onSuccess) onSuccess(*cached);
+            return;
+        }
+    }
+    auto request = engine::WebRequest::Get(GetVersionRequestUrl(configName));
+    engine::Ref<PackageManager> self(this);
+    Send(request, [self, file, configName, onSuccess, onFailed, rwCache](engine::WebRequest& r) {
+        PackageManager* pm = self.Get();
+        if (!pm) return;
+        if (PackageUtils::IsNetResultError(r)) {
+            if (onFailed) onFailed(r.Error());
+            return;
+        }
+        if (rwCache && pm->SaveToLocalDisk) {
+            try {
+                const std::vector<std::string> names = pm->cache->DownloadedVersionFileNames();
+                if (std::find(names.begin(), names.end(), configName) == names.end()) {
+                    pm->cache->AddDownloadedVersionFileName(configName);
+                    pm->cache->SaveDownloadedVersionFileNames();
+                }
+                // Written beside and renamed over the old copy: a kill leaves one whole file.
+                PackageCache::WriteFileAtomically(file, r.Text());
+            } catch (const std::exception& e) {
+                if (onFailed) onFailed(e.what());
+                return;
+            }
+        }
+        if (onSuccess) onSuccess(r.Text());
+    });
+}
+
+void PackageManager::RequestVersionConfigAb(const std::string& configName, std::function<void(engine::AssetBundle*)> onSuccess,
+                                            std::function<void(const std::string&)> onFailed, bool rwCache) {
+    const std::string file = PathToDiskPath(configName);
+    if (file.empty()) {
+        if (onFailed) onFailed("The catalogue file name \"" + configName + "\" leaves the package cache");
+        return;
+    }
+    std::error_code ec;
+    if (rwCache && SaveToLocalDisk && fs::is_regular_file(file, ec)) {
+        if (onSuccess) onSuccess(engine::AssetBundle::LoadFromFile(file));
+        return;
+    }
+    auto request = engine::WebRequest::Get(GetVersionRequestUrl(configName));
+    request->SetMaxTextReply(0);  // the bundle is held whole, whatever its size
+    engine::Ref<PackageManager> self(this);
+    Send(request, [self, file, configName, onSuccess, onFailed, rwCache](engine::WebRequest& r) {
+        PackageManager* pm = self.Get();
+        if (!pm) return;
+        if (PackageUtils::IsNetResultError(r)) {
+            if (onFailed) onFailed(r.Error());
+            return;
+        }
+        if (rwCache && pm->SaveToLocalDisk) {
+            try {
+                const std::vector<std::string> names = pm->cache->DownloadedVersionFileNames();
+                if (std::find(names.begin(), names.end(), configName) == names.end()) {
+                    pm->cache->AddDownloadedVersionFileName(configName);
+                    pm->cache->SaveDownloadedVersionFileNames();
+                }
+                PackageCache::WriteFileAtomically(file, r.Text());
+                engine::AssetBundle* bundle = engine::AssetBundle::LoadFromFile(file);
+                if (onSuccess) onSuccess(bundle);
+            } catch (const std::exception& e) {
+                if (onFailed) onFailed(e.what());
+            }
+            return;
+        }
+        if (onSuccess) onSuccess(engine::AssetBundle::LoadFromMemory(r.Text()));
+    });
+}
+
+// ---- ticks and the main thread ----
 
 void PackageManager::AddTick(ITick* tick) {
     if (!tick) throw core::ArgumentNullException("tick");
@@ -38,117 +297,304 @@ bool PackageManager::ContainsTick(ITick* tick) const {
     return std::find(ticks.begin(), ticks.end(), tick) != ticks.end();
 }
 
-void PackageManager::Update() {
-    std::vector<ITick*> now;
+void PackageManager::MainThreadDelayInvoke(std::function<void()> action) {
+    if (!action) return;
+    std::lock_guard<std::mutex> g(mainthreadLock);
+    mainthreadCallback.push_back(std::move(action));
+}
+
+void PackageManager::MainThreadInvoke(std::function<void()> action) {
+    if (!action) return;
+    if (IsMainThread()) {
+        Guarded("PackageManager main-thread action: ", action);
+        return;
+    }
+    MainThreadDelayInvoke(std::move(action));
+}
+
+void PackageManager::MainThreadGuard() const {
+    if (!IsMainThread()) throw core::InvalidOperationException("只能在主线程中调用方法");
+}
+
+void PackageManager::RunTicks() {
     {
         std::lock_guard<std::mutex> g(ticksLock);
-        now = ticks;
+        tickSnapshot.assign(ticks.begin(), ticks.end());
     }
-    for (ITick* t : now) {
+    for (ITick* t : tickSnapshot) {
         {
             // One removed by an earlier tick of this frame is not ticked any more.
             std::lock_guard<std::mutex> g(ticksLock);
             if (std::find(ticks.begin(), ticks.end(), t) == ticks.end()) continue;
         }
-        try {
-            t->Tick();
-        } catch (const std::exception& e) {
-            engine::Console::LogError(std::string("PackageManager tick: ") + e.what());
+        Guarded("PackageManager tick: ", [t] { t->Tick(); });
+    }
+    tickSnapshot.clear();
+}
+
+void PackageManager::DrainMainThreadQueue() {
+    // The queue is swapped out and run without the lock, again until nothing is left, so actions
+    // queued by these actions run in the same pass, in order.
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> g(mainthreadLock);
+            if (mainthreadCallback.empty()) return;
+            mainthreadRunning.swap(mainthreadCallback);
         }
+        for (auto& action : mainthreadRunning) Guarded("PackageManager main-thread action: ", action);
+        mainthreadRunning.clear();
     }
 }
 
-const std::string& PackageManager::CacheFolder() const {
-    if (cacheFolder_.empty()) cacheFolder_ = engine::Application::PersistentDataPath() + "/RemoteBundles";
-    return cacheFolder_;
-}
+void PackageManager::Update() { UpdateFrame(engine::Time::DeltaTime()); }
 
-std::string PackageManager::PathToDiskPath(const std::string& path) const {
-    if (!ResourceLoad::PathManager::IsContainedRelativePath(path)) {
-        engine::Console::LogError("The bundle path \"" + path + "\" leaves the remote-package cache and is refused");
-        return "";
+void PackageManager::UpdateFrame(float deltaTime) {
+    RunTicks();
+    DrainMainThreadQueue();
+    timeCache += deltaTime;
+    if (timeCache >= 1.0f) {
+        timeCache = 0;
+        const int64_t bytes = downloadedLengthCache.exchange(0);
+        if (OnSpeedChanged) Guarded("PackageManager OnSpeedChanged: ", [&] { OnSpeedChanged(bytes); });
     }
-    return CacheFolder() + "/" + path;
+    if (firstTriggerLoadTime > 0 && engine::Time::RealtimeSinceStartup() - firstTriggerLoadTime >= LoadABTimeoutTime) {
+        firstTriggerLoadTime = 0;
+        if (LoadABTimeout) Guarded("PackageManager LoadABTimeout: ", [&] { LoadABTimeout(); });
+    }
+    // The download queues tick here once they exist.
 }
 
-void PackageManager::SetCatalogue(std::vector<RemotePackage> packages) {
-    packages_ = std::move(packages);
-    packageOfBundle_.clear();
-    for (std::size_t i = 0; i < packages_.size(); ++i)
-        for (const auto& b : packages_[i].bundles) packageOfBundle_.emplace(b, i);
-    catalogueLoaded_ = true;
+// ---- the cache ----
+
+std::string PackageManager::LocalVersion() const { return SaveToLocalDisk ? cache->LocalVersion() : std::string(); }
+
+void PackageManager::WriteLocalVersion() {
+    if (SaveToLocalDisk) cache->WriteLocalVersion(Version);
 }
 
-const PackageManager::RemotePackage* PackageManager::PackageOf(const std::string& abPath) const {
-    if (!catalogueLoaded_) return nullptr;
-    auto it = packageOfBundle_.find(abPath);
-    return it == packageOfBundle_.end() ? nullptr : &packages_[it->second];
+void PackageManager::LoadDownloadedFlags() {
+    if (SaveToLocalDisk) cache->LoadDownloadedFlags();
 }
+
+void PackageManager::SaveDownloadedFlags() { cache->SaveDownloadedFlags(); }
+
+void PackageManager::LoadDownloadedVersionFileNames() {
+    if (SaveToLocalDisk) cache->LoadDownloadedVersionFileNames();
+}
+
+void PackageManager::SaveDownloadedVersionFileNames() { cache->SaveDownloadedVersionFileNames(); }
+
+void PackageManager::OnDownloadSuccess(const PackageInfo& package) {
+    if (SaveToLocalDisk) cache->SetDownloaded(package.Id);
+}
+
+bool PackageManager::IsDownloaded(const PackageInfo* package) const {
+    if (!package) return false;
+    if (SaveToLocalDisk && cache->IsFlagged(package->Id)) return true;
+    return CheckDownloadedImpl ? CheckDownloadedImpl(package->Path) : false;
+}
+
+void PackageManager::IsDownloadedAsync(const PackageInfo* package, std::function<void(bool)> checkCallback) const {
+    if (!checkCallback) return;
+    if (!package) {
+        checkCallback(false);
+        return;
+    }
+    // Answered after the flag was read, not while its lock is held: the callback may ask again.
+    if (SaveToLocalDisk && cache->IsFlagged(package->Id)) {
+        checkCallback(true);
+        return;
+    }
+    if (CheckDownloadedAsyncImpl) {
+        CheckDownloadedAsyncImpl(package->Path, std::move(checkCallback));
+        return;
+    }
+    checkCallback(IsDownloaded(package));
+}
+
+bool PackageManager::HandleSeparatPackage(const PackageInfo& package, int& errorCode, std::optional<std::string>& error) {
+    return cache->HandleSeparatPackage(package, CRCValidate, PackagePacker.get(), errorCode, error);
+}
+
+int PackageManager::HandleVersionChanged(const RemoteResConfig& newConfig) {
+    const core::Delegate<void()> hook = OnVersionChanged;
+    return cache->HandleVersionChanged(newConfig, Version, VersionChangeClearAll, [hook] {
+        if (hook) hook();
+    });
+}
+
+void PackageManager::ClearCache() {
+    if (SaveToLocalDisk && !CacheDir().empty()) cache->ClearCache();
+}
+
+// ---- catalogue look-ups and bundle requests ----
+
+std::shared_ptr<PackageInfo> PackageManager::GetPackageByPath(const std::string& path) const {
+    if (!isConfigInited || !config) return nullptr;
+    return config->GetRemotePackageByABName(path);
+}
+
+bool PackageManager::IsInRemotePackage(const std::string& abPath) const { return GetPackageByPath(abPath) != nullptr; }
 
 bool PackageManager::IsABDownloaed(const std::string& abPath) const {
-    const RemotePackage* p = PackageOf(abPath);
-    return p && p->downloaded;
+    const std::shared_ptr<PackageInfo> p = GetPackageByPath(abPath);
+    return p && IsDownloaded(p.get());
 }
 
 int PackageManager::ABRemoteState(const std::string& abPath) const {
-    const RemotePackage* p = PackageOf(abPath);
+    const std::shared_ptr<PackageInfo> p = GetPackageByPath(abPath);
     if (!p) return 0;
-    return p->downloaded ? 1 : 2;
+    return IsDownloaded(p.get()) ? 1 : 2;
 }
 
 bool PackageManager::TryLoadAssetBundle(const std::string& path, QuarnCore::CallBack<engine::AssetBundle*> callback) {
-    const RemotePackage* p = PackageOf(path);
-    if (!p) return false;
-    auto& waiting = pending_[path];
-    waiting.push_back(std::move(callback));
-    if (waiting.size() > 1) return true;  // merged into the pending load
-    if (!KeepLocalCopies && LoaderHook) {
-        LoaderHook(path, [this, path](engine::AssetBundle* b) { Finish(path, b); });
-    } else if (p->downloaded) {
-        OpenFromCache(path);
-    } else if (Downloader) {
-        std::string package = p->name;
-        Downloader(package, [this, path, package](bool ok) {
-            if (!ok) {
-                Finish(path, nullptr);
-                return;
-            }
-            for (auto& pk : packages_)
-                if (pk.name == package) pk.downloaded = true;
-            OpenFromCache(path);
-        });
-    } else {
-        engine::Console::LogError("The remote package of \"" + path + "\" can't be fetched: no downloader is installed");
-        Finish(path, nullptr);
+    const std::shared_ptr<PackageInfo> package = GetPackageByPath(path);
+    if (!package) return false;
+    if (auto it = loadAbCallbacks.find(path); it != loadAbCallbacks.end()) {
+        it->second += callback;  // the running load serves it
+        return true;
     }
+    loadAbCallbacks.emplace(path, std::move(callback));
+    if (!SaveToLocalDisk && OnLoadImpl) {
+        engine::Ref<PackageManager> self(this);
+        QuarnCore::CallBack<engine::AssetBundle*> deliver([self, package, path](engine::AssetBundle* bundle) {
+            PackageManager* pm = self.Get();
+            if (!pm) return;
+            if (bundle) pm->Deliver(path, bundle);
+            else pm->DownloadAssetBundle(package, path);
+        });
+        OnLoadImpl(path, deliver);
+        return true;
+    }
+    if (IsDownloaded(package.get())) LoadAssetBundle(path, nullptr);
+    else DownloadAssetBundle(package, path);
     return true;
 }
 
-void PackageManager::OpenFromCache(const std::string& path) {
-    // A bundle that is open already is handed over as it is.
-    for (engine::AssetBundle* b : engine::AssetBundle::GetAllLoadedAssetBundles())
-        if (b->BundleName() == path) {
-            Finish(path, b);
-            return;
-        }
-    std::string disk = PathToDiskPath(path);
-    if (disk.empty() || !IsActiveAndEnabled()) {
-        Finish(path, nullptr);
+void PackageManager::Deliver(const std::string& path, engine::AssetBundle* bundle) {
+    auto it = loadAbCallbacks.find(path);
+    if (it == loadAbCallbacks.end()) return;
+    QuarnCore::CallBack<engine::AssetBundle*> callbacks = std::move(it->second);
+    loadAbCallbacks.erase(it);
+    if (callbacks.IsNone()) return;
+    Guarded("PackageManager bundle callback: ", [&] { callbacks(bundle); });
+}
+
+void PackageManager::LoadAssetBundle(const std::string& path, engine::AssetBundle* inHand) {
+    if (inHand) {
+        Deliver(path, inHand);
         return;
     }
-    StartRoutine(CoOpen(this, path, engine::AssetBundle::LoadFromFileAsync(disk)));
+    if (OnLoadImpl) {
+        auto it = loadAbCallbacks.find(path);
+        QuarnCore::CallBack<engine::AssetBundle*> entry;
+        if (it != loadAbCallbacks.end()) {
+            entry = std::move(it->second);
+            loadAbCallbacks.erase(it);
+        }
+        OnLoadImpl(path, entry);
+        return;
+    }
+    if (SaveToLocalDisk) {
+        // A bundle that is open already is handed over as it is.
+        for (engine::AssetBundle* b : engine::AssetBundle::GetAllLoadedAssetBundles())
+            if (b->BundleName() == path) {
+                Deliver(path, b);
+                return;
+            }
+        const std::string disk = PathToDiskPath(path);
+        if (disk.empty() || !IsActiveAndEnabled()) {
+            Deliver(path, nullptr);
+            return;
+        }
+        StartRoutine(CoOpen(this, path, engine::AssetBundle::LoadFromFileAsync(disk)));
+        return;
+    }
+    // No disk storage: the bundle straight from the content server; a failure may be retried by the
+    // hook, which sends the same request again.
+    engine::Ref<PackageManager> self(this);
+    // The sender holds itself only weakly; a request in flight and a retry handed out hold it.
+    auto send = std::make_shared<std::function<void()>>();
+    std::weak_ptr<std::function<void()>> weakSend = send;
+    *send = [self, path, weakSend]() {
+        PackageManager* pm = self.Get();
+        std::shared_ptr<std::function<void()>> keep = weakSend.lock();
+        if (!pm || !keep) return;
+        auto req = engine::WebRequest::GetAssetBundle(pm->GetPackageRequestUrl(path));
+        pm->Send(req, [self, path, keep](engine::WebRequest& r) {
+            PackageManager* pm = self.Get();
+            if (!pm) return;
+            if (PackageUtils::IsNetResultError(r) && pm->OnLoadAssetBundleFailed) {
+                std::function<void()> retry = [keep] { (*keep)(); };
+                pm->OnLoadAssetBundleFailed(path, static_cast<int32_t>(DownloadErrorCode::NetError), r.Error(), retry);
+                return;
+            }
+            pm->Deliver(path, r.AssetBundleContent());
+        });
+    };
+    (*send)();
 }
 
 engine::Routine PackageManager::CoOpen(PackageManager* self, std::string path, std::shared_ptr<engine::AssetBundleCreateRequest> req) {
     co_await req;
-    self->Finish(path, req->assetBundle());
+    self->Deliver(path, req->assetBundle());
 }
 
-void PackageManager::Finish(const std::string& path, engine::AssetBundle* bundle) {
-    auto it = pending_.find(path);
-    if (it == pending_.end()) return;
-    auto callbacks = std::move(it->second);
-    pending_.erase(it);
-    for (auto& cb : callbacks)
-        if (!cb.IsNone()) cb(bundle);
+void PackageManager::WaitEnded() {
+    if (--waitLoadCount <= 0) {
+        waitLoadCount = 0;
+        firstTriggerLoadTime = 0;
+    }
+}
+
+void PackageManager::DownloadAssetBundle(const std::shared_ptr<PackageInfo>& package, const std::string& path) {
+    if (waitLoadCount++ == 0) firstTriggerLoadTime = engine::Time::RealtimeSinceStartup();
+    if (OnLoadNotReadyAsset) Guarded("PackageManager OnLoadNotReadyAsset: ", [&] { OnLoadNotReadyAsset(package); });
+    if (!Downloader) {
+        engine::Console::LogError("The remote package of \"" + path + "\" can't be fetched: no downloader is installed");
+        WaitEnded();
+        Deliver(path, nullptr);
+        return;
+    }
+    engine::Ref<PackageManager> self(this);
+    Downloader(package, [self, package, path](bool ok) {
+        PackageManager* pm = self.Get();
+        if (!pm) return;
+        pm->MainThreadInvoke([self, package, path, ok] {
+            PackageManager* pm = self.Get();
+            if (!pm) return;
+            pm->WaitEnded();
+            if (!ok) {
+                pm->Deliver(path, nullptr);
+                return;
+            }
+            pm->OnDownloadSuccess(*package);
+            pm->LoadAssetBundle(path, nullptr);
+        });
+    });
+}
+
+// ---- the rest ----
+
+void PackageManager::StopAll() {
+    {
+        std::lock_guard<std::mutex> g(ticksLock);
+        ticks.clear();
+    }
+    if (loadingAssetBundlesListener) {
+        loadingAssetBundlesListener->Stop();
+        loadingAssetBundlesListener->Clear();
+    }
+    loadAbCallbacks.clear();
+    waitLoadCount = 0;
+    firstTriggerLoadTime = 0;
+    // The groups and the download queues stop here once they exist.
+    std::lock_guard<std::mutex> g(mainthreadLock);
+    mainthreadCallback.clear();
+}
+
+std::string PackageManager::GetDebugInfo() const {
+    DebugInfoCollector collector;
+    // The download queues write their state here once they exist.
+    return collector.ToString();
 }

@@ -1,79 +1,239 @@
-// PackageManager: the remote-package manager, as far as bundle loading and path resolution use it.
-// Bundles may be held back in remote packages that are fetched on demand into a cache folder. Until
-// a catalogue is loaded no bundle is remote, and every question answers "not held".
+// PackageManager: the remote-package module's single entry point, a component on the kept scene
+// object "RemoteBundleManager".
+//
+// It holds the settings (set by the caller before start-up), loads the remote catalogue
+// (RemoteResConfig) from the content server or from the cache folder, cleans the cache when the
+// catalogue version changes (PackageCache), and drives the module from its per-frame update:
+//   1. every registered ITick, in the order added (a failure logged, the next one runs);
+//   2. the actions handed to the main thread, first in first out, until none is left (actions queued
+//      by those actions run in the same pass);
+//   3. once a second of frame time, OnSpeedChanged with the bytes every package download received
+//      in that second (also 0);
+//   4. the bundle-load time-out: LoadABTimeout once, when bundle downloads have kept the game waiting
+//      LoadABTimeoutTime seconds of real time;
+//   5. the download queues (which plug in at Initialize; until then there are none).
+// An idle frame allocates nothing.
+//
+// Start-up (once): InitFromHttpConfig (the catalogue file from the server, or from the cache when the
+// version did not change) or InitFromConfig (a catalogue the caller has); both end in Initialize.
+//
+// URLs: catalogue files at RemoteURLRoot/[Version/]name, packages at RemoteURLRoot/[ABDirectorName/]path
+// (the folders only when Version is set); a trailing '/' of RemoteURLRoot is dropped.
+//
+// Cache: with SaveToLocalDisk (false only in a web-browser build) packages and the bookkeeping files
+// live below CacheDir (default "<persistent folder>/RemoteBundles", a trailing '/' dropped); without
+// it nothing is written and the downloaded state comes from the CheckDownloaded hooks.
+//
+// Bundle look-ups for the resource loader: ABRemoteState, IsABDownloaed, IsInRemotePackage,
+// TryLoadAssetBundle (requests of one bundle merged; a bundle whose package is downloaded opened from
+// the cache; otherwise its package fetched through the Downloader hook until the download queues take
+// that over).
+//
+// Threads: the manager runs on the thread that made it (the main thread). Other threads reach it only
+// through MainThreadDelayInvoke/MainThreadInvoke, AddDownloadedLength and the downloaded-state queries.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
+#include <memory>
 #include <mutex>
-#include <set>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/call_back.h"
+#include "core/delegate.h"
 #include "platform/engine/asset_bundle.h"
 #include "platform/engine/component.h"
+#include "remote_package/package_cache.h"
 #include "remote_package/tick.h"
+
+namespace engine {
+class WebRequest;
+}
+class BatchDownloadPackageListener;
+class DownloadPolicy;
+class IPackagePacker;
+class PackageInfo;
+class RemoteResConfig;
 
 class PackageManager : public engine::Behaviour {
 public:
-    struct RemotePackage {
-        std::string name;
-        std::vector<std::string> bundles;  // bundle names
-        bool downloaded = false;
-    };
+    static constexpr const char* ABS_DIR_NAME = "abs";
+    static constexpr const char* CONFIG_NAME = "ABConfig.bytes";
 
-    // The manager; made on a new scene object "RemoteBundleManager" that survives scene loads when
-    // there is none.
+    // The manager; made on a new kept scene object "RemoteBundleManager" when there is none.
     static PackageManager* Instance();
     // The manager when one exists, else none (never makes one).
     static PackageManager* Existing();
 
-    // The receivers of the per-frame update, ticked in the order they were added (any thread may
-    // add or remove; a tick may remove itself). A missing tick is refused ("tick"); no duplicate
-    // check. RemoveTick takes the first occurrence.
+    // ---- settings ----
+    int32_t RetryTimes = 3;
+    float AsyncDownloadTimeout = 30;
+    std::string Version;
+    std::string ABDirectorName = ABS_DIR_NAME;
+    bool SaveToLocalDisk = true;  // false in a web-browser build (set at creation)
+    bool UseWWWRequest = false;
+    bool InterruptRecovery = true;
+    std::shared_ptr<IPackagePacker> PackagePacker;
+    bool CRCValidate = true;
+    bool VersionChangeClearAll = false;
+    float LoadABTimeoutTime = std::numeric_limits<float>::max();
+
+    // The cache folder: "" gives the default, a trailing '/' is dropped. Set before start-up (the
+    // bookkeeping loaded so far is forgotten).
+    const std::string& CacheDir() const { return cache->CacheDir(); }
+    void SetCacheDir(std::string dir);
+    const std::string& RemoteURLRoot() const { return remoteURLRoot; }
+    void SetRemoteURLRoot(std::string root);  // a trailing '/' dropped
+
+    // ---- hooks (each optional) ----
+    core::Delegate<bool(const std::string& path)> CheckDownloadedImpl;
+    core::Delegate<void(const std::string& path, std::function<void(bool)> answer)> CheckDownloadedAsyncImpl;
+    core::Delegate<void(const std::string& path, int32_t errorCode, const std::string& message, std::function<void()> retry)>
+        OnLoadAssetBundleFailed;
+    core::Delegate<void(const std::shared_ptr<PackageInfo>& package)> OnLoadNotReadyAsset;
+    core::Delegate<void()> LoadABTimeout;
+    core::Delegate<void(const std::string& path, QuarnCore::CallBack<engine::AssetBundle*> deliver)> OnLoadImpl;
+    core::Delegate<void(int64_t bytes)> OnSpeedChanged;
+    core::Delegate<void()> OnVersionChanged;
+    // Fetches a package into the cache and says whether it worked, for bundle requests until the
+    // download queues serve them (none installed: such a request fails).
+    std::function<void(const std::shared_ptr<PackageInfo>& package, std::function<void(bool ok)> done)> Downloader;
+
+    // ---- start-up ----
+    // Loads the flags and names, fetches `configName` (from the cache when the version is
+    // unchanged: then the callback runs inside this call), cleans the cache on a version change and
+    // initialises. The callback gets false when the file can't be fetched or read as a catalogue.
+    void InitFromHttpConfig(std::function<void(bool)> callback, std::shared_ptr<DownloadPolicy> policy = nullptr,
+                            const std::string& configName = CONFIG_NAME);
+    // Start-up with a catalogue the caller has (none: refused, "config").
+    void InitFromConfig(std::shared_ptr<RemoteResConfig> config, std::shared_ptr<DownloadPolicy> policy = nullptr);
+    // The common last step: stores the catalogue (none: refused, "config") and the policy.
+    void Initialize(std::shared_ptr<RemoteResConfig> config, std::shared_ptr<DownloadPolicy> policy = nullptr);
+    bool Initialized() const { return initialized; }
+    const std::shared_ptr<RemoteResConfig>& Config() const { return config; }
+    const std::shared_ptr<DownloadPolicy>& Policy() const { return policy; }
+    void SetPackageZIPPacker();
+
+    // ---- catalogue files ----
+    // The file's bytes: from the cache at once (rwCache, SaveToLocalDisk and a cached copy), else
+    // from GetVersionRequestUrl(configName) when the request completes (then cached with rwCache).
+    void RequestVersionConfig(const std::string& configName, std::function<void(const std::string&)> onSuccess,
+                              std::function<void(const std::string&)> onFailed, bool rwCache);
+    // The same for a catalogue delivered as an asset bundle.
+    void RequestVersionConfigAb(const std::string& configName, std::function<void(engine::AssetBundle*)> onSuccess,
+                                std::function<void(const std::string&)> onFailed, bool rwCache);
+    std::string GetVersionRequestUrl(const std::string& path) const;
+    std::string GetPackageRequestUrl(const std::string& path) const;
+
+    // ---- ticks and the main thread ----
+    // A missing tick is refused ("tick"); no duplicate check. RemoveTick takes the first occurrence.
     void AddTick(ITick* tick);
     void RemoveTick(ITick* tick);
     bool ContainsTick(ITick* tick) const;
+    // Runs the action in the next update (also when called on the main thread).
+    void MainThreadDelayInvoke(std::function<void()> action);
+    // On the main thread at once (a failure logged); on any other thread in the next update.
+    void MainThreadInvoke(std::function<void()> action);
+    // Refuses (InvalidOperationException "只能在主线程中调用方法") on any thread but the main one.
+    void MainThreadGuard() const;
+    bool IsMainThread() const { return std::this_thread::get_id() == mainThreadId; }
+    // Package downloads add every received byte count here (any thread).
+    void AddDownloadedLength(int64_t bytes) { downloadedLengthCache.fetch_add(bytes, std::memory_order_relaxed); }
 
-    // The cache folder + "/" + path (no check that the file exists). The cache folder defaults to
-    // the writable folder + "/RemoteBundles". A path that would leave the folder gives "" and an error.
-    std::string PathToDiskPath(const std::string& path) const;
-    const std::string& CacheFolder() const;
-    void SetCacheFolder(std::string folder) { cacheFolder_ = std::move(folder); }
+    // The download speed limit in bytes a second (0 or less: none).
+    int32_t Speed() const { return speed; }
+    void SetSpeed(int32_t value) { speed = value; }
 
-    // Installs the catalogue of remote packages (from then on bundles can be remote).
-    void SetCatalogue(std::vector<RemotePackage> packages);
-    bool IsCatalogueLoaded() const { return catalogueLoaded_; }
+    // ---- the cache ----
+    std::string PathToDiskPath(const std::string& path) const { return cache->PathToDiskPath(path); }
+    // "version.txt"'s text with SaveToLocalDisk, else "".
+    std::string LocalVersion() const;
+    // Stores Version into "version.txt" (with SaveToLocalDisk).
+    void WriteLocalVersion();
+    void LoadDownloadedFlags();
+    void SaveDownloadedFlags();
+    void LoadDownloadedVersionFileNames();
+    void SaveDownloadedVersionFileNames();
+    std::vector<std::string> DownloadedVersionFileNames() const { return cache->DownloadedVersionFileNames(); }
+    // A verified download reached the main thread: its flag is set and saved (with SaveToLocalDisk).
+    void OnDownloadSuccess(const PackageInfo& package);
+    bool IsDownloaded(const PackageInfo* package) const;
+    // The answer may come later (from the hook); a flagged package answers at once.
+    void IsDownloadedAsync(const PackageInfo* package, std::function<void(bool)> checkCallback) const;
+    bool HandleSeparatPackage(const PackageInfo& package, int& errorCode, std::optional<std::string>& error);
+    // The version-change clean-up with the new catalogue; answers the number of files deleted.
+    int HandleVersionChanged(const RemoteResConfig& newConfig);
+    // Deletes the cache folder (with SaveToLocalDisk) and forgets every flag.
+    void ClearCache();
+    PackageCache& Cache() { return *cache; }
 
+    // ---- catalogue look-ups ----
+    // The package holding the bundle, none without a catalogue.
+    std::shared_ptr<PackageInfo> GetPackageByPath(const std::string& path) const;
+    bool IsInRemotePackage(const std::string& abPath) const;
     bool IsABDownloaed(const std::string& abPath) const;
     // 0: no catalogue or not remote; 1: its package is downloaded; 2: remote, not yet downloaded.
     int ABRemoteState(const std::string& abPath) const;
-    // False when no remote package holds the bundle. Otherwise true, and the callback gets the
-    // opened bundle (none when the fetch failed) on the main thread; callbacks of one path are merged
-    // while its load is pending.
+    // False when no catalogue package holds the bundle (the callback never runs). Otherwise true, and
+    // the callback gets the bundle (none when it could not be had) later, or at once from a hook;
+    // callbacks of one bundle are merged while its load is pending, and run in the order given.
     bool TryLoadAssetBundle(const std::string& path, QuarnCore::CallBack<engine::AssetBundle*> callback);
+    int32_t WaitLoadCount() const { return waitLoadCount; }
 
-    // Fetches a package into the cache and reports whether it worked (none installed: fetches fail).
-    std::function<void(const std::string& package, std::function<void(bool ok)> done)> Downloader;
-    // When the manager keeps no local copies, loads are handed to this hook.
-    bool KeepLocalCopies = true;
-    std::function<void(const std::string& path, std::function<void(engine::AssetBundle*)> done)> LoaderHook;
+    // ---- the rest ----
+    BatchDownloadPackageListener* LoadingAssetBundlesListener() const { return loadingAssetBundlesListener.get(); }
+    // Empties the ticks, the bundle requests and the main-thread queue; stops the "LoadingAssetBundles"
+    // batch. The manager can be used again.
+    void StopAll();
+    // The state of the download queues as indented text ("" without queues).
+    std::string GetDebugInfo() const;
+
+    // The per-frame update's steps with this frame time (Update runs them with the engine's).
+    void UpdateFrame(float deltaTime);
 
 protected:
+    void Awake() override;
     void Update() override;
+    void OnDestroy() override;
 
 private:
-    const RemotePackage* PackageOf(const std::string& abPath) const;
-    void OpenFromCache(const std::string& path);
-    void Finish(const std::string& path, engine::AssetBundle* bundle);
+    void Release();
+    // Sends the request; the handler runs when it completes (the request is kept alive until then,
+    // and aborted when the manager goes).
+    void Send(const std::shared_ptr<engine::WebRequest>& request, std::function<void(engine::WebRequest&)> handler);
+    void RunTicks();
+    void DrainMainThreadQueue();
+    void LoadAssetBundle(const std::string& path, engine::AssetBundle* inHand);
+    void DownloadAssetBundle(const std::shared_ptr<PackageInfo>& package, const std::string& path);
+    void Deliver(const std::string& path, engine::AssetBundle* bundle);
+    void WaitEnded();
     static engine::Routine CoOpen(PackageManager* self, std::string path, std::shared_ptr<engine::AssetBundleCreateRequest> req);
 
-    mutable std::string cacheFolder_;
-    std::vector<RemotePackage> packages_;
-    std::map<std::string, std::size_t> packageOfBundle_;
-    bool catalogueLoaded_ = false;
-    std::map<std::string, std::vector<QuarnCore::CallBack<engine::AssetBundle*>>> pending_;
+    bool initialized = false;
+    std::shared_ptr<RemoteResConfig> config;
+    bool isConfigInited = false;
+    std::shared_ptr<DownloadPolicy> policy;
+    std::unique_ptr<PackageCache> cache;
+    std::string remoteURLRoot;
+    int32_t speed = std::numeric_limits<int32_t>::max();
+    std::map<std::string, QuarnCore::CallBack<engine::AssetBundle*>> loadAbCallbacks;
+    std::mutex mainthreadLock;
+    std::vector<std::function<void()>> mainthreadCallback;
+    std::vector<std::function<void()>> mainthreadRunning;  // the batch being run (capacity kept)
     std::vector<ITick*> ticks;
+    std::vector<ITick*> tickSnapshot;  // this frame's ticks (capacity kept)
     mutable std::mutex ticksLock;
+    float timeCache = 0;
+    std::atomic<int64_t> downloadedLengthCache{0};
+    int32_t waitLoadCount = 0;
+    float firstTriggerLoadTime = 0;
+    std::thread::id mainThreadId;
+    std::unique_ptr<BatchDownloadPackageListener> loadingAssetBundlesListener;
+    std::vector<std::weak_ptr<engine::WebRequest>> inFlight;
 };

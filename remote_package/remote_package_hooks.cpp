@@ -1,5 +1,8 @@
-// The remote packages' registration with the path resolution and bundle loading of resource/. Each
-// look-up reaches the manager through PackageManager::Instance, which makes it on first use.
+// The remote packages' registration with the path resolution and bundle loading of resource/, and
+// their script bindings with the Lua host. Each look-up reaches the manager through
+// PackageManager::Instance, which makes it on first use.
+#include "launch/lua_bindings.h"
+#include "remote_package/lua_bindings.h"
 #include "remote_package/package_manager.h"
 #include "resource/remote_bundles.h"
 
@@ -17,6 +20,7 @@ public:
 
 [[maybe_unused]] const bool registered = [] {
     ResourceLoad::RemoteBundles::Install(std::make_shared<PackageLookups>());
+    AddFrameworkLuaList(&RegisterRemotePackageLua);
     return true;
 }();
 

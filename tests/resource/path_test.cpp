@@ -4,13 +4,30 @@
 
 #include "core/md5_utils.h"
 #include "hotfix_build/asset_build_md5_manifest.h"
+#include "remote_package/package_info.h"
 #include "remote_package/package_manager.h"
+#include "remote_package/remote_res_config.h"
 #include "resource/path_manager.h"
 #include "resource_fixture.h"
 
 using namespace ResourceLoad;
 
 namespace {
+
+// Starts the remote-package manager on a catalogue of one single-bundle package per bundle, each
+// marked downloaded.
+void StartRemoteDownloaded(PackageManager* pm, const std::vector<std::string>& bundles) {
+    auto config = std::make_shared<RemoteResConfig>();
+    std::vector<std::shared_ptr<PackageInfo>> packages;
+    for (const std::string& b : bundles) {
+        auto p = std::make_shared<SingleABPackageInfo>();
+        p->Id = static_cast<int32_t>(packages.size());
+        p->Path = b;
+        packages.push_back(config->AddRemotePackage(p));
+    }
+    pm->InitFromConfig(config);
+    for (const auto& p : packages) pm->OnDownloadSuccess(*p);
+}
 
 std::string Md5OfFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -57,8 +74,8 @@ TEST_F(PathTest, HotFixedCopyWinsOverDownloadedAndPackaged) {
     PathManager::set_RES_SDK_UPDATE_ROOT_PATH(Update());
     // The downloaded copy in the remote-package cache, its package marked downloaded.
     PackageManager* pm = PackageManager::Instance();
-    PackText(pm->CacheFolder(), "ui/t", "ui/t", "downloaded");
-    pm->SetCatalogue({{"pack1", {"ui/t"}, true}});
+    PackText(pm->CacheDir(), "ui/t", "ui/t", "downloaded");
+    StartRemoteDownloaded(pm, {"ui/t"});
     // The hot-fixed copy, stored under a name that carries its digest.
     PackText(Update(), "tmp/ui_t", "ui/t", "hotfixed");
     std::string md5 = Md5OfFile(Update() + "tmp/ui_t");
@@ -78,8 +95,8 @@ TEST_F(PathTest, AListedButMissingOrTamperedHotFixFallsBack) {
     PackAll({Bundle("ui/t", {}, {engine::PackAsset::Text("t", "packaged")}), Bundle("ui/u", {}, {engine::PackAsset::Text("t", "packaged u")})});
     PathManager::set_RES_SDK_UPDATE_ROOT_PATH(Update());
     PackageManager* pm = PackageManager::Instance();
-    PackText(pm->CacheFolder(), "ui/u", "ui/u", "downloaded u");
-    pm->SetCatalogue({{"pack1", {"ui/u"}, true}});
+    PackText(pm->CacheDir(), "ui/u", "ui/u", "downloaded u");
+    StartRemoteDownloaded(pm, {"ui/u"});
     // ui/t is listed but its file is missing; ui/u's file is there but its bytes were changed.
     std::string fake(32, 'a');
     PackText(Update(), "hf/ui_u_" + fake, "ui/u", "tampered");

@@ -1,6 +1,8 @@
 // Templates and their keepers, initialisation with the shader bundle, remote bundles, database mode.
 #include "platform/engine/instantiate.h"
+#include "remote_package/package_info.h"
 #include "remote_package/package_manager.h"
+#include "remote_package/remote_res_config.h"
 #include "resource/path_manager.h"
 #include "resource/string_utils.h"
 #include "resource_fixture.h"
@@ -153,15 +155,19 @@ TEST_F(PrefabShaderTest, DatabaseModeInitCompletesInsideTheCallAndFreesAtOnce) {
 TEST_F(PrefabShaderTest, RemoteBundlesAreFetchedThenOpenedFromTheCache) {
     PackageManager* pm = PackageManager::Instance();
     std::string error;
-    ASSERT_TRUE(engine::BundlePacker::WriteBundle(Bundle("far", {}, {engine::PackAsset::Text("t", "remote")}), pm->CacheFolder() + "/.stage", error));
-    pm->SetCatalogue({{"pkg", {"far"}, false}});
+    ASSERT_TRUE(engine::BundlePacker::WriteBundle(Bundle("far", {}, {engine::PackAsset::Text("t", "remote")}), pm->CacheDir() + "/.stage", error));
+    auto config = std::make_shared<RemoteResConfig>();
+    auto far = std::make_shared<SingleABPackageInfo>();
+    far->Path = "far";
+    config->AddRemotePackage(far);
+    pm->InitFromConfig(config);
     EXPECT_EQ(pm->ABRemoteState("far"), 2);
     EXPECT_FALSE(pm->IsABDownloaed("far"));
     std::vector<std::pair<int, std::string>> states;
     ABRequest::DownloadPlayHandler = [&](int s, std::string n) { states.emplace_back(s, n); };
     std::function<void(bool)> finishDownload;
-    pm->Downloader = [&](const std::string& package, std::function<void(bool)> done) {
-        EXPECT_EQ(package, "pkg");
+    pm->Downloader = [&](const std::shared_ptr<PackageInfo>& package, std::function<void(bool)> done) {
+        EXPECT_EQ(package->Path, "far");
         finishDownload = std::move(done);
     };
     std::string got;
@@ -174,14 +180,23 @@ TEST_F(PrefabShaderTest, RemoteBundlesAreFetchedThenOpenedFromTheCache) {
     EXPECT_EQ(states, (std::vector<std::pair<int, std::string>>{{1, "far"}}));
     EXPECT_EQ(got, "");
     ASSERT_TRUE(finishDownload);
-    fs::rename(pm->CacheFolder() + "/.stage/far", pm->CacheFolder() + "/far");
+    fs::rename(pm->CacheDir() + "/.stage/far", pm->CacheDir() + "/far");
     finishDownload(true);
     Settle();
     EXPECT_EQ(states.size(), 2u);
     EXPECT_EQ(states.back(), (std::pair<int, std::string>{2, "far"}));
     EXPECT_EQ(got, "remote");
     EXPECT_EQ(pm->ABRemoteState("far"), 1);
-    EXPECT_EQ(PathManager::URL("far"), pm->CacheFolder() + "/far");
+    EXPECT_EQ(PathManager::URL("far"), pm->CacheDir() + "/far");
+    // The flag was saved: a new manager on the same folder finds the package downloaded.
+    engine::DestroyImmediate(pm->GetGameObject());
+    PackageManager* again = PackageManager::Instance();
+    auto config2 = std::make_shared<RemoteResConfig>();
+    auto far2 = std::make_shared<SingleABPackageInfo>();
+    far2->Path = "far";
+    config2->AddRemotePackage(far2);
+    again->InitFromConfig(config2);
+    EXPECT_EQ(again->ABRemoteState("far"), 1);
 }
 
 TEST_F(PrefabShaderTest, WithoutACatalogueNothingIsRemote) {
