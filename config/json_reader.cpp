@@ -101,6 +101,17 @@ bool IsAscii(std::string_view s) {
     return (high & 0x8080808080808080ull) == 0;
 }
 
+// Whether the text holds a control character other than the whitespace JSON allows (tab, line
+// feed, carriage return). JSON allows none elsewhere, and none unescaped inside a string; the event
+// reader would take one inside a string, so such a text takes the tree's way, which refuses it.
+bool HasBareControl(std::string_view s) {
+    for (const char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return true;
+    }
+    return false;
+}
+
 class Reader {
 public:
     // checkSurrogates: texts may hold the UTF-8 of a surrogate (from a \u escape or the bytes).
@@ -362,7 +373,7 @@ private:
 }  // namespace
 
 core::Value JSONParser::ParseText(const core::TypeInfo& type, std::string_view json) {
-    if (type.Kind() == TypeKind::Struct && ShapeOf(type).usable && std::memchr(json.data(), 0, json.size()) == nullptr) {
+    if (type.Kind() == TypeKind::Struct && ShapeOf(type).usable && !HasBareControl(json)) {
         try {
             auto slot = type.NewSlot();
             // Texts decode in place, in a copy; a text of ASCII alone needs no check of its encoding.

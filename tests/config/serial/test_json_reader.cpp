@@ -248,6 +248,13 @@ TEST(JsonReader, WorkedCases) {
         EXPECT_EQ(ReaderWay(t, c.text).rfind(c.outcome, 0), 0u) << c.text << " -> " << ReaderWay(t, c.text);
         EXPECT_EQ(ReaderWay(t, c.text), TreeWay(t, c.text)) << c.text;
     }
+    // A control character unescaped inside a string is not JSON, for either way; whitespace
+    // between the tokens is.
+    for (const std::string text : {std::string("{\"s\":\"a\x1a\"}"), std::string("{\"s\":\"a\tb\"}"), std::string("{\"s\":\"a\x01\"}")}) {
+        EXPECT_EQ(ReaderWay(t, text), "none") << text;
+        EXPECT_EQ(TreeWay(t, text), "none") << text;
+    }
+    EXPECT_EQ(ReaderWay(t, "{\t\"i\":1\r\n}"), TreeWay(t, "{\t\"i\":1\r\n}"));
 }
 
 }  // namespace
