@@ -222,13 +222,7 @@ void PackageManager::RequestVersionConfig(const std::string& configName, std::fu
         }
         if (rwCache && pm->SaveToLocalDisk) {
             try {
-                const std::vector<std::string> names = pm->cache->DownloadedVersionFileNames();
-                if (std::find(names.begin(), names.end(), configName) == names.end()) {
-                    pm->cache->AddDownloadedVersionFileName(configName);
-                    pm->cache->SaveDownloadedVersionFileNames();
-                }
-                // Written beside and renamed over the old copy: a kill leaves one whole file.
-                PackageCache::WriteFileAtomically(file, r.Text());
+                pm->KeepCatalogue(configName, file, r.Text());
             } catch (const std::exception& e) {
                 if (onFailed) onFailed(e.what());
                 return;
@@ -262,12 +256,7 @@ void PackageManager::RequestVersionConfigAb(const std::string& configName, std::
         }
         if (rwCache && pm->SaveToLocalDisk) {
             try {
-                const std::vector<std::string> names = pm->cache->DownloadedVersionFileNames();
-                if (std::find(names.begin(), names.end(), configName) == names.end()) {
-                    pm->cache->AddDownloadedVersionFileName(configName);
-                    pm->cache->SaveDownloadedVersionFileNames();
-                }
-                PackageCache::WriteFileAtomically(file, r.Text());
+                pm->KeepCatalogue(configName, file, r.Text());
                 engine::AssetBundle* bundle = engine::AssetBundle::LoadFromFile(file);
                 if (onSuccess) onSuccess(bundle);
             } catch (const std::exception& e) {
@@ -377,6 +366,16 @@ void PackageManager::LoadDownloadedFlags() {
 }
 
 void PackageManager::SaveDownloadedFlags() { cache->SaveDownloadedFlags(); }
+
+void PackageManager::KeepCatalogue(const std::string& configName, const std::string& file, const std::string& bytes) {
+    const std::vector<std::string> names = cache->DownloadedVersionFileNames();
+    if (std::find(names.begin(), names.end(), configName) == names.end()) {
+        cache->AddDownloadedVersionFileName(configName);
+        cache->SaveDownloadedVersionFileNames();
+    }
+    // Written beside and renamed over the old copy: a kill leaves one whole file.
+    PackageCache::WriteFileAtomically(file, bytes);
+}
 
 void PackageManager::LoadDownloadedVersionFileNames() {
     if (SaveToLocalDisk) cache->LoadDownloadedVersionFileNames();

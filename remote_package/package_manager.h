@@ -203,6 +203,9 @@ protected:
     void OnDestroy() override;
 
 private:
+    // Records a fetched catalogue's name among the cached ones and keeps its bytes at `file`;
+    // throws when the cache folder can't take them.
+    void KeepCatalogue(const std::string& configName, const std::string& file, const std::string& bytes);
     void Release();
     // Sends the request; the handler runs when it completes (the request is kept alive until then,
     // and aborted when the manager goes).
