@@ -84,18 +84,6 @@ std::shared_ptr<engine::AnimationCurve> Curve(const json& j, const char* key) {
     return std::make_shared<engine::AnimationCurve>(std::move(out));
 }
 
-template <class F>
-bool Read(const std::string& text, F&& f) {
-    const json j = engine::TryParseJson<json>(text);
-    if (!j.is_object()) return false;
-    try {
-        f(j);
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
 }  // namespace
 
 void RegisterStoryTemplateComponents() {
@@ -108,7 +96,7 @@ void RegisterStoryTemplateComponents() {
         std::string id;
         float distance = 1;
         engine::Color color = engine::Color::White();
-        if (!Read(fields, [&](const json& j) {
+        if (!engine::ReadJsonFields(fields, [&](const json& j) {
                 if (j.contains("points")) {
                     const json& p = j.at("points");
                     if (!p.is_array() || p.size() > kMostPoints) Damaged();
@@ -147,7 +135,7 @@ void RegisterStoryTemplateComponents() {
     engine::RegisterTemplateComponent("SplineAnimation", [](engine::GameObject* go, const std::string& fields) {
         SplineAnimation r;
         std::vector<std::pair<float, SplineAnimKeyInfo>> keys;
-        if (!Read(fields, [&](const json& j) {
+        if (!engine::ReadJsonFields(fields, [&](const json& j) {
                 r.splinePath = PathOf(j, "spline");
                 r.velocity = Number(j, "velocity", 1);
                 r.ApplyLineDirection = Flag(j, "ApplyLineDirection", false);
@@ -190,7 +178,7 @@ void RegisterStoryTemplateComponents() {
     //  "PathPointList": [path, ...], "PathCurve", "IsDrawLine", "LastComponet": path}
     engine::RegisterTemplateComponent("DoDynamicPath", [](engine::GameObject* go, const std::string& fields) {
         DoDynamicPath r;
-        if (!Read(fields, [&](const json& j) {
+        if (!engine::ReadJsonFields(fields, [&](const json& j) {
                 r.ReadyTime = Time(j, "ReadyTime", 0);
                 r.MoveTime = Time(j, "MoveTime", 0);
                 r.WaitTime = Time(j, "WaitTime", 0);
@@ -221,7 +209,7 @@ void RegisterStoryTemplateComponents() {
     // {"Go": path, "Rot": [x, y, z], "AniNameAction", "AniNameIdle", "Duration", "WaitTime"}
     engine::RegisterTemplateComponent("DoDynamicPathTest", [](engine::GameObject* go, const std::string& fields) {
         DoDynamicPathTest r;
-        if (!Read(fields, [&](const json& j) {
+        if (!engine::ReadJsonFields(fields, [&](const json& j) {
                 r.goPath = PathOf(j, "Go");
                 if (j.contains("Rot")) r.Rot = Vec(j.at("Rot"));
                 r.AniNameAction = Text(j, "AniNameAction", "Jump_d");

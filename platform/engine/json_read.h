@@ -165,6 +165,20 @@ J TryParseJson(std::string_view text, JsonReadError* error = nullptr, int maxDep
     return out;
 }
 
+// Hands the JSON object `text` holds to `read`; false when the text is no object or `read` throws
+// (a template component's fields refused on any damage).
+template <class F>
+bool ReadJsonFields(std::string_view text, F&& read) {
+    const nlohmann::json j = TryParseJson(text);
+    if (!j.is_object()) return false;
+    try {
+        read(j);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 // As TryParseJson, but a text that does not read throws JsonReadFailure.
 template <class J = nlohmann::json>
 J ParseJson(std::string_view text, int maxDepth = JsonLimits::MaxDepth()) {

@@ -204,22 +204,6 @@ void ReadTimelineAsset(const json& j, TimelineAsset& out) {
     }
 }
 
-namespace {
-
-// A template component's fields: false (the component refused) on any damage.
-template <class F>
-bool Fields(const std::string& text, F&& f) {
-    const json j = TryParseJson<json>(text);
-    if (!j.is_object()) return false;
-    try {
-        f(j);
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-}  // namespace
 
 void RegisterMediaTemplateComponents() {
     RegisterTemplateComponent("ParticleSystem", [](GameObject* go, const std::string& fields) {
@@ -229,7 +213,7 @@ void RegisterMediaTemplateComponents() {
             bool loop = true, playOnAwake = true;
             int space = 0, most = 1000;
         } r;
-        if (!Fields(fields, [&](const json& j) {
+        if (!ReadJsonFields(fields, [&](const json& j) {
                 r.duration = NonNegative(j, "duration", r.duration);
                 r.loop = Flag(j, "loop", r.loop);
                 r.playOnAwake = Flag(j, "playOnAwake", r.playOnAwake);
@@ -265,7 +249,7 @@ void RegisterMediaTemplateComponents() {
         bool playOnAwake = true, looping = false, frames = false;
         float speed = 1;
         std::string url;
-        if (!Fields(fields, [&](const json& j) {
+        if (!ReadJsonFields(fields, [&](const json& j) {
                 playOnAwake = Flag(j, "playOnAwake", true);
                 looping = Flag(j, "isLooping", false);
                 frames = Flag(j, "sendFrameReadyEvents", false);
@@ -285,7 +269,7 @@ void RegisterMediaTemplateComponents() {
     RegisterTemplateComponent("AudioSource", [](GameObject* go, const std::string& fields) {
         bool loop = false, mute = false;
         float volume = 1, pitch = 1;
-        if (!Fields(fields, [&](const json& j) {
+        if (!ReadJsonFields(fields, [&](const json& j) {
                 loop = Flag(j, "loop", false);
                 mute = Flag(j, "mute", false);
                 volume = NonNegative(j, "volume", 1);
@@ -302,7 +286,7 @@ void RegisterMediaTemplateComponents() {
     RegisterTemplateComponent("Rigidbody", [](GameObject* go, const std::string& fields) {
         bool gravity = true, kinematic = false;
         float mass = 1;
-        if (!Fields(fields, [&](const json& j) {
+        if (!ReadJsonFields(fields, [&](const json& j) {
                 gravity = Flag(j, "useGravity", true);
                 kinematic = Flag(j, "isKinematic", false);
                 mass = NonNegative(j, "mass", 1);
