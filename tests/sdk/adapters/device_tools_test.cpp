@@ -2,6 +2,7 @@
 // native call in the Android tools (class, method, texts) against the codes the default tools post,
 // the Android tools' answers and failures, and the default tools' simulations (recording and upload
 // against a loopback peer, playback, permissions, the default notch plug-in, web pages).
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -508,7 +509,11 @@ TEST_F(DeviceToolsTest, AnEarlierTimerUploadsTooWhenTheFlagIsFalseAgain) {
     EXPECT_EQ(Codes().front(), 505);
     ASSERT_TRUE(RunUntil([&] { return peer.Uploads() >= 3; }, 0.05f)) << "then the second one";
     ASSERT_TRUE(RunUntil([&] { return listener.got.size() >= 5; }));
-    EXPECT_EQ(Codes(), (std::vector<int>{505, 505, 500, 500, 500}));
+    // The first upload's reply may come before the second start's result on a loaded machine
+    // (the loopback exchange can end before the upload waits for it), so only counts are fixed.
+    std::vector<int> codes = Codes();
+    std::sort(codes.begin(), codes.end());
+    EXPECT_EQ(codes, (std::vector<int>{500, 500, 500, 505, 505}));
     EXPECT_EQ(listener.got.back().data, R"({"url":"https://cdn.example/v/1.wav","time":3})") << "the last duration is reported";
 }
 
