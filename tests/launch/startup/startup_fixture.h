@@ -206,9 +206,17 @@ protected:
     }
 
     // ---- what was logged ----
+    // The test's own folder (its name holds the process id) is taken out of each line first, so
+    // that a part such as "1001" matches what the line says, not where the test runs.
     int CoreLines(const std::string& level, const std::string& part) const {
+        const std::string folder = root.string();
         int n = 0;
-        for (const auto& [l, text] : log->lines) n += l == level && text.find(part) != std::string::npos;
+        for (const auto& [l, text] : log->lines) {
+            if (l != level) continue;
+            std::string said = text;
+            for (std::size_t at; (at = said.find(folder)) != std::string::npos;) said.erase(at, folder.size());
+            n += said.find(part) != std::string::npos;
+        }
         return n;
     }
     // Error lines, but for those naming a start-up bundle the test did not pack.
