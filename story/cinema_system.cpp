@@ -335,7 +335,7 @@ void CinemaEventResponser::CameraShake(CinemaClip*, const std::string& args) {
 
 void CinemaEventResponser::PlayAudio(CinemaClip*, const std::string& args) {
     if (args.empty()) return HandlerError("PlayAudio", kBadArgs);
-    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(args);
+    if (FrameWork::AudioManager* audio = FrameWork::AudioManager::Instance()) audio->PlaySound(args);
 }
 
 void CinemaEventResponser::ChangeRoleRenderqueue(CinemaClip* clip, const std::string& args) {

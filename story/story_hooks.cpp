@@ -13,6 +13,7 @@
 #include "story/story_lua.h"
 #include "story/story_script_views.h"
 #include "story/story_templates.h"
+#include "story/timeline_extend.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ namespace {
     AddFrameworkLuaList(&RegisterCinemaLua);
     RegisterCinemaTemplateComponents();
     CinemaClip::RegisterAnimatedFields();
+    TimelineExtend::RegisterTrackKinds();
     engine::RegisterAnimationEvent<CinemaClip>(
         "DispatchEvent", [](CinemaClip& clip, const engine::AnimationEvent& e) { clip.DispatchEvent(e.stringParameter); });
     return true;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/tween/tweener.h"
 #include "story/cinema_clip.h"
 #include "story/cinema_system.h"
+#include "tests/media/audio_fixture.h"
 
 namespace {
 
@@ -202,19 +204,28 @@ TEST_F(CinemaBusTest, BadArgumentsGiveOneLineNamingTheHandlerAndNothingElse) {
     }
 }
 
-TEST_F(CinemaBusTest, WithoutADirectorTheScreenHandlersSaySoAndPlayAudioReachesTheAudioManager) {
+TEST_F(CinemaBusTest, WithoutADirectorTheScreenHandlersSaySo) {
     Start();
     CinemaSystem::DispatchEvent("FadeInOut", "IN|1", nullptr);
     CinemaSystem::DispatchEvent("CameraShake", "1|1", nullptr);
     EXPECT_EQ(Errors(), (std::vector<std::string>{
                             "*** CinemaEventResponser.FadeInOut Error :: 找不到依赖组件GraphicsManager.",
                             "*** CinemaEventResponser.CameraShake Error :: 找不到依赖组件GraphicsManager."}));
-    engine::Console::Clear();
-    CinemaSystem::DispatchEvent("PlayAudio", "Audio/no_such_sound", nullptr);
-    Frames(3);
-    bool missing = false;
-    for (const auto& e : engine::Console::Entries()) missing |= e.text == "音效缺失： Audio/no_such_sound";
-    EXPECT_TRUE(missing);
+}
+
+// "PlayAudio" plays its path through the audio manager, from a clip bundle on disk.
+class CinemaAudioTest : public AudioTest {};
+
+TEST_F(CinemaAudioTest, PlayAudioPlaysItsPathThroughTheAudioManager) {
+    CinemaSystem::Reset();
+    CinemaSystem::RegisterEventResponserAndStart(CinemaSystem::DefaultResponser());
+    FrameWork::AudioManager* a = FrameWork::AudioManager::Instance();
+    ASSERT_NE(a, nullptr);
+    CinemaSystem::DispatchEvent("PlayAudio", "audio/s3", nullptr);
+    Loads();
+    EXPECT_EQ(LastPlayed(), "s3");
+    EXPECT_TRUE(a->CheckSoundIsPlay("s3"));
+    CinemaSystem::Reset();
 }
 
 TEST_F(CinemaBusTest, BehaviourIdsMapBothWaysExactly) {
@@ -244,7 +255,8 @@ TEST_F(CinemaBusTest, BehaviourIdsMapBothWaysExactly) {
 TEST_F(CinemaBusTest, ArgumentFieldsParseInTheInvariantCulture) {
     EXPECT_EQ(cinema_args::Split("a||b|", '|'), (std::vector<std::string_view>{"a", "", "b", ""}));
     EXPECT_EQ(cinema_args::Float("0.5"), 0.5f);
-    EXPECT_EQ(cinema_args::Float("0,5"), std::nullopt);
+    EXPECT_EQ(cinema_args::Float("1,000.5"), 1000.5f);  // group separators, as the invariant culture reads them
+    EXPECT_EQ(cinema_args::Float("0.5s"), std::nullopt);
     EXPECT_EQ(cinema_args::Float("-Infinity"), std::nullopt);
     EXPECT_EQ(cinema_args::Int("12"), 12);
     EXPECT_EQ(cinema_args::Int("12.7"), 12);

@@ -207,6 +207,7 @@ TEST_F(CinemaClipTest, DisablingUnloadsTheNodesThatAskAndReenablingReloadsOnlyTh
     ASSERT_TRUE(box->IsLoaded());
     ASSERT_TRUE(lamp->IsLoaded());
     GameObject* firstBox = box->LoadedObject();
+    const int firstBoxId = firstBox->GetInstanceID();
     GameObject* firstLamp = lamp->LoadedObject();
     EXPECT_EQ(firstBox->GetTransform()->Parent(), box->GetGameObject()->GetTransform());
     EXPECT_EQ(firstBox->GetTransform()->LocalScale(), engine::Vector3(2, 2, 2));
@@ -225,7 +226,7 @@ TEST_F(CinemaClipTest, DisablingUnloadsTheNodesThatAskAndReenablingReloadsOnlyTh
     Frames(1);
     EXPECT_TRUE(box->IsLoaded());
     EXPECT_NE(box->LoadedObject(), nullptr);
-    EXPECT_NE(box->LoadedObject(), firstBox);
+    EXPECT_NE(box->LoadedObject()->GetInstanceID(), firstBoxId);
     EXPECT_EQ(lamp->LoadedObject(), firstLamp);
     EXPECT_EQ(loads["Props/box"], 2);
     EXPECT_EQ(loads["Props/lamp"], 1);
