@@ -232,9 +232,10 @@ TEST_F(CinemaClipTest, DisablingUnloadsTheNodesThatAskAndReenablingReloadsOnlyTh
     EXPECT_EQ(loads["Props/lamp"], 1);
     EXPECT_EQ(clip->PlayCount(), 2);
     // Destroying the clip unloads what is loaded.
+    engine::Ref<GameObject> lampRef(firstLamp);
     engine::Destroy(root);
     Frames(1);
-    EXPECT_TRUE(firstLamp->IsDestroyed());
+    EXPECT_FALSE(lampRef);
 }
 
 TEST_F(CinemaClipTest, AMissingTemplateLogsItsLineAndCountsAsLoaded) {
