@@ -13,6 +13,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/instantiate.h"
+#include "platform/engine/particle_system.h"
 #include "platform/engine/renderer.h"
 #include "resource/bridge/resources_load_bridge.h"
 #include "story/cinema_clip.h"
@@ -176,6 +177,52 @@ TEST_F(CinemaClipTest, ALayersBehaviourIdSwitchesOnceAndMinusOneOrAnIdPastTheLis
     EXPECT_EQ(anim->speed, 2);
     EXPECT_EQ(CinemaCharacter::BehaviourIDToStateName(4, {}, true), "idle_1");
     EXPECT_EQ(CinemaCharacter::BehaviourIDToStateName(4, {"x"}, false), std::nullopt);
+}
+
+TEST_F(CinemaClipTest, ACrossFadingLayerFadesOverItsShareOfTheStateAndAnEffectTakesItsSpeed) {
+    GameObject* hero = GameObject::Create("hero");
+    engine::Animator* anim = hero->AddComponent<engine::Animator>();
+    auto controller = LayeredController();
+    auto clip = std::make_shared<engine::AnimationClip>();
+    clip->SetName("walk");
+    clip->length = 2;
+    clip->loop = true;
+    controller->animationClips = {clip};
+    controller->layers[1].states[0].clip = "walk";  // "a" on layer 1 lasts 2 s
+    anim->runtimeAnimatorController = controller;
+    CinemaSystem::LoadDynamicCharacterHook = [hero](const std::string&) { return hero; };
+    Template("Fx/sparks", R"({"name": "sparks", "children": [{"name": "p", "active": false,
+        "components": [{"type": "ParticleSystem"}]}]})");
+    GameObject* root = GameObject::Create("clip");
+    auto* node = Child(root, "Hero")->AddComponent<CinemaCharacter>();
+    node->Type = CinemaCharacterType::Prebinding;
+    node->stateSets1 = {"a", "b"};
+    node->UseCrossFade1 = true;
+    node->CrossFadeDuration1 = 0.25f;
+    auto* fx = Child(root, "Fx")->AddComponent<CinemaEffect>();
+    fx->m_loadAssetPath = "Fx/sparks";
+    fx->Speed = 0.5f;
+    root->AddComponent<CinemaClip>();
+    Frames(1);
+    anim->Play("a", 1);
+    node->BehaviourID1 = 1;
+    Frames(1);
+    EXPECT_TRUE(anim->IsInTransition(1));
+    EXPECT_TRUE(anim->GetNextAnimatorStateInfo(1).IsName("b"));
+    Frames(15);  // 0.32 s: a quarter of the 2 s state is 0.5 s, so still fading
+    EXPECT_TRUE(anim->IsInTransition(1));
+    Frames(15);
+    EXPECT_FALSE(anim->IsInTransition(1));
+    EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(1).IsName("b"));
+    // The effect's particle systems, inactive ones included, take its speed, and a change of it.
+    std::vector<engine::ParticleSystem*> ps;
+    ASSERT_NE(fx->LoadedObject(), nullptr);
+    fx->LoadedObject()->GetComponentsInChildren(ps, true);
+    ASSERT_EQ(ps.size(), 1u);
+    EXPECT_EQ(ps[0]->simulationSpeed, 0.5f);
+    fx->Speed = 2;
+    Frames(1);
+    EXPECT_EQ(ps[0]->simulationSpeed, 2);
 }
 
 TEST_F(CinemaClipTest, ADynamicCharacterWhoseHookGivesNothingStaysUnloadedAndTheClipPlaysOn) {
