@@ -3,6 +3,7 @@
 set(QN_UNITY_ALONE
   config/config_manager.cpp
   core/math/qn_vector2f.cpp
+  graphics/camera/basic_noise_perlin.cpp
   graphics/camera/graphics_quality_manager.cpp
   launch/launcher.cpp
   launch/launcher_alert.cpp
@@ -26,6 +27,9 @@ set(QN_UNITY_ALONE
   sdk/core/kest_real_name.cpp
   sdk/core/kest_sdk_bridge.cpp
   sdk/core/server_info_handler.cpp
+  story/cinema_system.cpp
+  story/cinema_templates.cpp
+  story/timeline_extend.cpp
   ui/lists/scroll_loop_sized.cpp
   tests/config/serial/test_scalar_reference.cpp
   tests/config/store/tools_test.cpp

@@ -4,7 +4,7 @@
 //  - A template description builds a scene-object template or is refused; a built one clones and
 //    is destroyed cleanly (the media components' readers among the others; the scene environment's
 //    records, lights, fog and presets); a built virtual camera's pipeline (the follow, orbital and
-//    composer stages) runs a few frames.
+//    composer stages) runs a few frames; a read cut-scene clip plays a few frames.
 //  - A clip, controller or timeline description is read or refused; a read controller is bound to
 //    an animator and played, a read timeline run by a director, a read clip played in a controller.
 #include <cstdint>
@@ -24,6 +24,8 @@
 #include "platform/engine/instantiate.h"
 #include "platform/engine/media_motion.h"
 #include "platform/engine/playable_director.h"
+#include "story/cinema_clip.h"
+#include "story/cinema_templates.h"
 
 namespace {
 
@@ -70,6 +72,8 @@ void Template(const std::string& text) {
     static const bool readers = [] {
         FrameWork::Graphic::GraphicsManagerLuncher::RegisterTemplateComponents();
         FrameWork::Environment::RegisterSceneTemplateComponents();
+        RegisterCinemaTemplateComponents();
+        CinemaClip::RegisterAnimatedFields();
         return true;
     }();
     (void)readers;
@@ -92,7 +96,10 @@ void Template(const std::string& text) {
                 rig->UpdateExtension(dt);
             }
         }
-        engine::DestroyImmediate(clone);
+        // A read cut-scene plays a few frames: its nodes load, its animation raises events.
+        if (clone->GetComponent<CinemaClip>())
+            for (int i = 0; i < 3; ++i) engine::Engine::RunFrame(0.1f);
+        if (engine::Ref<engine::GameObject>(clone)) engine::DestroyImmediate(clone);
     }
     engine::DestroyImmediate(t.get());
 }

@@ -1,4 +1,5 @@
 #include "graphics/camera/graphics_manager.h"
+#include "graphics/camera/gm_effect.h"
 
 #include <algorithm>
 #include <cmath>
@@ -435,6 +436,13 @@ void GraphicsManager::SortAndGetCurrentVisualCamera() {
     current_ = engine::Ref<VisualCamera>(chosen);
 }
 
+engine::Vector3 GraphicsManager::CamShakeOffset() const {
+    const GMEffect* fx = GMEffect::Instance();
+    return fx && fx->Manager() == this ? fx->CamShakeOffset() : engine::Vector3::Zero();
+}
+
+GMEffect* GraphicsManager::Effect() { return GMEffect::GetInstance(this); }
+
 void GraphicsManager::UpdateMainCameraPosImmediate() {
     VisualCamera* v = current_.Get();
     Camera* main = MainCamera();
@@ -442,6 +450,7 @@ void GraphicsManager::UpdateMainCameraPosImmediate() {
     baseRot_ = v->GetTransform()->Rotation();
     basePos_ = v->GetTransform()->Position();
     main->GetTransform()->SetRotation(baseRot_);
+    camShakeOffset_ = CamShakeOffset();
     main->GetTransform()->SetPosition(basePos_ + camShakeOffset_);
 }
 
@@ -474,6 +483,7 @@ void GraphicsManager::UpdateMainCameraPos() {
         basePos_ = vt->Position();
     }
     mt->SetRotation(baseRot_);
+    camShakeOffset_ = CamShakeOffset();
     mt->SetPosition(basePos_ + camShakeOffset_);
     if (GetHooks().turnCustomLight) GetHooks().turnCustomLight(*this, *main);
 }

@@ -38,6 +38,7 @@ class RenderTexture;
 namespace FrameWork::Graphic {
 
 class VisualCamera;
+class GMEffect;
 
 enum class SubGCamType { Normal = 0, MainCamera = 1 };
 
@@ -168,8 +169,11 @@ public:
     WeatherControlSys* CurWeatherSys() const;
     GCamGDesInfo mainCameraDesInfo() const { return settings_ ? settings_->MainCamDesInfo : GCamGDesInfo(); }
     const GraphicsSettingAsset* Settings() const { return settings_.get(); }
-    // The shake offset added to the main camera's pose (zero while nothing shakes).
-    engine::Vector3 CamShakeOffset() const { return camShakeOffset_; }
+    // The shake offset added to the main camera's pose: the effect object's (zero while nothing
+    // shakes, or before the effect object exists).
+    engine::Vector3 CamShakeOffset() const;
+    // The screen effects (shake, fades), made for this director on first use.
+    GMEffect* Effect();
     float DeltaTime() const { return deltaTime_; }
 
     void CaptureFrameAndBlur(core::Delegate<void()> action);
