@@ -143,9 +143,8 @@ private:
         return true;
     }
 
-    // The compile unit holding `pc`, from the module's address-range table read in place (libdw
-    // sorts the whole table of a module on its first look-up, slow in a large module); libdw's own
-    // search where that table does not answer.
+    // The compile unit holding `pc`, from the module's address-range table (see UnitRanges);
+    // libdw's own search where that table does not answer.
     // `pastRead` is set, with no unit, when the unit lies past the part of the module's debug file
     // read so far.
     Dwarf_Die* UnitAt(Dwfl_Module* module, Dwarf_Addr pc, Dwarf_Die& die, Dwarf_Addr& bias, bool& pastRead) {
@@ -157,8 +156,8 @@ private:
         wantedModule_ = nullptr;
         if (!dwarf) return nullptr;
         auto [it, added] = ranges_.try_emplace(module);
-        if (added) it->second = ReadUnitRanges(dwarf_getelf(dwarf));
-        if (const auto unit = UnitOffsetAt(it->second, pc - bias)) {
+        if (added) it->second.known = it->second.index.Read(ReadUnitRanges(dwarf_getelf(dwarf)));
+        if (const auto unit = it->second.known ? it->second.index.UnitAt(pc - bias) : std::nullopt) {
             Dwarf_Off next = 0;
             size_t headerSize = 0;
             if (dwarf_next_unit(dwarf, *unit, &next, &headerSize, nullptr, nullptr, nullptr, nullptr, nullptr,
@@ -504,7 +503,12 @@ private:
     // The compile units looked at so far, by the unit's entry.
     std::unordered_map<const void*, UnitIndex> units_;
     std::unordered_map<const Dwfl_Module*, LineSections> sections_;
-    std::unordered_map<const Dwfl_Module*, std::string_view> ranges_;  // each module's .debug_aranges
+    // Each module's address-range table; `known` false when it could not be read.
+    struct ModuleRanges {
+        UnitRanges index;
+        bool known = false;
+    };
+    std::unordered_map<const Dwfl_Module*, ModuleRanges> ranges_;
     // The modules whose debug file is read in part, by name: how far its .debug_info was read (0:
     // all of it) and from where on units are wanted when it is read again.
     struct Partial {

@@ -182,10 +182,13 @@ PartialDebugFile MakePartialDebugFile(int fd, std::uint64_t address, std::uint64
         if (const auto table = contents(rangesHeader)) {
             std::optional<std::uint64_t> unit;
             if ((rangesHeader.sh_flags & SHF_COMPRESSED) == 0) {
-                unit = UnitOffsetAt(*table, address);
+                UnitRanges index;
+                if (index.Read(*table)) unit = index.UnitAt(address);
             } else {
                 Expander whole;
-                if (whole.Open(*table) && whole.ExpandTo(whole.Size())) unit = UnitOffsetAt(whole.Out(), address);
+                UnitRanges index;
+                if (whole.Open(*table) && whole.ExpandTo(whole.Size()) && index.Read(whole.Out()))
+                    unit = index.UnitAt(address);
             }
             if (unit && *unit + 1 > need) need = *unit + 1;
         }

@@ -1,7 +1,9 @@
-// The compile unit that holds an address, read straight from a module's address-range table
-// (.debug_aranges): one pass over the table's sets up to the first range that holds the address,
-// with nothing sorted or kept. A large module's table has a hundred thousand ranges; sorting them
-// all to answer a few dozen look-ups costs more than the look-ups.
+// The compile unit that holds an address, from a module's address-range table (.debug_aranges),
+// answered as libdwfl answers: the unit of the range with the highest start at or below the
+// address (of two with one start, the later in the table), so an address in a gap between ranges
+// belongs to the unit before it; none below the first range and past the end of the last. The
+// table is read in one pass into a flat sorted list: libdw's own reading allocates and looks up
+// the unit of every range, slow for the hundred thousand ranges of a large module.
 #pragma once
 
 #include <libelf.h>
@@ -9,14 +11,25 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace diag {
 
-// The offset in .debug_info of the unit of the first range in `aranges` that holds `address`
-// (start <= address < start + length), or none when no range does. The search stops, with
-// none, at a set that is cut short or of a kind this reader does not handle (the caller then
-// asks another reader); nothing is read outside `aranges`.
-std::optional<std::uint64_t> UnitOffsetAt(std::string_view aranges, std::uint64_t address);
+class UnitRanges {
+public:
+    // Reads `aranges`; false (and no ranges) when a set is cut short or of a kind this reader does
+    // not handle (the caller then asks another reader). Nothing is read outside `aranges`.
+    bool Read(std::string_view aranges);
+
+    // The offset in .debug_info of the unit of `address`, or none.
+    std::optional<std::uint64_t> UnitAt(std::uint64_t address) const;
+
+private:
+    struct Range {
+        std::uint64_t start, length, unit;
+    };
+    std::vector<Range> ranges_;  // by start, then table order
+};
 
 // The raw bytes of an ELF file's .debug_aranges (expanded in the file's memory when compressed);
 // empty when it has none.

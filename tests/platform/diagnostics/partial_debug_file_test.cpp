@@ -126,7 +126,7 @@ TEST(PartialDebugFile, HoldsTheUnitsAskedForAndReadsThemAsTheWholeFileDoes) {
             ++units;
         }
         EXPECT_GE(units, 1u);
-        EXPECT_EQ(next, part.infoEnd);
+        EXPECT_EQ(at, part.infoEnd);  // where the units end
         EXPECT_GE(part.infoEnd, c.from);
         EXPECT_LT(last, std::max<std::uint64_t>({c.from, c.address ? qsortAt : 0, 1}));  // no more than asked for
         EXPECT_TRUE(haveAddressUnit) << "the unit of the address asked for";

@@ -32,8 +32,8 @@ struct RangesSession {
 };
 
 // The entry offset of the unit the table names for `address`, or 0.
-Dwarf_Off OursAt(Dwarf* dwarf, std::string_view table, Dwarf_Addr address) {
-    const auto unit = diag::UnitOffsetAt(table, address);
+Dwarf_Off OursAt(Dwarf* dwarf, const diag::UnitRanges& table, Dwarf_Addr address) {
+    const auto unit = table.UnitAt(address);
     if (!unit) return 0;
     Dwarf_Off next = 0;
     size_t headerSize = 0;
@@ -43,7 +43,8 @@ Dwarf_Off OursAt(Dwarf* dwarf, std::string_view table, Dwarf_Addr address) {
 }
 
 // Compares the unit of both ends and the middle of every range of every unit of the module
-// holding `code`, and of the addresses just outside them; returns the number compared.
+// holding `code`, and of the addresses just outside them (in gaps, the unit before them); returns
+// the number compared.
 size_t CompareUnits(const void* code) {
     RangesSession s;
     Dwfl_Module* module = dwfl_addrmodule(s.dwfl, reinterpret_cast<Dwarf_Addr>(code));
@@ -52,14 +53,18 @@ size_t CompareUnits(const void* code) {
     Dwarf_Addr bias = 0;
     Dwarf* dwarf = dwfl_module_getdwarf(module, &bias);
     if (!dwarf) return 0;  // no debug information installed for it
-    const std::string_view table = diag::ReadUnitRanges(dwarf_getelf(dwarf));
-    if (table.empty()) return 0;
+    diag::UnitRanges table;
+    EXPECT_TRUE(table.Read(diag::ReadUnitRanges(dwarf_getelf(dwarf))));
     std::vector<Dwarf_Addr> probes;
     for (Dwarf_Die* cu = nullptr; (cu = dwfl_module_nextcu(module, cu, &bias)) != nullptr;) {
         Dwarf_Addr base = 0, low = 0, high = 0;
         for (ptrdiff_t at = 0; (at = dwarf_ranges(cu, at, &base, &low, &high)) > 0;) {
             if (high <= low) continue;
-            for (Dwarf_Addr a : {low - 1, low, low + (high - low) / 2, high - 1, high}) probes.push_back(a);
+            // Not a range's first byte: where several units claim one range (copies of one inline
+            // function), libdw's answer there depends on the path of its binary search. A call's
+            // return address never lies there.
+            for (Dwarf_Addr a : {low - 1, low + 1, low + (high - low) / 2, high - 1, high})
+                if (a != low) probes.push_back(a);
         }
     }
     size_t compared = 0;
@@ -81,10 +86,10 @@ TEST(UnitRanges, NameLibdwsUnitAroundEveryRangeOfThisProgramThePlatformAndTheCLi
     CompareUnits(reinterpret_cast<const void*>(&std::fopen));  // without libc's debug files: nothing to compare
 }
 
-// A table cut anywhere answers what the whole one answers for the sets wholly before the cut and
-// nothing after it; a garbled header ends the search. Nothing is read outside the bytes given
-// (the sanitizer builds check that).
-TEST(UnitRanges, ATableCutShortOrGarbledAnswersOnlyFromItsWholeSets) {
+// Addresses in ranges, in gaps and past the end; two units claiming one range (the later one
+// answers, as in libdw); a table cut short or garbled anywhere is refused whole, as libdw refuses
+// it. Nothing is read outside the bytes given (the sanitizer builds check that).
+TEST(UnitRanges, AnswerInRangesAndGapsAndRefuseATableCutShortOrGarbled) {
     auto set = [](std::uint32_t unit, std::vector<std::pair<std::uint64_t, std::uint64_t>> tuples) {
         std::string bytes(16, '\0');  // header (12) padded to the tuple size
         const std::uint32_t length = static_cast<std::uint32_t>(12 + 16 * (tuples.size() + 1));
@@ -100,28 +105,31 @@ TEST(UnitRanges, ATableCutShortOrGarbledAnswersOnlyFromItsWholeSets) {
         return bytes;
     };
     const std::string first = set(0x10, {{0x1000, 0x100}, {0, 0}, {0x3000, 0x10}});
-    const std::string table = first + set(0x80, {{0x2000, 0x40}, {0x1080, 0x10}});
+    const std::string table = first + set(0x80, {{0x2000, 0x40}, {0x1000, 0x20}});
     struct Case {
         std::uint64_t address;
         std::uint64_t unit;  // 0: none
     };
-    const Case whole[] = {{0x1000, 0x10}, {0x10ff, 0x10}, {0x1100, 0}, {0x3005, 0x10}, {0x2000, 0x80},
-                          {0x203f, 0x80}, {0x2040, 0}, {0x1080, 0x10}, {0, 0}, {0xfff, 0}};
-    for (const Case& c : whole) {
-        const auto got = diag::UnitOffsetAt(table, c.address);
-        EXPECT_EQ(got.value_or(0), c.unit) << std::hex << c.address;
+    const Case cases[] = {{0xfff, 0},      {0, 0},          {0x1005, 0x80},  {0x10ff, 0x80}, {0x1100, 0x80},
+                          {0x2000, 0x80},  {0x203f, 0x80},  {0x2040, 0x80},  {0x2fff, 0x80}, {0x3005, 0x10},
+                          {0x3010, 0x10},  {0x3011, 0},     {~0ull, 0}};
+    diag::UnitRanges whole;
+    ASSERT_TRUE(whole.Read(table));
+    for (const Case& c : cases) EXPECT_EQ(whole.UnitAt(c.address).value_or(0), c.unit) << std::hex << c.address;
+    for (size_t cut = 1; cut < table.size(); ++cut) {
+        diag::UnitRanges part;
+        // A cut at a set's end leaves a shorter table that is whole; anywhere else it is refused.
+        const bool atSetEnd = cut == first.size();
+        EXPECT_EQ(part.Read(std::string_view(table.data(), cut)), atSetEnd) << "cut " << cut;
+        if (!atSetEnd) EXPECT_FALSE(part.UnitAt(0x1005)) << "cut " << cut;
     }
-    for (size_t cut = 0; cut < table.size(); ++cut) {
-        const std::string_view part(table.data(), cut);
-        for (const Case& c : whole) {
-            const std::uint64_t expected = c.unit == 0x10 && cut >= first.size() ? 0x10 : 0;
-            EXPECT_EQ(diag::UnitOffsetAt(part, c.address).value_or(0), expected) << "cut " << cut;
-        }
+    for (size_t at : {size_t{4}, first.size() + 4, first.size() + 11}) {
+        std::string garbled = table;
+        garbled[at] = 3;  // a version or segment size this reader does not know
+        diag::UnitRanges refused;
+        EXPECT_FALSE(refused.Read(garbled)) << at;
+        EXPECT_FALSE(refused.UnitAt(0x1005));
     }
-    std::string garbled = table;
-    garbled[first.size() + 4] = 3;  // the second set's version
-    EXPECT_EQ(diag::UnitOffsetAt(garbled, 0x1000).value_or(0), 0x10u);
-    EXPECT_FALSE(diag::UnitOffsetAt(garbled, 0x2000));
 }
 
 }  // namespace
