@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <search.h>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,7 @@ namespace {
 
 struct LibcDebugFile {
     std::string path;
-    Dwarf_Addr qsort = 0;  // module-relative address of the C library's sort
+    Dwarf_Addr probe = 0;  // module-relative address of a function of the C library
 };
 
 LibcDebugFile FindLibcDebugFile() {
@@ -34,7 +35,8 @@ LibcDebugFile FindLibcDebugFile() {
     dwfl_report_begin(dwfl);
     dwfl_linux_proc_report(dwfl, ::getpid());
     dwfl_report_end(dwfl, nullptr, nullptr);
-    const auto code = reinterpret_cast<Dwarf_Addr>(&std::qsort);
+    // getpid: a function no sanitizer runtime stands in for.
+    const auto code = reinterpret_cast<Dwarf_Addr>(&::getpid);
     if (Dwfl_Module* module = dwfl_addrmodule(dwfl, code)) {
         Dwarf_Addr bias = 0;
         const char* debugFile = nullptr;
@@ -82,14 +84,14 @@ TEST(PartialDebugFile, HoldsTheUnitsAskedForAndReadsThemAsTheWholeFileDoes) {
     ASSERT_GE(fd, 0);
     OpenDwarf whole(fd);
     ASSERT_NE(whole.dwarf, nullptr);
-    Dwarf_Die qsortUnit;
-    ASSERT_NE(dwarf_addrdie(whole.dwarf, libc.qsort, &qsortUnit), nullptr);
-    const Dwarf_Off qsortAt = dwarf_dieoffset(&qsortUnit);
+    Dwarf_Die probeUnit;
+    ASSERT_NE(dwarf_addrdie(whole.dwarf, libc.probe, &probeUnit), nullptr);
+    const Dwarf_Off probeAt = dwarf_dieoffset(&probeUnit);
     struct Case {
         Dwarf_Addr address;
         std::uint64_t from;
     };
-    for (const Case c : {Case{0, 0}, Case{libc.qsort, 0}, Case{0, 5000}, Case{0, qsortAt}}) {
+    for (const Case c : {Case{0, 0}, Case{libc.probe, 0}, Case{0, 5000}, Case{0, probeAt}}) {
         const diag::PartialDebugFile part = diag::MakePartialDebugFile(fd, c.address, c.from);
         if (part.fd < 0) {
             // Only a file that is not compressed is handed back as it is.
@@ -121,14 +123,14 @@ TEST(PartialDebugFile, HoldsTheUnitsAskedForAndReadsThemAsTheWholeFileDoes) {
             Entries(&mine, a);
             Entries(&theirs, b);
             ASSERT_EQ(a, b) << "unit at " << at;
-            if (at + header == qsortAt) haveAddressUnit = true;
+            if (at + header == probeAt) haveAddressUnit = true;
             last = at;
             ++units;
         }
         EXPECT_GE(units, 1u);
         EXPECT_EQ(at, part.infoEnd);  // where the units end
         EXPECT_GE(part.infoEnd, c.from);
-        EXPECT_LT(last, std::max<std::uint64_t>({c.from, c.address ? qsortAt : 0, 1}));  // no more than asked for
+        EXPECT_LT(last, std::max<std::uint64_t>({c.from, c.address ? probeAt : 0, 1}));  // no more than asked for
         EXPECT_TRUE(haveAddressUnit) << "the unit of the address asked for";
         // The same unit of an address, the same line table.
         Dwarf_Die unit;
@@ -137,40 +139,42 @@ TEST(PartialDebugFile, HoldsTheUnitsAskedForAndReadsThemAsTheWholeFileDoes) {
             size_t count = 0, theirCount = 0;
             Dwarf_Lines* theirLines = nullptr;
             ASSERT_EQ(dwarf_getsrclines(&unit, &lines, &count), 0);
-            ASSERT_EQ(dwarf_getsrclines(&qsortUnit, &theirLines, &theirCount), 0);
+            ASSERT_EQ(dwarf_getsrclines(&probeUnit, &theirLines, &theirCount), 0);
             EXPECT_EQ(count, theirCount);
         }
     }
 }
 
-std::vector<diag::CallFrame> g_sortFrames;
+std::vector<diag::CallFrame> g_searchFrames;
 
 int CompareCapturing(const void* a, const void* b) {
-    if (g_sortFrames.empty()) g_sortFrames = diag::CaptureCallStack();
+    if (g_searchFrames.empty()) g_searchFrames = diag::CaptureCallStack();
     return *static_cast<const int*>(a) - *static_cast<const int*>(b);
 }
 
 // The main thread's frames at the bottom of every stack lie in the first units of the C library;
-// a sort's frames lie far past them.
+// a tree search's frames lie far past them.
 TEST(PartialDebugFile, AFrameInAUnitPastThePartReadFirstGetsItsFileAndLine) {
     if (FindLibcDebugFile().path.empty()) GTEST_SKIP() << "no debug file for the C library";
     const std::vector<diag::CallFrame> first = diag::CaptureCallStack();
     bool bottomHasLine = false;
     for (const diag::CallFrame& f : first) bottomHasLine = bottomHasLine || (f.method.starts_with("__libc_start") && f.line > 0);
     EXPECT_TRUE(bottomHasLine);
-    std::vector<int> numbers{5, 3, 9, 1};
-    std::qsort(numbers.data(), numbers.size(), sizeof(int), &CompareCapturing);
+    static int numbers[] = {5, 3};
+    void* root = nullptr;
+    for (int& n : numbers) tsearch(&n, &root, &CompareCapturing);
     std::string text;
-    bool sortHasLine = false;
-    for (size_t i = 0; i + 1 < g_sortFrames.size(); ++i) {
-        const diag::CallFrame& f = g_sortFrames[i];
+    bool searchHasLine = false;
+    for (size_t i = 0; i + 1 < g_searchFrames.size(); ++i) {
+        const diag::CallFrame& f = g_searchFrames[i];
         text += f.method + " " + f.file + ":" + std::to_string(f.line) + "\n";
         if (f.method == "CompareCapturing") {
-            const diag::CallFrame& caller = g_sortFrames[i + 1];
-            sortHasLine = caller.line > 0 && caller.file.find("sort") != std::string::npos;
+            const diag::CallFrame& caller = g_searchFrames[i + 1];
+            searchHasLine = caller.line > 0 && caller.file.find("tsearch") != std::string::npos;
         }
     }
-    EXPECT_TRUE(sortHasLine) << text;
+    EXPECT_TRUE(searchHasLine) << text;
+    for (int& n : numbers) tdelete(&n, &root, &CompareCapturing);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -56,19 +57,21 @@ size_t CompareUnits(const void* code) {
     diag::UnitRanges table;
     EXPECT_TRUE(table.Read(diag::ReadUnitRanges(dwarf_getelf(dwarf))));
     std::vector<Dwarf_Addr> probes;
+    std::set<Dwarf_Addr> starts;
     for (Dwarf_Die* cu = nullptr; (cu = dwfl_module_nextcu(module, cu, &bias)) != nullptr;) {
         Dwarf_Addr base = 0, low = 0, high = 0;
         for (ptrdiff_t at = 0; (at = dwarf_ranges(cu, at, &base, &low, &high)) > 0;) {
             if (high <= low) continue;
-            // Not a range's first byte: where several units claim one range (copies of one inline
-            // function), libdw's answer there depends on the path of its binary search. A call's
-            // return address never lies there.
-            for (Dwarf_Addr a : {low - 1, low + 1, low + (high - low) / 2, high - 1, high})
-                if (a != low) probes.push_back(a);
+            for (Dwarf_Addr a : {low - 1, low + 1, low + (high - low) / 2, high - 1, high}) probes.push_back(a);
+            starts.insert(low);
         }
     }
     size_t compared = 0;
     for (Dwarf_Addr a : probes) {
+        // Not a range's first byte: where several units claim one range (copies of one inline
+        // function), libdw's answer there depends on the path of its binary search. A call's
+        // return address never lies there.
+        if (starts.count(a)) continue;
         Dwarf_Addr b = 0;
         Dwarf_Die* theirs = dwfl_module_addrdie(module, a + bias, &b);
         const Dwarf_Off expected = theirs ? dwarf_dieoffset(theirs) : 0;
@@ -83,7 +86,7 @@ size_t CompareUnits(const void* code) {
 TEST(UnitRanges, NameLibdwsUnitAroundEveryRangeOfThisProgramThePlatformAndTheCLibrary) {
     EXPECT_GT(CompareUnits(reinterpret_cast<const void*>(&CompareUnits)), 100u);
     EXPECT_GT(CompareUnits(reinterpret_cast<const void*>(&diag::CaptureCallStack)), 100u);
-    CompareUnits(reinterpret_cast<const void*>(&std::fopen));  // without libc's debug files: nothing to compare
+    CompareUnits(reinterpret_cast<const void*>(&::getpid));  // without libc's debug files: nothing to compare
 }
 
 // Addresses in ranges, in gaps and past the end; two units claiming one range (the later one
