@@ -108,7 +108,9 @@ void AlphaFadeBehaviour::EnterState(bool fadeIn) {
 void AlphaFadeBehaviour::StepState(bool fadeIn) {
     m_TimeCounter += engine::Time::DeltaTime();
     const float r = Rate();
-    const float alpha = fadeIn ? FinalAlpha + (1 - r) * (1 - FinalAlpha) : FinalAlpha + r * (1 - FinalAlpha);
+    // A last frame that runs past the fade's end stops at the end's alpha rather than beyond it.
+    const float done = std::min(r, 1.0f);
+    const float alpha = fadeIn ? FinalAlpha + (1 - done) * (1 - FinalAlpha) : FinalAlpha + done * (1 - FinalAlpha);
     SetAlpha(std::clamp(alpha, 0.0f, 1.0f));
     if (r >= 1) ShutDown();
 }

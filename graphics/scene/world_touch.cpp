@@ -114,10 +114,14 @@ void WorldTouch::WorldTouchEnable(bool enable) {
 }
 
 double WorldTouch::TouchAngle() const {
-    // The knob's clockwise angle from up plus the camera's heading, brought into (−180, 180].
-    const Vector2 knob = KnobPos();
     double heading = 0;
     if (engine::Camera* camera = cam.Get()) heading = camera->GetTransform()->EulerAngles().y;
+    return TouchAngleOf(KnobPos(), heading);
+}
+
+double WorldTouch::TouchAngleOf(Vector2 knob, double heading) {
+    // The same as turning the knob clockwise by the heading and taking atan2(x, y), without the
+    // rounding of the turn.
     double angle = std::atan2(static_cast<double>(knob.x), static_cast<double>(knob.y)) * 180.0 / std::numbers::pi + heading;
     angle = std::fmod(angle, 360.0);
     if (angle > 180) angle -= 360;

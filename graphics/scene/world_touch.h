@@ -61,6 +61,8 @@ public:
     bool IsTouching() const { return isTouching_; }
     // The world heading of the knob's direction in degrees, in (−180, 180].
     double TouchAngle() const;
+    // The knob's clockwise angle from up plus `heading` (degrees), brought into (−180, 180].
+    static double TouchAngleOf(engine::Vector2 knob, double heading);
 
     // ---- run-time values ----
     std::array<std::string, 2> mTouchLayerMask{"WorldObject", "Walk"};

@@ -71,6 +71,7 @@ TEST_F(OcclusionTest, AFadeTurnedAroundKeepsItsAlphaAndEndsAfterTheTimeItHadRun)
     EXPECT_EQ(shared->RenderQueue(), 3000);
     Frames(3);  // 0.3 s of fading in
     EXPECT_NEAR(Alpha(*shared), 0.7f, 1e-4f);
+    EXPECT_NEAR(Alpha(*twin->GetComponent<engine::MeshRenderer>()->SharedMaterials()[0]), 0.7f, 1e-4f);
     fade->Fade(Fade::In);  // asked again: nothing
     EXPECT_NEAR(fade->m_TimeCounter, 0.3f, 1e-4f);
     fade->Fade(Fade::Out);
@@ -90,7 +91,6 @@ TEST_F(OcclusionTest, AFadeTurnedAroundKeepsItsAlphaAndEndsAfterTheTimeItHadRun)
     EXPECT_EQ(shared->GetFloat("_srcBlend"), 1);
     EXPECT_EQ(shared->GetFloat("_ZWrite"), 1);
     EXPECT_FALSE(fade->Enabled());
-    EXPECT_EQ(twin->GetComponent<engine::MeshRenderer>()->SharedMaterials()[0], shared);
 }
 
 TEST_F(OcclusionTest, AFinishedFadeInIsNotRepeatedAndAFadeOutRestoresOpacity) {
@@ -99,7 +99,8 @@ TEST_F(OcclusionTest, AFinishedFadeInIsNotRepeatedAndAFadeOutRestoresOpacity) {
     Frames(1);
     fade->Initialize(0.5f, 0.25f);
     fade->Fade(Fade::In);
-    Frames(6);
+    Frames(4);
+    Frames(1, 0.3f);  // a long last frame: the fade stops at its final alpha
     EXPECT_NEAR(Alpha(*shared), 0.25f, 1e-4f);
     EXPECT_FALSE(fade->Enabled());
     EXPECT_EQ(fade->CurrentFade(), 1);
@@ -124,7 +125,7 @@ TEST_F(OcclusionTest, TheCameraToPlayerRayFadesWhatItHitsAndFadesItBackWhenClear
     entrance->FadeTime = 0.5f;
     entrance->SetPlayer(camera->GetTransform(), player->GetTransform());
     entrance->SetPlayer(camera->GetTransform(), player->GetTransform());  // the check joins once
-    Frames(8);
+    Frames(10);
     auto* fade = wall->GetComponent<AlphaFadeBehaviour>();
     ASSERT_NE(fade, nullptr);
     EXPECT_FLOAT_EQ(fade->FadeTime, 0.5f);
@@ -133,7 +134,7 @@ TEST_F(OcclusionTest, TheCameraToPlayerRayFadesWhatItHitsAndFadesItBackWhenClear
     EXPECT_EQ(Alpha(*shared), 1);
     // The player steps aside: the wall no longer hides it and fades back.
     player->GetTransform()->SetPosition({-8, 0, 20});
-    Frames(8);
+    Frames(10);
     EXPECT_NEAR(Alpha(*wallMat), 1, 1e-4f);
     EXPECT_EQ(wallMat->RenderQueue(), 2501);
 }

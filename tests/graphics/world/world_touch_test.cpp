@@ -4,6 +4,7 @@
 // tables and the UI ratio by the launcher's scaler.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -127,7 +128,12 @@ TEST_F(WorldTouchTest, ATapOnARealPointerIsReportedAtTheEndOfItsFrame) {
     input.Release();
     Frames(4);
     ASSERT_EQ(heard, (std::vector<std::string>{"WorldObject Chest"}));
-    EXPECT_NEAR(Vector3::Distance(point, chest->GetTransform()->Position()), 1, 0.05f);  // the box's face
+    // The hit point lies on the box's surface, on the ray through the tap.
+    const Vector3 d = point - chest->GetTransform()->Position();
+    EXPECT_NEAR(std::max({std::fabs(d.x), std::fabs(d.y), std::fabs(d.z)}), 1, 1e-3f);
+    const engine::Ray ray = cam->ScreenPointToRay(Vector3{300, 300, 0});
+    const Vector3 along = point - ray.origin;
+    EXPECT_NEAR(Vector3::Cross(along, ray.direction).Magnitude(), 0, 1e-3f);
 
     // Called between frames: pending until the next frame ends.
     heard.clear();
@@ -249,13 +255,16 @@ TEST_F(WorldTouchTest, TouchAngleAddsTheCameraHeadingAndRadPoxMeasuresFromPlusX)
     };
     for (const AngleRow& r : angles) {
         SCOPED_TRACE(testing::Message() << r.knob.x << "," << r.knob.y << " at " << r.heading);
+        EXPECT_NEAR(WorldTouch::TouchAngleOf(r.knob * 40, r.heading), r.angle, 1e-9);
+        // Through the pad: the camera's heading read back from its rotation (within rounding, which
+        // may carry 180 over to just above −180).
         knob->SetAnchoredPosition(r.knob * 40);
         cam->GetTransform()->SetEulerAngles({0, r.heading, 0});
-        EXPECT_NEAR(pad->TouchAngle(), r.angle, 1e-4);
+        const double off = std::fmod(pad->TouchAngle() - r.angle + 540.0, 360.0) - 180.0;
+        EXPECT_NEAR(off, 0, 1e-3);
     }
-    knob->SetAnchoredPosition({40, 0});
-    cam->GetTransform()->SetEulerAngles({0, 90, 0});
-    EXPECT_EQ(pad->TouchAngle(), 180.0);
+    EXPECT_EQ(WorldTouch::TouchAngleOf({40, 0}, 90), 180.0);
+    EXPECT_EQ(WorldTouch::TouchAngleOf({-40, 0}, -90), 180.0);  // −180 is brought to 180
 
     constexpr double pi = std::numbers::pi;
     struct RadRow {
