@@ -16,6 +16,7 @@
 #include "platform/engine/camera.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/layer_mask.h"
 #include "platform/engine/physics.h"
 #include "platform/engine/transform.h"
 
@@ -36,6 +37,7 @@ struct Scene {
 
 Scene Build() {
     engine::Engine::Reset();
+    engine::LayerMask::SetLayerName(12, "Hide");  // far markers move there
     Scene s;
     GameObject* world = GameObject::Create("World");
     GameObject* envGo = GameObject::Create("Env");
@@ -135,6 +137,7 @@ void BM_HandWorldCameraFrame(benchmark::State& state) {
     std::vector<engine::Transform*> ts;
     for (LookAtCamera* m : s.markers) ts.push_back(m->GetTransform());
     engine::Transform* player = s.player->GetTransform();
+    std::vector<Vector3> keys(ts.size());
     float x = 0;
     for (auto _ : state) {
         x += 0.05f;
@@ -146,9 +149,15 @@ void BM_HandWorldCameraFrame(benchmark::State& state) {
         lens->SetFieldOfView(lens->FieldOfView() + (40 - lens->FieldOfView()) * t);
         const Vector3 cp = camT->Position();
         const Quaternion cr = camT->Rotation();
-        for (engine::Transform* m : ts) {
-            const float d = Vector3::Distance(m->Position(), cp) * (lens->FieldOfView() / 48);
-            if (d <= 20) m->SetRotation(cr);
+        const Vector3 cf = cr * Vector3{0, 0, 1};
+        for (std::size_t i = 0; i < ts.size(); ++i) {
+            // The same change key each marker must check, then its distance and turn.
+            const Vector3 mp = ts[i]->Position();
+            const Vector3 key = mp + cp + ts[i]->Rotation() * Vector3{0, 0, 1} + cf;
+            if ((key - keys[i]).SqrMagnitude() < 1e-10f) continue;
+            keys[i] = key;
+            const float d = Vector3::Distance(mp, cp) * (lens->FieldOfView() / 48);
+            if (d <= 20) ts[i]->SetRotation(cr);
         }
         const Vector3 from = player->Position();
         const Vector3 dir = cp - from;

@@ -41,11 +41,14 @@ void LookAtCamera::Refresh() {
     engine::Transform* cam = cameraTransform.Get();
     engine::Transform* self = GetTransform();
     if (!cam || !self) return;
-    const Vector3 key = self->Position() + cam->Position() + self->TransformDirection(Vector3{0, 0, 1}) + cam->TransformDirection(Vector3{0, 0, 1});
+    // Each world pose read once: they are worked out through the parents.
+    const Vector3 sp = self->Position(), cp = cam->Position();
+    const engine::Quaternion cr = cam->Rotation();
+    const Vector3 key = sp + cp + self->Rotation() * Vector3{0, 0, 1} + cr * Vector3{0, 0, 1};
     if (tempParam && SameVector(*tempParam, key)) return;
     tempParam = key;
     const float fov = tcamera ? tcamera->FieldOfView() : 48.0f;
-    const float d = Vector3::Distance(self->Position(), cam->Position()) * (fov / 48.0f);
+    const float d = Vector3::Distance(sp, cp) * (fov / 48.0f);
     tempDistance = d;
     if (isLog)
         engine::Console::LogError(std::to_string(d) + "||" + std::to_string(fov) + "||" + std::to_string(d * fov));
@@ -55,7 +58,7 @@ void LookAtCamera::Refresh() {
         SetLayerRecursively(GetGameObject(), layer);
     }
     if (layer == hideLayer) return;
-    self->SetRotation(cam->Rotation());
+    self->SetRotation(cr);
     if (d < static_cast<float>(minDistance)) {
         const float s = d / static_cast<float>(minDistance);
         self->SetLocalScale(Vector3{s, s, s});

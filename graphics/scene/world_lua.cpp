@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "core/lua_conv.h"
 #include "graphics/scene/environment_setting.h"
 #include "graphics/scene/world_camera.h"
 #include "graphics/scene/world_setting.h"

@@ -7,15 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "graphics/scene/environment_setting.h"
 #include "graphics/scene/world_camera.h"
 #include "platform/engine/animator.h"
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
-
-namespace FrameWork::Environment {
-class EnvironmentSetting;
-}
 
 class WorldSetting : public engine::Behaviour {
 public:
