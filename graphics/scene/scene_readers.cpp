@@ -10,6 +10,7 @@
 #include "graphics/scene/editor_atmosphere.h"
 #include "graphics/scene/environment_setting.h"
 #include "graphics/scene/fog_better_mgr.h"
+#include "graphics/scene/world_readers.h"
 #include "platform/engine/asset.h"
 #include "platform/engine/console.h"
 #include "platform/engine/game_object.h"
@@ -310,6 +311,8 @@ void RegisterSceneTemplateComponents() {
         return true;
     });
     RegisterSceneReader<CubeProjector>("CubeProjector", [](SceneFields&, CubeProjector&) { return true; });
+    // The world scene's components.
+    RegisterWorldTemplateComponents();
 }
 
 }  // namespace FrameWork::Environment
