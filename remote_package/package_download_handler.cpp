@@ -56,7 +56,9 @@ void PackageDownloadHandler::SetPackage(std::shared_ptr<PackageInfo> value) {
     std::string newUrl;
     int32_t newId = 0;
     if (value) {
-        newUrl = Manager().GetPackageRequestUrl(value->Path);
+        // Without a manager there is no address yet (the handler can't start then either).
+        if (PackageManager* pm = packageManager ? packageManager : PackageManager::Existing())
+            newUrl = pm->GetPackageRequestUrl(value->Path);
         newId = value->Id;
     }
     std::lock_guard<std::mutex> g(packageLock);
