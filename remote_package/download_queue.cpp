@@ -222,18 +222,38 @@ void DownloadPolicy::Initialize() {
 }
 
 DownloadQueue* DownloadPolicy::GetCurrentDownloadQueue(const Handler& h) {
-    if (!h || h->ProxyCount() == 0) return nullptr;
-    const DownloadState expect = h->ExpectState();
-    bool normal = false;
+    if (!h) return nullptr;
+    // One walk: the largest wish (the handler's expected state) and, per wish, whether a proxy of
+    // that wish asks for the Load or the Normal queue.
+    constexpr int kStates = 5;
+    auto slot = [](DownloadState s) {
+        switch (s) {
+            case DownloadState::None: return 0;
+            case DownloadState::Stoped: return 1;
+            case DownloadState::Completed: return 2;
+            case DownloadState::Paused: return 3;
+            case DownloadState::Downloading: return 4;
+        }
+        return 0;
+    };
+    bool load[kStates] = {}, normal[kStates] = {};
+    bool any = false;
+    DownloadState expect = DownloadState::None;
     auto e = h->Proxys().GetEnumerator();
     while (e.MoveNext()) {
         PackageDownloadHandlerProxy* p = e.Current();
-        if (p->State() != expect) continue;
+        const DownloadState s = p->State();
+        any = true;
+        if (static_cast<int32_t>(s) > static_cast<int32_t>(expect)) expect = s;
         DownloadQueue* wish = p->ExpectQueue();
-        if (wish && wish == LoadQueue.get()) return LoadQueue.get();
-        if (wish && wish == NormalQueue.get()) normal = true;
+        if (!wish) continue;
+        if (wish == LoadQueue.get()) load[slot(s)] = true;
+        else if (wish == NormalQueue.get()) normal[slot(s)] = true;
     }
-    return normal ? NormalQueue.get() : SilentQueue.get();
+    if (!any) return nullptr;
+    if (load[slot(expect)]) return LoadQueue.get();
+    if (normal[slot(expect)]) return NormalQueue.get();
+    return SilentQueue.get();
 }
 
 int DownloadPolicy::Speed() const { return queueManager ? queueManager->Speed() : SpeedLimiter::kUnlimited; }

@@ -85,11 +85,9 @@ void PackageDownloadHandler::SetSpeedLimit(SpeedLimiter* limiter) {
 }
 
 void PackageDownloadHandler::AddProxy(PackageDownloadHandlerProxy* proxy) {
-    if (!proxy) return;
-    // One lock around the look-up and the change, so two callers can't both add.
-    static std::mutex addLock;
-    std::lock_guard<std::mutex> g(addLock);
-    if (!proxys.Contains(proxy)) proxys.Add(proxy);
+    // The queue manager attaches on the main thread only, so the look-up and the change can't race
+    // with another attach.
+    if (proxy && !proxys.Contains(proxy)) proxys.Add(proxy);
 }
 
 void PackageDownloadHandler::RemoveProxy(PackageDownloadHandlerProxy* proxy) { proxys.Remove(proxy); }
