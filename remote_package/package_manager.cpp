@@ -16,6 +16,7 @@
 #include "platform/engine/web_request.h"
 #include "remote_package/batch_download_package_listener.h"
 #include "remote_package/debug_info_collector.h"
+#include "remote_package/download_queue.h"
 #include "remote_package/package_info.h"
 #include "remote_package/package_packer.h"
 #include "remote_package/package_utils.h"
@@ -77,6 +78,8 @@ void PackageManager::Awake() {
     loadingAssetBundlesListener->Start();
 }
 
+PackageManager::~PackageManager() = default;
+
 void PackageManager::OnDestroy() {
     for (const auto& w : inFlight)
         if (std::shared_ptr<engine::WebRequest> r = w.lock()) r->Abort();
@@ -101,7 +104,11 @@ void PackageManager::Send(const std::shared_ptr<engine::WebRequest>& request, st
 
 void PackageManager::Release() {
     if (loadingAssetBundlesListener) loadingAssetBundlesListener->Stop();
-    // The download queues are released here once they exist.
+    if (queueManager) {
+        queueManager->StopAll();
+        queueManager->Release();
+        queueManager.reset();
+    }
 }
 
 void PackageManager::SetCacheDir(std::string dir) {
@@ -173,10 +180,39 @@ void PackageManager::Initialize(std::shared_ptr<RemoteResConfig> configIn, std::
     if (!configIn) throw core::ArgumentNullException("config");
     config = std::move(configIn);
     isConfigInited = true;
-    // The package groups of the catalogue and the download queues (with this policy and `speed`)
-    // are made here once they exist.
+    // The package groups of the catalogue are made here once they exist.
     policy = std::move(policyIn);
+    if (queueManager) {
+        queueManager->StopAll();
+        queueManager->Release();
+    }
+    queueManager = std::make_unique<DownloadQueueManager>(this, policy);
+    queueManager->Initialize();
+    policy = queueManager->Policy;
+    queueManager->SetSpeed(speed);
 }
+
+void PackageManager::SetSpeed(int32_t value) {
+    speed = value;
+    if (queueManager) queueManager->SetSpeed(value);
+}
+
+namespace {
+
+DownloadQueueManager& QueuesOf(const std::unique_ptr<DownloadQueueManager>& queues) {
+    if (!queues) throw core::InvalidOperationException("The package manager is not initialised: no download queues yet");
+    return *queues;
+}
+
+}  // namespace
+
+void PackageManager::StartRequest(PackageDownloadHandlerProxy* proxy) { QueuesOf(queueManager).StartRequest(proxy); }
+void PackageManager::StopRequest(PackageDownloadHandlerProxy* proxy) {
+    if (queueManager) queueManager->StopRequest(proxy);
+}
+void PackageManager::PauseRequest(PackageDownloadHandlerProxy* proxy) { QueuesOf(queueManager).PauseRequest(proxy); }
+void PackageManager::ResumeRequest(PackageDownloadHandlerProxy* proxy) { QueuesOf(queueManager).ResumeRequest(proxy); }
+void PackageManager::ChangeResquest(PackageDownloadHandlerProxy* proxy) { QueuesOf(queueManager).ChangeResquest(proxy); }
 
 void PackageManager::SetPackageZIPPacker() { PackagePacker = std::make_shared<PackageZIPPacker>(); }
 
@@ -350,7 +386,7 @@ void PackageManager::UpdateFrame(float deltaTime) {
         firstTriggerLoadTime = 0;
         if (LoadABTimeout) Guarded("PackageManager LoadABTimeout: ", [&] { LoadABTimeout(); });
     }
-    // The download queues tick here once they exist.
+    if (queueManager) queueManager->Tick(deltaTime);
 }
 
 // ---- the cache ----
@@ -587,13 +623,15 @@ void PackageManager::StopAll() {
     loadAbCallbacks.clear();
     waitLoadCount = 0;
     firstTriggerLoadTime = 0;
-    // The groups and the download queues stop here once they exist.
+    // The groups stop here once they exist.
+    if (queueManager) queueManager->StopAll();
     std::lock_guard<std::mutex> g(mainthreadLock);
     mainthreadCallback.clear();
 }
 
 std::string PackageManager::GetDebugInfo() const {
+    if (!queueManager) return std::string();
     DebugInfoCollector collector;
-    // The download queues write their state here once they exist.
+    queueManager->WriteDebugInfo(collector);
     return collector.ToString();
 }

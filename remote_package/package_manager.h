@@ -11,7 +11,8 @@
 //      in that second (also 0);
 //   4. the bundle-load time-out: LoadABTimeout once, when bundle downloads have kept the game waiting
 //      LoadABTimeoutTime seconds of real time;
-//   5. the download queues (which plug in at Initialize; until then there are none).
+//   5. the download queues (made at Initialize; until then there are none): the policy, the limiters,
+//      every queue's dispatch, and the finished package downloads back to their pool.
 // An idle frame allocates nothing.
 //
 // Start-up (once): InitFromHttpConfig (the catalogue file from the server, or from the cache when the
@@ -57,6 +58,8 @@ class WebRequest;
 }
 class BatchDownloadPackageListener;
 class DownloadPolicy;
+class DownloadQueueManager;
+class PackageDownloadHandlerProxy;
 class IPackagePacker;
 class PackageInfo;
 class RemoteResConfig;
@@ -146,9 +149,20 @@ public:
     // Package downloads add every received byte count here (any thread).
     void AddDownloadedLength(int64_t bytes) { downloadedLengthCache.fetch_add(bytes, std::memory_order_relaxed); }
 
-    // The download speed limit in bytes a second (0 or less: none).
+    // The download speed limit in bytes a second (0 or less: none), the download queues' limiter.
     int32_t Speed() const { return speed; }
-    void SetSpeed(int32_t value) { speed = value; }
+    void SetSpeed(int32_t value);
+
+    // ---- package download requests (each proxy handed to the download queues; main thread) ----
+    // Before Initialize there are no queues: the requests then fail (InvalidOperationException).
+    void StartRequest(PackageDownloadHandlerProxy* proxy);
+    void StopRequest(PackageDownloadHandlerProxy* proxy);
+    void PauseRequest(PackageDownloadHandlerProxy* proxy);
+    void ResumeRequest(PackageDownloadHandlerProxy* proxy);
+    void ChangeResquest(PackageDownloadHandlerProxy* proxy);
+    // The download queues, none before Initialize.
+    DownloadQueueManager* QueueManager() const { return queueManager.get(); }
+    ~PackageManager() override;
 
     // ---- the cache ----
     std::string PathToDiskPath(const std::string& path) const { return cache->PathToDiskPath(path); }
@@ -222,6 +236,7 @@ private:
     std::shared_ptr<RemoteResConfig> config;
     bool isConfigInited = false;
     std::shared_ptr<DownloadPolicy> policy;
+    std::unique_ptr<DownloadQueueManager> queueManager;
     std::unique_ptr<PackageCache> cache;
     std::string remoteURLRoot;
     int32_t speed = std::numeric_limits<int32_t>::max();

@@ -450,7 +450,11 @@ TEST_F(PackageManagerTest, StopAllEmptiesTicksRequestsAndTheQueue) {
     pending(false);
     EXPECT_EQ(delivered, 0) << "the request was dropped";
     EXPECT_EQ(pm->WaitLoadCount(), 0);
-    EXPECT_EQ(pm->GetDebugInfo(), "");
+    // The download queues are left empty.
+    const std::string dump = pm->GetDebugInfo();
+    EXPECT_EQ(dump.rfind("\nQueueManager:", 0), 0u) << dump;
+    EXPECT_EQ(dump.find("downloading:1"), std::string::npos) << dump;
+    EXPECT_EQ(dump.find("total:1"), std::string::npos) << dump;
     // Usable again.
     pm->MainThreadDelayInvoke([&] { ++ran; });
     engine::Engine::RunFrame(0.02f);
