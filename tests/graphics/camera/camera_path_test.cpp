@@ -155,7 +155,7 @@ TEST_F(CameraPathTest, DistanceCacheConvertsBetweenUnitsAndLength) {
     auto* bent = GameObject::Create("Bent")->AddComponent<GEVPath>();
     bent->m_Waypoints = {{{0, 0, 0}, {0, 0, 0}, 0}, {{3, 0, 0}, {0, 0, 0}, 0}, {{3, 0, 0}, {0, 0, 0}, 0}};
     auto* still = GameObject::Create("Still")->AddComponent<GEVPath>();
-    still->m_Waypoints = {{{1, 1, 1}, {0, 0, 0}, 0}, {{1, 1, 1}, {0, 0, 0}, 0}};
+    still->m_Waypoints = {{{0, 0, 0}, {0, 0, 0}, 0}, {{0, 0, 0}, {0, 0, 0}, 0}};
     EXPECT_NEAR(bent->PathLength(), 3, 1e-4f);
     EXPECT_EQ(still->PathLength(), 0);
     for (GEVPath* p2 : {bent, still}) {
@@ -168,7 +168,8 @@ TEST_F(CameraPathTest, DistanceCacheConvertsBetweenUnitsAndLength) {
         }
     }
     EXPECT_NEAR(bent->GetPathPositionFromDistance(1.5f), 0.5f, 1e-3f);  // the eased first segment's middle
-    EXPECT_EQ(bent->GetPathPositionFromDistance(3), 2);
+    ExpectNearV(bent->EvaluatePositionAtUnit(3, Units::Distance), {3, 0, 0}, 1e-4f, "the end of the bent path");
+    EXPECT_EQ(bent->GetPathPositionFromDistance(bent->PathLength()), 2);
     EXPECT_EQ(still->GetPathPositionFromDistance(1), 0);
 
     // One waypoint: no length, and any distance is the start.
@@ -329,6 +330,7 @@ TEST_F(CameraPathTest, CartWrapsPastTheLength) {
     engine::Time::SetFixedDeltaTime(0.125f);
     engine::Engine::RunFrame(0.5f);
     EXPECT_NEAR(cart->m_Position, 0.25f, 1e-5f);
+    engine::Time::SetFixedDeltaTime(0.02f);
 }
 
 // ---- framing ----
@@ -377,13 +379,13 @@ TEST_F(CameraPathTest, FramingKeepsTheTargetInItsZones) {
     EXPECT_FALSE(framing->IsValid());
     ext->UpdateExtension(0.1f);
     ExpectNearV(ext->GetTransform()->Position(), {0, 0, 0}, 0, "left alone");
-    // Depth: beyond the depth dead zone (10 ± 1) the camera closes in to its edge at once when
-    // snapping.
+    // Depth: a target beyond the depth dead zone (10 ± 1) is brought to its far edge, 11 away, at
+    // once when snapping.
     ext->SetLookAtTarget(nullptr);
     framing->m_DeadZoneDepth = 2;
     unit->SetPosition({0, 0, 20});
     ext->UpdateExtension(-1);
-    EXPECT_NEAR(ext->GetTransform()->Position().z, 10, 1e-4f);
+    EXPECT_NEAR(ext->GetTransform()->Position().z, 9, 1e-4f);
 }
 
 TEST_F(CameraPathTest, GroupFramingZoomsOrDollies) {
