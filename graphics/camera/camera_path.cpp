@@ -18,11 +18,28 @@ float PathRoundEven(float v) { return std::nearbyint(v); }
 float PathClamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 float PathLerp(float a, float b, float t) { return a + (b - a) * t; }
 
+// Whole part and next whole number up of a place that is 0 or more (the paths' normalised places):
+// a conversion, not a library call, in the evaluation loops.
+float FloorOfPlace(float v) { return static_cast<float>(static_cast<long long>(v)); }
+float CeilOfPlace(float v) {
+    const float f = FloorOfPlace(v);
+    return f < v ? f + 1 : f;
+}
+
 // a mod m with the sign of the result made positive (m > 0).
 float WrapInto(float a, float m) {
+    if (a >= 0 && a < m) return a;
     float r = std::fmod(a, m);
     if (r < 0) r += m;
     return r;
+}
+
+// A place wrapped into 0..max on a looped path, clamped to it on an open one; a place that is no
+// finite number is the path's start.
+inline float NormalizeOnPath(float pos, float max, bool looped) {
+    if (max == 0 || !std::isfinite(pos)) return 0;
+    if (looped) return WrapInto(pos, max);
+    return std::clamp(pos, 0.0f, max);
 }
 
 // The open tridiagonal system of one component: knots k, control points written to c1 and c2.
@@ -66,6 +83,19 @@ float& Component4(Vector4& v, int i) { return i == 0 ? v.x : i == 1 ? v.y : i ==
 
 // ---- SplineHelpers ----
 
+// The four Bernstein weights of t (limited to 0..1).
+struct BezierWeights {
+    float w0, w1, w2, w3;
+    explicit BezierWeights(float t) {
+        t = std::clamp(t, 0.0f, 1.0f);
+        const float d = 1 - t;
+        w0 = d * d * d;
+        w1 = 3 * t * d * d;
+        w2 = 3 * t * t * d;
+        w3 = t * t * t;
+    }
+};
+
 float SplineHelpers::Bezier1(float t, float p0, float p1, float p2, float p3) {
     t = PathClamp01(t);
     const float d = 1 - t;
@@ -78,7 +108,9 @@ float SplineHelpers::BezierTangent1(float t, float p0, float p1, float p2, float
 }
 
 Vector3 SplineHelpers::Bezier3(float t, Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3) {
-    return {Bezier1(t, p0.x, p1.x, p2.x, p3.x), Bezier1(t, p0.y, p1.y, p2.y, p3.y), Bezier1(t, p0.z, p1.z, p2.z, p3.z)};
+    const BezierWeights w(t);
+    return {w.w0 * p0.x + w.w1 * p1.x + w.w2 * p2.x + w.w3 * p3.x, w.w0 * p0.y + w.w1 * p1.y + w.w2 * p2.y + w.w3 * p3.y,
+            w.w0 * p0.z + w.w1 * p1.z + w.w2 * p2.z + w.w3 * p3.z};
 }
 
 Vector4 SplineHelpers::Bezier3(float t, Vector4 p0, Vector4 p1, Vector4 p2, Vector4 p3) {
@@ -87,8 +119,8 @@ Vector4 SplineHelpers::Bezier3(float t, Vector4 p0, Vector4 p1, Vector4 p2, Vect
 }
 
 Vector3 SplineHelpers::BezierTangent3(float t, Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3) {
-    return {BezierTangent1(t, p0.x, p1.x, p2.x, p3.x), BezierTangent1(t, p0.y, p1.y, p2.y, p3.y),
-            BezierTangent1(t, p0.z, p1.z, p2.z, p3.z)};
+    t = PathClamp01(t);
+    return (p1 - p0) * 3 + (p0 * 6 - p1 * 12 + p2 * 6) * t + (p0 * -3 + p1 * 9 - p2 * 9 + p3 * 3) * (t * t);
 }
 
 Vector4 SplineHelpers::BezierTangent3(float t, Vector4 p0, Vector4 p1, Vector4 p2, Vector4 p3) {
@@ -149,13 +181,7 @@ void SplineHelpers::ComputeSmoothControlPointsLooped(const std::vector<Vector4>&
 
 // ---- GEVPathBase ----
 
-float GEVPathBase::NormalizePos(float pos) const {
-    const float max = MaxPos();
-    // A place that is no finite number is the path's start.
-    if (max == 0 || !std::isfinite(pos)) return 0;
-    if (Looped()) return WrapInto(pos, max);
-    return std::clamp(pos, 0.0f, max);
-}
+float GEVPathBase::NormalizePos(float pos) const { return NormalizeOnPath(pos, MaxPos(), Looped()); }
 
 float GEVPathBase::NormalizeUnit(float pos, PositionUnits units) const {
     return units == PositionUnits::Distance ? NormalizePathDistance(pos) : NormalizePos(pos);
@@ -163,9 +189,33 @@ float GEVPathBase::NormalizeUnit(float pos, PositionUnits units) const {
 
 float GEVPathBase::NormalizePathDistance(float distance) const {
     const float length = PathLength();
-    if (length < 1e-5f || !std::isfinite(distance)) return 0;
+    if (length < 1e-5f) return 0;
+    return WrapDistance(distance, length);
+}
+
+float GEVPathBase::WrapDistance(float distance, float length) const {
+    // A distance that is no finite number is the path's start.
+    if (!std::isfinite(distance)) return 0;
     if (Looped()) distance = WrapInto(distance, length);
     return std::clamp(distance, 0.0f, length);
+}
+
+bool GEVPathBase::CacheReady() const {
+    if (DistanceCacheSampleStepsPerSegment() < 1) return false;
+    if (!DistanceCacheIsValid()) ResamplePath(DistanceCacheSampleStepsPerSegment());
+    return m_PathLength >= 1e-4f && m_DistanceToPos.size() >= 2 && m_cachedDistanceStepSize > 0 &&
+           m_cachedPosStepSize > 0;
+}
+
+engine::Matrix4x4 GEVPathBase::LocalToWorldMatrix() const {
+    engine::Matrix4x4 m = engine::Matrix4x4::Identity();
+    for (const engine::Transform* t = GetTransform(); t; t = t->Parent())
+        m = engine::Matrix4x4::TRS(t->LocalPosition(), t->LocalRotation(), t->LocalScale()) * m;
+    return m;
+}
+
+void GEVPathBase::SampleLocalPositions(float start, float step, std::size_t count, Vector3* out) const {
+    for (std::size_t i = 0; i < count; ++i) out[i] = EvaluateLocalPosition(start + static_cast<float>(i) * step);
 }
 
 bool GEVPathBase::DistanceCacheIsValid() const {
@@ -200,10 +250,20 @@ void GEVPathBase::ResamplePath(int stepsPerSegment) const {
     m_cachedPosStepSize = step;
     m_CachedSampleSteps = stepsPerSegment;
     m_PosToDistance.assign(n, 0);
-    Vector3 previous = EvaluatePosition(minPos);
+    // The points are kept between rebuilds so that a rebuild allocates nothing new.
+    std::vector<Vector3>& samples = m_SampleScratch;
+    samples.resize(n);
+    SampleLocalPositions(minPos, step, n, samples.data());
+    const engine::Matrix4x4 m = LocalToWorldMatrix();
+    auto toWorld = [&m](Vector3 p) {
+        return Vector3{m(0, 0) * p.x + m(0, 1) * p.y + m(0, 2) * p.z + m(0, 3),
+                       m(1, 0) * p.x + m(1, 1) * p.y + m(1, 2) * p.z + m(1, 3),
+                       m(2, 0) * p.x + m(2, 1) * p.y + m(2, 2) * p.z + m(2, 3)};
+    };
+    Vector3 previous = toWorld(samples[0]);
     float length = 0;
     for (std::size_t i = 1; i < n; ++i) {
-        const Vector3 p = EvaluatePosition(minPos + static_cast<float>(i) * step);
+        const Vector3 p = toWorld(samples[i]);
         length += Vector3::Distance(previous, p);
         previous = p;
         m_PosToDistance[i] = length;
@@ -227,10 +287,9 @@ void GEVPathBase::ResamplePath(int stepsPerSegment) const {
 }
 
 float GEVPathBase::GetPathPositionFromDistance(float distance) const {
-    if (DistanceCacheSampleStepsPerSegment() < 1 || PathLength() < 1e-4f) return MinPos();
-    if (m_DistanceToPos.size() < 2 || !(m_cachedDistanceStepSize > 0)) return MinPos();
-    const float f = NormalizePathDistance(distance) / m_cachedDistanceStepSize;
-    const float i = std::floor(f);
+    if (!CacheReady()) return MinPos();
+    const float f = WrapDistance(distance, m_PathLength) / m_cachedDistanceStepSize;
+    const float i = FloorOfPlace(f);
     const std::size_t last = m_DistanceToPos.size() - 1;
     if (!(i < static_cast<float>(last))) return MaxPos();
     const std::size_t k = static_cast<std::size_t>(std::max(0.0f, i));
@@ -238,10 +297,9 @@ float GEVPathBase::GetPathPositionFromDistance(float distance) const {
 }
 
 float GEVPathBase::GetPathDistanceFromPosition(float pos) const {
-    if (DistanceCacheSampleStepsPerSegment() <= 0 || PathLength() < 1e-4f) return 0;
-    if (m_PosToDistance.size() < 2 || !(m_cachedPosStepSize > 0)) return 0;
+    if (!CacheReady() || m_PosToDistance.size() < 2) return 0;
     const float f = NormalizePos(pos) / m_cachedPosStepSize;
-    const float i = std::floor(f);
+    const float i = FloorOfPlace(f);
     const std::size_t last = m_PosToDistance.size() - 1;
     if (!(i < static_cast<float>(last))) return m_PathLength;
     const std::size_t k = static_cast<std::size_t>(std::max(0.0f, i));
@@ -267,11 +325,12 @@ float GEVPathBase::FindClosestPoint(Vector3 p, int startSegment, int searchRadiu
     float best = static_cast<float>(startSegment);
     float bestDistance = std::numeric_limits<float>::max();
     float step = 1;
+    const engine::Matrix4x4 toWorld = LocalToWorldMatrix();
     for (int pass = 0; pass < passes; ++pass) {
         step /= static_cast<float>(k);
-        Vector3 q = EvaluatePosition(start);
+        Vector3 q = toWorld.MultiplyPoint3x4(EvaluateLocalPosition(start));
         for (float f = start + step; f <= end; f += step) {
-            const Vector3 v = EvaluatePosition(f);
+            const Vector3 v = toWorld.MultiplyPoint3x4(EvaluateLocalPosition(f));
             const float t = V::ClosestPointOnSegment(p, q, v);
             const float d = (Vector3::Lerp(q, v, t) - p).SqrMagnitude();
             if (d < bestDistance) {
@@ -286,20 +345,30 @@ float GEVPathBase::FindClosestPoint(Vector3 p, int startSegment, int searchRadiu
     return best;
 }
 
-Vector3 GEVPathBase::ObjectPosition() const { return GetTransform() ? GetTransform()->Position() : Vector3::Zero(); }
 Quaternion GEVPathBase::ObjectRotation() const {
     return GetTransform() ? GetTransform()->Rotation() : Quaternion::Identity();
 }
 Vector3 GEVPathBase::ObjectForward() const { return ObjectRotation() * Vector3::Forward(); }
-Vector3 GEVPathBase::LocalToWorld(Vector3 p) const { return GetTransform() ? GetTransform()->TransformPoint(p) : p; }
+// A path object at the top of the scene, unturned and unscaled, only moves its points.
+static bool PathOnlyMoves(const engine::Transform* t) {
+    return t->Parent() == nullptr && t->LocalRotation() == Quaternion::Identity() && t->LocalScale() == Vector3::One();
+}
+Vector3 GEVPathBase::LocalToWorld(Vector3 p) const {
+    const engine::Transform* t = GetTransform();
+    if (!t) return p;
+    return PathOnlyMoves(t) ? t->LocalPosition() + p : t->TransformPoint(p);
+}
 Vector3 GEVPathBase::LocalToWorldDirection(Vector3 d) const {
-    return GetTransform() ? GetTransform()->TransformDirection(d) : d;
+    const engine::Transform* t = GetTransform();
+    if (!t) return d;
+    return PathOnlyMoves(t) ? d : t->TransformDirection(d);
 }
 
 Quaternion GEVPathBase::OrientationAlong(Vector3 worldTangent, float roll) const {
     if (V::AlmostZero(worldTangent)) return ObjectRotation();
-    const Quaternion look = CameraLookRotation(worldTangent, ObjectRotation() * Vector3::Up());
-    return look * Quaternion::AngleAxis(roll, Vector3::Forward());
+    const Quaternion r = ObjectRotation();
+    const Quaternion look = CameraLookRotation(worldTangent, r == Quaternion::Identity() ? Vector3::Up() : r * Vector3::Up());
+    return roll == 0 ? look : look * Quaternion::AngleAxis(roll, Vector3::Forward());
 }
 
 // ---- GEVPath ----
@@ -310,34 +379,62 @@ float GEVPath::MaxPos() const {
     return static_cast<float>(m_Looped ? count : count - 1);
 }
 
-void GEVPath::GetBoundingIndices(float pos, int& indexA, int& indexB, float& normalized) const {
-    const int count = static_cast<int>(m_Waypoints.size());
-    normalized = NormalizePos(pos);
-    const float rounded = PathRoundEven(normalized);
+namespace {
+
+// A Bezier path's waypoints and extent, read once for a run of evaluations.
+struct BezierPathView {
+    const GEVPath::Waypoint* w;
+    int count;
+    float maxPos;
+    bool looped;
+};
+
+inline void BezierBounds(const BezierPathView& v, float pos, int& indexA, int& indexB, float& normalized) {
+    const int count = v.count;
+    normalized = NormalizeOnPath(pos, v.maxPos, v.looped);
+    // Only a place within 1e-4 of a whole number counts as on a waypoint, so halves (where
+    // rounding up and rounding to even differ) never do.
+    const float rounded = FloorOfPlace(normalized + 0.5f);
     if (std::fabs(rounded - normalized) < 1e-4f) {
         const int k = static_cast<int>(rounded);
         indexA = indexB = k < count ? k : 0;
         return;
     }
-    indexA = static_cast<int>(std::floor(normalized));
+    indexA = static_cast<int>(FloorOfPlace(normalized));
     if (indexA >= count) {
-        normalized -= MaxPos();
+        normalized -= v.maxPos;
         indexA = 0;
     }
-    indexB = static_cast<int>(std::ceil(normalized));
+    indexB = static_cast<int>(CeilOfPlace(normalized));
     if (indexB >= count) indexB = 0;
 }
 
-Vector3 GEVPath::EvaluatePosition(float pos) const {
-    if (m_Waypoints.empty()) return ObjectPosition();
+inline Vector3 BezierLocalAt(const BezierPathView& v, float pos) {
+    if (v.count == 0) return Vector3::Zero();
     int a, b;
     float p;
-    GetBoundingIndices(pos, a, b, p);
-    const Waypoint& wa = m_Waypoints[static_cast<std::size_t>(a)];
-    const Waypoint& wb = m_Waypoints[static_cast<std::size_t>(b)];
-    if (a == b) return LocalToWorld(wa.position);
-    return LocalToWorld(SplineHelpers::Bezier3(p - static_cast<float>(a), wa.position, wa.position + wa.tangent,
-                                               wb.position - wb.tangent, wb.position));
+    BezierBounds(v, pos, a, b, p);
+    const GEVPath::Waypoint& wa = v.w[a];
+    const GEVPath::Waypoint& wb = v.w[b];
+    if (a == b) return wa.position;
+    return SplineHelpers::Bezier3(p - static_cast<float>(a), wa.position, wa.position + wa.tangent,
+                                  wb.position - wb.tangent, wb.position);
+}
+
+}  // namespace
+
+void GEVPath::GetBoundingIndices(float pos, int& indexA, int& indexB, float& normalized) const {
+    BezierBounds({m_Waypoints.data(), static_cast<int>(m_Waypoints.size()), MaxPos(), m_Looped}, pos, indexA, indexB,
+                 normalized);
+}
+
+void GEVPath::SampleLocalPositions(float start, float step, std::size_t count, Vector3* out) const {
+    const BezierPathView v{m_Waypoints.data(), static_cast<int>(m_Waypoints.size()), MaxPos(), m_Looped};
+    for (std::size_t i = 0; i < count; ++i) out[i] = BezierLocalAt(v, start + static_cast<float>(i) * step);
+}
+
+Vector3 GEVPath::EvaluateLocalPosition(float pos) const {
+    return BezierLocalAt({m_Waypoints.data(), static_cast<int>(m_Waypoints.size()), MaxPos(), m_Looped}, pos);
 }
 
 Vector3 GEVPath::EvaluateTangent(float pos) const {
@@ -409,7 +506,7 @@ void GEVSmoothPath::GetBoundingIndices(float pos, int& indexA, int& indexB, floa
         indexA = indexB = 0;
         return;
     }
-    indexA = static_cast<int>(std::floor(normalized));
+    indexA = static_cast<int>(FloorOfPlace(normalized));
     if (indexA >= count) {
         normalized -= MaxPos();
         indexA = 0;
@@ -425,18 +522,18 @@ void GEVSmoothPath::GetBoundingIndices(float pos, int& indexA, int& indexB, floa
     }
 }
 
-Vector3 GEVSmoothPath::EvaluatePosition(float pos) const {
-    if (m_Waypoints.empty()) return LocalToWorld(Vector3::Zero());
+Vector3 GEVSmoothPath::EvaluateLocalPosition(float pos) const {
+    if (m_Waypoints.empty()) return Vector3::Zero();
     UpdateControlPoints();
     int a, b;
     float p;
     GetBoundingIndices(pos, a, b, p);
     const Waypoint& wa = m_Waypoints[static_cast<std::size_t>(a)];
-    if (a == b) return LocalToWorld(wa.position);
+    if (a == b) return wa.position;
     const Waypoint& wb = m_Waypoints[static_cast<std::size_t>(b)];
     const std::size_t i = static_cast<std::size_t>(a);
-    return LocalToWorld(SplineHelpers::Bezier3(p - static_cast<float>(a), wa.position, m_ControlPoints1[i].position,
-                                               m_ControlPoints2[i].position, wb.position));
+    return SplineHelpers::Bezier3(p - static_cast<float>(a), wa.position, m_ControlPoints1[i].position,
+                                  m_ControlPoints2[i].position, wb.position);
 }
 
 Vector3 GEVSmoothPath::EvaluateTangent(float pos) const {

@@ -12,6 +12,7 @@
 
 #include "graphics/camera/camera_rig_math.h"
 #include "platform/engine/component.h"
+#include "platform/engine/render_math.h"
 #include "platform/engine/value_types.h"
 
 namespace FrameWork::Graphic {
@@ -61,7 +62,7 @@ public:
     // length in path units.
     virtual float NormalizePos(float pos) const;
     // World position, tangent and rotation at a position in path units.
-    virtual Vector3 EvaluatePosition(float pos) const = 0;
+    virtual Vector3 EvaluatePosition(float pos) const { return LocalToWorld(EvaluateLocalPosition(pos)); }
     virtual Vector3 EvaluateTangent(float pos) const = 0;
     virtual Quaternion EvaluateOrientation(float pos) const = 0;
     // The path position (in path units) nearest to `p`, searched from `startSegment` within
@@ -105,8 +106,19 @@ protected:
     GEVPathBase() = default;
     GEVPathBase(const GEVPathBase&) = default;
 
-    // The path object's pose for a path without usable waypoints.
-    Vector3 ObjectPosition() const;
+    // The point at a position in the path object's own space.
+    virtual Vector3 EvaluateLocalPosition(float pos) const = 0;
+    // `count` points from `start` on, `step` apart, in the path object's own space.
+    virtual void SampleLocalPositions(float start, float step, std::size_t count, Vector3* out) const;
+    // The path object's space to world as one matrix, for many points in a row.
+    engine::Matrix4x4 LocalToWorldMatrix() const;
+    // The cache's length and steps when it is up to date (rebuilt first when not); false for a
+    // path of no length.
+    bool CacheReady() const;
+    // A distance into 0..length for a known length above 0.
+    float WrapDistance(float distance, float length) const;
+
+    // The path object's rotation and forward axis for a path without usable waypoints.
     Quaternion ObjectRotation() const;
     Vector3 ObjectForward() const;
     Vector3 LocalToWorld(Vector3 p) const;
@@ -121,6 +133,9 @@ protected:
     mutable float m_PathLength = 0;
     mutable float m_cachedPosStepSize = 0;
     mutable float m_cachedDistanceStepSize = 0;
+
+private:
+    mutable std::vector<Vector3> m_SampleScratch;
 };
 
 class GEVPath final : public GEVPathBase {
@@ -138,12 +153,15 @@ public:
     float MinPos() const override { return 0; }
     float MaxPos() const override;
     bool Looped() const override { return m_Looped; }
-    Vector3 EvaluatePosition(float pos) const override;
     Vector3 EvaluateTangent(float pos) const override;
     Quaternion EvaluateOrientation(float pos) const override;
 
     // The waypoints around `pos` (equal when it sits on one) and the normalised position.
     void GetBoundingIndices(float pos, int& indexA, int& indexB, float& normalized) const;
+
+protected:
+    Vector3 EvaluateLocalPosition(float pos) const override;
+    void SampleLocalPositions(float start, float step, std::size_t count, Vector3* out) const override;
 };
 
 class GEVSmoothPath final : public GEVPathBase {
@@ -161,7 +179,6 @@ public:
     float MinPos() const override { return 0; }
     float MaxPos() const override;
     bool Looped() const override { return m_Looped; }
-    Vector3 EvaluatePosition(float pos) const override;
     Vector3 EvaluateTangent(float pos) const override;
     Quaternion EvaluateOrientation(float pos) const override;
     // Also drops the control points (solved again on the next evaluation).
@@ -172,6 +189,9 @@ public:
     void UpdateControlPoints() const;
     const std::vector<Waypoint>& ControlPoints1() const { return m_ControlPoints1; }
     const std::vector<Waypoint>& ControlPoints2() const { return m_ControlPoints2; }
+
+protected:
+    Vector3 EvaluateLocalPosition(float pos) const override;
 
 private:
     mutable std::vector<Waypoint> m_ControlPoints1, m_ControlPoints2;

@@ -142,8 +142,9 @@ void DollyCart::SetCartPosition(float distanceAlongPath) {
     m_Position = path->NormalizeUnit(distanceAlongPath, m_PositionUnits);
     engine::Transform* t = GetTransform();
     if (!t) return;
-    t->SetPosition(path->EvaluatePositionAtUnit(m_Position, m_PositionUnits));
-    t->SetRotation(path->EvaluateOrientationAtUnit(m_Position, m_PositionUnits));
+    const float at = path->ToPathUnits(m_Position, m_PositionUnits);
+    t->SetPosition(path->EvaluatePosition(at));
+    t->SetRotation(path->EvaluateOrientation(at));
 }
 
 void DollyCart::Update() {
