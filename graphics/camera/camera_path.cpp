@@ -34,6 +34,42 @@ float WrapInto(float a, float m) {
     return r;
 }
 
+// A path object at the top of the scene, unturned and unscaled, only moves its points.
+bool PathOnlyMoves(const engine::Transform* t) {
+    return t->Parent() == nullptr && t->LocalRotation() == Quaternion::Identity() && t->LocalScale() == Vector3::One();
+}
+
+// The rotation looking along `forward` with its up axis toward `up`, as CameraLookRotation gives
+// it, for the many orientations of a path: the frame's columns are unit vectors at right angles,
+// so the quaternion read from them is of unit length up to rounding and is not normalised again
+// (a transform normalises what it is given). Degenerate directions take CameraLookRotation's way.
+Quaternion PathLookRotation(Vector3 forward, Vector3 up) {
+    const float length = forward.Magnitude();
+    if (!(length > 1e-5f)) return CameraLookRotation(forward, up);
+    const Vector3 f = forward / length;
+    Vector3 r = Vector3::Cross(up, f);
+    const float rr = r.SqrMagnitude();
+    if (rr < 1e-12f) return CameraLookRotation(forward, up);
+    r = r / std::sqrt(rr);
+    const Vector3 u = Vector3::Cross(f, r);
+    const float m00 = r.x, m01 = u.x, m02 = f.x, m10 = r.y, m11 = u.y, m12 = f.y, m20 = r.z, m21 = u.z, m22 = f.z;
+    const float trace = m00 + m11 + m22;
+    if (trace > 0) {
+        const float s = std::sqrt(trace + 1.0f) * 2, k = 1 / s;
+        return {(m21 - m12) * k, (m02 - m20) * k, (m10 - m01) * k, 0.25f * s};
+    }
+    if (m00 > m11 && m00 > m22) {
+        const float s = std::sqrt(1.0f + m00 - m11 - m22) * 2, k = 1 / s;
+        return {0.25f * s, (m01 + m10) * k, (m02 + m20) * k, (m21 - m12) * k};
+    }
+    if (m11 > m22) {
+        const float s = std::sqrt(1.0f + m11 - m00 - m22) * 2, k = 1 / s;
+        return {(m01 + m10) * k, 0.25f * s, (m12 + m21) * k, (m02 - m20) * k};
+    }
+    const float s = std::sqrt(1.0f + m22 - m00 - m11) * 2, k = 1 / s;
+    return {(m02 + m20) * k, (m12 + m21) * k, 0.25f * s, (m10 - m01) * k};
+}
+
 // A place wrapped into 0..max on a looped path, clamped to it on an open one; a place that is no
 // finite number is the path's start.
 inline float NormalizeOnPath(float pos, float max, bool looped) {
@@ -219,9 +255,11 @@ void GEVPathBase::SampleLocalPositions(float start, float step, std::size_t coun
 }
 
 bool GEVPathBase::DistanceCacheIsValid() const {
-    if (MaxPos() == MinPos()) return true;
-    if (m_DistanceToPos.empty() || m_PosToDistance.empty()) return false;
-    return m_CachedSampleSteps == DistanceCacheSampleStepsPerSegment() && m_CachedSampleSteps > 0;
+    // Tables made with the current step count, or a path of no extent (which needs none).
+    if (!m_DistanceToPos.empty() && !m_PosToDistance.empty() && m_CachedSampleSteps > 0 &&
+        m_CachedSampleSteps == DistanceCacheSampleStepsPerSegment())
+        return true;
+    return MaxPos() == MinPos();
 }
 
 float GEVPathBase::PathLength() const {
@@ -254,8 +292,12 @@ void GEVPathBase::ResamplePath(int stepsPerSegment) const {
     std::vector<Vector3>& samples = m_SampleScratch;
     samples.resize(n);
     SampleLocalPositions(minPos, step, n, samples.data());
-    const engine::Matrix4x4 m = LocalToWorldMatrix();
-    auto toWorld = [&m](Vector3 p) {
+    // Distances are the same in the object's space when the object only moves its points.
+    const engine::Transform* self = GetTransform();
+    const bool moved = self && !PathOnlyMoves(self);
+    const engine::Matrix4x4 m = moved ? LocalToWorldMatrix() : engine::Matrix4x4::Identity();
+    auto toWorld = [&m, moved](Vector3 p) {
+        if (!moved) return p;
         return Vector3{m(0, 0) * p.x + m(0, 1) * p.y + m(0, 2) * p.z + m(0, 3),
                        m(1, 0) * p.x + m(1, 1) * p.y + m(1, 2) * p.z + m(1, 3),
                        m(2, 0) * p.x + m(2, 1) * p.y + m(2, 2) * p.z + m(2, 3)};
@@ -349,10 +391,6 @@ Quaternion GEVPathBase::ObjectRotation() const {
     return GetTransform() ? GetTransform()->Rotation() : Quaternion::Identity();
 }
 Vector3 GEVPathBase::ObjectForward() const { return ObjectRotation() * Vector3::Forward(); }
-// A path object at the top of the scene, unturned and unscaled, only moves its points.
-static bool PathOnlyMoves(const engine::Transform* t) {
-    return t->Parent() == nullptr && t->LocalRotation() == Quaternion::Identity() && t->LocalScale() == Vector3::One();
-}
 Vector3 GEVPathBase::LocalToWorld(Vector3 p) const {
     const engine::Transform* t = GetTransform();
     if (!t) return p;
@@ -367,7 +405,7 @@ Vector3 GEVPathBase::LocalToWorldDirection(Vector3 d) const {
 Quaternion GEVPathBase::OrientationAlong(Vector3 worldTangent, float roll) const {
     if (V::AlmostZero(worldTangent)) return ObjectRotation();
     const Quaternion r = ObjectRotation();
-    const Quaternion look = CameraLookRotation(worldTangent, r == Quaternion::Identity() ? Vector3::Up() : r * Vector3::Up());
+    const Quaternion look = PathLookRotation(worldTangent, r == Quaternion::Identity() ? Vector3::Up() : r * Vector3::Up());
     return roll == 0 ? look : look * Quaternion::AngleAxis(roll, Vector3::Forward());
 }
 
@@ -417,8 +455,9 @@ inline Vector3 BezierLocalAt(const BezierPathView& v, float pos) {
     const GEVPath::Waypoint& wa = v.w[a];
     const GEVPath::Waypoint& wb = v.w[b];
     if (a == b) return wa.position;
-    return SplineHelpers::Bezier3(p - static_cast<float>(a), wa.position, wa.position + wa.tangent,
-                                  wb.position - wb.tangent, wb.position);
+    // Bezier3 written out, so that a run of samples keeps it in line.
+    const BezierWeights w(p - static_cast<float>(a));
+    return wa.position * w.w0 + (wa.position + wa.tangent) * w.w1 + (wb.position - wb.tangent) * w.w2 + wb.position * w.w3;
 }
 
 }  // namespace
@@ -450,14 +489,12 @@ Vector3 GEVPath::EvaluateTangent(float pos) const {
                                                                wb.position));
 }
 
-Quaternion GEVPath::EvaluateOrientation(float pos) const {
-    if (m_Waypoints.empty()) return ObjectRotation();
-    int a, b;
-    float p;
-    GetBoundingIndices(pos, a, b, p);
-    float roll = m_Waypoints[static_cast<std::size_t>(a)].roll;
+namespace {
+
+float BezierRollAt(const GEVPath::Waypoint* w, int a, int b, float p) {
+    float roll = w[a].roll;
     if (a != b) {
-        float rollB = m_Waypoints[static_cast<std::size_t>(b)].roll;
+        float rollB = w[b].roll;
         if (b == 0) {
             // The segment back to the first waypoint turns the short way round.
             roll = std::fmod(roll, 360.0f);
@@ -465,7 +502,41 @@ Quaternion GEVPath::EvaluateOrientation(float pos) const {
         }
         roll = PathLerp(roll, rollB, PathClamp01(p - static_cast<float>(a)));
     }
-    return OrientationAlong(EvaluateTangent(p), roll);
+    return roll;
+}
+
+}  // namespace
+
+Quaternion GEVPath::EvaluateOrientation(float pos) const {
+    if (m_Waypoints.empty()) return ObjectRotation();
+    int a, b;
+    float p;
+    GetBoundingIndices(pos, a, b, p);
+    return OrientationAlong(EvaluateTangent(p), BezierRollAt(m_Waypoints.data(), a, b, p));
+}
+
+void GEVPath::EvaluatePose(float pos, Vector3& position, Quaternion& orientation) const {
+    if (m_Waypoints.empty()) {
+        position = LocalToWorld(Vector3::Zero());
+        orientation = ObjectRotation();
+        return;
+    }
+    // The place, its tangent and its roll from one look-up of the segment.
+    const BezierPathView v{m_Waypoints.data(), static_cast<int>(m_Waypoints.size()), MaxPos(), m_Looped};
+    int a, b;
+    float p;
+    BezierBounds(v, pos, a, b, p);
+    const Waypoint& wa = m_Waypoints[static_cast<std::size_t>(a)];
+    const Waypoint& wb = m_Waypoints[static_cast<std::size_t>(b)];
+    Vector3 local = wa.position, tangent = wa.tangent;
+    if (a != b) {
+        const float t = p - static_cast<float>(a);
+        const Vector3 c1 = wa.position + wa.tangent, c2 = wb.position - wb.tangent;
+        local = SplineHelpers::Bezier3(t, wa.position, c1, c2, wb.position);
+        tangent = SplineHelpers::BezierTangent3(t, wa.position, c1, c2, wb.position);
+    }
+    position = LocalToWorld(local);
+    orientation = OrientationAlong(LocalToWorldDirection(tangent), BezierRollAt(m_Waypoints.data(), a, b, p));
 }
 
 // ---- GEVSmoothPath ----

@@ -65,6 +65,11 @@ public:
     virtual Vector3 EvaluatePosition(float pos) const { return LocalToWorld(EvaluateLocalPosition(pos)); }
     virtual Vector3 EvaluateTangent(float pos) const = 0;
     virtual Quaternion EvaluateOrientation(float pos) const = 0;
+    // Both at once (one look-up of the segment where a path can).
+    virtual void EvaluatePose(float pos, Vector3& position, Quaternion& orientation) const {
+        position = EvaluatePosition(pos);
+        orientation = EvaluateOrientation(pos);
+    }
     // The path position (in path units) nearest to `p`, searched from `startSegment` within
     // `searchRadius` segments each way (below 0: the whole path), with `stepsPerSegment` samples a
     // segment refined twice around the best one. The result may lie outside 0..MaxPos on a looped
@@ -155,6 +160,7 @@ public:
     bool Looped() const override { return m_Looped; }
     Vector3 EvaluateTangent(float pos) const override;
     Quaternion EvaluateOrientation(float pos) const override;
+    void EvaluatePose(float pos, Vector3& position, Quaternion& orientation) const override;
 
     // The waypoints around `pos` (equal when it sits on one) and the normalised position.
     void GetBoundingIndices(float pos, int& indexA, int& indexB, float& normalized) const;

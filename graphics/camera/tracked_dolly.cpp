@@ -106,8 +106,9 @@ void TrackedDolly::MutateCameraState(float deltaTime) {
     m_PreviousPathPosition = next;
 
     const float at = distance ? path->GetPathPositionFromDistance(next) : next;
-    const Quaternion pathOrientation = path->EvaluateOrientation(at);
-    Vector3 camera = path->EvaluatePosition(at);
+    Vector3 camera;
+    Quaternion pathOrientation;
+    path->EvaluatePose(at, camera, pathOrientation);
     camera += (pathOrientation * Vector3::Right()) * m_PathOffset.x;
     camera += (pathOrientation * Vector3::Up()) * m_PathOffset.y;
     camera += (pathOrientation * Vector3::Forward()) * m_PathOffset.z;
@@ -142,9 +143,11 @@ void DollyCart::SetCartPosition(float distanceAlongPath) {
     m_Position = path->NormalizeUnit(distanceAlongPath, m_PositionUnits);
     engine::Transform* t = GetTransform();
     if (!t) return;
-    const float at = path->ToPathUnits(m_Position, m_PositionUnits);
-    t->SetPosition(path->EvaluatePosition(at));
-    t->SetRotation(path->EvaluateOrientation(at));
+    Vector3 position;
+    Quaternion orientation;
+    path->EvaluatePose(path->ToPathUnits(m_Position, m_PositionUnits), position, orientation);
+    t->SetPosition(position);
+    t->SetRotation(orientation);
 }
 
 void DollyCart::Update() {
