@@ -5,6 +5,8 @@
 //    is destroyed cleanly (the media components' readers among the others; the scene environment's
 //    records, lights, fog and presets); a built virtual camera's pipeline (the follow, orbital and
 //    composer stages) runs a few frames; a read cut-scene clip plays a few frames.
+//  - A template's own camera path carries its dolly stage (run with the rig) or its dolly cart
+//    (set along it); a target group places itself and gives its boxes.
 //  - A clip, controller or timeline description is read or refused; a read controller is bound to
 //    an animator and played, a read timeline run by a director, a read clip played in a controller.
 #include <cstdint>
@@ -15,6 +17,8 @@
 #include "graphics/camera/graphics_manager.h"
 #include "graphics/scene/scene_readers.h"
 #include "graphics/camera/visual_camera.h"
+#include "graphics/camera/framing_transposer.h"
+#include "graphics/camera/tracked_dolly.h"
 #include "platform/engine/asset.h"
 #include "platform/engine/asset_bundle.h"
 #include "platform/engine/bundle_packer.h"
@@ -87,6 +91,20 @@ void Template(const std::string& text) {
     if (!t) return;
     engine::GameObject* clone = engine::Instantiate(t.get());
     if (clone) {
+        // A template's own path carries its dolly or cart; a cart is set along it, a group boxed.
+        if (auto* path = clone->GetComponent<FrameWork::Graphic::GEVPathBase>()) {
+            if (auto* dolly = clone->GetComponent<FrameWork::Graphic::TrackedDolly>()) dolly->m_Path.Set(path);
+            if (auto* cart = clone->GetComponent<FrameWork::Graphic::DollyCart>()) {
+                cart->m_Path.Set(path);
+                for (float d : {-3.0f, 0.0f, 0.5f, 1e6f}) cart->SetCartPosition(d);
+            }
+            path->FindClosestPoint({1, 2, 3}, 0, 1, 3);
+            path->GetPathPositionFromDistance(2.5f);
+        }
+        if (auto* group = clone->GetComponent<FrameWork::Graphic::VCETargetGroup>()) {
+            group->UpdateTransform();
+            group->GetViewSpaceBoundingBox(engine::Matrix4x4::Identity());
+        }
         // A read rig runs: a reset, a frame of no time, ordinary and long frames.
         if (auto* rig = clone->GetComponent<FrameWork::Graphic::VisualCameraExtension>()) {
             float x = 0;

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "graphics/camera/graphics_manager.h"
+#include "graphics/camera/path_scene.h"
 #include "graphics/camera/rig_scene.h"
 #include "graphics/camera/visual_camera.h"
 #include "platform/engine/asset.h"
@@ -131,6 +132,7 @@ void GraphicsManagerLuncher::RegisterTemplateComponents() {
     RegisterPlain<SameAsFollowObject>("SameAsFollowObject");
     RegisterPlain<VisualCameraAnimHandler>("VisualCameraAnimHandler");
     RegisterRigStageReaders();
+    RegisterPathStageReaders();
 }
 
 }  // namespace FrameWork::Graphic
