@@ -4,7 +4,8 @@
 //  - A template description builds a scene-object template or is refused; a built one clones and
 //    is destroyed cleanly (the media components' readers among the others; the scene environment's
 //    records, lights, fog and presets); a built virtual camera's pipeline (the follow, orbital and
-//    composer stages) runs a few frames.
+//    composer stages) runs a few frames. The level-of-detail groups and manager, the grass renderer
+//    (a clone files its tufts into its grid) and its collision agents are read there too.
 //  - A clip, controller or timeline description is read or refused; a read controller is bound to
 //    an animator and played, a read timeline run by a director, a read clip played in a controller.
 #include <cstdint>

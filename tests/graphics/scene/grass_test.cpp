@@ -129,12 +129,14 @@ TEST_F(GrassTest, VisibleCellsAreBatchedOntoTheDrawLogWithTheTerrainOffset) {
 
 TEST_F(GrassTest, PaintingOperations) {
     CGrassRenderer* g = Grass({}, {10, 0, 10});  // world (10, 0, 10) is the terrain's corner
-    // Spacing 0.1 on the ground plane: exactly 0.1 away is refused, a little farther accepted;
+    // Spacing 0.5 on the ground plane: exactly 0.5 away is refused, a little farther accepted;
     // height does not count.
+    g->set_spacing(0.5f);
     EXPECT_TRUE(g->AddGrass({11, 0, 11}, 30, 2));
-    EXPECT_FALSE(g->AddGrass({11.1f, 5, 11}, 0, 1));
-    EXPECT_FALSE(g->AddGrass({11, 0, 11.1f}, 0, 1));
-    EXPECT_TRUE(g->AddGrass({11.1001f, 0, 11}, 0, 1));
+    EXPECT_FALSE(g->AddGrass({11.5f, 5, 11}, 0, 1));
+    EXPECT_FALSE(g->AddGrass({11, 0, 11.5f}, 0, 1));
+    EXPECT_TRUE(g->AddGrass({11.5001f, 0, 11}, 0, 1));
+    g->set_spacing(0.1f);
     ASSERT_EQ(g->m_listObjctInfos.size(), 2u);
     EXPECT_FLOAT_EQ(g->m_listObjctInfos[0].pos.x, 1);
     EXPECT_FLOAT_EQ(g->m_listObjctInfos[0].rot_y, 30);

@@ -160,9 +160,14 @@ TEST_F(LodAgentTest, TheQuotaIsTakenInTurn) {
         EXPECT_EQ(rule->seen.back(), "g" + std::to_string(f.first + f.count - 1));
         EXPECT_EQ(m->refresh_group_index(), f.next);
     }
-    // Five on screen: all five every frame, and the start stays at 0.
+    // Five on screen: the start (100) is past the list, so one frame refreshes nothing and starts
+    // again at 0; from then on all five every frame, and the start stays at 0.
     for (int i = 5; i < 250; ++i) RendererOf(groups[static_cast<std::size_t>(i)]->default_agent())->SetVisible(false);
     EXPECT_EQ(m->visible_agents_count(), 5);
+    rule->seen.clear();
+    Frame();
+    EXPECT_TRUE(rule->seen.empty());
+    EXPECT_EQ(m->refresh_group_index(), 0);
     for (int k = 0; k < 3; ++k) {
         rule->seen.clear();
         Frame();
@@ -178,7 +183,7 @@ TEST_F(LodAgentTest, TheQuotaIsTakenInTurn) {
 
 TEST_F(LodAgentTest, SwitchesOnScreenAndFallsBackAfterThreeSecondsOff) {
     Pack();
-    Manager({0, 0, 0});
+    CLodManager* m = Manager({0, 0, 0});
     CLodGroup* g = Group("tree", {0, 0, 5}, {{0.2f, "Lod/L0"}, {0.8f, "Lod/L1"}});  // bounds 6, 30
     Frame();
     CAgentLod* def = g->default_agent();
@@ -191,6 +196,10 @@ TEST_F(LodAgentTest, SwitchesOnScreenAndFallsBackAfterThreeSecondsOff) {
     ASSERT_TRUE(l0);
     EXPECT_EQ(l0->GetGameObject()->Name(), "Lod level:0");
     EXPECT_FALSE(def->GetGameObject()->ActiveSelf());
+    // The hidden default leaves the map (as a camera's culling would report; its visibler sits on
+    // an inactive object, which hears nothing here).
+    m->RemoveVisibleAgent(def);
+    EXPECT_EQ(m->visible_agents_count(), 0);
     EXPECT_FALSE(l0->is_loaded());
     Frame();  // the load completes
     ASSERT_TRUE(l0->is_loaded());

@@ -111,8 +111,8 @@ TEST_F(SpaceGridTest, PointInTriangleIsStrict) {
 TEST_F(SpaceGridTest, ViewTriangleAndVisibleOrderOnASmallTerrain) {
     // Terrain 20 x 20 in cells of 5 (4 x 4). The camera stands at x = -0.1 looking along +x, clip
     // 9.9: r = 1, and the camera's column is 0 by truncation (floor would give -1 and leave column
-    // 1 untested). Width at the clip: 2 * 9.9 * tan(30) = 11.431. Triangle, margins of 5:
-    // P0 = (-5.1, 2.5), P1 = (9.8, 2.5 - 5.716 - 5), P2 = (9.8, 2.5 + 5.716 + 5). The cells of
+    // 1 untested). Width at the clip: 2 * 9.9 * tan(30) = 11.431. Turned to +x, the camera's right is
+    // -z. Triangle, margins of 5: P0 = (-5.1, 2.5), P1 = (9.8, 2.5 + 5.716 + 5), P2 = (9.8, 2.5 - 5.716 - 5). The cells of
     // columns 0-1 and rows 0-1 all have centres inside, in the order x outer, z inner.
     CSpaceManager s;
     s.Initialize(20, 20, 5);
@@ -122,9 +122,9 @@ TEST_F(SpaceGridTest, ViewTriangleAndVisibleOrderOnASmallTerrain) {
     EXPECT_NEAR(t.m_Pos0.x, -5.1f, 1e-4);
     EXPECT_NEAR(t.m_Pos0.y, 2.5f, 1e-4);
     EXPECT_NEAR(t.m_Pos1.x, 9.8f, 1e-4);
-    EXPECT_NEAR(t.m_Pos1.y, 2.5f - 5.7158f - 5, 1e-3);
+    EXPECT_NEAR(t.m_Pos1.y, 2.5f + 5.7158f + 5, 1e-3);
     EXPECT_NEAR(t.m_Pos2.x, 9.8f, 1e-4);
-    EXPECT_NEAR(t.m_Pos2.y, 2.5f + 5.7158f + 5, 1e-3);
+    EXPECT_NEAR(t.m_Pos2.y, 2.5f - 5.7158f - 5, 1e-3);
     EXPECT_NEAR(v.view_range_3d().m_Pos0.y, 1, 1e-5);
     EXPECT_EQ(Visible(v), (std::vector<int>{0, 4, 1, 5}));
 
