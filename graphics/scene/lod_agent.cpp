@@ -263,10 +263,15 @@ void CLodManager::Update() { RefreshInTurn(); }
 
 void CLodManager::RefreshInTurn() {
     if (m_Index.empty()) return;
-    m_listVisibleAgents.clear();
-    for (std::size_t i = 0; i < m_Slots.size(); ++i)
-        if (m_Slots[i].used) m_listVisibleAgents.push_back(static_cast<int>(i));
-    const int count = static_cast<int>(m_listVisibleAgents.size());
+    // The frame's list of visible agents in enumeration order. Without holes it is the slots
+    // themselves, in order, and is not copied.
+    const bool dense = m_FreeSlots.empty();
+    if (!dense) {
+        m_listVisibleAgents.clear();
+        for (std::size_t i = 0; i < m_Slots.size(); ++i)
+            if (m_Slots[i].used) m_listVisibleAgents.push_back(static_cast<int>(i));
+    }
+    const int count = dense ? static_cast<int>(m_Slots.size()) : static_cast<int>(m_listVisibleAgents.size());
     for (int i = 0; i < m_iRefreshPerFrame; ++i) {
         const int j = m_iRefreshGroupIndex + i;
         if (j >= count) {
@@ -274,7 +279,7 @@ void CLodManager::RefreshInTurn() {
             return;
         }
         // An entry removed earlier in this pass (its group fell back) is not refreshed again.
-        const Slot& s = m_Slots[static_cast<std::size_t>(m_listVisibleAgents[static_cast<std::size_t>(j)])];
+        const Slot& s = m_Slots[static_cast<std::size_t>(dense ? j : m_listVisibleAgents[static_cast<std::size_t>(j)])];
         if (!s.used) continue;
         CAgentLod* agent = s.agent.Get();
         if (!agent) continue;
