@@ -4,7 +4,9 @@
 //  - A template description builds a scene-object template or is refused; a built one clones and
 //    is destroyed cleanly (the media components' readers among the others; the scene environment's
 //    records, lights, fog and presets); a built virtual camera's pipeline (the follow, orbital and
-//    composer stages) runs a few frames; a read cut-scene clip plays a few frames.
+//    composer stages) runs a few frames; a read cut-scene clip plays a few frames. The
+//    level-of-detail groups and manager, the grass renderer (a clone files its tufts into its grid)
+//    and its collision agents are read there too.
 //  - A template's own camera path carries its dolly stage (run with the rig) or its dolly cart
 //    (set along it); a target group places itself and gives its boxes.
 //  - A clip, controller or timeline description is read or refused; a read controller is bound to

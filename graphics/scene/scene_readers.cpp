@@ -10,6 +10,7 @@
 #include "graphics/scene/editor_atmosphere.h"
 #include "graphics/scene/environment_setting.h"
 #include "graphics/scene/fog_better_mgr.h"
+#include "graphics/scene/lod_grass_readers.h"
 #include "graphics/scene/world_readers.h"
 #include "platform/engine/asset.h"
 #include "platform/engine/console.h"
@@ -211,6 +212,7 @@ bool ReadEnvironmentFields(SceneFields& f, EnvironmentSetting& e) {
 }  // namespace
 
 void RegisterSceneTemplateComponents() {
+    LodAgent::RegisterLodGrassTemplateComponents();  // the level-of-detail and grass components
     using FrameWork::Graphic::CustomLight::CustomGILight;
     using FrameWork::Graphic::CustomLight::CustomLightInfo;
     using Framework::Graphic::CustomLight::CustomRoleLight;

@@ -8,7 +8,8 @@ namespace FrameWork::Environment {
 
 // Registers "EnvironmentSetting", "EnvironmentFogSetting", "FilterColorSetting",
 // "CustomLightInfo", "CustomGILight", "CustomRoleLight", "FogBetterMgr", "FogBetterSingleControl",
-// "EditorAtmosphere", "ReflectionProbeWrap" and "CubeProjector" (repeating does nothing more).
+// "EditorAtmosphere", "ReflectionProbeWrap" and "CubeProjector", and the level-of-detail and grass
+// readers of lod_grass_readers.h (repeating does nothing more).
 void RegisterSceneTemplateComponents();
 
 }  // namespace FrameWork::Environment

@@ -6,6 +6,7 @@
 #include "platform/engine/mesh.h"
 #include "platform/engine/render_phase.h"
 #include "platform/engine/renderers.h"
+#include "platform/engine/instanced_draw.h"
 
 namespace engine {
 
@@ -90,6 +91,14 @@ std::vector<float> ShaderGlobals::GetGlobalFloatArray(const std::string& name) {
 void ShaderGlobals::SetGlobalVectorArray(const std::string& name, std::vector<Vector4> values) {
     G().vectorArrays[name] = std::move(values);
 }
+namespace detail {
+std::vector<Vector4>& GlobalVectorArraySlot(const std::string& name) {
+    auto& map = G().vectorArrays;
+    auto it = map.find(name);
+    if (it == map.end()) it = map.emplace(name, std::vector<Vector4>{}).first;
+    return it->second;
+}
+}  // namespace detail
 std::vector<Vector4> ShaderGlobals::GetGlobalVectorArray(const std::string& name) {
     return GlobalOr(G().vectorArrays, name, std::vector<Vector4>{});
 }

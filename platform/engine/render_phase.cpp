@@ -6,6 +6,7 @@
 #include "platform/engine/command_buffer.h"
 #include "platform/engine/console.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/instanced_draw.h"
 #include "platform/engine/mesh.h"
 #include "platform/engine/render_settings.h"
 #include "platform/engine/render_texture.h"
@@ -751,6 +752,16 @@ void LogCommand(const CommandBuffer& buffer, std::size_t index, const RenderText
         }
         default: break;
     }
+}
+
+void LogImmediateInstanced(const Material* material, int submesh, int count, const std::shared_ptr<const MaterialPropertyBlock>& block) {
+    DrawEntry& e = AddEntry(DrawEntry::Kind::CommandInstanced);
+    e.name = InstancedDraw::kLogName;
+    e.materialId = material ? material->GetInstanceID() : 0;
+    e.materialIndex = submesh;
+    e.queue = material ? material->RenderQueue() : 2000;
+    e.instanceCount = count;
+    e.block = block;
 }
 
 void RendererMaterialsChanged(Renderer& r) { RefreshDrawInfo(r); }

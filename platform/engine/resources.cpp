@@ -111,9 +111,9 @@ std::shared_ptr<ResourceRequest> Resources::LoadAsync(std::string_view path, con
 }
 
 ResourceRequest::ResourceRequest(std::string path, const AssetClass& cls)
-    : path_(std::move(path)), cls_(&cls), frame_(Time::FrameCount()) {}
+    : path_(std::move(path)), cls_(&cls), frame_(Time::FrameCount()), hold_(detail::HoldFor(path_)) {}
 
-bool ResourceRequest::IsDone() const { return finished_ || Time::FrameCount() > frame_; }
+bool ResourceRequest::IsDone() const { return finished_ || ((!hold_ || !hold_->held) && Time::FrameCount() > frame_); }
 
 std::shared_ptr<Object> ResourceRequest::asset() {
     Finish();

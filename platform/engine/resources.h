@@ -13,12 +13,14 @@
 #include <string_view>
 
 #include "platform/engine/asset.h"
+#include "platform/engine/held_loads.h"
 #include "platform/engine/routine.h"
 
 namespace engine {
 
 // The asynchronous read of one built-in asset. Made during frame N (or before the first frame),
-// it is done from frame N+1 on; reading asset() before that finishes it at once.
+// it is done from frame N+1 on; reading asset() before that finishes it at once. A request for a
+// path HeldLoads holds stays undone until released (held_loads.h).
 class ResourceRequest final : public AsyncOperation {
 public:
     ResourceRequest(std::string path, const AssetClass& cls);
@@ -32,6 +34,7 @@ private:
     int frame_;
     bool finished_ = false;
     std::shared_ptr<Object> asset_;
+    std::shared_ptr<detail::HoldToken> hold_;
 };
 
 }  // namespace engine
