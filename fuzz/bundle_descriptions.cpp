@@ -5,6 +5,8 @@
 //    is destroyed cleanly (the media components' readers among the others; the scene environment's
 //    records, lights, fog and presets); a built virtual camera's pipeline (the follow, orbital and
 //    composer stages) runs a few frames.
+//  - The weathers, weather marks, time of day and light-map components read from templates clone
+//    and are destroyed cleanly as well.
 //  - A clip, controller or timeline description is read or refused; a read controller is bound to
 //    an animator and played, a read timeline run by a director, a read clip played in a controller.
 #include <cstdint>
@@ -14,6 +16,7 @@
 #include "fuzz/fuzz_support.h"
 #include "graphics/camera/graphics_manager.h"
 #include "graphics/scene/scene_readers.h"
+#include "graphics/scene/weather_readers.h"
 #include "graphics/camera/visual_camera.h"
 #include "platform/engine/asset.h"
 #include "platform/engine/asset_bundle.h"
@@ -70,6 +73,7 @@ void Template(const std::string& text) {
     static const bool readers = [] {
         FrameWork::Graphic::GraphicsManagerLuncher::RegisterTemplateComponents();
         FrameWork::Environment::RegisterSceneTemplateComponents();
+        FrameWork::Graphic::RegisterWeatherTemplateComponents();
         return true;
     }();
     (void)readers;
