@@ -318,6 +318,7 @@ TEST_F(WeatherTest, SnowFollowsTheCameraAndAgesItsFootprints) {
     Frame(0.05f);
     Frame(0.05f);
     EXPECT_FALSE(print->ActiveSelf());
+    snow->FrameStep(0);  // after the director's own placement of the camera this frame
     const Vector3 at = snow->snow->GetTransform()->Position();
     const Vector3 camera = GraphicsManager::Instance()->MainCamera()->GetTransform()->Position();
     EXPECT_EQ(at, camera + Vector3(0, 5, 0));
@@ -501,6 +502,7 @@ TEST_F(WeatherTest, TemplatesReadTheControlsAndMarks) {
                          Bad{R"({"type": "PrefabMultiLightmapData", "StartIndex": 0.5})", "PrefabMultiLightmapData"},
                          Bad{R"({"type": "MeshRenderer", "materials": [3]})", "MeshRenderer"}}) {
         engine::Console::Reset();
+        engine::Console::SetEcho(false);
         const std::string text = std::string(R"({"name": "W", "components": [)") + b.description + "]}";
         EXPECT_EQ(engine::BuildTemplate(text, "Broken"), nullptr) << b.description;
         bool named = false;
