@@ -11,13 +11,13 @@ local function Fail(text)
   return Engine.Application.Quit(1)
 end
 
--- `world`: the world template's instance (its "Ground" carries the mark).
+-- `world`: the world template's instance (its "Ground" carries the mark); the pool hands transforms.
 function Weather.Start(world, root)
   FrameWork.FPoolManager.Instance:LoadObjectFromPool("World/Rain", root, function(path, node)
     local sys = Sys.Current()
     if not node then return Fail("the weather template " .. path .. " did not load") end
     if not sys then return Fail("the graphics manager has no weather system") end
-    sys:SwitchWeather(node)
+    sys:SwitchWeather(node.gameObject)
     sys:SetWeatherIntensity(0.5)
     local tod = F.FindObjectByParnet("TimeOfDay", world, 0)
     if not tod then return Fail("the world has no time-of-day control") end
