@@ -9,6 +9,8 @@
 //    and its collision agents are read there too.
 //  - A template's own camera path carries its dolly stage (run with the rig) or its dolly cart
 //    (set along it); a target group places itself and gives its boxes.
+//  - The weathers, weather marks, time of day and light-map components read from templates clone
+//    and are destroyed cleanly as well.
 //  - A clip, controller or timeline description is read or refused; a read controller is bound to
 //    an animator and played, a read timeline run by a director, a read clip played in a controller.
 #include <cstdint>
@@ -18,6 +20,7 @@
 #include "fuzz/fuzz_support.h"
 #include "graphics/camera/graphics_manager.h"
 #include "graphics/scene/scene_readers.h"
+#include "graphics/scene/weather_readers.h"
 #include "graphics/camera/visual_camera.h"
 #include "graphics/camera/framing_transposer.h"
 #include "graphics/camera/tracked_dolly.h"
@@ -80,6 +83,7 @@ void Template(const std::string& text) {
         FrameWork::Environment::RegisterSceneTemplateComponents();
         RegisterCinemaTemplateComponents();
         CinemaClip::RegisterAnimatedFields();
+        FrameWork::Graphic::RegisterWeatherTemplateComponents();
         return true;
     }();
     (void)readers;

@@ -46,6 +46,7 @@
 #include "graphics/camera/graphics_manager.h"
 #include "graphics/camera/graphics_quality_manager.h"
 #include "graphics/scene/scene_readers.h"
+#include "graphics/scene/weather_readers.h"
 #include "launch/hot_dll_loader.h"
 #include "launch/global_config.h"  // the start-up tables' row classes register themselves
 #include "launch/launcher.h"
@@ -253,6 +254,8 @@ int main(int argc, char** argv) {
     FrameWork::Graphic::GraphicsManagerLuncher::RegisterTemplateComponents();
     // The world's templates carry the scene environment's components.
     FrameWork::Environment::RegisterSceneTemplateComponents();
+    // ... and the weather's controls and marks, and the light maps of baked templates.
+    FrameWork::Graphic::RegisterWeatherTemplateComponents();
     InstallLauncherSdkServices();
     // The SDK server is also the settings' domain the launcher copies from its configuration.
     if (!opt.sdkServer.empty()) {

@@ -247,7 +247,7 @@ void GraphicsManager::Request(const core::Delegate<void()>& callback) {
 }
 
 void GraphicsManager::SetUIEffRoot(engine::RectTransform* r) { uiEffRoot_ = engine::Ref<engine::RectTransform>(r); }
-WeatherControlSys* GraphicsManager::CurWeatherSys() const { return weather_.Get(); }
+GraphicsManager::GraphicsManager() : weatherControlSys(std::make_shared<WeatherControlSys>()) {}
 VisualCamera* GraphicsManager::CurrentVisualCamera() const { return current_.Get(); }
 
 void GraphicsManager::Setup(std::shared_ptr<GraphicsSettingAsset> asset) {
@@ -275,7 +275,6 @@ void GraphicsManager::Setup(std::shared_ptr<GraphicsSettingAsset> asset, Camera*
 void GraphicsManager::Awake() {
     VerifyUniqueOnInit(_instance, this, core::Delegate<void()>([this] {
         GetGameObject()->SetName(_NameDefine);
-        weather_ = engine::Ref<WeatherControlSys>(GetGameObject()->AddComponent<WeatherControlSys>());
     }));
 }
 
@@ -386,7 +385,8 @@ void GraphicsManager::LateUpdate() {
 void GraphicsManager::OnDestroy() {
     OnMainCameraInited = nullptr;
     OnSubCameraInited = nullptr;
-    if (WeatherControlSys* w = weather_.Get()) w->SetWeather(nullptr);
+    // Only the manager in the slot clears the weather: a copy destroyed as a second instance shares it.
+    if (weatherControlSys && _instance.Raw() == this) weatherControlSys->ClearAll();
     VerifyUniqueOnDispose(_instance, this);
 }
 

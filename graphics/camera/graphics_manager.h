@@ -22,8 +22,6 @@
 #include "platform/engine/ui.h"
 #include "platform/engine/value_types.h"
 
-class WeatherControlSys;
-
 namespace PostProcessing {
 class CBloom;
 class CPostProcessLayer;
@@ -39,6 +37,7 @@ namespace FrameWork::Graphic {
 
 class VisualCamera;
 class GMEffect;
+class WeatherControlSys;
 
 enum class SubGCamType { Normal = 0, MainCamera = 1 };
 
@@ -115,6 +114,8 @@ class GraphicsManager : public FrameWork::ManagerBase {
 public:
     static constexpr const char* _NameDefine = "GraphicsManager";
 
+    GraphicsManager();
+
     // What higher floors fill: the blur command on the main camera (from ui/root/), the custom
     // directional light (from the lights' code).
     struct Hooks {
@@ -166,7 +167,9 @@ public:
     engine::Camera* MainCamera() const { return _mainCamera.Get(); }
     engine::RectTransform* UIEffRoot() const { return uiEffRoot_.Get(); }
     void SetUIEffRoot(engine::RectTransform* r);
-    WeatherControlSys* CurWeatherSys() const;
+    // The weather system, made with the manager (cleared when it is destroyed).
+    std::shared_ptr<WeatherControlSys> weatherControlSys;
+    WeatherControlSys* CurWeatherSys() const { return weatherControlSys.get(); }
     GCamGDesInfo mainCameraDesInfo() const { return settings_ ? settings_->MainCamDesInfo : GCamGDesInfo(); }
     const GraphicsSettingAsset* Settings() const { return settings_.get(); }
     // The shake offset added to the main camera's pose: the effect object's (zero while nothing
@@ -258,7 +261,6 @@ private:
     static inline engine::Ref<GraphicsManager> _instance;
     std::shared_ptr<GraphicsSettingAsset> settings_;
     engine::Ref<engine::RectTransform> uiEffRoot_;
-    engine::Ref<WeatherControlSys> weather_;
     std::vector<engine::Ref<VisualCamera>> visualCameras_;
     std::vector<engine::Ref<engine::Camera>> subCameras_;
     engine::Ref<VisualCamera> current_;

@@ -6,7 +6,7 @@ constexpr const char* kWeatherNames[5] = {"无", "雨", "雪", "雾", "沙尘"};
 
 void DebugWeatherGUI::SelectWeather(int id) {
     if (id == index) return;
-    if (id == 0 && Switch && Switch->weather) Switch->SetWeather(nullptr);
+    if (id == 0 && Switch && Switch->Weather()) Switch->SetWeather(nullptr);
     index = id;
 }
 
@@ -27,7 +27,7 @@ void DebugWeatherGUI::OnGUI() {
             if (engine::GUILayout::Toggle(IsToggle(id), kWeatherNames[id])) SelectWeather(id);
         engine::GUILayout::EndHorizontal();
         engine::GUILayout::Label("强度：");
-        WeatherControlSys* sys = Switch ? Switch->sys.Get() : nullptr;
+        WeatherControlSys* sys = Switch ? Switch->CurSys() : nullptr;
         const float shown = sys ? sys->GetWeatherIntensity() : 0.0f;
         const float value = engine::GUILayout::HorizontalSlider(shown, 0, 1);
         if (value != shown && sys) sys->SetWeatherIntensity(value);

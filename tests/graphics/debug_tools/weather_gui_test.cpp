@@ -2,6 +2,8 @@
 // strength slider with and without a weather system.
 #include "debug_fixture.h"
 #include "graphics/debug_tools/debug_weather_gui.h"
+#include "graphics/scene/weather_controls.h"
+#include "platform/engine/render_settings.h"
 #include "platform/engine/game_object.h"
 
 namespace {
@@ -47,7 +49,7 @@ TEST_F(WeatherGuiTest, MenuOpensMarksAndCloses) {
     Frame();
     // Rain while none is marked: only marks rain.
     auto* weather = engine::GameObject::Create("RainTemplate");
-    sw->weather = engine::Ref<engine::GameObject>(weather);
+    sw->SetWeather(weather);
     engine::GUI::Click("雨");
     Frame();
     EXPECT_EQ(gui->index, 1);
@@ -70,14 +72,24 @@ TEST_F(WeatherGuiTest, MenuOpensMarksAndCloses) {
 }
 
 TEST_F(WeatherGuiTest, SliderSetsTheStrengthOfTheCurrentWeather) {
-    auto* sys = engine::GameObject::Create("Weather")->AddComponent<WeatherControlSys>();
-    sw->sys = engine::Ref<WeatherControlSys>(sys);
-    sys->SetWeather(engine::GameObject::Create("Snow"));
+    auto sys = std::make_shared<WeatherControlSys>();
+    sw->sys = sys;
+    engine::GameObject* fog = engine::GameObject::Create("Fog");
+    fog->AddComponent<FrameWork::Graphic::HeavyFogWeatherControl>()->Intensity = 1;
+    sw->SetWeather(fog);
     gui->isShow = true;
     Frame();
     ASSERT_TRUE(Slider());
-    EXPECT_EQ(Slider()->value, 1);  // a new weather's strength
+    EXPECT_EQ(Slider()->value, 1);  // the weather's own strength
     engine::GUI::SetSliderValue(0.25f);
     Frame();
     EXPECT_FLOAT_EQ(sys->GetWeatherIntensity(), 0.25f);
+    EXPECT_FLOAT_EQ(engine::RenderSettings::fogDensity, 0.05f);  // reached the fog
+    // None switches the weather off and destroys its instance.
+    engine::Ref<engine::GameObject> instance(sw->weatherInstance.Get());
+    gui->index = 3;
+    gui->SelectWeather(0);
+    Frame();
+    EXPECT_FALSE(instance);
+    EXPECT_FLOAT_EQ(sys->GetWeatherIntensity(), 0);
 }

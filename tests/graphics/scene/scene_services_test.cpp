@@ -5,6 +5,7 @@
 #include "graphics/scene/common_effect.h"
 #include "graphics/scene/discolouring.h"
 #include "graphics/scene/weather_control_sys.h"
+#include "graphics/scene/weather_controls.h"
 #include "platform/engine/renderer.h"
 #include "platform/engine/transform.h"
 #include "tests/resource/resource_fixture.h"
@@ -86,24 +87,29 @@ TEST_F(SceneServicesTest, DiscolouringTintsWhileEnabled) {
     EXPECT_FALSE(engine::ShaderKeywords::IsKeywordEnabled(Discolouring::kKeyword));
 }
 
-// The weather's intensity is 0 and unchangeable without a weather; switching the weather to none
-// destroys its instance.
+// The weather's intensity is 0 and unchangeable without a weather; the switch only remembers its
+// template until it knows the system, then switches to an instance whose control keeps the
+// intensity; switching the weather to none destroys its instance.
 TEST_F(SceneServicesTest, WeatherIntensity) {
-    auto* sys = engine::GameObject::Create("Weather")->AddComponent<WeatherControlSys>();
+    auto sys = std::make_shared<WeatherControlSys>();
     sys->SetWeatherIntensity(0.7f);
     EXPECT_FLOAT_EQ(sys->GetWeatherIntensity(), 0);
     engine::GameObject* rain = engine::GameObject::Create("Rain");
+    auto* control = rain->AddComponent<FrameWork::Graphic::HeavyFogWeatherControl>();
+    control->Intensity = 1;
     auto* sw = engine::GameObject::Create("Switch")->AddComponent<TestWeatherSwitch>();
     sw->SetWeather(rain);  // no system yet: only remembered
     EXPECT_EQ(sw->Weather(), rain);
-    EXPECT_EQ(sys->CurrentWeather(), nullptr);
-    sw->sys = engine::Ref<WeatherControlSys>(sys);
+    EXPECT_EQ(sys->curControlObj(), nullptr);
+    sw->sys = sys;
     sw->SetWeather(rain);
-    ASSERT_NE(sys->CurrentWeather(), nullptr);
+    ASSERT_NE(sys->curControlObj(), nullptr);
+    EXPECT_NE(sys->curControlObj(), rain);
     EXPECT_FLOAT_EQ(sys->GetWeatherIntensity(), 1);
     sys->SetWeatherIntensity(0.7f);
     EXPECT_FLOAT_EQ(sys->GetWeatherIntensity(), 0.7f);
-    engine::Ref<engine::GameObject> instance(sys->CurrentWeather());
+    EXPECT_FLOAT_EQ(control->Intensity, 1);  // the template's control is not the one switched to
+    engine::Ref<engine::GameObject> instance(sys->curControlObj());
     sw->SetWeather(nullptr);
     Frame();
     EXPECT_FALSE(instance);

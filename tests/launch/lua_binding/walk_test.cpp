@@ -61,6 +61,10 @@ const std::vector<Entry> kAdditions = {
     {"EngineObjectExtends", 0}, {"EngineObjectExtention", 0}, {"SociatyVelGraphicRaycaster", 0},
     {"RedPointItem", 0}, {"AnimationExtends", 0}, {"TweenEx", 0},
     {"FrameWork.AudioManager", 0}, {"GameAudioManager", 0}, {"AudioEnablePlayer", 0}, {"AudioPlayer", 0},
+    // weather and time of day
+    {"FrameWork.Graphic.WeatherControlSys", 0}, {"FrameWork.Graphic.WeatherControl", 0},
+    {"FrameWork.Graphic.WeatherMark", 0}, {"FrameWork.Graphic.TestWeatherSwitch", 0},
+    {"FrameWork.Graphic.TimeOfDayControl", 0},
 };
 
 // The value at the dotted path from the global table; pushed.

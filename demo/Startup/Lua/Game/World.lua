@@ -1,6 +1,7 @@
 -- The demo's explorable scene: a unit walks the navigation mesh of two rooms joined by a door,
 -- corner by corner with move tweens, and a badge on a UI button shows the rooms it has entered.
 local World = {}
+local Weather = require("Game.Weather")
 
 local F = EngineObjectExtends
 local kBadgeId = 1001
@@ -38,6 +39,7 @@ local function ShowEnvironment()
     Log(string.format("demo: world environment %s: fog %s, mode %d, %g to %g; render settings fog %s, %g to %g",
       env:GetName(), tostring(env.FogEnable), env.FogMode, env.FogStart, env.FogEnd, tostring(RS.fog),
       RS.fogStartDistance, RS.fogEndDistance))
+    Weather.Start(node, root)
   end, "World", false)
 end
 
