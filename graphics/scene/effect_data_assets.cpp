@@ -155,6 +155,11 @@ bool ReadAsset(const std::string& text, std::string& failure, F&& fields) {
     return true;
 }
 
+// Both types are known to the engine as soon as the library loads, so a load before the first
+// effect call finds them (the effects register them again, once, before their own loads).
+[[maybe_unused]] const bool kEffectAssetTypesRegistered = (DavodoVorovo::CommonEffectSO::Register(),
+                                                           RoleDissolveEffectSO::Register(), true);
+
 }  // namespace
 
 namespace DavodoVorovo {
