@@ -17,6 +17,7 @@
 #include "platform/engine/material_block.h"
 #include "platform/engine/render_texture.h"
 #include "platform/engine/renderer.h"
+#include "platform/engine/render_settings.h"
 #include "platform/engine/renderers.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/time.h"
@@ -285,6 +286,7 @@ void GraphicsManager::OnUnSetupedStart() {
 }
 
 void GraphicsManager::init() {
+    _qualityLevelCache = engine::QualitySettings::GetQualityLevel();
     UseFixedUpdate = settings_->UseFixedUpdate;
     AllowVisualCameraParamCover = settings_->AllowVCamParaCover;
     Camera* main = Camera::main();
@@ -495,6 +497,10 @@ void GraphicsManager::Tick(float deltaTime) {
 }
 
 void GraphicsManager::process() {
+    if (const int level = engine::QualitySettings::GetQualityLevel(); level != _qualityLevelCache) {
+        _qualityLevelCache = level;
+        if (OnQualityLevelChanged) OnQualityLevelChanged(level);
+    }
     Camera* main = MainCamera();
     if (!main) return;
     for (std::size_t i = 0; i < visualCameras_.size(); ++i)

@@ -159,7 +159,8 @@ public:
 
     bool UseFixedUpdate = false;
     bool AllowVisualCameraParamCover = true;
-    core::MulticastDelegate<void(int)> OnQualityLevelChanged;
+    core::MulticastDelegate<void(int)> OnQualityLevelChanged;  // raised by the director update
+    int _qualityLevelCache = 0;  // the engine's quality level last seen
     core::MulticastDelegate<void(engine::Camera*, GCamGDesInfo)> OnMainCameraInited, OnSubCameraInited;
 
     // ---- queries and switches ----

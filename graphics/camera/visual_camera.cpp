@@ -102,13 +102,16 @@ void VisualCamera::SetSolo(bool value) {
     if (OnSoloChanged) OnSoloChanged(value);
 }
 
+// The cached references below are read once each call; they are looked up again only when missing.
 engine::Camera* VisualCamera::CrrentCamera() {
-    if (!currentCam_) currentCam_ = engine::Ref<engine::Camera>(GetComponent<engine::Camera>());
+    if (engine::Camera* c = currentCam_.Get()) return c;
+    currentCam_ = engine::Ref<engine::Camera>(GetComponent<engine::Camera>());
     return currentCam_.Get();
 }
 
 VisualCameraExtension* VisualCamera::extension() {
-    if (!extension_) extension_ = engine::Ref<VisualCameraExtension>(GetComponent<VisualCameraExtension>());
+    if (VisualCameraExtension* e = extension_.Get()) return e;
+    extension_ = engine::Ref<VisualCameraExtension>(GetComponent<VisualCameraExtension>());
     return extension_.Get();
 }
 
@@ -143,7 +146,8 @@ void VisualCamera::OnDisable() {
 // ---- VisualCameraExtension ----
 
 VisualCamera* VisualCameraExtension::Target() {
-    if (!target_) target_ = engine::Ref<VisualCamera>(GetComponent<VisualCamera>());
+    if (VisualCamera* t = target_.Get()) return t;
+    target_ = engine::Ref<VisualCamera>(GetComponent<VisualCamera>());
     return target_.Get();
 }
 
@@ -177,19 +181,24 @@ void VisualCameraExtension::Start() {
 void VisualCameraExtension::OnDestroy() { ClearAllSubComponets(GetGameObject()); }
 
 void VisualCameraExtension::UpdateExtension(float deltaTime) {
-    if (!target_.Get() && !Target()) return;
+    if (!Target()) return;
     engine::Transform* t = GetTransform();
     engine::Transform* look = m_LookAt.Get();
     ReferenceLookAt = look ? look->Position() : Vector3::Zero();
     OrientationCorrection = Quaternion::Identity();
     PositionCorrection = Vector3::Zero();
-    RawPosition = t->Position();
-    RawOrientation = t->Rotation();
+    const Vector3 startPosition = t->Position();
+    const Quaternion startOrientation = t->Rotation();
+    RawPosition = startPosition;
+    RawOrientation = startOrientation;
     if (body_ && bodyRef_.Get() && body_->IsValid()) body_->MutateCameraState(deltaTime);
     if (aim_ && aimRef_.Get() && aim_->IsValid()) aim_->MutateCameraState(deltaTime);
     if (noise_ && noiseRef_.Get() && noise_->IsValid()) noise_->MutateCameraState(deltaTime);
-    t->SetRotation(CorrectedOrientation());
-    t->SetPosition(CorrectedPosition());
+    // A pose the stages left as it was is not written again (a write marks every pose changed).
+    const Quaternion q = CorrectedOrientation();
+    const Vector3 p = CorrectedPosition();
+    if (!(q == startOrientation)) t->SetRotation(q);
+    if (!(p == startPosition)) t->SetPosition(p);
 }
 
 void VisualCameraExtension::ClearAllBodyComponets(engine::GameObject* go) { DestroyStages<IVisualCameraBodyComponent>(go); }
@@ -204,7 +213,8 @@ void VisualCameraExtension::ClearAllSubComponets(engine::GameObject* go) {
 // ---- stages ----
 
 VisualCameraExtension* VisualCameraComponentBase::extension() {
-    if (!extension_) extension_ = engine::Ref<VisualCameraExtension>(GetComponent<VisualCameraExtension>());
+    if (VisualCameraExtension* e = extension_.Get()) return e;
+    extension_ = engine::Ref<VisualCameraExtension>(GetComponent<VisualCameraExtension>());
     return extension_.Get();
 }
 
@@ -233,9 +243,10 @@ void HardLookAt::MutateCameraState(float) {
     VisualCameraExtension* e = extension();
     if (!e || !e->LookAtTarget() || !Enabled() || !e->HasLookAt()) return;
     const Vector3 dir = e->ReferenceLookAt - e->CorrectedPosition();
-    if (!(dir.Magnitude() > 1e-4f)) return;
-    const Vector3 n = NormalizedOrZero(dir);
-    if (Vector3::Cross(n, e->ReferenceUp).Magnitude() < 1e-4f)
+    // |dir| > 1e-4 and |normalised dir × up| < 1e-4, compared as squares (no square roots).
+    const float d2 = dir.SqrMagnitude();
+    if (!(d2 > 1e-8f)) return;
+    if (Vector3::Cross(dir, e->ReferenceUp).SqrMagnitude() < 1e-8f * d2)
         e->RawOrientation = CameraFromToRotation(Vector3::Forward(), dir);
     else
         e->RawOrientation = CameraLookRotation(dir, e->ReferenceUp);

@@ -15,8 +15,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "platform/engine/asset.h"
 #include "platform/engine/component.h"
 #include "platform/engine/curve.h"
 #include "platform/engine/material_block.h"
@@ -38,7 +40,15 @@ struct DelayParam {
     float DelayTime = 0;
 };
 
-struct RoleDissolveEffectSO {
+// The dissolve data asset, read from its JSON data (effect_data_assets.cpp). Keys that are absent
+// keep the defaults below (those of a new asset); a key of the wrong form refuses the asset.
+class RoleDissolveEffectSO : public engine::ScriptableObject {
+public:
+    static constexpr const char* kTypeName = "RoleDissolveEffectSO";
+    static void Register();  // once; the engine then makes assets of kTypeName as this class
+    bool FromJson(const std::string& json) override;
+    std::string ReadFailure() const override { return failure_; }
+
     float _DissoveEdgeLenth = 0.1f;
     float _DissoveDistanceEffect = 0.075f;
     engine::Color _DissoveColor{1, 1, 1, 1};
@@ -55,6 +65,9 @@ struct RoleDissolveEffectSO {
     engine::AnimationCurve _appearCurve = engine::AnimationCurve::EaseInOut(0, 0, 1, 1);
     engine::AnimationCurve _disappearCurve = engine::AnimationCurve::EaseInOut(0, 0, 1, 1);
     engine::AnimationCurve _commonCurve = engine::AnimationCurve::EaseInOut(0, 0, 1, 1);
+
+private:
+    std::string failure_;
 };
 
 class EffectScript_DissolveDirection : public engine::Behaviour {

@@ -6,8 +6,8 @@ namespace {
 
 [[maybe_unused]] const bool registered = [] {
     MainServices& s = Main::Services();
-    s.initCommonEffect = [] { CommonEffect::Instance()->Init(); };
-    s.disposeCommonEffect = [] { CommonEffect::Instance()->Dispose(); };
+    s.initCommonEffect = [] { DavodoVorovo::CommonEffect::Instance()->Init(); };
+    s.disposeCommonEffect = [] { DavodoVorovo::CommonEffect::Instance()->Dispose(); };
     return true;
 }();
 

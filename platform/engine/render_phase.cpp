@@ -460,7 +460,8 @@ Renderer::Renderer() {
 Renderer::Renderer(const Renderer& other)
     : Behaviour(other), sortingOrder(other.sortingOrder), sortingLayerID(other.sortingLayerID), localBounds(other.localBounds),
       shadowCastingMode(other.shadowCastingMode), receiveShadows(other.receiveShadows), lightmapIndex(other.lightmapIndex),
-      lightmapScaleOffset(other.lightmapScaleOffset), shared_(other.shared_), own_(other.own_), block_(other.block_) {
+      lightmapScaleOffset(other.lightmapScaleOffset), shared_(other.shared_), own_(other.own_), block_(other.block_),
+      slot_blocks_(other.slot_blocks_) {
     PhaseState& st = PhaseSt();
     slot_ = static_cast<int>(st.renderers.size());
     st.renderers.push_back(this);

@@ -59,6 +59,7 @@ void QualitySettings::Reset() {
     shadowResolution = ShadowResolution::Medium;
     shadowDistance = 150;
     pixelLightCount = 4;
+    qualityLevel = 0;
 }
 
 namespace detail {

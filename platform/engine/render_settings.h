@@ -95,6 +95,10 @@ public:
     static inline int pixelLightCount = 4;
     // Refused with a console error unless 0, 2, 4 or 8.
     static void SetAntiAliasing(int samples);
+    // The current quality level (0 at start and after Reset); a negative level is taken as 0.
+    static int GetQualityLevel() { return qualityLevel; }
+    static void SetQualityLevel(int level) { qualityLevel = level < 0 ? 0 : level; }
+    static inline int qualityLevel = 0;
     static void Reset();
 };
 

@@ -31,6 +31,35 @@ void Renderer::SetMaterials(std::vector<std::shared_ptr<Material>> materials) {
     detail::RendererMaterialsChanged(*this);
 }
 
+void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
+    if (shared_.empty()) shared_.push_back(std::move(material));
+    else shared_.front() = std::move(material);
+    own_ = false;
+    detail::RendererMaterialsChanged(*this);
+}
+
+void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block, int materialIndex) {
+    if (materialIndex < 0) return;
+    const auto i = static_cast<std::size_t>(materialIndex);
+    if (block.IsEmpty()) {
+        if (i < slot_blocks_.size()) slot_blocks_[i].reset();
+        return;
+    }
+    if (i >= slot_blocks_.size()) slot_blocks_.resize(i + 1);
+    slot_blocks_[i] = std::make_shared<const MaterialPropertyBlock>(block);
+}
+
+void Renderer::GetPropertyBlock(MaterialPropertyBlock& out, int materialIndex) const {
+    const auto i = static_cast<std::size_t>(materialIndex);
+    if (materialIndex >= 0 && i < slot_blocks_.size() && slot_blocks_[i]) out = *slot_blocks_[i];
+    else out = MaterialPropertyBlock{};
+}
+
+bool Renderer::HasPropertyBlock(int materialIndex) const {
+    const auto i = static_cast<std::size_t>(materialIndex);
+    return materialIndex >= 0 && i < slot_blocks_.size() && slot_blocks_[i] != nullptr;
+}
+
 void Renderer::SetVisible(bool visible) {
     if (visible == visible_) return;
     visible_ = visible;

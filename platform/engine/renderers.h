@@ -54,6 +54,9 @@ public:
     // The materials as assets: shared by every renderer that uses them.
     const std::vector<std::shared_ptr<Material>>& SharedMaterials() const { return shared_; }
     void SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials);
+    // The first shared material (its slot replaced in place, or added when there is none); the
+    // others stay as they are.
+    void SetSharedMaterial(std::shared_ptr<Material> material);
     // Its own materials: the first read after the shared ones were set copies each into an instance
     // of its own, named "<name> (Instance)"; setting them makes the given ones its own (and shared).
     const std::vector<std::shared_ptr<Material>>& Materials();
@@ -82,6 +85,11 @@ public:
     void SetPropertyBlock(const MaterialPropertyBlock& block);
     void GetPropertyBlock(MaterialPropertyBlock& out) const;  // empty when none
     bool HasPropertyBlock() const { return block_ != nullptr; }
+    // The block for one material slot, kept apart from the renderer's own block (an empty block
+    // removes it). The stand-in's draws read only the renderer's own block.
+    void SetPropertyBlock(const MaterialPropertyBlock& block, int materialIndex);
+    void GetPropertyBlock(MaterialPropertyBlock& out, int materialIndex) const;  // empty when none
+    bool HasPropertyBlock(int materialIndex) const;
     const std::shared_ptr<const MaterialPropertyBlock>& PropertyBlock() const { return block_; }
 
 protected:
@@ -100,6 +108,7 @@ private:
     bool own_ = false;  // shared_ holds its own instances
     bool visible_ = false;
     std::shared_ptr<const MaterialPropertyBlock> block_;
+    std::vector<std::shared_ptr<const MaterialPropertyBlock>> slot_blocks_;  // by material slot
     int slot_ = -1;             // place in the list of renderers the render phase walks
     // WorldBounds' cache: valid while no pose changed and the local box is the same.
     mutable std::uint64_t bounds_epoch_ = 0;

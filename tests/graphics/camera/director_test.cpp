@@ -15,6 +15,7 @@
 #include "platform/engine/command_buffer.h"
 #include "platform/engine/console.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/render_settings.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/instantiate.h"
 #include "platform/engine/material_block.h"
@@ -211,6 +212,26 @@ TEST_F(DirectorTest, RegistrationReticksEveryPipelineWithTheLastStep) {
     a->IsAddExtension = false;
     engine::Engine::RunFrame(0.05f);
     EXPECT_EQ(stage->steps.size(), 2u);
+}
+
+// The director update raises the quality event once per change of the engine's level, with the
+// level seen at set-up as the first one; with no listener a change is only stored.
+TEST_F(DirectorTest, QualityLevelChangeIsRaisedOncePerChange) {
+    engine::QualitySettings::SetQualityLevel(2);
+    GraphicsManager* m = Director();
+    EXPECT_EQ(m->_qualityLevelCache, 2);
+    std::vector<int> seen;
+    m->OnQualityLevelChanged += [&seen](int level) { seen.push_back(level); };
+    engine::Engine::RunFrame(0.02f);
+    EXPECT_TRUE(seen.empty());
+    engine::QualitySettings::SetQualityLevel(0);
+    engine::Engine::RunFrame(0.02f);
+    engine::Engine::RunFrame(0.02f);
+    EXPECT_EQ(seen, std::vector<int>{0});
+    m->OnQualityLevelChanged = nullptr;
+    engine::QualitySettings::SetQualityLevel(3);
+    engine::Engine::RunFrame(0.02f);
+    EXPECT_EQ(m->_qualityLevelCache, 3);
 }
 
 TEST_F(DirectorTest, StopRenderKeepsTheFirstSavedMaskAndObstructionsSetIt) {

@@ -352,6 +352,33 @@ TEST_F(RoleLightDirectorTest, NewCurrentVirtualCameraSnapsTheDirection) {
     EXPECT_FLOAT_EQ(role->mTotalAngle, 0);
 }
 
+// Each placement turns the custom directional light: with its auto angle, to the main camera's
+// angles plus the director's offset; with only its dialogue angle, along the dialogue direction
+// carried from camera space (looking along -Z) into the world.
+TEST_F(RoleLightDirectorTest, PlacementTurnsTheCustomDirectionalLight) {
+    Director();
+    Vcam("a", 1, 20);
+    CustomLightInfo* sun = Light("sun", {}, [](CustomLightInfo& l) {
+        l.IsAutoAngle = true;
+        l.IsDialogueAutoAngle = false;
+    });
+    Frame();
+    const Vector3 autoAngles = sun->GetTransform()->EulerAngles();
+    EXPECT_NEAR(autoAngles.x, 34.5f, 1e-3f);
+    EXPECT_NEAR(autoAngles.y, 52, 1e-3f);  // 20 + 32
+    EXPECT_NEAR(autoAngles.z, 0, 1e-3f);
+
+    Vcam("b", 5, 0);  // the main camera now looks along +Z
+    sun->IsAutoAngle = false;
+    sun->IsDialogueAutoAngle = true;
+    Frame();
+    // (43, -33 + 180, 0) turns forward to yaw 147 and pitch 43; camera space's -Z mirrors it to yaw 33.
+    const Vector3 dialogue = sun->GetTransform()->EulerAngles();
+    EXPECT_NEAR(dialogue.x, 43, 1e-2f);
+    EXPECT_NEAR(dialogue.y, 33, 1e-2f);
+    EXPECT_NEAR(std::fmod(dialogue.z + 180, 360) - 180, 0, 1e-2f);
+}
+
 TEST_F(RoleLightDirectorTest, PropertyBlockWithAndWithoutDirectionalLight) {
     engine::GameObject* envObj = engine::GameObject::Create("env");
     envObj->SetActive(false);

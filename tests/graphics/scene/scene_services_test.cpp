@@ -10,6 +10,8 @@
 #include "platform/engine/transform.h"
 #include "tests/resource/resource_fixture.h"
 
+using DavodoVorovo::CommonEffect;
+
 namespace {
 // The property block the renderer draws with (empty when it has none).
 engine::MaterialPropertyBlock BlockOf(const engine::Renderer* r) {
@@ -25,8 +27,9 @@ class SceneServicesTest : public ResourceTest {
 protected:
     void SetUp() override {
         ResourceTest::SetUp();
-        PackAll({Bundle("effect/commoneffectdata", {},
-                        {engine::PackAsset::Json("ScriptableObject", "CommonEffectData", R"({"type":"CommonEffectData"})")})});
+        PackAll({Bundle("scriptableconfig/commoneffectdata", {},
+                        {engine::PackAsset::Json("ScriptableObject", "CommonEffectData",
+                                                 R"({"type":"CommonEffectSO","data":{"ControlIntensity":0.25}})")})});
     }
     void TearDown() override {
         CommonEffect::Instance()->Dispose();
@@ -46,11 +49,10 @@ protected:
 TEST_F(SceneServicesTest, CommonEffectInitAndDispose) {
     CommonEffect* first = CommonEffect::Instance();
     EXPECT_EQ(CommonEffect::Instance(), first);
-    first->materials["glow"] = std::make_shared<engine::Material>();
     first->Init();
-    EXPECT_TRUE(first->materials.empty());
     Settle();
-    EXPECT_TRUE(first->data);
+    ASSERT_TRUE(first->EffData);
+    EXPECT_FLOAT_EQ(first->EffData->ControlIntensity, 0.25f);
     EXPECT_EQ(Refs(CommonEffect::kDataPath), 1);
     first->Dispose();
     Frame();

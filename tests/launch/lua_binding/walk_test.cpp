@@ -49,7 +49,7 @@ const std::vector<Entry> kOwnTypes = {
     {"GraphicsQualityManager", 33}, {"RenderToTextureManager", 0}, {"RenderToTexture", 0},
     // scene environment and effects
     {"FrameWork.Environment.EnvironmentSetting", 0}, {"WorldSetting", 0}, {"WorldCameraControl", 0},
-    {"WorldTouch", 0}, {"WorldItemControl", 0}, {"EffectScript_DissolveDirection", 36},
+    {"WorldTouch", 0}, {"WorldItemControl", 0}, {"EffectScript_DissolveDirection", 0},
     // cut-scenes, story and media
     {"Game.Dialogue.Dialogue3DShow", 39}, {"RoleAnimatorController", 0}, {"RoleTargetCamera", 39},
     {"RoleTargetCameraSO", 39}, {"RolePoint", 39}, {"DoDynamicPath", 0}, {"StoryFullScreenBG", 39},

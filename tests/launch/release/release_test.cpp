@@ -272,11 +272,11 @@ TEST_F(ReleaseTest, TheGameAudioModelAndTheCommonEffectsAreNewAndSetUpAgain) {
     Main::Services().createAudioManager();
     std::shared_ptr<GameAudioManager> before = GameAudioManager::Inst();
     before->Init();
-    CommonEffect::Instance()->Init();
+    DavodoVorovo::CommonEffect::Instance()->Init();
     ASSERT_NE(before->Audio(), nullptr);
     main->LoginOut();
     std::shared_ptr<GameAudioManager> after = GameAudioManager::Inst();
     EXPECT_NE(after, before);
     EXPECT_NE(after->Audio(), nullptr);  // Init ran on the new model
-    EXPECT_EQ(CommonEffect::Instance()->initCount, 1);  // a new singleton, set up once
+    EXPECT_EQ(DavodoVorovo::CommonEffect::Instance()->initCount, 1);  // a new singleton, set up once
 }
