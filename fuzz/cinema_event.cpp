@@ -48,6 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FrameWork::ResourcesLoadBridge::UnLoadPrefabHook = [](engine::GameObject*, core::Args) {};
         CinemaClip* c = root->AddComponent<CinemaClip>();
         engine::Engine::RunFrame(0.02f);
+        // A sound's load still waiting when the run ends is ended with the engine, which frees its
+        // routine (otherwise the leak check at exit counts it).
+        std::atexit([] { engine::Engine::Reset(); });
         return c;
     }();
     engine::Console::Clear();

@@ -13,16 +13,39 @@
 
 std::atomic<uint32_t> DownloadQueue::staticID{0};
 
+namespace {
+
+// Limiters of deleted queues (or ones a queue replaced) that running downloads still use: an
+// attempt leaves the limiter it joined only when it ends. Kept here until none is left in them
+// (the managers' ticks look); used on the main thread only.
+std::vector<std::shared_ptr<SpeedLimiter>>& RetiredLimiters() {
+    static auto* const limiters = new std::vector<std::shared_ptr<SpeedLimiter>>();
+    return *limiters;
+}
+
+void Retire(std::shared_ptr<SpeedLimiter> limiter) {
+    if (limiter && limiter->MemberCount() > 0) RetiredLimiters().push_back(std::move(limiter));
+}
+
+}  // namespace
+
 // ---- DownloadQueue ----
 
 DownloadQueue::DownloadQueue(DownloadQueueManager* qm, PackageManager* pm, std::shared_ptr<SpeedLimiter> limiter)
     : id(staticID++), queueManager(qm), packageManager(pm), speedLimiter(std::move(limiter)) {}
 
 DownloadQueue::~DownloadQueue() {
-    for (const Handler& h : downloadHandlerMap)
+    // The queue's limiter goes with it: its handlers join no new attempt to it, and it is kept by
+    // the manager until the attempts that joined it have left it.
+    for (const Handler& h : downloadHandlerMap) {
         if (h->currentDownloadQueue == this) h->currentDownloadQueue = nullptr;
-    for (const Handler& h : downloadingHandlerMap)
+        if (h->SpeedLimit() == speedLimiter.get()) h->SetSpeedLimit(nullptr);
+    }
+    for (const Handler& h : downloadingHandlerMap) {
         if (h->currentDownloadQueue == this) h->currentDownloadQueue = nullptr;
+        if (h->SpeedLimit() == speedLimiter.get()) h->SetSpeedLimit(nullptr);
+    }
+    Retire(std::move(speedLimiter));
 }
 
 const char* DownloadQueue::StateName(QueueState s) {
@@ -196,8 +219,10 @@ void DownloadQueue::DispatchDownloadTask() {
 }
 
 void DownloadQueue::SetSpeedLimiter(std::shared_ptr<SpeedLimiter> limiter) {
+    std::shared_ptr<SpeedLimiter> old = std::move(speedLimiter);
     speedLimiter = std::move(limiter);
     for (const Handler& h : downloadingHandlerMap) h->SetSpeedLimit(speedLimiter.get());
+    if (old != speedLimiter) Retire(std::move(old));
 }
 
 void DownloadQueue::WriteDebugInfo(DebugInfoCollector& c) const {
@@ -339,6 +364,8 @@ std::shared_ptr<DownloadQueue> DownloadQueueManager::CreateDownloadQueue() {
 
 bool DownloadQueueManager::DeleteDownloadQueue(uint32_t id) { return downloadQueues.erase(id) > 0; }
 
+
+
 DownloadQueue* DownloadQueueManager::GetDownloadQueue(uint32_t id) const {
     auto it = downloadQueues.find(id);
     return it == downloadQueues.end() ? nullptr : it->second.get();
@@ -446,6 +473,7 @@ std::size_t DownloadQueueManager::RecycleWaiting() const {
 void DownloadQueueManager::Tick(float deltaTime) {
     if (Policy) Policy->Tick(deltaTime);
     speedLimiter->Tick(deltaTime);
+    std::erase_if(RetiredLimiters(), [](const std::shared_ptr<SpeedLimiter>& l) { return l->MemberCount() == 0; });
     tickQueues.clear();
     for (auto& [id, q] : downloadQueues) tickQueues.push_back(q);
     for (const auto& q : tickQueues) q->Tick(deltaTime);

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "graphics/camera/component_fields.h"
 #include "graphics/camera/framing_transposer.h"
 #include "graphics/camera/path_scene.h"
 #include "graphics/camera/tracked_dolly.h"
@@ -25,113 +26,6 @@ using json = nlohmann::json;
 // More samples a segment than this would only spend memory on the distance cache.
 constexpr int kMaxPathResolution = 1000;
 
-// Reads the fields of one component; the first bad one refuses it with a console line.
-class PathFields {
-public:
-    PathFields(const char* component, const json& j) : component_(component), j_(j) {}
-
-    bool Float(const char* name, float& out) {
-        if (!j_.contains(name)) return true;
-        const json& v = j_[name];
-        if (!v.is_number()) return Refuse(name, "is not a number");
-        return Finite(name, v.get<double>(), out);
-    }
-    bool Int(const char* name, int& out, int lo = std::numeric_limits<int>::min(), int hi = std::numeric_limits<int>::max()) {
-        if (!j_.contains(name)) return true;
-        const json& v = j_[name];
-        if (!v.is_number_integer()) return Refuse(name, "is not a whole number");
-        const long long n = v.is_number_unsigned() && v.get<unsigned long long>() > std::numeric_limits<long long>::max()
-                                ? std::numeric_limits<long long>::max()
-                                : v.get<long long>();
-        if (n < lo || n > hi) return Refuse(name, "is out of range");
-        out = static_cast<int>(n);
-        return true;
-    }
-    template <class E>
-    bool Mode(const char* name, E& out, int last) {
-        int v = static_cast<int>(out);
-        if (!Int(name, v, 0, last)) return false;
-        out = static_cast<E>(v);
-        return true;
-    }
-    bool Bool(const char* name, bool& out) {
-        if (!j_.contains(name)) return true;
-        if (!j_[name].is_boolean()) return Refuse(name, "is not true or false");
-        out = j_[name].get<bool>();
-        return true;
-    }
-    bool String(const char* name, std::string& out) {
-        if (!j_.contains(name)) return true;
-        if (!j_[name].is_string()) return Refuse(name, "is not a text");
-        out = j_[name].get<std::string>();
-        return true;
-    }
-    bool Vector(const char* name, Vector3& out) {
-        float c[3];
-        if (!Numbers(name, c, 3)) return false;
-        if (j_.contains(name)) out = {c[0], c[1], c[2]};
-        return true;
-    }
-    bool Colour(const char* name, engine::Color& out) {
-        float c[4];
-        if (!Numbers(name, c, 4)) return false;
-        if (j_.contains(name)) out = {c[0], c[1], c[2], c[3]};
-        return true;
-    }
-    // A nested object read by `read`, or absent.
-    template <class F>
-    bool Object(const char* name, F&& read) {
-        if (!j_.contains(name)) return true;
-        if (!j_[name].is_object()) return Refuse(name, "is not an object");
-        PathFields inner(component_, j_[name]);
-        return read(inner);
-    }
-    // An array of objects, each read by `read`, or absent.
-    template <class F>
-    bool Objects(const char* name, F&& read) {
-        if (!j_.contains(name)) return true;
-        const json& a = j_[name];
-        if (!a.is_array()) return Refuse(name, "is not a list");
-        for (const json& item : a) {
-            if (!item.is_object()) return Refuse(name, "holds an entry that is not an object");
-            PathFields inner(component_, item);
-            if (!read(inner)) return false;
-        }
-        return true;
-    }
-    // The path of a scene object, or absent.
-    bool ScenePath(const char* name, std::string& out) {
-        if (!j_.contains(name)) return true;
-        if (!j_[name].is_string()) return Refuse(name, "is not a scene path");
-        out = j_[name].get<std::string>();
-        return true;
-    }
-
-private:
-    bool Numbers(const char* name, float* c, std::size_t count) {
-        if (!j_.contains(name)) return true;
-        const json& v = j_[name];
-        if (!v.is_array() || v.size() != count) return Refuse(name, count == 3 ? "is not three numbers" : "is not four numbers");
-        for (std::size_t i = 0; i < count; ++i) {
-            if (!v[i].is_number()) return Refuse(name, count == 3 ? "is not three numbers" : "is not four numbers");
-            if (!Finite(name, v[i].get<double>(), c[i])) return false;
-        }
-        return true;
-    }
-    bool Finite(const char* name, double d, float& out) {
-        const float f = static_cast<float>(d);
-        if (!std::isfinite(d) || !std::isfinite(f)) return Refuse(name, "is not a finite number");
-        out = f;
-        return true;
-    }
-    bool Refuse(const char* name, const char* why) {
-        engine::Console::LogError(std::string(component_) + ": " + name + " " + why);
-        return false;
-    }
-
-    const char* component_;
-    const json& j_;
-};
 
 // The description as a JSON object, or a console line.
 bool ParsedPathStage(const char* component, const std::string& fields, json& j) {
@@ -153,9 +47,9 @@ void SetPathReference(PathReference& ref, const std::string& name) {
     else ref.SetName(name);
 }
 
-bool ReadPathCommon(PathFields& f, GEVPathBase& p) {
+bool ReadPathCommon(ComponentFields& f, GEVPathBase& p) {
     return f.Int("m_Resolution", p.m_Resolution, 1, kMaxPathResolution) &&
-           f.Object("m_Appearance", [&](PathFields& a) {
+           f.Object("m_Appearance", [&](ComponentFields& a) {
                return a.Colour("pathColor", p.m_Appearance.pathColor) &&
                       a.Colour("inactivePathColor", p.m_Appearance.inactivePathColor) &&
                       a.Float("width", p.m_Appearance.width);
@@ -165,10 +59,10 @@ bool ReadPathCommon(PathFields& f, GEVPathBase& p) {
 bool ReadBezierPath(engine::GameObject* go, const std::string& fields) {
     json j;
     if (!ParsedPathStage("GEVPath", fields, j)) return false;
-    PathFields f("GEVPath", j);
+    ComponentFields f("GEVPath", j);
     GEVPath read;
     const bool ok = ReadPathCommon(f, read) && f.Bool("m_Looped", read.m_Looped) &&
-                    f.Objects("m_Waypoints", [&](PathFields& w) {
+                    f.Objects("m_Waypoints", [&](ComponentFields& w) {
                         GEVPath::Waypoint wp;
                         if (!w.Vector("position", wp.position) || !w.Vector("tangent", wp.tangent) || !w.Float("roll", wp.roll))
                             return false;
@@ -182,10 +76,10 @@ bool ReadBezierPath(engine::GameObject* go, const std::string& fields) {
 bool ReadSmoothPath(engine::GameObject* go, const std::string& fields) {
     json j;
     if (!ParsedPathStage("GEVSmoothPath", fields, j)) return false;
-    PathFields f("GEVSmoothPath", j);
+    ComponentFields f("GEVSmoothPath", j);
     GEVSmoothPath read;
     const bool ok = ReadPathCommon(f, read) && f.Bool("m_Looped", read.m_Looped) &&
-                    f.Objects("m_Waypoints", [&](PathFields& w) {
+                    f.Objects("m_Waypoints", [&](ComponentFields& w) {
                         GEVSmoothPath::Waypoint wp;
                         if (!w.Vector("position", wp.position) || !w.Float("roll", wp.roll)) return false;
                         read.m_Waypoints.push_back(wp);
@@ -198,7 +92,7 @@ bool ReadSmoothPath(engine::GameObject* go, const std::string& fields) {
 bool ReadTrackedDolly(engine::GameObject* go, const std::string& fields) {
     json j;
     if (!ParsedPathStage("TrackedDolly", fields, j)) return false;
-    PathFields f("TrackedDolly", j);
+    ComponentFields f("TrackedDolly", j);
     TrackedDolly read;
     std::string path;
     TrackedDolly::AutoDolly& a = read.m_AutoDolly;
@@ -208,7 +102,7 @@ bool ReadTrackedDolly(engine::GameObject* go, const std::string& fields) {
         f.Float("m_XDamping", read.m_XDamping) && f.Float("m_YDamping", read.m_YDamping) &&
         f.Float("m_ZDamping", read.m_ZDamping) && f.Mode("m_CameraUp", read.m_CameraUp, 4) &&
         f.Float("m_PitchDamping", read.m_PitchDamping) && f.Float("m_YawDamping", read.m_YawDamping) &&
-        f.Float("m_RollDamping", read.m_RollDamping) && f.Object("m_AutoDolly", [&](PathFields& d) {
+        f.Float("m_RollDamping", read.m_RollDamping) && f.Object("m_AutoDolly", [&](ComponentFields& d) {
             return d.Bool("m_Enabled", a.m_Enabled) && d.Float("m_PositionOffset", a.m_PositionOffset) &&
                    d.Int("m_SearchRadius", a.m_SearchRadius) && d.Int("m_SearchResolution", a.m_SearchResolution);
         });
@@ -220,7 +114,7 @@ bool ReadTrackedDolly(engine::GameObject* go, const std::string& fields) {
 bool ReadDollyCart(engine::GameObject* go, const std::string& fields) {
     json j;
     if (!ParsedPathStage("DollyCart", fields, j)) return false;
-    PathFields f("DollyCart", j);
+    ComponentFields f("DollyCart", j);
     DollyCart read;
     std::string path;
     const bool ok = f.ScenePath("m_Path", path) && f.Mode("m_UpdateMethod", read.m_UpdateMethod, 1) &&
@@ -234,7 +128,7 @@ bool ReadDollyCart(engine::GameObject* go, const std::string& fields) {
 bool ReadFramingTransposer(engine::GameObject* go, const std::string& fields) {
     json j;
     if (!ParsedPathStage("FramingTransposer", fields, j)) return false;
-    PathFields f("FramingTransposer", j);
+    ComponentFields f("FramingTransposer", j);
     FramingTransposer r;
     const std::pair<const char*, float*> floats[] = {
         {"m_LookaheadTime", &r.m_LookaheadTime},       {"m_LookaheadSmoothing", &r.m_LookaheadSmoothing},
@@ -267,11 +161,11 @@ bool ReadFramingTransposer(engine::GameObject* go, const std::string& fields) {
 bool ReadTargetGroup(engine::GameObject* go, const std::string& fields) {
     json j;
     if (!ParsedPathStage("VCETargetGroup", fields, j)) return false;
-    PathFields f("VCETargetGroup", j);
+    ComponentFields f("VCETargetGroup", j);
     VCETargetGroup read;
     const bool ok = f.Mode("m_PositionMode", read.m_PositionMode, 1) && f.Mode("m_RotationMode", read.m_RotationMode, 1) &&
                     f.Mode("m_UpdateMethod", read.m_UpdateMethod, 2) &&
-                    f.Objects("m_Targets", [&](PathFields& t) {
+                    f.Objects("m_Targets", [&](ComponentFields& t) {
                         VCETargetGroup::Target target;
                         if (!t.ScenePath("target", target.path) || !t.Float("weight", target.weight) ||
                             !t.Float("radius", target.radius))

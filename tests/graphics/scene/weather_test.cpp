@@ -434,6 +434,7 @@ TEST_F(WeatherTest, TestSwitchMakesTheInstanceUnderItsParent) {
     ASSERT_EQ(sw->CurSys(), sys);
     ASSERT_TRUE(sw->weatherInstance);
     GameObject* first = sw->weatherInstance.Get();
+    const engine::Ref<GameObject> firstRef(first);
     EXPECT_EQ(first->GetTransform()->Parent(), room->GetTransform());
     EXPECT_EQ(sys->curControlObj(), first);
     EXPECT_NE(sys->curControlObj(), rainTemplate);
@@ -448,7 +449,7 @@ TEST_F(WeatherTest, TestSwitchMakesTheInstanceUnderItsParent) {
     GameObject* fogTemplate = Weather<HeavyFogWeatherControl>("FogTemplate")->GetGameObject();
     sw->SetWeather(fogTemplate);
     Frame();
-    EXPECT_FALSE(engine::Ref<GameObject>(first));
+    EXPECT_FALSE(firstRef);
     EXPECT_EQ(sw->Weather(), fogTemplate);
     ASSERT_TRUE(sw->weatherInstance);
     EXPECT_EQ(sw->weatherInstance->GetTransform()->Parent(), room->GetTransform());
