@@ -211,7 +211,9 @@ std::shared_ptr<sql::Db> TryOpen(const std::string& path, std::string& why) {
         }
         return db;
     } catch (const sql::SqlError& e) {
-        if (!AboutTheFile(e.PrimaryCode())) throw;
+        // A damaged file can make the checks ask for more memory than there is; out of memory
+        // while opening counts as the file's fault then (a real shortage fails the fresh file too).
+        if (!AboutTheFile(e.PrimaryCode()) && e.PrimaryCode() != SQLITE_NOMEM) throw;
         why = e.what();
         return nullptr;
     }
