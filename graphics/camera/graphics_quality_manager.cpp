@@ -2,6 +2,7 @@
 
 #include "core/log.h"
 #include "launch/launcher.h"
+#include "platform/engine/asset.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/screen.h"
 
@@ -34,6 +35,10 @@ void GraphicsQualityManager::UpdateCurrentResolution() {
     default_height_ = engine::Screen::Height();
     if (Launcher::Inst && Launcher::Inst->AppSetting_DEBUG)
         QuarnCore::Log::Debug("GraphicsQualityManager default resolution ", default_width_, "x", default_height_);
+}
+
+EQualityLevel GraphicsQualityManager::GetModelLevel() {
+    return engine::Shader::GlobalMaximumLOD() == 230 ? EQualityLevel::High : EQualityLevel::Low;
 }
 
 void GraphicsQualityManager::InstallLauncherService() {

@@ -2,6 +2,7 @@
 // keeps the screen's default resolution.
 #pragma once
 
+#include "graphics/camera/quality_level.h"
 #include "platform/engine/component.h"
 
 namespace FrameWork::Graphic {
@@ -17,6 +18,9 @@ public:
     void UpdateCurrentResolution();
     int DefaultWidth() const { return default_width_; }
     int DefaultHeight() const { return default_height_; }
+
+    // High when the global shader maximum level of detail is 230, else Low.
+    static EQualityLevel GetModelLevel();
 
     // Fills the launcher's updateCurrentResolution service.
     static void InstallLauncherService();
