@@ -50,11 +50,15 @@ protected:
         ScratchTest::TearDown();
     }
     // Runs engine frames of `delta` seconds (no manual scheduler ticks) until `done` or 20 s.
-    static bool FramesUntil(const std::function<bool()>& done, float delta = 0.05f) {
+    // `pause` is the wall time between frames: the limiter's window is one second of frame time and
+    // a refused job asks again 40 ms later, so a window must last longer than that for the job to
+    // ask within it (frames of 0.5 s every 5 ms would refuse it for ever).
+    static bool FramesUntil(const std::function<bool()>& done, float delta = 0.05f,
+                            std::chrono::milliseconds pause = 5ms) {
         const auto end = std::chrono::steady_clock::now() + 20s;
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) return false;
-            std::this_thread::sleep_for(5ms);
+            std::this_thread::sleep_for(pause);
             engine::Engine::RunFrame(delta);
         }
         return true;
@@ -111,13 +115,13 @@ TEST_F(DownloadDriverTest, RateReportsFollowTheFramesScaledTime) {
     sum = 0;
     auto job = Job(nginx.Url("/b.bin"), P("b.bin"));
     job->Start();
-    ASSERT_TRUE(FramesUntil([&] { return job->IsDone; }, 0.25f)) << job->DebugText();
+    ASSERT_TRUE(FramesUntil([&] { return job->IsDone; }, 0.25f, 50ms)) << job->DebugText();
     ASSERT_TRUE(job->IsSuccessed);
     reports = 0;
     for (int i = 0; i < 8; ++i) engine::Engine::RunFrame(0.25f);
-    EXPECT_EQ(reports, 4);
+    EXPECT_EQ(reports, 4) << job->DebugText();
     // Every byte of the one attempt was reported once.
-    EXPECT_EQ(sum, 40000);
+    EXPECT_EQ(sum, 40000) << job->DebugText();
 }
 
 TEST_F(DownloadDriverTest, DestroyingTheDriverStopsEveryJobAndKeepsResumableFiles) {
