@@ -98,7 +98,8 @@ void Dialogue3DShow::Init(const std::string& path, int index, int animVersion, F
             }
             Dialogue3DShow* show = self.Get();
             if (!show) {
-                engine::Destroy(obj);
+                auto* t = dynamic_cast<Transform*>(obj);
+                engine::Destroy(t ? static_cast<engine::Object*>(t->GetGameObject()) : obj);
                 return;
             }
             show->OnLoaded(obj, path, index, templatePath, finishCB, request);
@@ -109,10 +110,12 @@ void Dialogue3DShow::Init(const std::string& path, int index, int animVersion, F
 void Dialogue3DShow::OnLoaded(engine::Object* obj, const std::string& path, int index, const std::string& templatePath,
                               FinishCallBack finishCB, std::uint64_t request) {
     (void)templatePath;
+    // The pool hands out the instance's transform; a scene object itself is taken as well.
     auto* model = dynamic_cast<GameObject*>(obj);
+    if (auto* t = dynamic_cast<Transform*>(obj)) model = t->GetGameObject();
     // Not a scene object, this object gone, or a later Init asked for another model meanwhile.
     if (!model || !GetGameObject() || request != request_) {
-        engine::Destroy(obj);
+        engine::Destroy(model ? static_cast<engine::Object*>(model) : obj);
         return;
     }
     model->SetActive(true);
