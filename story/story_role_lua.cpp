@@ -80,10 +80,9 @@ QN_LUA_CLASS(RolePointLua, RolePoint, "RolePoint") {
         QN_LUA_METHODS(RolePoint, FindAll, CheckFindPoint, CheckAndFixPoint);
 }
 
+// Scripts reach the assets the resource loads keep; they read and change their fields.
 QN_LUA_CLASS(RoleTargetCameraSOLua, RoleTargetCameraSO, "RoleTargetCameraSO") {
-    b.Ctor<>()
-        QN_LUA_FIELDS(RoleTargetCameraSO, RolePivotOffsetY, ToCameraVec, Scale, ScaleFov)
-        .StaticMethod("Load", [](const std::string& text) { return RoleTargetCameraSO::Load(text); });
+    b QN_LUA_FIELDS(RoleTargetCameraSO, RolePivotOffsetY, ToCameraVec, Scale, ScaleFov);
 }
 
 QN_LUA_CLASS(RoleTargetCameraLua, RoleTargetCamera, "RoleTargetCamera") {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "graphics/camera/render_texture_utility.h"
+#include "launch/lua_bindings.h"
 #include "platform/engine/animator.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/curve.h"
@@ -18,9 +19,12 @@
 #include "platform/engine/render_texture.h"
 #include "platform/engine/renderers.h"
 #include "platform/engine/ui.h"
+#include "platform/lua/lua_bind.h"
+#include "platform/lua/lua_env.h"
 #include "platform/tween/tween_settings.h"
 #include "platform/tween/tweener.h"
 #include "story/dialogue_3d_show.h"
+#include "story/role_target_camera.h"
 #include "tests/resource/pool/pool_fixture.h"
 
 using Game::Dialogue::Dialogue3DRoleState;
@@ -379,6 +383,55 @@ TEST_F(DialogueShowTest, FadesTweenOnlyFromTheOtherState) {
     show->HideImmediately();
     EXPECT_FLOAT_EQ(image->GetColor().a, 0);
     EXPECT_TRUE(show->isGray);
+}
+
+// A story script shows a role, changes its pose, fades it and frames a close-up through the bindings.
+TEST_F(DialogueShowTest, AStoryScriptShowsPosesFadesAndFramesARole) {
+    GameObject* camObject = GameObject::Create("Main Camera");
+    camObject->SetTag("MainCamera");
+    camObject->AddComponent<engine::Camera>();
+    auto* holder = GameObject::Create("holder")->AddComponent<RoleTargetCamera>();
+    RegisterFrameworkLua();
+    lua::LuaEnv env;
+    lua::bind::Install(env);
+    lua::bind::Conv<engine::Ref<Dialogue3DShow>>::Push(env.L(), engine::Ref<Dialogue3DShow>(show));
+    lua_setglobal(env.L(), "show");
+    lua::bind::Conv<engine::Ref<RoleTargetCamera>>::Push(env.L(), engine::Ref<RoleTargetCamera>(holder));
+    lua_setglobal(env.L(), "holder");
+    const auto asset = RoleTargetCameraSO::Load(R"({"ToCameraVec":[0,0,1]})");  // as a resource load keeps it
+    lua::bind::Conv<std::shared_ptr<RoleTargetCameraSO>>::Push(env.L(), asset);
+    lua_setglobal(env.L(), "asset");
+    env.DoString(R"(
+        ready = false
+        show:Init("a", 1, 0, function(s) ready = true end)
+    )");
+    Settle();
+    const auto ready = env.DoStringResults("return ready");
+    ASSERT_TRUE(ready[0].AsBool() && *ready[0].AsBool());
+    env.DoString(R"(
+        local D = Game.Dialogue
+        show:InitDefaultAniByStrings({"daiji", "moren", "zl"})
+        length = show:ChangePose(D.EStoryRolePose.chayao)
+        show:FadeOut(0.25)
+        asset.ToCameraVec = Engine.Vector3(0, 0, 2)
+        holder:Init(show.RoleRoot, 0.5, asset)
+        holder.InScreenRate = 0
+        idle = show.DefaultAnimTime
+    )");
+    auto r = env.DoStringResults("return length, idle");
+    ASSERT_TRUE(r[0].AsNumber() && r[1].AsNumber());
+    EXPECT_NEAR(*r[0].AsNumber(), 0.8, 1e-6);
+    EXPECT_NEAR(*r[1].AsNumber(), 2, 1e-6);
+    EXPECT_EQ(show->CurAnimName, "daiji_to_chayao");
+    Frame(0.5f);
+    EXPECT_TRUE(show->isGray);
+    EXPECT_NEAR(image->GetColor().r, 0.5f, 1e-4f);
+    ASSERT_EQ(holder->roleObj.Get(), show->RoleRoot.Get());
+    ASSERT_TRUE(holder->data);
+    EXPECT_FLOAT_EQ(holder->data->ToCameraVec.z, 2);
+    EXPECT_TRUE(holder->Frame());
+    EXPECT_NEAR(camObject->GetComponent<engine::Camera>()->WorldToViewportPoint(holder->GetTransform()->Position()).x, 0.5f,
+                1e-4f);
 }
 
 }  // namespace
