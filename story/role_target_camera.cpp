@@ -4,11 +4,11 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "config/json_parser.h"
 #include "graphics/camera/visual_camera.h"
 #include "launch/launcher.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/game_object.h"
-#include "platform/engine/json_read.h"
 #include "platform/engine/renderers.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/transform.h"
@@ -23,15 +23,12 @@ namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
 
-float TargetFinite(const nlohmann::json& v) {
+template <class J>
+float TargetFinite(const J& v) {
     if (!v.is_number()) throw std::invalid_argument("damaged");
-    const double d = v.get<double>();
+    const double d = v.template get<double>();
     if (!std::isfinite(d) || std::fabs(d) > 3.0e38) throw std::invalid_argument("damaged");
     return static_cast<float>(d);
-}
-
-float TargetNumber(const nlohmann::json& j, const char* key, float fallback) {
-    return j.contains(key) ? TargetFinite(j.at(key)) : fallback;
 }
 
 // Unit length, or zero for a direction shorter than 0.00001.
@@ -47,19 +44,32 @@ float FovScale() { return Launcher::Inst ? Launcher::Inst->FovScale : 1.0f; }
 // ---- the asset ----
 
 bool RoleTargetCameraSO::FromJson(const std::string& json) {
+    // The framework JSON reader: the top-level object, or none for text it can't read.
+    std::optional<FrameWork::JSON::JsonValue> root;
+    try {
+        root = FrameWork::JSON::JSONParser::DecodeToDic(json);
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (!root || !root->is_object()) return false;
     float pivot = RolePivotOffsetY, scale = Scale, scaleFov = ScaleFov;
     Vector3 toCamera = ToCameraVec;
-    if (!engine::ReadJsonFields(json, [&](const nlohmann::json& j) {
-            pivot = TargetNumber(j, "RolePivotOffsetY", pivot);
-            scale = TargetNumber(j, "Scale", scale);
-            scaleFov = TargetNumber(j, "ScaleFov", scaleFov);
-            if (j.contains("ToCameraVec")) {
-                const nlohmann::json& v = j.at("ToCameraVec");
-                if (!v.is_array() || v.size() != 3) throw std::invalid_argument("damaged");
-                toCamera = {TargetFinite(v[0]), TargetFinite(v[1]), TargetFinite(v[2])};
-            }
-        }))
+    try {
+        const auto& j = *root;
+        auto number = [&j](const char* key, float fallback) {
+            return j.contains(key) ? TargetFinite(j.at(key)) : fallback;
+        };
+        pivot = number("RolePivotOffsetY", pivot);
+        scale = number("Scale", scale);
+        scaleFov = number("ScaleFov", scaleFov);
+        if (j.contains("ToCameraVec")) {
+            const auto& v = j.at("ToCameraVec");
+            if (!v.is_array() || v.size() != 3) return false;
+            toCamera = {TargetFinite(v[0]), TargetFinite(v[1]), TargetFinite(v[2])};
+        }
+    } catch (const std::exception&) {
         return false;
+    }
     RolePivotOffsetY = pivot;
     ToCameraVec = toCamera;
     Scale = scale;

@@ -39,8 +39,8 @@ public:
     float Scale = 1;
     float ScaleFov = 1;                       // kept with the asset; not used
 
-    // {"RolePivotOffsetY", "ToCameraVec": [x, y, z], "Scale", "ScaleFov"}; false (fields untouched)
-    // for damaged text.
+    // {"RolePivotOffsetY", "ToCameraVec": [x, y, z], "Scale", "ScaleFov"} through the framework JSON
+    // reader; false, with the fields untouched, for damaged text.
     bool FromJson(const std::string& json) override;
     // The asset read from JSON text; none when damaged.
     static std::shared_ptr<RoleTargetCameraSO> Load(const std::string& json);
