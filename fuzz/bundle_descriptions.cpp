@@ -35,6 +35,7 @@
 #include "platform/engine/playable_director.h"
 #include "story/cinema_clip.h"
 #include "story/cinema_templates.h"
+#include "story/story_role_templates.h"
 
 namespace {
 
@@ -84,6 +85,7 @@ void Template(const std::string& text) {
         RegisterCinemaTemplateComponents();
         CinemaClip::RegisterAnimatedFields();
         FrameWork::Graphic::RegisterWeatherTemplateComponents();
+        RegisterStoryRoleTemplateComponents();
         return true;
     }();
     (void)readers;

@@ -11,6 +11,8 @@
 #include "story/cinema_templates.h"
 #include "story/role_animator_controller.h"
 #include "story/story_lua.h"
+#include "story/story_role_lua.h"
+#include "story/story_role_templates.h"
 #include "story/story_script_views.h"
 #include "story/story_templates.h"
 #include "story/timeline_extend.h"
@@ -31,6 +33,9 @@ namespace {
     TimelineExtend::RegisterTrackKinds();
     engine::RegisterAnimationEvent<CinemaClip>(
         "DispatchEvent", [](CinemaClip& clip, const engine::AnimationEvent& e) { clip.DispatchEvent(e.stringParameter); });
+    // Story roles: dialogue models, close-ups, points and idle timelines.
+    AddFrameworkLuaList(&RegisterStoryRoleLua);
+    RegisterStoryRoleTemplateComponents();
     return true;
 }();
 

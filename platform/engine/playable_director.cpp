@@ -92,6 +92,7 @@ void PlayableDirector::Pause() {
 }
 
 void PlayableDirector::Stop() {
+    const bool wasPlaying = state_ == PlayState::Playing;
     state_ = PlayState::Paused;
     if (built_) {
         PauseActive();
@@ -102,6 +103,7 @@ void PlayableDirector::Stop() {
         for (const Node& n : nodes) n.behaviour->OnGraphStop();
     }
     time_ = 0;
+    if (wasPlaying) stopped.Invoke(this, this);
 }
 
 void PlayableDirector::Evaluate() { Run(0); }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/engine/listener_list.h"
 #include "platform/engine/object.h"
 #include "platform/engine/timeline_track.h"
 
@@ -36,6 +37,9 @@ public:
     PlayState State() const { return state_; }
 
     std::shared_ptr<TimelineAsset> playableAsset;
+    // Told when a playing director stops (Stop, or its end reached without wrapping); a listener
+    // may play it again.
+    ListenerList<PlayableDirector*> stopped;
     DirectorWrapMode extrapolationMode = DirectorWrapMode::Hold;
 
     // Plays from the current time; with an asset the clips at that time start at once.

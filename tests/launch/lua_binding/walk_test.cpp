@@ -51,8 +51,8 @@ const std::vector<Entry> kOwnTypes = {
     {"FrameWork.Environment.EnvironmentSetting", 0}, {"WorldSetting", 0}, {"WorldCameraControl", 0},
     {"WorldTouch", 0}, {"WorldItemControl", 0}, {"EffectScript_DissolveDirection", 0},
     // cut-scenes, story and media
-    {"Game.Dialogue.Dialogue3DShow", 39}, {"RoleAnimatorController", 0}, {"RoleTargetCamera", 39},
-    {"RoleTargetCameraSO", 39}, {"RolePoint", 39}, {"DoDynamicPath", 0}, {"StoryFullScreenBG", 39},
+    {"Game.Dialogue.Dialogue3DShow", 0}, {"RoleAnimatorController", 0}, {"RoleTargetCamera", 0},
+    {"RoleTargetCameraSO", 0}, {"RolePoint", 0}, {"DoDynamicPath", 0}, {"StoryFullScreenBG", 0},
 };
 
 const std::vector<Entry> kAdditions = {

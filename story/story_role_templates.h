@@ -1,0 +1,4 @@
+// Template readers of the story-role components and the asset types of their data assets.
+#pragma once
+
+void RegisterStoryRoleTemplateComponents();
