@@ -63,10 +63,11 @@ public:
     float Time() const { return time_; }  // seconds into the current cycle
     int ParticleCount() const { return static_cast<int>(particles_.size()); }
     const std::vector<Particle>& GetParticles() const { return particles_; }
-    // Copies the live particles into `out` (resized to their count); answers the count.
+    // Copies as many live particles as `out` holds into its first entries; answers how many.
     int GetParticles(std::vector<Particle>& out) const {
-        out.assign(particles_.begin(), particles_.end());
-        return ParticleCount();
+        const std::size_t n = out.size() < particles_.size() ? out.size() : particles_.size();
+        for (std::size_t i = 0; i < n; ++i) out[i] = particles_[i];
+        return static_cast<int>(n);
     }
     // Replaces the live particles by the first `size` of `in` (fewer than before: the others die).
     void SetParticles(const std::vector<Particle>& in, int size);
