@@ -97,6 +97,11 @@ private:
 class CVertexMorpher : public engine::Behaviour {
 public:
     static constexpr int kSlots = 10;
+    CVertexMorpher() = default;
+    // A copy (a clone of its object) takes the editor's values; the run-time state starts anew.
+    CVertexMorpher(const CVertexMorpher& o)
+        : engine::Behaviour(o), m_BaseShape(o.m_BaseShape), m_type(o.m_type), m_iBlendShapesCount(o.m_iBlendShapesCount),
+          m_BlendShapeMesh(o.m_BlendShapeMesh), m_BlendShapeFactor(o.m_BlendShapeFactor) {}
 
     std::shared_ptr<engine::Mesh> m_BaseShape;
     Type m_type = Type::UV;
