@@ -1,12 +1,16 @@
 // The vertex morpher: a rebuild of a 10,000-vertex mesh with three index-matched shapes against
 // the same weighted sum written by hand over plain arrays (copy the base, add delta × factor per
 // shape, hand the result to the mesh); an unchanged frame of 100 morphers, whose rebuilds are
-// counted (none expected).
+// counted (none expected); a frame of 200 effect scripts (100 scrolling textures, 100 mask values)
+// against a hand loop of the same offset and value writes into the same kind of materials.
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "bench/pair_ratio.h"
+#include "graphics/scene/effect_scripts.h"
 #include "graphics/scene/vertex_morpher.h"
+#include "platform/engine/renderers.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/mesh.h"
@@ -128,8 +132,49 @@ void BM_UnchangedMorpherFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_UnchangedMorpherFrame)->Unit(benchmark::kMicrosecond);
 
+constexpr int kScripts = 200;
+
+void BM_EffectScriptsFrame(benchmark::State& state) {
+    engine::Engine::Reset();
+    for (int i = 0; i < kScripts; ++i) {
+        engine::GameObject* go = engine::GameObject::Create("fx");
+        go->AddComponent<engine::MeshRenderer>()->SetSharedMaterials({std::make_shared<engine::Material>()});
+        if (i % 2) go->AddComponent<EffectScript_TextureOffset>()->SpeedX = 0.5f;
+        else go->AddComponent<EffectScript_VMaskShaderController>()->VMaskValue = 0.25f * static_cast<float>(i % 5);
+    }
+    for (int i = 0; i < 3; ++i) engine::Engine::RunFrame(1.0f / 60);
+    for (auto _ : state) engine::Engine::RunFrame(1.0f / 60);
+    engine::Engine::Reset();
+}
+BENCHMARK(BM_EffectScriptsFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_HandEffectScriptsFrame(benchmark::State& state) {
+    struct Script {
+        std::shared_ptr<engine::Material> m;
+        bool offset;
+        float speed, value, elapsed;
+    };
+    std::vector<Script> scripts;
+    for (int i = 0; i < kScripts; ++i) scripts.push_back({std::make_shared<engine::Material>(), i % 2 == 1, 0.5f, 0.25f * static_cast<float>(i % 5), 0});
+    const float dt = 1.0f / 60;
+    for (auto _ : state) {
+        for (Script& s : scripts) {
+            if (s.offset) {
+                s.elapsed += dt;
+                s.m->SetTextureOffset("_MainTex", {-s.speed * s.elapsed, -0.25f * s.elapsed});
+            } else {
+                s.value = std::clamp(s.value, 0.0f, 1.0f);
+                s.m->SetFloat("_VEValue", s.value);
+            }
+        }
+        benchmark::DoNotOptimize(scripts.data());
+    }
+}
+BENCHMARK(BM_HandEffectScriptsFrame)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
+QN_PAIR("effect scripts' frame, 200 scripts", "BM_HandEffectScriptsFrame", "BM_EffectScriptsFrame", 0.5);
 QN_PAIR("morpher rebuild, 10,000 vertices, three shapes", "BM_HandMorpherRebuild", "BM_MorpherRebuild", 0.5);
 
 QN_PAIR_MAIN()

@@ -208,9 +208,18 @@ void EffectScript_TextureLoop::Update() {
 
 // ---- scrolling and scaling ----
 
+void EffectScript_TextureOffset::OnEnable() {
+    elapsed_ = 0;
+    renderer_ = RendererOf(this);
+}
+
 void EffectScript_TextureOffset::Update() {
     elapsed_ += engine::Time::DeltaTime();
-    if (auto m = EffectScripts::DrivenMaterial(RendererOf(this))) m->SetTextureOffset(kMainTex, {-SpeedX * elapsed_, -SpeedY * elapsed_});
+    if (!renderer_) renderer_ = RendererOf(this);  // a renderer added after the enable
+    if (engine::Renderer* r = renderer_.Get()) {
+        const auto& list = engine::Application::IsEditor() ? r->SharedMaterials() : r->Materials();
+        if (!list.empty() && list.front()) list.front()->SetTextureOffset(kMainTex, {-SpeedX * elapsed_, -SpeedY * elapsed_});
+    }
 }
 
 void EffectScriptTextureOffset::FixedUpdate() {

@@ -148,11 +148,12 @@ public:
     float SpeedX = 0.25f, SpeedY = 0.25f;
 
 protected:
-    void OnEnable() override { elapsed_ = 0; }
+    void OnEnable() override;
     void Update() override;
 
 private:
     float elapsed_ = 0;
+    engine::Ref<engine::Renderer> renderer_;
 };
 
 class EffectScript_TextureScale : public engine::Behaviour {
