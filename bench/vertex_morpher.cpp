@@ -1,8 +1,9 @@
 // The vertex morpher: a rebuild of a 10,000-vertex mesh with three index-matched shapes against
 // the same weighted sum written by hand over plain arrays (copy the base, add delta × factor per
 // shape, hand the result to the mesh); an unchanged frame of 100 morphers, whose rebuilds are
-// counted (none expected); a frame of 200 effect scripts (100 scrolling textures, 100 mask values)
-// against a hand loop of the same offset and value writes into the same kind of materials.
+// counted (none expected); an engine frame of 200 effect scripts (100 scrolling textures, 100 mask
+// values) against the same scene's frame without them followed by a hand loop of the same offset and
+// value writes into the same materials.
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -148,16 +149,26 @@ void BM_EffectScriptsFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EffectScriptsFrame)->Unit(benchmark::kMicrosecond);
 
+// The same scene without the scripts (the engine's frame over the same objects and renderers),
+// with the scripts' writes done by hand after each frame.
 void BM_HandEffectScriptsFrame(benchmark::State& state) {
+    engine::Engine::Reset();
     struct Script {
         std::shared_ptr<engine::Material> m;
         bool offset;
         float speed, value, elapsed;
     };
     std::vector<Script> scripts;
-    for (int i = 0; i < kScripts; ++i) scripts.push_back({std::make_shared<engine::Material>(), i % 2 == 1, 0.5f, 0.25f * static_cast<float>(i % 5), 0});
+    for (int i = 0; i < kScripts; ++i) {
+        engine::GameObject* go = engine::GameObject::Create("fx");
+        auto* r = go->AddComponent<engine::MeshRenderer>();
+        r->SetSharedMaterials({std::make_shared<engine::Material>()});
+        scripts.push_back({r->Materials().front(), i % 2 == 1, 0.5f, 0.25f * static_cast<float>(i % 5), 0});
+    }
     const float dt = 1.0f / 60;
+    for (int i = 0; i < 3; ++i) engine::Engine::RunFrame(dt);
     for (auto _ : state) {
+        engine::Engine::RunFrame(dt);
         for (Script& s : scripts) {
             if (s.offset) {
                 s.elapsed += dt;
@@ -169,6 +180,7 @@ void BM_HandEffectScriptsFrame(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(scripts.data());
     }
+    engine::Engine::Reset();
 }
 BENCHMARK(BM_HandEffectScriptsFrame)->Unit(benchmark::kMicrosecond);
 
