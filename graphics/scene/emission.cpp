@@ -43,6 +43,7 @@ void Emission::Awake() {
     engine::GameObject* go = GetGameObject();
     if (!m_Animator) {
         engine::Animator* a = go->GetComponent<engine::Animator>();
+        ownsAnimator_ = a == nullptr;
         m_Animator = a ? a : go->AddComponent<engine::Animator>();
     }
     EffectMaterial* em = go->GetComponent<EffectMaterial>();
@@ -78,7 +79,7 @@ void Emission::OnDestroy() {
     recorded_.clear();
     if (m_r) m_r->Release();
     m_r = nullptr;
-    if (engine::Animator* a = m_Animator.Get()) engine::Destroy(a);
+    if (engine::Animator* a = m_Animator.Get(); a && ownsAnimator_) engine::Destroy(a);
     m_Animator = nullptr;
     if (EffectMaterial* m = m_effectMaterial.Get()) m->Clear();
     engine::ShaderKeywords::DisableKeyword(kKeyword);
@@ -127,7 +128,8 @@ void EffectManager::Bind(engine::GameObject* go, const std::string& controllerPa
         engine::Console::LogError("创建高光效果失败");
         return;
     }
-    engine::Animator* a = go->GetComponent<engine::Animator>();
+    engine::Animator* a = e->m_Animator.Get();
+    if (!a) a = go->GetComponent<engine::Animator>();
     if (!a) a = go->AddComponent<engine::Animator>();
     e->m_Animator = a;
     engine::Ref<Emission> emission(e);

@@ -3,11 +3,11 @@
 // EffectMaterial collects, when created, the shared materials of the skinned renderers below it.
 // Emission, when created, adds an animator when none is assigned, gets or adds an EffectMaterial,
 // switches the global keyword "EMISSIONEFFECT_ON" on and records each material's
-// "_EmissionBloomFactor" and "_EmissionColor"; each frame it writes m_fIntensity and
-// m_emissionColor (which its animator's clips animate) into every material; when destroyed it
-// writes the recorded values back, releases its controller, destroys its animator, clears the
-// EffectMaterial and switches the keyword off. The glow therefore changes those shared materials
-// while it lives.
+// "_EmissionBloomFactor" and "_EmissionColor"; each frame, after the animators ran, it writes
+// m_fIntensity and m_emissionColor (which its animator's clips animate) into every material; when
+// destroyed it writes the recorded values back, releases its controller, destroys the animator it
+// added (an animator the object already had stays), clears the EffectMaterial and switches the
+// keyword off. The glow therefore changes those shared materials while it lives.
 //
 // EffectManager binds an emission animator controller (loaded by path) to a child of an object,
 // pauses and resumes it, and removes it.
@@ -60,7 +60,7 @@ public:
 
 protected:
     void Awake() override;
-    void Update() override { PlayEmission(); }
+    void LateUpdate() override { PlayEmission(); }  // after the animator moved the fields this frame
     void OnDestroy() override;
 
 private:
@@ -70,6 +70,7 @@ private:
         engine::Color color;
     };
     std::vector<Recorded> recorded_;
+    bool ownsAnimator_ = false;
 };
 
 class EffectManager {

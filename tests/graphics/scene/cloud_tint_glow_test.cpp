@@ -154,6 +154,17 @@ TEST_F(CloudTintGlowTest, TheGlowWritesItsFieldsAndRestoresTheMaterials) {
     EXPECT_FALSE(engine::ShaderKeywords::IsKeywordEnabled(Emission::kKeyword));
 }
 
+// An animator the object had before the glow is the glow's to drive but stays when the glow goes.
+TEST_F(CloudTintGlowTest, TheGlowLeavesAnAnimatorItDidNotAdd) {
+    GameObject* role = GameObject::Create("role");
+    auto* own = role->AddComponent<engine::Animator>();
+    auto* glow = role->AddComponent<Emission>();
+    EXPECT_EQ(glow->m_Animator.Get(), own);
+    engine::DestroyImmediate(glow);
+    Frames(1);
+    EXPECT_EQ(role->GetComponent<engine::Animator>(), own);
+}
+
 // Playing without a controller path, or on a child that is not there, logs "Failed to play".
 TEST_F(CloudTintGlowTest, PlayEffectWithoutAControllerPathFails) {
     GameObject* role = GameObject::Create("role");
