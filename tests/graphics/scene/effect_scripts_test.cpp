@@ -176,6 +176,22 @@ TEST_F(EffectScriptsTest, ParticlesHomeInAndFaceTheirMotion) {
     EXPECT_EQ(errors, 1);
     EXPECT_FLOAT_EQ(ps->GetParticles()[0].velocity.x, vx);
 
+    GameObject* followGo = GameObject::Create("follow");
+    followGo->SetActive(false);
+    auto* fps = followGo->AddComponent<engine::ParticleSystem>();
+    fps->rateOverTime = 0;
+    followGo->AddComponent<EffectScript_ParticleFollow>()->ParticleMaxCount = 2;
+    followGo->SetActive(true);
+    Frames(1);
+    engine::Particle a = p, b = p, c = p;
+    a.velocity = {3, 0, 0};
+    b.velocity = {0, 0, 0};
+    fps->SetParticles({a, b, c}, 3);
+    Frames(1);
+    ASSERT_EQ(fps->ParticleCount(), 2);  // the buffer holds two: the third goes, as the engine's write-back does
+    EXPECT_NEAR(fps->GetParticles()[0].rotation3D.y, 90, 1e-3f);
+    EXPECT_EQ(fps->GetParticles()[1].rotation3D.y, 0);
+
     const Vector3 right = EffectScript_ParticleFollow::FacingAngles({3, 0, 0});
     EXPECT_NEAR(right.y, 90, 1e-3f);
     const Vector3 up = EffectScript_ParticleFollow::FacingAngles({0, 2, 0});
