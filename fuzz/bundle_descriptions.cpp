@@ -11,6 +11,8 @@
 //    (set along it); a target group places itself and gives its boxes.
 //  - The weathers, weather marks, time of day and light-map components read from templates clone
 //    and are destroyed cleanly as well.
+//  - The effect components (effect scripts, clouds, tint and glow, the small behaviours, the vertex
+//    morpher) read from templates; a clone holding one runs a few frames.
 //  - A clip, controller or timeline description is read or refused; a read controller is bound to
 //    an animator and played, a read timeline run by a director, a read clip played in a controller.
 #include <cstdint>
@@ -19,7 +21,10 @@
 
 #include "fuzz/fuzz_support.h"
 #include "graphics/camera/graphics_manager.h"
+#include "graphics/scene/dissolve_cloud.h"
+#include "graphics/scene/effect_scripts.h"
 #include "graphics/scene/scene_readers.h"
+#include "graphics/scene/vertex_morpher.h"
 #include "graphics/scene/weather_readers.h"
 #include "graphics/camera/visual_camera.h"
 #include "graphics/camera/framing_transposer.h"
@@ -125,6 +130,10 @@ void Template(const std::string& text) {
         // A read cut-scene plays a few frames: its nodes load, its animation raises events.
         if (clone->GetComponent<CinemaClip>())
             for (int i = 0; i < 3; ++i) engine::Engine::RunFrame(0.1f);
+        // A read effect runs a few frames.
+        if (clone->GetComponentInChildren<VertexMorpher::CVertexMorpher>() || clone->GetComponentInChildren<DissolveCloud>() ||
+            clone->GetComponentInChildren<EffectScript_TextureLoop>() || clone->GetComponentInChildren<EffectScript_EffectDelayRun>())
+            for (float dt : {0.0f, 0.05f, 0.5f}) engine::Engine::RunFrame(dt);
         if (engine::Ref<engine::GameObject>(clone)) engine::DestroyImmediate(clone);
     }
     engine::DestroyImmediate(t.get());

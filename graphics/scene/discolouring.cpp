@@ -6,14 +6,19 @@ void Discolouring::Awake() {
     std::vector<engine::SkinnedMeshRenderer*> found;
     GetGameObject()->GetComponentsInChildren(found, true);
     renderers_.clear();
-    for (engine::SkinnedMeshRenderer* r : found) renderers_.emplace_back(r);
+    for (engine::SkinnedMeshRenderer* r : found)
+        if (r->GetGameObject() != GetGameObject()) renderers_.emplace_back(r);
+    engine::ShaderKeywords::EnableKeyword(kKeyword);
 }
 
 void Discolouring::Set(engine::Color c, float intensity) {
-    for (auto& r : renderers_) {
+    for (auto& ref : renderers_) {
+        engine::SkinnedMeshRenderer* r = ref.Get();
         if (!r) continue;
-        r->SetColor(kColorProperty, c);
-        r->SetFloat(kIntensityProperty, intensity);
+        r->GetPropertyBlock(block_);
+        block_.SetColor(kColorProperty, c);
+        block_.SetFloat(kIntensityProperty, intensity);
+        r->SetPropertyBlock(block_);
     }
 }
 
@@ -22,13 +27,14 @@ void Discolouring::Apply() {
 }
 
 void Discolouring::OnEnable() {
-    Set(m_color, m_intensity);
     engine::ShaderKeywords::EnableKeyword(kKeyword);
+    Set(m_color, m_intensity);
 }
 
 void Discolouring::OnDisable() { Set(engine::Color::White(), 1); }
 
 void Discolouring::OnDestroy() {
     renderers_.clear();
+    block_.Clear();
     engine::ShaderKeywords::DisableKeyword(kKeyword);
 }

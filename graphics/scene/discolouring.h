@@ -1,26 +1,30 @@
-// Discolouring: tints the skinned-mesh renderers below its object (found when it is created).
-// Enabled: m_color and m_intensity go to them and the global keyword kKeyword is on; disabled:
-// white and intensity 1; destroyed: the references are dropped and the keyword switched off.
+// Discolouring: tints the skinned-mesh renderers below its object (not its own; found when it is
+// created) through each renderer's property block. The global keyword kKeyword is on from creation
+// and again at each enable; enabled, m_color and m_intensity go to the blocks; disabled, white and
+// intensity 1; destroyed, the references are dropped and the keyword switched off.
 #pragma once
 
 #include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/engine/material_block.h"
 #include "platform/engine/object.h"
 #include "platform/engine/renderer.h"
 #include "platform/engine/value_types.h"
 
 class Discolouring : public engine::Behaviour {
 public:
-    static constexpr const char* kKeyword = "_DISCOLOURING_ON";
-    static constexpr const char* kColorProperty = "_DiscolourColor";
-    static constexpr const char* kIntensityProperty = "_DiscolourIntensity";
+    static constexpr const char* kKeyword = "DISCOLOURING_ON";
+    static constexpr const char* kColorProperty = "_DiscolouringColor";
+    static constexpr const char* kIntensityProperty = "_DiscolouringIntensity";
 
     engine::Color m_color = engine::Color::White();
     float m_intensity = 1;
 
-    // Applies the fields again (after the scripts changed them), when enabled.
+    // Writes the fields (after the scripts changed them), when enabled.
     void Apply();
+    void PlayDiscolouring() { Apply(); }
+    void RecoveDiscolouring() { Set(engine::Color::White(), 1); }  // white and 1, the untinted look
     std::size_t RendererCount() const { return renderers_.size(); }
 
 protected:
@@ -31,5 +35,6 @@ protected:
 
 private:
     void Set(engine::Color c, float intensity);
+    engine::MaterialPropertyBlock block_;
     std::vector<engine::Ref<engine::SkinnedMeshRenderer>> renderers_;
 };

@@ -8,6 +8,7 @@
 #include "graphics/scene/custom_light_info.h"
 #include "graphics/scene/custom_role_light.h"
 #include "graphics/scene/editor_atmosphere.h"
+#include "graphics/scene/effect_readers.h"
 #include "graphics/scene/environment_setting.h"
 #include "graphics/scene/fog_better_mgr.h"
 #include "graphics/scene/lod_grass_readers.h"
@@ -213,6 +214,7 @@ bool ReadEnvironmentFields(SceneFields& f, EnvironmentSetting& e) {
 
 void RegisterSceneTemplateComponents() {
     LodAgent::RegisterLodGrassTemplateComponents();  // the level-of-detail and grass components
+    RegisterEffectTemplateComponents();              // the effect components (effect_readers.h)
     using FrameWork::Graphic::CustomLight::CustomGILight;
     using FrameWork::Graphic::CustomLight::CustomLightInfo;
     using Framework::Graphic::CustomLight::CustomRoleLight;

@@ -9,7 +9,8 @@ namespace FrameWork::Environment {
 // Registers "EnvironmentSetting", "EnvironmentFogSetting", "FilterColorSetting",
 // "CustomLightInfo", "CustomGILight", "CustomRoleLight", "FogBetterMgr", "FogBetterSingleControl",
 // "EditorAtmosphere", "ReflectionProbeWrap" and "CubeProjector", and the level-of-detail and grass
-// readers of lod_grass_readers.h (repeating does nothing more).
+// readers of lod_grass_readers.h and the effect readers of effect_readers.h (repeating does nothing
+// more).
 void RegisterSceneTemplateComponents();
 
 }  // namespace FrameWork::Environment

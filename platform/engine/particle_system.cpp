@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/engine/time.h"
 #include "platform/engine/transform.h"
@@ -99,6 +100,22 @@ void ParticleSystem::Advance(float dt) {
         p.size = startSize;
         particles_.push_back(p);
     }
+}
+
+const char* SimulationSpaceName(ParticleSystemSimulationSpace space) {
+    switch (space) {
+        case ParticleSystemSimulationSpace::Local: return "Local";
+        case ParticleSystemSimulationSpace::World: return "World";
+        case ParticleSystemSimulationSpace::Custom: return "Custom";
+    }
+    static thread_local char text[16];
+    std::snprintf(text, sizeof text, "%d", static_cast<int>(space));
+    return text;
+}
+
+void ParticleSystem::SetParticles(const std::vector<Particle>& in, int size) {
+    const std::size_t n = std::min(in.size(), static_cast<std::size_t>(std::max(size, 0)));
+    particles_.assign(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
 }  // namespace engine

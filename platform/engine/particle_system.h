@@ -18,7 +18,9 @@
 
 namespace engine {
 
-enum class ParticleSystemSimulationSpace { Local = 0, World = 1 };
+// Custom: positions are relative to `customSimulationSpace` (the stand-in simulates it as Local).
+enum class ParticleSystemSimulationSpace { Local = 0, World = 1, Custom = 2 };
+const char* SimulationSpaceName(ParticleSystemSimulationSpace space);  // "Local", "World", "Custom", else the number
 
 struct Particle {
     Vector3 position;  // local or world, by the simulation space
@@ -26,6 +28,7 @@ struct Particle {
     float remainingLifetime = 0;
     float startLifetime = 0;
     float size = 1;
+    Vector3 rotation3D;  // degrees, read by the renderer
 };
 
 class ParticleSystem final : public Behaviour {
@@ -42,6 +45,10 @@ public:
     ParticleSystemSimulationSpace simulationSpace = ParticleSystemSimulationSpace::Local;
     float rateOverTime = 10;
     int maxParticles = 1000;
+    Transform* customSimulationSpace = nullptr;  // the space of Custom simulation
+    // The trail module: whether particles leave trails, and the material the trails draw with.
+    bool trailsEnabled = false;
+    std::shared_ptr<Material> trailMaterial;
 
     void Play();      // from the start (or on from a pause)
     void Pause();     // time and particles stay
@@ -56,6 +63,14 @@ public:
     float Time() const { return time_; }  // seconds into the current cycle
     int ParticleCount() const { return static_cast<int>(particles_.size()); }
     const std::vector<Particle>& GetParticles() const { return particles_; }
+    // Copies as many live particles as `out` holds into its first entries; answers how many.
+    int GetParticles(std::vector<Particle>& out) const {
+        const std::size_t n = out.size() < particles_.size() ? out.size() : particles_.size();
+        for (std::size_t i = 0; i < n; ++i) out[i] = particles_[i];
+        return static_cast<int>(n);
+    }
+    // Replaces the live particles by the first `size` of `in` (fewer than before: the others die).
+    void SetParticles(const std::vector<Particle>& in, int size);
 
     // The renderer on its object; none when it has none.
     ParticleSystemRenderer* GetRenderer() const { return GetComponent<ParticleSystemRenderer>(); }
