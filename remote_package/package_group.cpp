@@ -236,6 +236,15 @@ void PackageGroup::Tick(float deltaTime) {
 
 void PackageGroup::OnDownloadCompleted() {
     downloadProgressChanged = true;
+    // A child whose run finished in this frame but whose tick has not come yet completes first,
+    // instead of being stopped without its report.
+    for (const auto& c : children) {
+        const DownloadState s = c->State();
+        if ((s == DownloadState::Downloading || s == DownloadState::Paused) && c->IsComplete()) {
+            Lock cg(c->locker);
+            c->OnDownloadCompleted();
+        }
+    }
     Stop();
     GroupGuarded("completion", [&] {
         if (OnSpeedChanged) OnSpeedChanged(0);

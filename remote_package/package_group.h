@@ -8,7 +8,8 @@
 // progress (OnGroupProgressChanged), the bytes received each second (OnSpeedChanged) and completes
 // (OnSpeedChanged(0), then OnCompleted) when its own packages are done and its children complete
 // (IsComplete), also in the first check of a run, so a group made only of child groups completes
-// with them.
+// with them. A parent completing in the frame in which a child's run finished lets that child
+// complete (with its reports) before it stops the tree.
 //
 // A failed package (after the download's own retries): under None it goes back to the front of the
 // wait list and is tried again, without limit, after every other waiting package; under Confirm and
