@@ -30,6 +30,7 @@
 #include "platform/lua/lua_bind.h"
 #include "platform/lua/lua_env.h"
 #include "remote_package/batch_download_package_listener.h"
+#include "remote_package/download_queue.h"
 #include "remote_package/package_cache.h"
 #include "remote_package/package_info.h"
 #include "remote_package/package_manager.h"
@@ -451,7 +452,10 @@ TEST_F(PackageManagerTest, StopAllEmptiesTicksRequestsAndTheQueue) {
     pm->TryLoadAssetBundle("rate/ui/a", [&](engine::AssetBundle* b) { delivered.push_back(b != nullptr); });
     engine::Engine::RunFrame(0.02f);
     pm->MainThreadDelayInvoke([&] { ++ran; });
+    EXPECT_EQ(pm->QueueManager()->HandlerCount(), 1u);
     pm->StopAll();
+    // The stopped package download is not freed under its transfer: it goes back to the pool.
+    EXPECT_EQ(pm->QueueManager()->RecycleWaiting(), 1u);
     EXPECT_FALSE(pm->ContainsTick(pm->LoadingAssetBundlesListener()));
     EXPECT_EQ(delivered, (std::vector<bool>{false, false})) << "every waiting callback hears once, with none";
     EXPECT_EQ(pm->LoadAbProxyCount(), 0u);
