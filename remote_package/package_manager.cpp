@@ -493,10 +493,10 @@ bool PackageManager::TryLoadAssetBundle(const std::string& path, QuarnCore::Call
     const std::shared_ptr<PackageInfo> package = GetPackageByPath(path);
     if (!package) return false;
     if (auto it = loadAbCallbacks.find(path); it != loadAbCallbacks.end()) {
-        it->second += callback;  // the running load serves it
+        it->second.push_back(std::move(callback));  // the running load serves it, after the earlier ones
         return true;
     }
-    loadAbCallbacks.emplace(path, std::move(callback));
+    loadAbCallbacks[path].push_back(std::move(callback));
     if (!SaveToLocalDisk && OnLoadImpl) {
         engine::Ref<PackageManager> self(this);
         QuarnCore::CallBack<engine::AssetBundle*> deliver([self, package, path](engine::AssetBundle* bundle) {
@@ -513,13 +513,17 @@ bool PackageManager::TryLoadAssetBundle(const std::string& path, QuarnCore::Call
     return true;
 }
 
+void PackageManager::RunWaiting(const WaitingCallbacks& callbacks, engine::AssetBundle* bundle) {
+    for (const auto& c : callbacks)
+        if (!c.IsNone()) Guarded("PackageManager bundle callback: ", [&] { c(bundle); });
+}
+
 void PackageManager::Deliver(const std::string& path, engine::AssetBundle* bundle) {
     auto it = loadAbCallbacks.find(path);
     if (it == loadAbCallbacks.end()) return;
-    QuarnCore::CallBack<engine::AssetBundle*> callbacks = std::move(it->second);
+    const WaitingCallbacks callbacks = std::move(it->second);
     loadAbCallbacks.erase(it);
-    if (callbacks.IsNone()) return;
-    Guarded("PackageManager bundle callback: ", [&] { callbacks(bundle); });
+    RunWaiting(callbacks, bundle);
 }
 
 void PackageManager::LoadAssetBundle(const std::string& path, engine::AssetBundle* inHand) {
@@ -531,8 +535,9 @@ void PackageManager::LoadAssetBundle(const std::string& path, engine::AssetBundl
         auto it = loadAbCallbacks.find(path);
         QuarnCore::CallBack<engine::AssetBundle*> entry;
         if (it != loadAbCallbacks.end()) {
-            entry = std::move(it->second);
+            auto waiting = std::make_shared<const WaitingCallbacks>(std::move(it->second));
             loadAbCallbacks.erase(it);
+            entry = QuarnCore::CallBack<engine::AssetBundle*>([waiting](engine::AssetBundle* b) { RunWaiting(*waiting, b); });
         }
         OnLoadImpl(path, entry);
         return;
@@ -762,7 +767,7 @@ void PackageManager::StopAll() {
         Guarded("PackageManager bundle stop: ", [&] { record.proxy->Stop(); });
         RecycleLoadAbDownload(record);
     }
-    std::map<std::string, QuarnCore::CallBack<engine::AssetBundle*>> waiting;
+    std::unordered_map<std::string, WaitingCallbacks> waiting;
     waiting.swap(loadAbCallbacks);
     waitLoadCount = 0;
     firstTriggerLoadTime = 0;
@@ -773,8 +778,7 @@ void PackageManager::StopAll() {
         mainthreadCallback.clear();
     }
     // Every waiting request hears once, with none, after everything has stopped.
-    for (auto& [path, callbacks] : waiting)
-        if (!callbacks.IsNone()) Guarded("PackageManager bundle callback: ", [&] { callbacks(nullptr); });
+    for (auto& [path, callbacks] : waiting) RunWaiting(callbacks, nullptr);
 }
 
 // ---- package groups ----

@@ -49,6 +49,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "core/call_back.h"
@@ -263,6 +264,8 @@ private:
     void LoadAssetBundle(const std::string& path, engine::AssetBundle* inHand);
     void DownloadAssetBundle(const std::shared_ptr<PackageInfo>& package, const std::string& path);
     void Deliver(const std::string& path, engine::AssetBundle* bundle);
+    // Each callback in order; one that fails is logged and the next still runs.
+    static void RunWaiting(const std::vector<QuarnCore::CallBack<engine::AssetBundle*>>& callbacks, engine::AssetBundle* bundle);
     void WaitBegan();
     void WaitEnded();
     struct LoadAbDownload;
@@ -282,7 +285,9 @@ private:
     std::unique_ptr<PackageCache> cache;
     std::string remoteURLRoot;
     int32_t speed = std::numeric_limits<int32_t>::max();
-    std::map<std::string, QuarnCore::CallBack<engine::AssetBundle*>> loadAbCallbacks;
+    // The waiting callbacks of each bundle, in the order given (appending copies nothing).
+    using WaitingCallbacks = std::vector<QuarnCore::CallBack<engine::AssetBundle*>>;
+    std::unordered_map<std::string, WaitingCallbacks> loadAbCallbacks;
     struct LoadAbDownload {
         uint64_t serial = 0;
         std::shared_ptr<PackageDownloadHandlerProxy> proxy;
