@@ -462,6 +462,12 @@ void DownloadQueueManager::StopAll() {
     std::vector<std::shared_ptr<DownloadQueue>> queues;
     for (auto& [id, q] : downloadQueues) queues.push_back(q);
     for (const auto& q : queues) q->StopAll();
+    // The handlers go back to the pool at the next tick instead of being freed here: a stopped job's
+    // transfer may still be reporting progress to its handler from a download thread.
+    {
+        std::lock_guard<std::mutex> g(recycleLock);
+        for (auto& [package, h] : packageDownloadHandlers) recycleOnTick.push_back(std::move(h));
+    }
     packageDownloadHandlers.clear();
 }
 

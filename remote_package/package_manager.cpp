@@ -16,7 +16,10 @@
 #include "platform/engine/web_request.h"
 #include "remote_package/batch_download_package_listener.h"
 #include "remote_package/debug_info_collector.h"
+#include "remote_package/download_complete_listener.h"
 #include "remote_package/download_queue.h"
+#include "remote_package/package_download_handler_proxy.h"
+#include "remote_package/package_group.h"
 #include "remote_package/package_info.h"
 #include "remote_package/package_packer.h"
 #include "remote_package/package_utils.h"
@@ -180,7 +183,11 @@ void PackageManager::Initialize(std::shared_ptr<RemoteResConfig> configIn, std::
     if (!configIn) throw core::ArgumentNullException("config");
     config = std::move(configIn);
     isConfigInited = true;
-    // The package groups of the catalogue are made here once they exist.
+    // A new catalogue replaces the groups of an earlier one.
+    for (auto& [name, group] : groupMap) group->Stop();
+    groupMap.clear();
+    for (const std::shared_ptr<PackageGroupInfo>& info : config->Children)
+        if (info) AddGroup(std::make_unique<PackageGroup>(*info));
     policy = std::move(policyIn);
     if (queueManager) {
         queueManager->StopAll();
@@ -486,10 +493,10 @@ bool PackageManager::TryLoadAssetBundle(const std::string& path, QuarnCore::Call
     const std::shared_ptr<PackageInfo> package = GetPackageByPath(path);
     if (!package) return false;
     if (auto it = loadAbCallbacks.find(path); it != loadAbCallbacks.end()) {
-        it->second += callback;  // the running load serves it
+        it->second.push_back(std::move(callback));  // the running load serves it, after the earlier ones
         return true;
     }
-    loadAbCallbacks.emplace(path, std::move(callback));
+    loadAbCallbacks[path].push_back(std::move(callback));
     if (!SaveToLocalDisk && OnLoadImpl) {
         engine::Ref<PackageManager> self(this);
         QuarnCore::CallBack<engine::AssetBundle*> deliver([self, package, path](engine::AssetBundle* bundle) {
@@ -501,18 +508,22 @@ bool PackageManager::TryLoadAssetBundle(const std::string& path, QuarnCore::Call
         OnLoadImpl(path, deliver);
         return true;
     }
-    if (IsDownloaded(package.get())) LoadAssetBundle(path, nullptr);
+    if (IsDownloaded(package.get())) LoadAssetBundle(path, nullptr);  // the queues are not touched
     else DownloadAssetBundle(package, path);
     return true;
+}
+
+void PackageManager::RunWaiting(const WaitingCallbacks& callbacks, engine::AssetBundle* bundle) {
+    for (const auto& c : callbacks)
+        if (!c.IsNone()) Guarded("PackageManager bundle callback: ", [&] { c(bundle); });
 }
 
 void PackageManager::Deliver(const std::string& path, engine::AssetBundle* bundle) {
     auto it = loadAbCallbacks.find(path);
     if (it == loadAbCallbacks.end()) return;
-    QuarnCore::CallBack<engine::AssetBundle*> callbacks = std::move(it->second);
+    const WaitingCallbacks callbacks = std::move(it->second);
     loadAbCallbacks.erase(it);
-    if (callbacks.IsNone()) return;
-    Guarded("PackageManager bundle callback: ", [&] { callbacks(bundle); });
+    RunWaiting(callbacks, bundle);
 }
 
 void PackageManager::LoadAssetBundle(const std::string& path, engine::AssetBundle* inHand) {
@@ -524,8 +535,9 @@ void PackageManager::LoadAssetBundle(const std::string& path, engine::AssetBundl
         auto it = loadAbCallbacks.find(path);
         QuarnCore::CallBack<engine::AssetBundle*> entry;
         if (it != loadAbCallbacks.end()) {
-            entry = std::move(it->second);
+            auto waiting = std::make_shared<const WaitingCallbacks>(std::move(it->second));
             loadAbCallbacks.erase(it);
+            entry = QuarnCore::CallBack<engine::AssetBundle*>([waiting](engine::AssetBundle* b) { RunWaiting(*waiting, b); });
         }
         OnLoadImpl(path, entry);
         return;
@@ -572,7 +584,17 @@ void PackageManager::LoadAssetBundle(const std::string& path, engine::AssetBundl
 
 engine::Routine PackageManager::CoOpen(PackageManager* self, std::string path, std::shared_ptr<engine::AssetBundleCreateRequest> req) {
     co_await req;
-    self->Deliver(path, req->assetBundle());
+    engine::AssetBundle* bundle = nullptr;
+    try {
+        bundle = req->assetBundle();  // a file that does not open was reported by the engine
+    } catch (const std::exception& e) {
+        LogFailure("PackageManager bundle open: ", e);
+    }
+    self->Deliver(path, bundle);
+}
+
+void PackageManager::WaitBegan() {
+    if (waitLoadCount++ == 0) firstTriggerLoadTime = engine::Time::RealtimeSinceStartup();
 }
 
 void PackageManager::WaitEnded() {
@@ -582,31 +604,147 @@ void PackageManager::WaitEnded() {
     }
 }
 
+PackageDownloadHandlerProxy* PackageManager::LoadAbProxy(const std::string& path) const {
+    auto it = loadAbProxy.find(path);
+    return it == loadAbProxy.end() ? nullptr : it->second.proxy.get();
+}
+
+PackageManager::LoadAbDownload* PackageManager::FindLoadAbDownload(const std::string& path, uint64_t serial) {
+    auto it = loadAbProxy.find(path);
+    return it != loadAbProxy.end() && it->second.serial == serial ? &it->second : nullptr;
+}
+
+void PackageManager::RecycleLoadAbDownload(LoadAbDownload& record) {
+    if (record.proxy) {
+        record.proxy->assetBundle = nullptr;
+        PackageDownloadHandlerProxy::Pool().Recycle(std::move(record.proxy));
+    }
+    if (record.listener) DownloadCompleteListener::Pool().Recycle(std::move(record.listener));
+    record.samples.clear();
+    record.retry = nullptr;
+}
+
 void PackageManager::DownloadAssetBundle(const std::shared_ptr<PackageInfo>& package, const std::string& path) {
-    if (waitLoadCount++ == 0) firstTriggerLoadTime = engine::Time::RealtimeSinceStartup();
-    if (OnLoadNotReadyAsset) Guarded("PackageManager OnLoadNotReadyAsset: ", [&] { OnLoadNotReadyAsset(package); });
-    if (!Downloader) {
-        engine::Console::LogError("The remote package of \"" + path + "\" can't be fetched: no downloader is installed");
+    if (loadAbProxy.count(path)) return;  // its download (or the wait for its retry) serves the entry
+    WaitBegan();
+    LoadAbDownload record;
+    record.serial = ++loadAbSerial;
+    record.waiting = true;
+    record.proxy = PackageDownloadHandlerProxy::Pool().Spwan();
+    record.proxy->SetPackage(package);
+    record.proxy->StoreExpectQueue(policy ? policy->LoadQueue.get() : nullptr);
+    record.proxy->isLoadRequest = true;
+    record.listener = DownloadCompleteListener::Pool().Spwan();
+    const uint64_t serial = record.serial;
+    engine::Ref<PackageManager> self(this);
+    PackageDownloadHandlerProxy* proxy = record.proxy.get();
+    record.listener->OnSuccessAction = [self, path, serial, proxy] {
+        // The bundle of an in-memory download is taken at once: the request is reused later.
+        engine::AssetBundle* bundle = proxy->assetBundle;
+        proxy->assetBundle = nullptr;
+        if (PackageManager* pm = self.Get())
+            pm->MainThreadDelayInvoke([self, path, serial, bundle] {
+                if (PackageManager* pm = self.Get()) pm->OnLoadAbSuccess(path, serial, bundle);
+            });
+    };
+    record.listener->OnFailedAction = [self, path, serial](int32_t errorCode, const std::string& message) {
+        if (PackageManager* pm = self.Get())
+            pm->MainThreadDelayInvoke([self, path, serial, errorCode, message] {
+                if (PackageManager* pm = self.Get()) pm->OnLoadAbFailed(path, serial, errorCode, message);
+            });
+    };
+    record.retry = [self, path, serial] {
+        PackageManager* pm = self.Get();
+        if (!pm) return;
+        LoadAbDownload* r = pm->FindLoadAbDownload(path, serial);
+        if (!r || r->waiting) return;  // ended, or retried already
+        r->waiting = true;
+        pm->WaitBegan();
+        pm->MainThreadDelayInvoke([self, path, serial] {
+            PackageManager* pm = self.Get();
+            if (!pm) return;
+            if (LoadAbDownload* again = pm->FindLoadAbDownload(path, serial)) again->proxy->Start();
+        });
+    };
+    record.proxy->AddReceiver(record.listener.get());
+    if (loadingAssetBundlesListener) loadingAssetBundlesListener->Add(record.proxy);
+    for (auto& [name, batch] : loadSampleDic) {
+        batch->Add(record.proxy);
+        record.samples.push_back(batch);
+    }
+    std::shared_ptr<PackageDownloadHandlerProxy> started = record.proxy;
+    loadAbProxy.emplace(path, std::move(record));
+    try {
+        started->Start();
+    } catch (const std::exception& e) {
+        // No download queues to take it: the waiting callbacks hear of it now.
+        LogFailure("PackageManager bundle download: ", e);
+        if (LoadAbDownload* r = FindLoadAbDownload(path, serial)) {
+            RecycleLoadAbDownload(*r);
+            loadAbProxy.erase(path);
+        }
         WaitEnded();
         Deliver(path, nullptr);
         return;
     }
-    engine::Ref<PackageManager> self(this);
-    Downloader(package, [self, package, path](bool ok) {
-        PackageManager* pm = self.Get();
-        if (!pm) return;
-        pm->MainThreadInvoke([self, package, path, ok] {
-            PackageManager* pm = self.Get();
-            if (!pm) return;
-            pm->WaitEnded();
-            if (!ok) {
-                pm->Deliver(path, nullptr);
-                return;
-            }
-            pm->OnDownloadSuccess(*package);
-            pm->LoadAssetBundle(path, nullptr);
-        });
-    });
+    if (OnLoadNotReadyAsset) Guarded("PackageManager OnLoadNotReadyAsset: ", [&] { OnLoadNotReadyAsset(package); });
+}
+
+void PackageManager::OnLoadAbSuccess(const std::string& path, uint64_t serial, engine::AssetBundle* bundle) {
+    LoadAbDownload* record = FindLoadAbDownload(path, serial);
+    if (!record) return;  // cancelled or stopped meanwhile
+    if (record->waiting) WaitEnded();
+    RecycleLoadAbDownload(*record);
+    loadAbProxy.erase(path);
+    LoadAssetBundle(path, bundle);
+}
+
+void PackageManager::OnLoadAbFailed(const std::string& path, uint64_t serial, int32_t errorCode, const std::string& message) {
+    LoadAbDownload* record = FindLoadAbDownload(path, serial);
+    if (!record) return;
+    if (record->waiting) {
+        record->waiting = false;
+        WaitEnded();
+    }
+    if (OnLoadAssetBundleFailed) {
+        // The request, the listener and the waiting callbacks stay for the retry.
+        const std::function<void()> retry = record->retry;
+        Guarded("PackageManager OnLoadAssetBundleFailed: ", [&] { OnLoadAssetBundleFailed(path, errorCode, message, retry); });
+        return;
+    }
+    RecycleLoadAbDownload(*record);
+    loadAbProxy.erase(path);
+    engine::Console::LogError("请求加载资源失败:" + std::to_string(errorCode) + "\n" + message);
+    // The loader falls back or reports instead of waiting for ever.
+    Deliver(path, nullptr);
+}
+
+void PackageManager::TryCancleLoadAssetBundle(const std::string& path) {
+    auto it = loadAbProxy.find(path);
+    if (it == loadAbProxy.end()) return;
+    LoadAbDownload record = std::move(it->second);
+    loadAbProxy.erase(it);
+    Guarded("PackageManager bundle cancel: ", [&] { record.proxy->Stop(); });
+    if (record.waiting) WaitEnded();
+    RecycleLoadAbDownload(record);
+    Deliver(path, nullptr);
+}
+
+std::shared_ptr<BatchDownloadPackageListener> PackageManager::BeginSampleLoadAbs(const std::string& name) {
+    if (auto it = loadSampleDic.find(name); it != loadSampleDic.end()) return it->second;
+    auto batch = std::make_shared<BatchDownloadPackageListener>(name);
+    batch->autoCompleted = true;
+    batch->Start();
+    loadSampleDic.emplace(name, batch);
+    return batch;
+}
+
+void PackageManager::EndSampleLoadAbs(const std::string& name) {
+    auto it = loadSampleDic.find(name);
+    if (it == loadSampleDic.end()) return;
+    std::shared_ptr<BatchDownloadPackageListener> batch = std::move(it->second);
+    loadSampleDic.erase(it);
+    batch->Stop();
 }
 
 // ---- the rest ----
@@ -620,13 +758,87 @@ void PackageManager::StopAll() {
         loadingAssetBundlesListener->Stop();
         loadingAssetBundlesListener->Clear();
     }
-    loadAbCallbacks.clear();
+    for (auto& [name, batch] : loadSampleDic) batch->Stop();
+    loadSampleDic.clear();
+    // The bundle downloads end here too, so a later request of such a bundle starts afresh.
+    std::map<std::string, LoadAbDownload> downloads;
+    downloads.swap(loadAbProxy);
+    for (auto& [path, record] : downloads) {
+        Guarded("PackageManager bundle stop: ", [&] { record.proxy->Stop(); });
+        RecycleLoadAbDownload(record);
+    }
+    std::unordered_map<std::string, WaitingCallbacks> waiting;
+    waiting.swap(loadAbCallbacks);
     waitLoadCount = 0;
     firstTriggerLoadTime = 0;
-    // The groups stop here once they exist.
+    for (auto& [name, group] : groupMap) Guarded("PackageManager group stop: ", [&] { group->Stop(); });
     if (queueManager) queueManager->StopAll();
-    std::lock_guard<std::mutex> g(mainthreadLock);
-    mainthreadCallback.clear();
+    {
+        std::lock_guard<std::mutex> g(mainthreadLock);
+        mainthreadCallback.clear();
+    }
+    // Every waiting request hears once, with none, after everything has stopped.
+    for (auto& [path, callbacks] : waiting) RunWaiting(callbacks, nullptr);
+}
+
+// ---- package groups ----
+
+void PackageManager::AddGroup(std::unique_ptr<PackageGroup> group) {
+    if (!group) throw core::ArgumentNullException("group");
+    if (groupMap.count(group->Name)) throw core::ArgumentException("An item with the same key has already been added: " + group->Name);
+    const std::string name = group->Name;
+    groupMap.emplace(name, std::move(group));
+}
+
+PackageGroup* PackageManager::GetGroup(const std::string& name) const {
+    auto it = groupMap.find(name);
+    return it == groupMap.end() ? nullptr : it->second.get();
+}
+
+PackageGroup* PackageManager::GetGroupByPath(const std::string& path) const {
+    const std::size_t slash = path.find('/');
+    if (slash == std::string::npos || slash == 0) return nullptr;
+    PackageGroup* top = GetGroup(path.substr(0, slash));
+    return top ? top->GetGroupByPath(path.substr(slash + 1)) : nullptr;
+}
+
+bool PackageManager::IsGroupDownloaded(const std::string& name) const {
+    PackageGroup* g = GetGroup(name);
+    return g && g->IsComplete();
+}
+
+bool PackageManager::TryLoadGroup(const std::string& name, std::function<void()> onCompleted,
+                                  std::function<void(int32_t, const std::string&, const std::string&, const std::string&)> onError) {
+    engine::Console::LogError("======================");
+    PackageGroup* g = GetGroup(name);
+    if (!g) {
+        engine::Console::LogError("No package group named \"" + name + "\"");
+        return false;
+    }
+    g->OnError = std::move(onError);
+    g->ConcurrentCount = 10;
+    g->ErrorHandMethod = DownloadFileErrorHandMethod::Confirm;
+    g->OnCompleted = std::move(onCompleted);
+    g->Start();
+    return true;
+}
+
+void PackageManager::PauseGroupDownload(const std::string& name) {
+    if (PackageGroup* g = GetGroup(name)) g->Pause();
+}
+
+void PackageManager::ResumeGroupDownload(const std::string& name) {
+    if (PackageGroup* g = GetGroup(name)) g->Resume();
+}
+
+int64_t PackageManager::GetGroupTotalSize(const std::string& name) const {
+    PackageGroup* g = GetGroup(name);
+    return g ? g->TotalLength() : 0;
+}
+
+int64_t PackageManager::GetGroupDownloadSize(const std::string& name) const {
+    PackageGroup* g = GetGroup(name);
+    return g ? g->DownloadedLength() : 0;
 }
 
 std::string PackageManager::GetDebugInfo() const {

@@ -27,8 +27,13 @@
 //
 // Bundle look-ups for the resource loader: ABRemoteState, IsABDownloaed, IsInRemotePackage,
 // TryLoadAssetBundle (requests of one bundle merged; a bundle whose package is downloaded opened from
-// the cache; otherwise its package fetched through the Downloader hook until the download queues take
-// that over).
+// the cache; otherwise its package downloaded through a proxy in the Load queue, followed by the
+// "LoadingAssetBundles" batch and every open sampling batch, then opened). Every waiting callback
+// runs once: with the bundle, or with none after a failure without OnLoadAssetBundleFailed, a
+// cancel, a bundle that does not open, or StopAll.
+//
+// Package groups: one PackageGroup tree for each top-level group of the catalogue, made at
+// Initialize and kept by name; the game starts, pauses and resumes them and reads their figures.
 //
 // Threads: the manager runs on the thread that made it (the main thread). Other threads reach it only
 // through MainThreadDelayInvoke/MainThreadInvoke, AddDownloadedLength and the downloaded-state queries.
@@ -44,6 +49,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "core/call_back.h"
@@ -60,6 +66,8 @@ class BatchDownloadPackageListener;
 class DownloadPolicy;
 class DownloadQueueManager;
 class PackageDownloadHandlerProxy;
+class PackageGroup;
+class DownloadCompleteListener;
 class IPackagePacker;
 class PackageInfo;
 class RemoteResConfig;
@@ -104,9 +112,6 @@ public:
     core::Delegate<void(const std::string& path, QuarnCore::CallBack<engine::AssetBundle*> deliver)> OnLoadImpl;
     core::Delegate<void(int64_t bytes)> OnSpeedChanged;
     core::Delegate<void()> OnVersionChanged;
-    // Fetches a package into the cache and says whether it worked, for bundle requests until the
-    // download queues serve them (none installed: such a request fails).
-    std::function<void(const std::shared_ptr<PackageInfo>& package, std::function<void(bool ok)> done)> Downloader;
 
     // ---- start-up ----
     // Loads the flags and names, fetches `configName` (from the cache when the version is
@@ -198,7 +203,37 @@ public:
     // the callback gets the bundle (none when it could not be had) later, or at once from a hook;
     // callbacks of one bundle are merged while its load is pending, and run in the order given.
     bool TryLoadAssetBundle(const std::string& path, QuarnCore::CallBack<engine::AssetBundle*> callback);
+    // Stops the running download of the bundle (its package's job stops when nobody else wants it);
+    // the waiting callbacks get none.
+    void TryCancleLoadAssetBundle(const std::string& path);
+    // The open sampling batch of that name, or a new one (completion reported), started and kept:
+    // every bundle download started while it is open joins it.
+    std::shared_ptr<BatchDownloadPackageListener> BeginSampleLoadAbs(const std::string& name);
+    // Closes the batch of that name: it reports completion when its last download succeeds.
+    void EndSampleLoadAbs(const std::string& name);
     int32_t WaitLoadCount() const { return waitLoadCount; }
+    float FirstTriggerLoadTime() const { return firstTriggerLoadTime; }
+    // The request of the bundle's running (or failed, awaiting retry) download, or none.
+    PackageDownloadHandlerProxy* LoadAbProxy(const std::string& path) const;
+    std::size_t LoadAbProxyCount() const { return loadAbProxy.size(); }
+    std::size_t LoadAbCallbackCount() const { return loadAbCallbacks.size(); }
+
+    // ---- package groups ----
+    // A second group of the same name fails (argument failure).
+    void AddGroup(std::unique_ptr<PackageGroup> group);
+    PackageGroup* GetGroup(const std::string& name) const;
+    // "top/child/..." : the top-level group, then its children by name; none for a bare name, a
+    // leading '/' or an unknown name.
+    PackageGroup* GetGroupByPath(const std::string& path) const;
+    bool IsGroupDownloaded(const std::string& name) const;
+    // Starts the group with ConcurrentCount 10 and the Confirm error policy. False, with a console
+    // error, when no group has that name.
+    bool TryLoadGroup(const std::string& name, std::function<void()> onCompleted,
+                      std::function<void(int32_t, const std::string&, const std::string&, const std::string&)> onError);
+    void PauseGroupDownload(const std::string& name);
+    void ResumeGroupDownload(const std::string& name);
+    int64_t GetGroupTotalSize(const std::string& name) const;
+    int64_t GetGroupDownloadSize(const std::string& name) const;
 
     // ---- the rest ----
     BatchDownloadPackageListener* LoadingAssetBundlesListener() const { return loadingAssetBundlesListener.get(); }
@@ -229,7 +264,17 @@ private:
     void LoadAssetBundle(const std::string& path, engine::AssetBundle* inHand);
     void DownloadAssetBundle(const std::shared_ptr<PackageInfo>& package, const std::string& path);
     void Deliver(const std::string& path, engine::AssetBundle* bundle);
+    // Each callback in order; one that fails is logged and the next still runs.
+    static void RunWaiting(const std::vector<QuarnCore::CallBack<engine::AssetBundle*>>& callbacks, engine::AssetBundle* bundle);
+    void WaitBegan();
     void WaitEnded();
+    struct LoadAbDownload;
+    // The record of the download with that serial, or none (it ended, was cancelled or stopped).
+    LoadAbDownload* FindLoadAbDownload(const std::string& path, uint64_t serial);
+    void OnLoadAbSuccess(const std::string& path, uint64_t serial, engine::AssetBundle* bundle);
+    void OnLoadAbFailed(const std::string& path, uint64_t serial, int32_t errorCode, const std::string& message);
+    // The record's request and listener back to their pools.
+    static void RecycleLoadAbDownload(LoadAbDownload& record);
     static engine::Routine CoOpen(PackageManager* self, std::string path, std::shared_ptr<engine::AssetBundleCreateRequest> req);
 
     bool initialized = false;
@@ -240,7 +285,22 @@ private:
     std::unique_ptr<PackageCache> cache;
     std::string remoteURLRoot;
     int32_t speed = std::numeric_limits<int32_t>::max();
-    std::map<std::string, QuarnCore::CallBack<engine::AssetBundle*>> loadAbCallbacks;
+    // The waiting callbacks of each bundle, in the order given (appending copies nothing).
+    using WaitingCallbacks = std::vector<QuarnCore::CallBack<engine::AssetBundle*>>;
+    std::unordered_map<std::string, WaitingCallbacks> loadAbCallbacks;
+    struct LoadAbDownload {
+        uint64_t serial = 0;
+        std::shared_ptr<PackageDownloadHandlerProxy> proxy;
+        std::shared_ptr<DownloadCompleteListener> listener;
+        // The sampling batches it joined, kept alive while it runs.
+        std::vector<std::shared_ptr<BatchDownloadPackageListener>> samples;
+        std::function<void()> retry;
+        bool waiting = false;  // counted in waitLoadCount
+    };
+    std::map<std::string, LoadAbDownload> loadAbProxy;
+    uint64_t loadAbSerial = 0;
+    std::map<std::string, std::shared_ptr<BatchDownloadPackageListener>> loadSampleDic;
+    std::map<std::string, std::unique_ptr<PackageGroup>> groupMap;
     std::mutex mainthreadLock;
     std::vector<std::function<void()>> mainthreadCallback;
     std::vector<std::function<void()>> mainthreadRunning;  // the batch being run (capacity kept)

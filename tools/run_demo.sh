@@ -4,7 +4,9 @@
 # (kest_sdk_server, HTTPS with its own certificate, whose update information names the content
 # server as the CDN of hot version 1.0.1) on ephemeral loopback ports, runs the headless client on
 # the demo game that the build packed from demo/ into $build/demo-game, telling it the game
-# server's port as the SDK would (--server); the client takes the hot update at start-up. A second
+# server's port as the SDK would (--server); the client takes the hot update at start-up. The same
+# content server holds the demo's remote packages in "remote/", which the SDK server's init extra
+# data names ("remoteUrl"); the Lua game loads its icons out of that package on demand. A second
 # run takes the same road through the SDK's default channel and its account screens. Then it
 # stops the servers, prints their sides (nginx's access lines among them) and what the update left
 # in the data folder, and exits with the client's status (the Lua game's).
@@ -15,6 +17,9 @@ if [ ! -f "$build/demo-game/StreamingAssets/ClientRes/Android/Assetbundle/Assetb
 fi
 if [ ! -f "$build/demo-update/listsetting/1.0.1/listsetting.zip" ]; then
   echo "run_demo: the demo's update folder is missing in $build/demo-update: build first" >&2; exit 1
+fi
+if [ ! -f "$build/demo-update/remote/ABConfig.bytes" ]; then
+  echo "run_demo: the demo's remote packages are missing in $build/demo-update/remote: build first" >&2; exit 1
 fi
 out="$build/demo_server.out"
 sdk_out="$build/kest_sdk_server.out"
@@ -36,7 +41,8 @@ if [ -z "$cdn_port" ]; then echo "run_demo: the content server did not start:" >
 # The SDK's account server; the channel's extra data it answers names the game server, its update
 # information the content server.
 "$build/apps/kest_sdk_server/kest_sdk_server" --script "$build/demo-game/native_sdk.json" \
-  --game-server "127.0.0.1:$port" --cdn "http://127.0.0.1:$cdn_port/" --hot-version 1.0.1 >"$sdk_out" 2>&1 &
+  --game-server "127.0.0.1:$port" --cdn "http://127.0.0.1:$cdn_port/" --hot-version 1.0.1 \
+  --remote-url "http://127.0.0.1:$cdn_port/remote/" >"$sdk_out" 2>&1 &
 sdk_server=$!
 for _ in $(seq 100); do grep -q certificate "$sdk_out" && break; sleep 0.1; done
 sdk_port=$(sed -n 's/.*listening on .*:\([0-9]*\).*/\1/p' "$sdk_out")

@@ -5,11 +5,13 @@
 // (the phone-account service's base address), and serves until SIGTERM or SIGINT.
 //
 //   kest_sdk_server [--script FILE] [--game-server HOST:PORT] [--cdn URL] [--hot-version VERSION]
+//                   [--remote-url URL]
 // --script: the game's SDK script (native_sdk.json); the login service checks signatures with its
 // "params"."Kest_App_Key" and the real-name service with "params"."Kest_RealName_Key", and the
 // channel's extra data is its "extraData", whose "gameServer" --game-server replaces.
 // --cdn: the content server the update information names (its "hot_update_url"), with the hot
 // version --hot-version (default "1.0.1"); without it the information names no hot update.
+// --remote-url: the content server of the remote packages, the extra data's "remoteUrl".
 #include <csignal>
 #include <fstream>
 #include <iostream>
@@ -28,16 +30,17 @@ void OnSignal(int) { g_stop = 1; }
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string script, gameServer, cdn, hotVersion = "1.0.1";
+    std::string script, gameServer, cdn, hotVersion = "1.0.1", remoteUrl;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--script" && i + 1 < argc) script = argv[++i];
         else if (a == "--game-server" && i + 1 < argc) gameServer = argv[++i];
         else if (a == "--cdn" && i + 1 < argc) cdn = argv[++i];
         else if (a == "--hot-version" && i + 1 < argc) hotVersion = argv[++i];
+        else if (a == "--remote-url" && i + 1 < argc) remoteUrl = argv[++i];
         else {
             std::cerr << "usage: kest_sdk_server [--script FILE] [--game-server HOST:PORT] [--cdn URL] "
-                         "[--hot-version VERSION]\n";
+                         "[--hot-version VERSION] [--remote-url URL]\n";
             return 2;
         }
     }
@@ -64,6 +67,7 @@ int main(int argc, char** argv) {
         if (full.contains("extraData")) server.login.extraData = full["extraData"];
         if (!gameServer.empty()) server.login.extraData["gameServer"] = gameServer;
     }
+    if (!remoteUrl.empty()) server.login.extraData["remoteUrl"] = remoteUrl;
     std::cout << "listening on 127.0.0.1:" << server.Port() << "\n"
               << "certificate " << server.CertPath() << "\n"
               << "update information: " << updates.Reply()["data"].dump() << "\n"

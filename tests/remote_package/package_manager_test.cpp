@@ -30,6 +30,7 @@
 #include "platform/lua/lua_bind.h"
 #include "platform/lua/lua_env.h"
 #include "remote_package/batch_download_package_listener.h"
+#include "remote_package/download_queue.h"
 #include "remote_package/package_cache.h"
 #include "remote_package/package_info.h"
 #include "remote_package/package_manager.h"
@@ -363,35 +364,41 @@ TEST_F(PackageManagerTest, TheSpeedIsReportedOnceASecondAlsoZero) {
 }
 
 TEST_F(PackageManagerTest, BundleDownloadsThatKeepTheGameWaitingRaiseTheTimeOutOnce) {
+    // Slow packages (below "rate/"): the downloads are still running while the frames pass.
+    nginx.Put("ui/a", std::string(2 << 20, 'a'));
+    nginx.Put("ui/b", std::string(2 << 20, 'b'));
     PackageManager* pm = Fresh();
-    pm->InitFromConfig(Catalogue({{"ui/a", 1}, {"ui/b", 2}}));
+    pm->InitFromConfig(Catalogue({{"rate/ui/a", 1}, {"rate/ui/b", 2}}));
+    pm->CRCValidate = false;
     pm->LoadABTimeoutTime = 2;
-    std::vector<std::function<void(bool)>> pending;
-    pm->Downloader = [&](const std::shared_ptr<PackageInfo>&, std::function<void(bool)> done) { pending.push_back(done); };
     int timeouts = 0;
     pm->LoadABTimeout = [&] { ++timeouts; };
     std::vector<std::string> got;
     clock->Advance(10);  // the waiting starts at a real time above 0
-    EXPECT_TRUE(pm->TryLoadAssetBundle("ui/a", [&](engine::AssetBundle* b) { got.push_back(b ? "a" : "none a"); }));
-    EXPECT_TRUE(pm->TryLoadAssetBundle("ui/a", [&](engine::AssetBundle* b) { got.push_back(b ? "a2" : "none a2"); }));
-    EXPECT_TRUE(pm->TryLoadAssetBundle("ui/b", [&](engine::AssetBundle*) {}));
+    EXPECT_TRUE(pm->TryLoadAssetBundle("rate/ui/a", [&](engine::AssetBundle* b) { got.push_back(b ? "a" : "none a"); }));
+    EXPECT_TRUE(pm->TryLoadAssetBundle("rate/ui/a", [&](engine::AssetBundle* b) { got.push_back(b ? "a2" : "none a2"); }));
+    EXPECT_TRUE(pm->TryLoadAssetBundle("rate/ui/b", [&](engine::AssetBundle*) {}));
     EXPECT_FALSE(pm->TryLoadAssetBundle("ui/none", [&](engine::AssetBundle*) { got.push_back("never"); }));
-    EXPECT_EQ(pending.size(), 2u) << "requests of one bundle share one download";
+    EXPECT_EQ(pm->LoadAbProxyCount(), 2u) << "requests of one bundle share one download";
     EXPECT_EQ(pm->WaitLoadCount(), 2);
+    EXPECT_FLOAT_EQ(pm->FirstTriggerLoadTime(), 10.0f);
     engine::Engine::RunFrame(1.0f);
     EXPECT_EQ(timeouts, 0);
     engine::Engine::RunFrame(1.0f);
     EXPECT_EQ(timeouts, 1);
     engine::Engine::RunFrame(5.0f);
     EXPECT_EQ(timeouts, 1) << "once a waiting period";
-    pending[0](false);  // a failed fetch: both waiting callbacks get none, in order
+    pm->TryCancleLoadAssetBundle("rate/ui/a");  // both waiting callbacks get none, in order
     EXPECT_EQ(got, (std::vector<std::string>{"none a", "none a2"}));
-    pending[1](false);
+    EXPECT_EQ(pm->WaitLoadCount(), 1);
+    pm->TryCancleLoadAssetBundle("rate/ui/b");
     EXPECT_EQ(pm->WaitLoadCount(), 0);
+    EXPECT_EQ(pm->FirstTriggerLoadTime(), 0.0f);
     // A new waiting period times out again.
-    EXPECT_TRUE(pm->TryLoadAssetBundle("ui/a", [](engine::AssetBundle*) {}));
+    EXPECT_TRUE(pm->TryLoadAssetBundle("rate/ui/a", [](engine::AssetBundle*) {}));
     engine::Engine::RunFrame(2.5f);
     EXPECT_EQ(timeouts, 2);
+    pm->StopAll();
 }
 
 TEST_F(PackageManagerTest, DownloadedStateComesFromFlagsOrHooks) {
@@ -435,30 +442,41 @@ TEST_F(PackageManagerTest, DownloadedStateComesFromFlagsOrHooks) {
 }
 
 TEST_F(PackageManagerTest, StopAllEmptiesTicksRequestsAndTheQueue) {
+    nginx.Put("ui/a", std::string(2 << 20, 'a'));
     PackageManager* pm = Fresh();
-    pm->InitFromConfig(Catalogue({{"ui/a", 1}}));
+    pm->InitFromConfig(Catalogue({{"rate/ui/a", 1}}));
     EXPECT_TRUE(pm->ContainsTick(pm->LoadingAssetBundlesListener()));
-    std::function<void(bool)> pending;
-    pm->Downloader = [&](const std::shared_ptr<PackageInfo>&, std::function<void(bool)> done) { pending = done; };
-    int delivered = 0, ran = 0;
-    pm->TryLoadAssetBundle("ui/a", [&](engine::AssetBundle*) { ++delivered; });
+    std::vector<bool> delivered;
+    int ran = 0;
+    pm->TryLoadAssetBundle("rate/ui/a", [&](engine::AssetBundle* b) { delivered.push_back(b != nullptr); });
+    pm->TryLoadAssetBundle("rate/ui/a", [&](engine::AssetBundle* b) { delivered.push_back(b != nullptr); });
+    engine::Engine::RunFrame(0.02f);
     pm->MainThreadDelayInvoke([&] { ++ran; });
+    EXPECT_EQ(pm->QueueManager()->HandlerCount(), 1u);
     pm->StopAll();
+    // The stopped package download is not freed under its transfer: it goes back to the pool.
+    EXPECT_EQ(pm->QueueManager()->RecycleWaiting(), 1u);
     EXPECT_FALSE(pm->ContainsTick(pm->LoadingAssetBundlesListener()));
+    EXPECT_EQ(delivered, (std::vector<bool>{false, false})) << "every waiting callback hears once, with none";
+    EXPECT_EQ(pm->LoadAbProxyCount(), 0u);
+    EXPECT_EQ(pm->LoadAbCallbackCount(), 0u);
     engine::Engine::RunFrame(0.02f);
     EXPECT_EQ(ran, 0);
-    pending(false);
-    EXPECT_EQ(delivered, 0) << "the request was dropped";
     EXPECT_EQ(pm->WaitLoadCount(), 0);
     // The download queues are left empty.
     const std::string dump = pm->GetDebugInfo();
     EXPECT_EQ(dump.rfind("\nQueueManager:", 0), 0u) << dump;
     EXPECT_EQ(dump.find("downloading:1"), std::string::npos) << dump;
     EXPECT_EQ(dump.find("total:1"), std::string::npos) << dump;
-    // Usable again.
+    // Usable again; the bundle's download starts afresh.
     pm->MainThreadDelayInvoke([&] { ++ran; });
     engine::Engine::RunFrame(0.02f);
     EXPECT_EQ(ran, 1);
+    EXPECT_TRUE(pm->TryLoadAssetBundle("rate/ui/a", [](engine::AssetBundle*) {}));
+    EXPECT_EQ(pm->LoadAbProxyCount(), 1u);
+    EXPECT_EQ(pm->WaitLoadCount(), 1);
+    pm->StopAll();
+    EXPECT_EQ(delivered.size(), 2u);
 }
 
 TEST_F(PackageManagerTest, ACatalogueBundleIsFetchedCachedAndThenOpenedFromTheCache) {

@@ -1,5 +1,13 @@
 // Templates and their keepers, initialisation with the shader bundle, remote bundles, database mode.
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <span>
+#include <thread>
+
+#include "apps/content_server/content_server.h"
 #include "platform/engine/instantiate.h"
+#include "remote_package/package_utils.h"
 #include "remote_package/package_info.h"
 #include "remote_package/package_manager.h"
 #include "remote_package/remote_res_config.h"
@@ -153,49 +161,55 @@ TEST_F(PrefabShaderTest, DatabaseModeInitCompletesInsideTheCallAndFreesAtOnce) {
 }
 
 TEST_F(PrefabShaderTest, RemoteBundlesAreFetchedThenOpenedFromTheCache) {
-    PackageManager* pm = PackageManager::Instance();
+    // The bundle lives only on the content server (nginx on loopback), in the remote package "far".
+    content::ContentServer nginx;
     std::string error;
-    ASSERT_TRUE(engine::BundlePacker::WriteBundle(Bundle("far", {}, {engine::PackAsset::Text("t", "remote")}), pm->CacheDir() + "/.stage", error));
-    auto config = std::make_shared<RemoteResConfig>();
-    auto far = std::make_shared<SingleABPackageInfo>();
-    far->Path = "far";
-    config->AddRemotePackage(far);
-    pm->InitFromConfig(config);
+    ASSERT_TRUE(nginx.Start(&error)) << error;
+    PackageManager* pm = PackageManager::Instance();
+    ASSERT_TRUE(engine::BundlePacker::WriteBundle(Bundle("far", {}, {engine::PackAsset::Text("t", "remote")}), (root / "stage").string(), error));
+    std::ifstream in(root / "stage" / "far", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    nginx.Put("far", bytes);
+    auto catalogue = [&] {
+        auto config = std::make_shared<RemoteResConfig>();
+        auto far = std::make_shared<SingleABPackageInfo>();
+        far->Path = "far";
+        far->Size = static_cast<int32_t>(bytes.size());
+        far->Crc = PackageUtils::StreamCrc(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+        config->AddRemotePackage(far);
+        return config;
+    };
+    pm->SetRemoteURLRoot(nginx.Url("/"));
+    pm->InitFromConfig(catalogue());
     EXPECT_EQ(pm->ABRemoteState("far"), 2);
     EXPECT_FALSE(pm->IsABDownloaed("far"));
     std::vector<std::pair<int, std::string>> states;
     ABRequest::DownloadPlayHandler = [&](int s, std::string n) { states.emplace_back(s, n); };
-    std::function<void(bool)> finishDownload;
-    pm->Downloader = [&](const std::shared_ptr<PackageInfo>& package, std::function<void(bool)> done) {
-        EXPECT_EQ(package->Path, "far");
-        finishDownload = std::move(done);
-    };
     std::string got;
     std::shared_ptr<ResRef> keep;
     M().LoadABText("far", "t", [&](std::shared_ptr<engine::TextAsset> t, auto r) {
         got = t ? t->Text() : "<none>";
         keep = r;
     });
-    Settle();
+    Frame();
     EXPECT_EQ(states, (std::vector<std::pair<int, std::string>>{{1, "far"}}));
     EXPECT_EQ(got, "");
-    ASSERT_TRUE(finishDownload);
-    fs::rename(pm->CacheDir() + "/.stage/far", pm->CacheDir() + "/far");
-    finishDownload(true);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (got.empty() && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        Frame(0.02f);
+    }
     Settle();
     EXPECT_EQ(states.size(), 2u);
     EXPECT_EQ(states.back(), (std::pair<int, std::string>{2, "far"}));
     EXPECT_EQ(got, "remote");
+    EXPECT_EQ(nginx.AccessLogFor("/far").size(), 1u);
     EXPECT_EQ(pm->ABRemoteState("far"), 1);
     EXPECT_EQ(PathManager::URL("far"), pm->CacheDir() + "/far");
     // The flag was saved: a new manager on the same folder finds the package downloaded.
     engine::DestroyImmediate(pm->GetGameObject());
     PackageManager* again = PackageManager::Instance();
-    auto config2 = std::make_shared<RemoteResConfig>();
-    auto far2 = std::make_shared<SingleABPackageInfo>();
-    far2->Path = "far";
-    config2->AddRemotePackage(far2);
-    again->InitFromConfig(config2);
+    again->InitFromConfig(catalogue());
     EXPECT_EQ(again->ABRemoteState("far"), 1);
 }
 
