@@ -1,6 +1,8 @@
 #include "platform/diagnostics/call_stack.h"
 
 #include "platform/diagnostics/line_table.h"
+#include "platform/diagnostics/partial_debug_file.h"
+#include "platform/diagnostics/unit_ranges.h"
 
 #include <cxxabi.h>
 #include <dlfcn.h>
@@ -8,14 +10,17 @@
 #include <elfutils/libdwfl.h>
 #include <link.h>
 #include <execinfo.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -57,6 +62,7 @@ public:
             resolved_.clear();
             units_.clear();
             sections_.clear();
+            ranges_.clear();
             if (dwfl_) Report();
         } else if (counts.loads != counts_.loads) {
             counts_ = counts;
@@ -97,6 +103,18 @@ private:
 
     // The frames of one return address (inlined calls first), appended to `out`.
     void Resolve(uintptr_t returnAddress, std::vector<CallFrame>& out) {
+        const size_t first = out.size();
+        if (!ResolveIn(returnAddress, out) && dwfl_) {
+            // A unit past the part of a debug file read so far: read the modules again, with it.
+            out.resize(first);
+            Rebuild();
+            ResolveIn(returnAddress, out);
+        }
+    }
+
+    // As Resolve; false (with `out` unfinished) when the unit of the address lies past the part
+    // of its module's debug file read so far.
+    bool ResolveIn(uintptr_t returnAddress, std::vector<CallFrame>& out) {
         // The return address lies after the call: look up the call instruction itself.
         const Dwarf_Addr pc = returnAddress - 1;
         Dwfl_Module* module = dwfl_ ? dwfl_addrmodule(dwfl_, pc) : nullptr;
@@ -106,11 +124,14 @@ private:
         }
         if (!module) {
             out.push_back(FromDynamicSymbols(returnAddress));
-            return;
+            return true;
         }
         const size_t first = out.size();
         Dwarf_Addr bias = 0;
-        if (Dwarf_Die* cu = dwfl_module_addrdie(module, pc, &bias)) Inlined(module, cu, pc, bias, out);
+        Dwarf_Die unitDie;
+        bool pastRead = false;
+        if (Dwarf_Die* cu = UnitAt(module, pc, unitDie, bias, pastRead)) Inlined(module, cu, pc, bias, out);
+        if (pastRead) return false;
         if (out.size() == first) {
             CallFrame frame;
             if (const char* name = dwfl_module_addrname(module, pc)) SplitFunctionName(Demangle(name), frame);
@@ -119,11 +140,93 @@ private:
             if (file) frame.file = file;
             out.push_back(std::move(frame));
         }
+        return true;
+    }
+
+    // The compile unit holding `pc`, from the module's address-range table (see UnitRanges);
+    // libdw's own search where that table does not answer.
+    // `pastRead` is set, with no unit, when the unit lies past the part of the module's debug file
+    // read so far.
+    Dwarf_Die* UnitAt(Dwfl_Module* module, Dwarf_Addr pc, Dwarf_Die& die, Dwarf_Addr& bias, bool& pastRead) {
+        // The debug file may be opened now (FindDebugInfo): the address tells it which unit to read.
+        Dwarf_Addr mainBias = 0;
+        wantedModule_ = module;
+        wantedAddress_ = dwfl_module_getelf(module, &mainBias) ? pc - mainBias : 0;
+        Dwarf* dwarf = dwfl_module_getdwarf(module, &bias);
+        wantedModule_ = nullptr;
+        if (!dwarf) return nullptr;
+        auto [it, added] = ranges_.try_emplace(module);
+        if (added) it->second.known = it->second.index.Read(ReadUnitRanges(dwarf_getelf(dwarf)));
+        if (const auto unit = it->second.known ? it->second.index.UnitAt(pc - bias) : std::nullopt) {
+            Dwarf_Off next = 0;
+            size_t headerSize = 0;
+            if (dwarf_next_unit(dwarf, *unit, &next, &headerSize, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                nullptr) == 0 &&
+                dwarf_offdie(dwarf, *unit + headerSize, &die) && dwarf_tag(&die) == DW_TAG_compile_unit)
+                return &die;
+            const char* name = dwfl_module_info(module, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+            if (auto part = partial_.find(name ? name : ""); part != partial_.end() && part->second.infoEnd != 0 &&
+                                                             *unit >= part->second.infoEnd) {
+                part->second.want = std::max(part->second.want, *unit + 1);
+                pastRead = true;
+                return nullptr;
+            }
+        }
+        return dwfl_module_addrdie(module, pc, &bias);
+    }
+
+    // The debug file of a module, found where libdwfl looks. The C library's (and any other found
+    // by build id whose .debug_info is compressed) is handed over as a copy that expands only the
+    // units asked for (see PartialDebugFile). libdwfl's own search keeps the file it opens, so the
+    // build-id file, the first place it looks, is tried here first.
+    static int FindDebugInfo(Dwfl_Module* module, void** userdata, const char* moduleName, Dwarf_Addr base,
+                             const char* fileName, const char* debugLink, GElf_Word debugLinkCrc, char** debugFileName) {
+        if (DebugInfo* self = self_) {
+            Partial& part = self->partial_[moduleName ? moduleName : ""];
+            part.infoEnd = 0;
+            const unsigned char* bits = nullptr;
+            GElf_Addr noteAt = 0;
+            const int size = dwfl_module_build_id(module, &bits, &noteAt);
+            if (size > 1) {
+                static constexpr char kHex[] = "0123456789abcdef";
+                std::string path = "/usr/lib/debug/.build-id/";
+                for (int i = 0; i < size; ++i) {
+                    if (i == 1) path += '/';
+                    path += kHex[bits[i] >> 4];
+                    path += kHex[bits[i] & 15];
+                }
+                path += ".debug";
+                if (const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+                    const PartialDebugFile copy = MakePartialDebugFile(
+                        fd, module == self->wantedModule_ ? self->wantedAddress_ : 0, part.want,
+                        std::string_view(reinterpret_cast<const char*>(bits), static_cast<size_t>(size)));
+                    ::close(fd);
+                    if (copy.fd >= 0) {
+                        part.infoEnd = copy.infoEnd;
+                        if (debugFileName) *debugFileName = ::strdup(path.c_str());
+                        return copy.fd;
+                    }
+                }
+            }
+        }
+        return dwfl_standard_find_debuginfo(module, userdata, moduleName, base, fileName, debugLink, debugLinkCrc,
+                                            debugFileName);
+    }
+
+    // Every module, read again from its files (the units' and sections' views pointed into them).
+    void Rebuild() {
+        units_.clear();
+        sections_.clear();
+        ranges_.clear();
+        dwfl_end(dwfl_);
+        dwfl_ = dwfl_begin(&callbacks_);
+        if (dwfl_) Report();
     }
 
     DebugInfo() {
         callbacks_.find_elf = dwfl_linux_proc_find_elf;
-        callbacks_.find_debuginfo = dwfl_standard_find_debuginfo;
+        callbacks_.find_debuginfo = &DebugInfo::FindDebugInfo;
+        self_ = this;
         counts_ = ReadLibraryCounts();
         dwfl_ = dwfl_begin(&callbacks_);
         if (dwfl_) Report();
@@ -400,6 +503,22 @@ private:
     // The compile units looked at so far, by the unit's entry.
     std::unordered_map<const void*, UnitIndex> units_;
     std::unordered_map<const Dwfl_Module*, LineSections> sections_;
+    // Each module's address-range table; `known` false when it could not be read.
+    struct ModuleRanges {
+        UnitRanges index;
+        bool known = false;
+    };
+    std::unordered_map<const Dwfl_Module*, ModuleRanges> ranges_;
+    // The modules whose debug file is read in part, by name: how far its .debug_info was read (0:
+    // all of it) and from where on units are wanted when it is read again.
+    struct Partial {
+        std::uint64_t infoEnd = 0;
+        std::uint64_t want = 0;
+    };
+    std::unordered_map<std::string, Partial> partial_;
+    Dwfl_Module* wantedModule_ = nullptr;  // the module whose debug file is being opened, and the
+    Dwarf_Addr wantedAddress_ = 0;         // address (module-relative) it is opened for
+    static inline DebugInfo* self_ = nullptr;
     std::unordered_map<const void*, std::vector<CallFrame>> resolved_;
     LibraryCounts counts_;
 };
