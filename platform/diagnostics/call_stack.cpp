@@ -18,11 +18,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <cstdio>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace diag {
 
@@ -60,9 +63,7 @@ public:
         if (const LibraryCounts counts = ReadLibraryCounts(); counts.unloads != counts_.unloads) {
             counts_ = counts;
             resolved_.clear();
-            units_.clear();
-            sections_.clear();
-            ranges_.clear();
+            modules_.clear();
             if (dwfl_) Report();
         } else if (counts.loads != counts_.loads) {
             counts_ = counts;
@@ -155,9 +156,12 @@ private:
         Dwarf* dwarf = dwfl_module_getdwarf(module, &bias);
         wantedModule_ = nullptr;
         if (!dwarf) return nullptr;
-        auto [it, added] = ranges_.try_emplace(module);
-        if (added) it->second.known = it->second.index.Read(ReadUnitRanges(dwarf_getelf(dwarf)));
-        if (const auto unit = it->second.known ? it->second.index.UnitAt(pc - bias) : std::nullopt) {
+        ModuleCache& cache = CacheOf(module);
+        if (!cache.rangesRead) {
+            cache.rangesRead = true;
+            cache.rangesKnown = cache.ranges.Read(ReadUnitRanges(dwarf_getelf(dwarf)));
+        }
+        if (const auto unit = cache.rangesKnown ? cache.ranges.UnitAt(pc - bias) : std::nullopt) {
             Dwarf_Off next = 0;
             size_t headerSize = 0;
             if (dwarf_next_unit(dwarf, *unit, &next, &headerSize, nullptr, nullptr, nullptr, nullptr, nullptr,
@@ -215,9 +219,7 @@ private:
 
     // Every module, read again from its files (the units' and sections' views pointed into them).
     void Rebuild() {
-        units_.clear();
-        sections_.clear();
-        ranges_.clear();
+        modules_.clear();
         dwfl_end(dwfl_);
         dwfl_ = dwfl_begin(&callbacks_);
         if (dwfl_) Report();
@@ -232,10 +234,90 @@ private:
         if (dwfl_) Report();
     }
 
+    // The process's modules, read again. Only the mappings that lie inside a loaded object's
+    // segments (as the dynamic loader lists them) are reported: libelf maps the files it reads
+    // debug information from, and a mapping of an object's file outside its segments would
+    // otherwise be taken as part of the object. Its module would then be reported anew, with a
+    // range (and a load bias) that is wrong, and the old module freed under what was read from it.
     void Report() {
         dwfl_report_begin(dwfl_);
-        dwfl_linux_proc_report(dwfl_, ::getpid());
+        std::string maps = LoadedObjectMappings();
+        FILE* f = maps.empty() ? nullptr : ::fmemopen(maps.data(), maps.size(), "r");
+        if (f) {
+            dwfl_linux_proc_maps_report(dwfl_, f);
+            std::fclose(f);
+        } else {
+            dwfl_linux_proc_report(dwfl_, ::getpid());
+        }
         dwfl_report_end(dwfl_, nullptr, nullptr);
+        DropReplacedModules();
+    }
+
+    // The lines of /proc/self/maps that overlap a loaded object's segments (empty when it
+    // cannot be read).
+    static std::string LoadedObjectMappings() {
+        std::vector<std::pair<uintptr_t, uintptr_t>> spans;
+        dl_iterate_phdr(
+            [](dl_phdr_info* info, size_t, void* data) {
+                auto* out = static_cast<std::vector<std::pair<uintptr_t, uintptr_t>>*>(data);
+                for (int i = 0; i < info->dlpi_phnum; ++i) {
+                    const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+                    if (ph.p_type != PT_LOAD || ph.p_memsz == 0) continue;
+                    const uintptr_t low = info->dlpi_addr + ph.p_vaddr;
+                    out->emplace_back(low, low + ph.p_memsz);
+                }
+                return 0;
+            },
+            &spans);
+        std::sort(spans.begin(), spans.end());
+        std::string all;
+        if (const int fd = ::open("/proc/self/maps", O_RDONLY | O_CLOEXEC); fd >= 0) {
+            char buf[16384];
+            for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) all.append(buf, static_cast<size_t>(n));
+            ::close(fd);
+        }
+        std::string kept;
+        kept.reserve(all.size());
+        for (size_t at = 0; at < all.size();) {
+            size_t end = all.find('\n', at);
+            end = end == std::string::npos ? all.size() : end + 1;
+            const std::string_view line(all.data() + at, end - at);
+            at = end;
+            char* rest = nullptr;
+            const std::string lineText(line.substr(0, std::min<size_t>(line.size(), 40)));
+            const uintptr_t start = std::strtoull(lineText.c_str(), &rest, 16);
+            if (!rest || *rest != '-') continue;
+            const uintptr_t stop = std::strtoull(rest + 1, nullptr, 16);
+            // The last segment starting before the mapping's end (segments do not overlap, so no
+            // earlier one reaches further): the mapping holds part of it when it ends past the start.
+            const auto it = std::lower_bound(spans.begin(), spans.end(), std::make_pair(stop, uintptr_t{0}));
+            if (it != spans.begin() && std::prev(it)->second > start) kept.append(line);
+        }
+        return kept;
+    }
+
+    // The cache of each module reported anew (its range or name changed) or gone is dropped, with
+    // the frames resolved so far: what was read from the old module is freed with it.
+    void DropReplacedModules() {
+        if (modules_.empty()) return;
+        std::unordered_set<const Dwfl_Module*> live;
+        dwfl_getmodules(
+            dwfl_,
+            [](Dwfl_Module* m, void**, const char*, Dwarf_Addr, void* data) -> int {
+                static_cast<std::unordered_set<const Dwfl_Module*>*>(data)->insert(m);
+                return DWARF_CB_OK;
+            },
+            &live, 0);
+        bool dropped = false;
+        for (auto it = modules_.begin(); it != modules_.end();) {
+            if (live.count(it->first) && it->second.span == SpanOf(const_cast<Dwfl_Module*>(it->first))) {
+                ++it;
+            } else {
+                it = modules_.erase(it);
+                dropped = true;
+            }
+        }
+        if (dropped) resolved_.clear();
     }
 
     static CallFrame FromDynamicSymbols(uintptr_t address) {
@@ -291,7 +373,7 @@ private:
     }
 
     UnitIndex& IndexOf(Dwfl_Module* module, Dwarf_Die* cu) {
-        auto [it, added] = units_.try_emplace(cu->addr);
+        auto [it, added] = CacheOf(module).units.try_emplace(cu->addr);
         if (added) {
             UnitIndex& unit = it->second;
             Collect(cu, unit);
@@ -312,13 +394,14 @@ private:
 
     // The line-table sections of a module's debug information (empty when it has none).
     const LineSections& SectionsOf(Dwfl_Module* module) {
-        auto [it, added] = sections_.try_emplace(module);
-        if (added) {
+        ModuleCache& cache = CacheOf(module);
+        if (!cache.sectionsRead) {
+            cache.sectionsRead = true;
             Dwarf_Addr bias = 0;
             Dwarf* dwarf = dwfl_module_getdwarf(module, &bias);
-            if (Elf* elf = dwarf ? dwarf_getelf(dwarf) : nullptr) it->second = ReadLineSections(elf);
+            if (Elf* elf = dwarf ? dwarf_getelf(dwarf) : nullptr) cache.sections = ReadLineSections(elf);
         }
-        return it->second;
+        return cache.sections;
     }
 
     // The names of the namespaces and types around the entry `target` of `cu`, outermost first
@@ -500,15 +583,36 @@ private:
     std::mutex mutex_;
     Dwfl_Callbacks callbacks_{};
     Dwfl* dwfl_ = nullptr;
-    // The compile units looked at so far, by the unit's entry.
-    std::unordered_map<const void*, UnitIndex> units_;
-    std::unordered_map<const Dwfl_Module*, LineSections> sections_;
-    // Each module's address-range table; `known` false when it could not be read.
-    struct ModuleRanges {
-        UnitRanges index;
-        bool known = false;
+    // What was read from one module: it points into the module's debug information and goes
+    // with the module. `span` is the module's name and range when the cache was made.
+    struct ModuleSpan {
+        std::string name;
+        Dwarf_Addr low = 0, high = 0;
+        bool operator==(const ModuleSpan&) const = default;
     };
-    std::unordered_map<const Dwfl_Module*, ModuleRanges> ranges_;
+    struct ModuleCache {
+        ModuleSpan span;
+        // The compile units looked at so far, by the unit's entry.
+        std::unordered_map<const void*, UnitIndex> units;
+        LineSections sections;
+        bool sectionsRead = false;
+        // The address-range table; `rangesKnown` false when it could not be read.
+        UnitRanges ranges;
+        bool rangesRead = false, rangesKnown = false;
+    };
+    static ModuleSpan SpanOf(Dwfl_Module* module) {
+        ModuleSpan span;
+        if (const char* name = dwfl_module_info(module, nullptr, &span.low, &span.high, nullptr, nullptr, nullptr,
+                                                nullptr))
+            span.name = name;
+        return span;
+    }
+    ModuleCache& CacheOf(Dwfl_Module* module) {
+        auto [it, added] = modules_.try_emplace(module);
+        if (added) it->second.span = SpanOf(module);
+        return it->second;
+    }
+    std::unordered_map<const Dwfl_Module*, ModuleCache> modules_;
     // The modules whose debug file is read in part, by name: how far its .debug_info was read (0:
     // all of it) and from where on units are wanted when it is read again.
     struct Partial {
