@@ -20,6 +20,9 @@ std::uint64_t ReadLittle(const char* at, std::size_t size) {
 
 bool UnitRanges::Read(std::string_view aranges) {
     ranges_.clear();
+    // A tuple of 64-bit addresses takes 16 bytes: room for all of them at once (no copies as the
+    // list grows; a table of 32-bit addresses may still grow it).
+    ranges_.reserve(aranges.size() / 16);
     const char* const bytes = aranges.data();
     std::size_t at = 0;
     bool sorted = true;
