@@ -1,6 +1,8 @@
 #include "platform/diagnostics/call_stack.h"
 
 #include "platform/diagnostics/line_table.h"
+#include "platform/diagnostics/partial_debug_file.h"
+#include "platform/diagnostics/unit_ranges.h"
 
 #include <cxxabi.h>
 #include <dlfcn.h>
@@ -8,16 +10,22 @@
 #include <elfutils/libdwfl.h>
 #include <link.h>
 #include <execinfo.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <cstdio>
+#include <iterator>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace diag {
 
@@ -55,8 +63,7 @@ public:
         if (const LibraryCounts counts = ReadLibraryCounts(); counts.unloads != counts_.unloads) {
             counts_ = counts;
             resolved_.clear();
-            units_.clear();
-            sections_.clear();
+            modules_.clear();
             if (dwfl_) Report();
         } else if (counts.loads != counts_.loads) {
             counts_ = counts;
@@ -97,6 +104,18 @@ private:
 
     // The frames of one return address (inlined calls first), appended to `out`.
     void Resolve(uintptr_t returnAddress, std::vector<CallFrame>& out) {
+        const size_t first = out.size();
+        if (!ResolveIn(returnAddress, out) && dwfl_) {
+            // A unit past the part of a debug file read so far: read the modules again, with it.
+            out.resize(first);
+            Rebuild();
+            ResolveIn(returnAddress, out);
+        }
+    }
+
+    // As Resolve; false (with `out` unfinished) when the unit of the address lies past the part
+    // of its module's debug file read so far.
+    bool ResolveIn(uintptr_t returnAddress, std::vector<CallFrame>& out) {
         // The return address lies after the call: look up the call instruction itself.
         const Dwarf_Addr pc = returnAddress - 1;
         Dwfl_Module* module = dwfl_ ? dwfl_addrmodule(dwfl_, pc) : nullptr;
@@ -106,11 +125,14 @@ private:
         }
         if (!module) {
             out.push_back(FromDynamicSymbols(returnAddress));
-            return;
+            return true;
         }
         const size_t first = out.size();
         Dwarf_Addr bias = 0;
-        if (Dwarf_Die* cu = dwfl_module_addrdie(module, pc, &bias)) Inlined(module, cu, pc, bias, out);
+        Dwarf_Die unitDie;
+        bool pastRead = false;
+        if (Dwarf_Die* cu = UnitAt(module, pc, unitDie, bias, pastRead)) Inlined(module, cu, pc, bias, out);
+        if (pastRead) return false;
         if (out.size() == first) {
             CallFrame frame;
             if (const char* name = dwfl_module_addrname(module, pc)) SplitFunctionName(Demangle(name), frame);
@@ -119,20 +141,183 @@ private:
             if (file) frame.file = file;
             out.push_back(std::move(frame));
         }
+        return true;
+    }
+
+    // The compile unit holding `pc`, from the module's address-range table (see UnitRanges);
+    // libdw's own search where that table does not answer.
+    // `pastRead` is set, with no unit, when the unit lies past the part of the module's debug file
+    // read so far.
+    Dwarf_Die* UnitAt(Dwfl_Module* module, Dwarf_Addr pc, Dwarf_Die& die, Dwarf_Addr& bias, bool& pastRead) {
+        // The debug file may be opened now (FindDebugInfo): the address tells it which unit to read.
+        Dwarf_Addr mainBias = 0;
+        wantedModule_ = module;
+        wantedAddress_ = dwfl_module_getelf(module, &mainBias) ? pc - mainBias : 0;
+        Dwarf* dwarf = dwfl_module_getdwarf(module, &bias);
+        wantedModule_ = nullptr;
+        if (!dwarf) return nullptr;
+        ModuleCache& cache = CacheOf(module);
+        if (!cache.rangesRead) {
+            cache.rangesRead = true;
+            cache.rangesKnown = cache.ranges.Read(ReadUnitRanges(dwarf_getelf(dwarf)));
+        }
+        if (const auto unit = cache.rangesKnown ? cache.ranges.UnitAt(pc - bias) : std::nullopt) {
+            Dwarf_Off next = 0;
+            size_t headerSize = 0;
+            if (dwarf_next_unit(dwarf, *unit, &next, &headerSize, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                nullptr) == 0 &&
+                dwarf_offdie(dwarf, *unit + headerSize, &die) && dwarf_tag(&die) == DW_TAG_compile_unit)
+                return &die;
+            const char* name = dwfl_module_info(module, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+            if (auto part = partial_.find(name ? name : ""); part != partial_.end() && part->second.infoEnd != 0 &&
+                                                             *unit >= part->second.infoEnd) {
+                part->second.want = std::max(part->second.want, *unit + 1);
+                pastRead = true;
+                return nullptr;
+            }
+        }
+        return dwfl_module_addrdie(module, pc, &bias);
+    }
+
+    // The debug file of a module, found where libdwfl looks. The C library's (and any other found
+    // by build id whose .debug_info is compressed) is handed over as a copy that expands only the
+    // units asked for (see PartialDebugFile). libdwfl's own search keeps the file it opens, so the
+    // build-id file, the first place it looks, is tried here first.
+    static int FindDebugInfo(Dwfl_Module* module, void** userdata, const char* moduleName, Dwarf_Addr base,
+                             const char* fileName, const char* debugLink, GElf_Word debugLinkCrc, char** debugFileName) {
+        if (DebugInfo* self = self_) {
+            Partial& part = self->partial_[moduleName ? moduleName : ""];
+            part.infoEnd = 0;
+            const unsigned char* bits = nullptr;
+            GElf_Addr noteAt = 0;
+            const int size = dwfl_module_build_id(module, &bits, &noteAt);
+            if (size > 1) {
+                static constexpr char kHex[] = "0123456789abcdef";
+                std::string path = "/usr/lib/debug/.build-id/";
+                for (int i = 0; i < size; ++i) {
+                    if (i == 1) path += '/';
+                    path += kHex[bits[i] >> 4];
+                    path += kHex[bits[i] & 15];
+                }
+                path += ".debug";
+                if (const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+                    const PartialDebugFile copy = MakePartialDebugFile(
+                        fd, module == self->wantedModule_ ? self->wantedAddress_ : 0, part.want,
+                        std::string_view(reinterpret_cast<const char*>(bits), static_cast<size_t>(size)));
+                    ::close(fd);
+                    if (copy.fd >= 0) {
+                        part.infoEnd = copy.infoEnd;
+                        if (debugFileName) *debugFileName = ::strdup(path.c_str());
+                        return copy.fd;
+                    }
+                }
+            }
+        }
+        return dwfl_standard_find_debuginfo(module, userdata, moduleName, base, fileName, debugLink, debugLinkCrc,
+                                            debugFileName);
+    }
+
+    // Every module, read again from its files (the units' and sections' views pointed into them).
+    void Rebuild() {
+        modules_.clear();
+        dwfl_end(dwfl_);
+        dwfl_ = dwfl_begin(&callbacks_);
+        if (dwfl_) Report();
     }
 
     DebugInfo() {
         callbacks_.find_elf = dwfl_linux_proc_find_elf;
-        callbacks_.find_debuginfo = dwfl_standard_find_debuginfo;
+        callbacks_.find_debuginfo = &DebugInfo::FindDebugInfo;
+        self_ = this;
         counts_ = ReadLibraryCounts();
         dwfl_ = dwfl_begin(&callbacks_);
         if (dwfl_) Report();
     }
 
+    // The process's modules, read again. Only the mappings that lie inside a loaded object's
+    // segments (as the dynamic loader lists them) are reported: libelf maps the files it reads
+    // debug information from, and a mapping of an object's file outside its segments would
+    // otherwise be taken as part of the object. Its module would then be reported anew, with a
+    // range (and a load bias) that is wrong, and the old module freed under what was read from it.
     void Report() {
         dwfl_report_begin(dwfl_);
-        dwfl_linux_proc_report(dwfl_, ::getpid());
+        std::string maps = LoadedObjectMappings();
+        FILE* f = maps.empty() ? nullptr : ::fmemopen(maps.data(), maps.size(), "r");
+        if (f) {
+            dwfl_linux_proc_maps_report(dwfl_, f);
+            std::fclose(f);
+        } else {
+            dwfl_linux_proc_report(dwfl_, ::getpid());
+        }
         dwfl_report_end(dwfl_, nullptr, nullptr);
+        DropReplacedModules();
+    }
+
+    // The lines of /proc/self/maps that overlap a loaded object's segments (empty when it
+    // cannot be read).
+    static std::string LoadedObjectMappings() {
+        std::vector<std::pair<uintptr_t, uintptr_t>> spans;
+        dl_iterate_phdr(
+            [](dl_phdr_info* info, size_t, void* data) {
+                auto* out = static_cast<std::vector<std::pair<uintptr_t, uintptr_t>>*>(data);
+                for (int i = 0; i < info->dlpi_phnum; ++i) {
+                    const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+                    if (ph.p_type != PT_LOAD || ph.p_memsz == 0) continue;
+                    const uintptr_t low = info->dlpi_addr + ph.p_vaddr;
+                    out->emplace_back(low, low + ph.p_memsz);
+                }
+                return 0;
+            },
+            &spans);
+        std::sort(spans.begin(), spans.end());
+        std::string all;
+        if (const int fd = ::open("/proc/self/maps", O_RDONLY | O_CLOEXEC); fd >= 0) {
+            char buf[16384];
+            for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) all.append(buf, static_cast<size_t>(n));
+            ::close(fd);
+        }
+        std::string kept;
+        kept.reserve(all.size());
+        for (size_t at = 0; at < all.size();) {
+            size_t end = all.find('\n', at);
+            end = end == std::string::npos ? all.size() : end + 1;
+            const std::string_view line(all.data() + at, end - at);
+            at = end;
+            char* rest = nullptr;
+            const std::string lineText(line.substr(0, std::min<size_t>(line.size(), 40)));
+            const uintptr_t start = std::strtoull(lineText.c_str(), &rest, 16);
+            if (!rest || *rest != '-') continue;
+            const uintptr_t stop = std::strtoull(rest + 1, nullptr, 16);
+            // The last segment starting before the mapping's end (segments do not overlap, so no
+            // earlier one reaches further): the mapping holds part of it when it ends past the start.
+            const auto it = std::lower_bound(spans.begin(), spans.end(), std::make_pair(stop, uintptr_t{0}));
+            if (it != spans.begin() && std::prev(it)->second > start) kept.append(line);
+        }
+        return kept;
+    }
+
+    // The cache of each module reported anew (its range or name changed) or gone is dropped, with
+    // the frames resolved so far: what was read from the old module is freed with it.
+    void DropReplacedModules() {
+        if (modules_.empty()) return;
+        std::unordered_set<const Dwfl_Module*> live;
+        dwfl_getmodules(
+            dwfl_,
+            [](Dwfl_Module* m, void**, const char*, Dwarf_Addr, void* data) -> int {
+                static_cast<std::unordered_set<const Dwfl_Module*>*>(data)->insert(m);
+                return DWARF_CB_OK;
+            },
+            &live, 0);
+        bool dropped = false;
+        for (auto it = modules_.begin(); it != modules_.end();) {
+            if (live.count(it->first) && it->second.span == SpanOf(const_cast<Dwfl_Module*>(it->first))) {
+                ++it;
+            } else {
+                it = modules_.erase(it);
+                dropped = true;
+            }
+        }
+        if (dropped) resolved_.clear();
     }
 
     static CallFrame FromDynamicSymbols(uintptr_t address) {
@@ -188,7 +373,7 @@ private:
     }
 
     UnitIndex& IndexOf(Dwfl_Module* module, Dwarf_Die* cu) {
-        auto [it, added] = units_.try_emplace(cu->addr);
+        auto [it, added] = CacheOf(module).units.try_emplace(cu->addr);
         if (added) {
             UnitIndex& unit = it->second;
             Collect(cu, unit);
@@ -209,13 +394,14 @@ private:
 
     // The line-table sections of a module's debug information (empty when it has none).
     const LineSections& SectionsOf(Dwfl_Module* module) {
-        auto [it, added] = sections_.try_emplace(module);
-        if (added) {
+        ModuleCache& cache = CacheOf(module);
+        if (!cache.sectionsRead) {
+            cache.sectionsRead = true;
             Dwarf_Addr bias = 0;
             Dwarf* dwarf = dwfl_module_getdwarf(module, &bias);
-            if (Elf* elf = dwarf ? dwarf_getelf(dwarf) : nullptr) it->second = ReadLineSections(elf);
+            if (Elf* elf = dwarf ? dwarf_getelf(dwarf) : nullptr) cache.sections = ReadLineSections(elf);
         }
-        return it->second;
+        return cache.sections;
     }
 
     // The names of the namespaces and types around the entry `target` of `cu`, outermost first
@@ -397,9 +583,46 @@ private:
     std::mutex mutex_;
     Dwfl_Callbacks callbacks_{};
     Dwfl* dwfl_ = nullptr;
-    // The compile units looked at so far, by the unit's entry.
-    std::unordered_map<const void*, UnitIndex> units_;
-    std::unordered_map<const Dwfl_Module*, LineSections> sections_;
+    // What was read from one module: it points into the module's debug information and goes
+    // with the module. `span` is the module's name and range when the cache was made.
+    struct ModuleSpan {
+        std::string name;
+        Dwarf_Addr low = 0, high = 0;
+        bool operator==(const ModuleSpan&) const = default;
+    };
+    struct ModuleCache {
+        ModuleSpan span;
+        // The compile units looked at so far, by the unit's entry.
+        std::unordered_map<const void*, UnitIndex> units;
+        LineSections sections;
+        bool sectionsRead = false;
+        // The address-range table; `rangesKnown` false when it could not be read.
+        UnitRanges ranges;
+        bool rangesRead = false, rangesKnown = false;
+    };
+    static ModuleSpan SpanOf(Dwfl_Module* module) {
+        ModuleSpan span;
+        if (const char* name = dwfl_module_info(module, nullptr, &span.low, &span.high, nullptr, nullptr, nullptr,
+                                                nullptr))
+            span.name = name;
+        return span;
+    }
+    ModuleCache& CacheOf(Dwfl_Module* module) {
+        auto [it, added] = modules_.try_emplace(module);
+        if (added) it->second.span = SpanOf(module);
+        return it->second;
+    }
+    std::unordered_map<const Dwfl_Module*, ModuleCache> modules_;
+    // The modules whose debug file is read in part, by name: how far its .debug_info was read (0:
+    // all of it) and from where on units are wanted when it is read again.
+    struct Partial {
+        std::uint64_t infoEnd = 0;
+        std::uint64_t want = 0;
+    };
+    std::unordered_map<std::string, Partial> partial_;
+    Dwfl_Module* wantedModule_ = nullptr;  // the module whose debug file is being opened, and the
+    Dwarf_Addr wantedAddress_ = 0;         // address (module-relative) it is opened for
+    static inline DebugInfo* self_ = nullptr;
     std::unordered_map<const void*, std::vector<CallFrame>> resolved_;
     LibraryCounts counts_;
 };

@@ -7,7 +7,9 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <functional>
+#include <new>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -27,7 +29,10 @@ struct FloatLane {
     float elapsed = 0, pass = 0, start = 0, end = 0;
     const std::function<void(float)>* set = nullptr;  // a setter through std::function (or none)
     LaneRun run = nullptr;  // a typed setter's loop while quick (then `set` is null), else null
-    void* setter = nullptr;                           // that typed setter, inside its tween
+    union {
+        void* setter = nullptr;  // that typed setter, inside its tween, or
+        alignas(void*) unsigned char setterCopy[sizeof(void*)];  // a copy of it (see LaneHoldsSetter)
+    };
     Ease ease = Ease::Linear;
     bool quick = false;  // moved here; the tween's own elapsed time is this one's
     bool unscaled = false, backwards = false;
@@ -38,7 +43,10 @@ struct FloatTargetInfo {
     float start = 0, end = 0;
     const std::function<void(float)>* set = nullptr;
     LaneRun run = nullptr;
-    void* setter = nullptr;
+    union {
+        void* setter = nullptr;
+        alignas(void*) unsigned char setterCopy[sizeof(void*)];
+    };
 };
 
 // By the same index as the list of live tweens.
@@ -100,6 +108,30 @@ std::size_t RunTypedLanes(std::size_t i, std::size_t n, float scaledStep, float 
     return i;
 }
 
+// A setter small enough to sit in its lane, trivially copied, called through a const reference: a
+// copy of it called is the setter called (a lambda holding a pointer or a reference). Its lanes
+// then read nothing from the tween.
+template <class S>
+inline constexpr bool LaneHoldsSetter = sizeof(S) <= sizeof(void*) && alignof(S) <= alignof(void*) &&
+                                        std::is_trivially_copyable_v<S> && std::is_trivially_destructible_v<S> &&
+                                        std::is_invocable_v<const S&, float>;
+
+// RunTypedLanes for lanes holding a copy of their setter.
+template <class S>
+std::size_t RunHeldLanes(std::size_t i, std::size_t n, float scaledStep, float unscaledStep, bool& drop) {
+    for (; i < n; ++i) {
+        FloatLane& lane = g_floatLanes[i];
+        if (lane.run != &RunHeldLanes<S>) break;
+        const float e = lane.elapsed + (lane.unscaled ? unscaledStep : scaledStep);
+        if (!(e < lane.pass)) break;
+        // Called from a copy on the stack: a setter that starts tweens may move the lanes.
+        const S set = *std::launder(reinterpret_cast<const S*>(lane.setterCopy));
+        set(LaneStep(lane, e));
+        if (g_floatLanes[i].run != &RunHeldLanes<S>) drop = drop || LeftAfterSetter(i);  // its setter changed it
+    }
+    return i;
+}
+
 // A float tween through a getter and a setter of known types.
 template <class G, class S>
 class TypedFloatTweener final : public Tweener {
@@ -120,8 +152,13 @@ protected:
         target.start = start_;
         target.end = end_;
         target.set = nullptr;
-        target.run = &RunTypedLanes<S>;
-        target.setter = const_cast<S*>(&set_);  // the tween's own setter, called as Apply calls it
+        if constexpr (LaneHoldsSetter<S>) {
+            target.run = &RunHeldLanes<S>;
+            std::memcpy(target.setterCopy, static_cast<const void*>(&set_), sizeof(S));
+        } else {
+            target.run = &RunTypedLanes<S>;
+            target.setter = const_cast<S*>(&set_);  // the tween's own setter, called as Apply calls it
+        }
         return true;
     }
 

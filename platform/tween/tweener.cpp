@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/engine/game_object.h"
@@ -56,7 +57,7 @@ struct TweenList {
         lane.end = target.end;
         lane.set = target.set;
         lane.run = target.run;
-        lane.setter = target.setter;
+        std::memcpy(lane.setterCopy, target.setterCopy, sizeof lane.setterCopy);
         lane.ease = t.ease_;
         lane.unscaled = t.unscaled_;
         lane.backwards = t.loop_type_ == LoopType::Yoyo && t.completed_loops_ % 2 == 1;

@@ -1,9 +1,17 @@
 // Call stacks resolved from debug information, and their process-wide cache of return addresses.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <link.h>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/diagnostics/call_stack.h"
@@ -75,6 +83,75 @@ TEST(CallStack, AFrameInALibraryLoadedAfterAnUnloadIsResolvedAfresh) {
     EXPECT_NE(b.find("test_plain_b.so"), std::string::npos) << b << (atA == atB ? " (loaded where a was)" : "");
     // And the first one again, loaded once more.
     EXPECT_NE(callThrough('a', &atA).find("test_plain_a.so"), std::string::npos);
+}
+
+// Readers of debug information map the files they read. A loaded library's file mapped once more,
+// right below its segments, is not taken as part of the library when the modules are read again:
+// its frames keep their names (with the mapping counted in, the library's load bias came out
+// wrong and the module read before was freed).
+TEST(CallStack, ALibrarysFileMappedAgainBelowItKeepsItsFramesNames) {
+    const std::string path = std::string(QN_BINARY_DIR) + "/code-modules/test_plain_a.so";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << path;
+    struct stat st {};
+    ASSERT_EQ(::fstat(fd, &st), 0);
+    const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    const size_t size = (static_cast<size_t>(st.st_size) + page - 1) / page * page;
+    // The library may load into a hole an earlier library left, with the pages below it taken: its
+    // place is then held by an empty mapping and it is loaded again, elsewhere.
+    std::vector<std::pair<void*, size_t>> held;
+    void* lib = nullptr;
+    void* copy = MAP_FAILED;
+    int (*call)(int (*)()) = nullptr;
+    for (int attempt = 0; attempt < 8 && copy == MAP_FAILED; ++attempt) {
+        lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(lib, nullptr) << dlerror();
+        call = reinterpret_cast<int (*)(int (*)())>(dlsym(lib, "PlainModuleCall"));
+        ASSERT_NE(call, nullptr);
+        Dl_info info{};
+        ASSERT_NE(dladdr(reinterpret_cast<void*>(call), &info), 0);
+        char* base = static_cast<char*>(info.dli_fbase);
+        void* want = base - size;
+        copy = ::mmap(want, size, PROT_READ, MAP_PRIVATE | MAP_FIXED_NOREPLACE, fd, 0);
+        if (copy == want) break;
+        if (copy != MAP_FAILED) ::munmap(copy, size);
+        copy = MAP_FAILED;
+        struct Span {
+            uintptr_t base, end;
+        } span{reinterpret_cast<uintptr_t>(base), 0};
+        dl_iterate_phdr(
+            [](dl_phdr_info* i, size_t, void* data) {
+                auto* s = static_cast<Span*>(data);
+                if (i->dlpi_addr != s->base) return 0;
+                for (int k = 0; k < i->dlpi_phnum; ++k)
+                    if (i->dlpi_phdr[k].p_type == PT_LOAD)
+                        s->end = std::max<uintptr_t>(s->end, i->dlpi_addr + i->dlpi_phdr[k].p_vaddr + i->dlpi_phdr[k].p_memsz);
+                return 1;
+            },
+            &span);
+        dlclose(lib);
+        lib = nullptr;
+        const size_t length = (span.end - span.base + page - 1) / page * page;
+        if (length > 0 && ::mmap(base, length, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0) == base)
+            held.emplace_back(base, length);
+    }
+    ::close(fd);
+    for (auto [at, length] : held) ::munmap(at, length);
+    if (copy == MAP_FAILED) GTEST_SKIP() << "no free pages below the library in 8 loads";
+    g_frames.clear();
+    call(&Capture);
+    std::string frame;
+    for (size_t i = 0; i + 1 < g_frames.size(); ++i)
+        if (g_frames[i].method == "Capture") frame = g_frames[i + 1].method + " " + g_frames[i + 1].file;
+    // The test program's own frames read as before too.
+    std::vector<diag::CallFrame> site = SameSite();
+    ::munmap(copy, size);
+    dlclose(lib);
+    EXPECT_EQ(frame.rfind("PlainModuleCall ", 0), 0u) << Text(g_frames);
+    EXPECT_NE(frame.find("test_plain_a.so"), std::string::npos) << Text(g_frames);
+    ASSERT_FALSE(site.empty());
+    EXPECT_EQ(site[0].method, "SameSite");
+    EXPECT_NE(site[0].file.find("call_stack_test.cpp"), std::string::npos) << Text(site);
 }
 
 }  // namespace

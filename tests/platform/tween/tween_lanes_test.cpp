@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -30,6 +31,7 @@ struct LaneScenario {
     std::vector<std::string> seen;
     std::vector<std::shared_ptr<tween::Tweener>> tweens;
     std::vector<float> values;
+    std::vector<std::unique_ptr<std::function<void(float)>>> held;  // setters reached through a pointer
     int made = 0;
 
     explicit LaneScenario(unsigned seed) : rng(seed) { values.reserve(4096); }
@@ -51,11 +53,21 @@ struct LaneScenario {
             if (meddle == 3 && Pick(10) == 0) seen.push_back("elapsed " + LaneBits(tweens[static_cast<std::size_t>(id)]->Elapsed()));
         };
         // Setters of known type and through std::function, side by side in the list, and a second
-        // setter type that ends the first one's runs.
+        // setter type that ends the first one's runs. Every other setter of known type holds just a
+        // pointer: its lane keeps a copy of it.
         const float end = static_cast<float>(Pick(200)) - 100, duration = durations[Pick(7)];
         std::shared_ptr<tween::Tweener> t;
         switch (Pick(3)) {
-            case 0: t = tween::To(get, set, end, duration); break;
+            case 0:
+                if (id % 2 == 0) {
+                    t = tween::To(get, set, end, duration);
+                } else {
+                    held.push_back(std::make_unique<std::function<void(float)>>(set));
+                    auto viaPointer = [h = held.back().get()](float v) { (*h)(v); };
+                    static_assert(tween::detail::LaneHoldsSetter<decltype(viaPointer)>);
+                    t = tween::To(get, viaPointer, end, duration);
+                }
+                break;
             case 1: t = tween::To(std::function<float()>(get), std::function<void(float)>(set), end, duration); break;
             default: t = tween::To(get, [set](float v) mutable { set(v); }, end, duration);
         }

@@ -1,0 +1,38 @@
+// The compile unit that holds an address, from a module's address-range table (.debug_aranges),
+// answered as libdwfl answers: the unit of the range with the highest start at or below the
+// address (of two with one start, the later in the table), so an address in a gap between ranges
+// belongs to the unit before it; none below the first range and past the end of the last. The
+// table is read in one pass into a flat sorted list: libdw's own reading allocates and looks up
+// the unit of every range, slow for the hundred thousand ranges of a large module.
+#pragma once
+
+#include <libelf.h>
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace diag {
+
+class UnitRanges {
+public:
+    // Reads `aranges`; false (and no ranges) when a set is cut short or of a kind this reader does
+    // not handle (the caller then asks another reader). Nothing is read outside `aranges`.
+    bool Read(std::string_view aranges);
+
+    // The offset in .debug_info of the unit of `address`, or none.
+    std::optional<std::uint64_t> UnitAt(std::uint64_t address) const;
+
+private:
+    struct Range {
+        std::uint64_t start, length, unit;
+    };
+    std::vector<Range> ranges_;  // by start, then table order
+};
+
+// The raw bytes of an ELF file's .debug_aranges (expanded in the file's memory when compressed);
+// empty when it has none.
+std::string_view ReadUnitRanges(Elf* elf);
+
+}  // namespace diag
