@@ -52,6 +52,8 @@ public:
     explicit MaterialKeywordCounts(std::string keyword) : keyword_(std::move(keyword)) {}
     // Counts the mark's material when `flagged`; a new material gets the keyword.
     void Prepare(WeatherMark* mark, bool flagged);
+    // Prepare for a mark just read live through its reference (not checked again).
+    void PrepareLive(WeatherMark* mark, bool flagged);
     // Uncounts the mark's material; the last use takes the keyword off.
     void Clear(WeatherMark* mark);
     // The keyword off every counted material; no counts left.

@@ -102,6 +102,35 @@ TEST_F(WeatherTest, TwoMarksShareOneMaterialUnderRain) {
     EXPECT_TRUE(shared->IsKeywordEnabled("RAINRIPPLE_ON"));
 }
 
+// Rain with a one-mark step of its own, which may change the system's list while it runs.
+class CountingRain : public RainWeatherControl {
+public:
+    std::vector<WeatherMark*> seen;
+    WeatherMark* disableOnFirst = nullptr;
+    void PrepareWeather(WeatherMark* mark) override {
+        seen.push_back(mark);
+        if (WeatherMark* d = disableOnFirst) {
+            disableOnFirst = nullptr;
+            d->SetEnabled(false);  // leaves the system's list now
+        }
+        RainWeatherControl::PrepareWeather(mark);
+    }
+    using RainWeatherControl::PrepareWeather;
+};
+
+TEST_F(WeatherTest, ADerivedControlPreparesEveryMarkOfTheSwitchThroughItsOwnStep) {
+    auto a = Mat("a"), b = Mat("b");
+    WeatherMark* first = Rainy(a);
+    WeatherMark* second = Rainy(b);
+    auto* rain = Weather<CountingRain>("Rain", &RainWeatherControl::rain);
+    rain->disableOnFirst = second;
+    sys->SwitchWeather(rain->GetGameObject());
+    // The marks as they were when the switch began, each through the control's step once.
+    EXPECT_EQ(rain->seen, (std::vector<WeatherMark*>{first, second}));
+    EXPECT_EQ(sys->weatherMarks().size(), 1u);
+    EXPECT_EQ(rain->marks.CountOf(a.get()), 1);
+}
+
 // Snow that looks at every material while it prepares: rain's keyword must be gone by then.
 class WatchingSnow : public SnowWeatherControl {
 public:
