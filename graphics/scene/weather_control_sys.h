@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "graphics/scene/material_mark_counts.h"
 #include "platform/engine/asset.h"
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
@@ -63,7 +64,7 @@ public:
     int MaterialCount() const { return static_cast<int>(matMarks.size()); }
     const std::string& Keyword() const { return keyword_; }
 
-    std::unordered_map<std::shared_ptr<engine::Material>, int> matMarks;
+    MaterialMarkCounts matMarks;
 
 private:
     std::string keyword_;
