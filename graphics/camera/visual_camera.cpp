@@ -1,6 +1,7 @@
 #include "graphics/camera/visual_camera.h"
 
 #include <cmath>
+#include <limits>
 
 #include "core/log.h"
 #include "graphics/camera/graphics_manager.h"
@@ -30,6 +31,19 @@ void DestroyStages(engine::GameObject* go) {
     if (!go) return;
     for (int i = 0; i < go->ComponentCount(); ++i)
         if (dynamic_cast<I*>(go->ComponentAt(i))) engine::Destroy(go->ComponentAt(i));
+}
+
+// A component whose product with 1, plus or minus zeros, is the component itself, bit for bit.
+bool KeptByIdentity(float v) { return std::fabs(v) > 0 && std::fabs(v) <= std::numeric_limits<float>::max(); }
+
+// raw * correction. While no stage turned the view (the identity correction) the product is `raw`
+// itself, bit for bit, when every component is finite and non-zero; only then is it not worked
+// out (a zero could come out with the other sign, a NaN or an infinity could spread).
+Quaternion CorrectedBy(Quaternion raw, Quaternion correction) {
+    if (correction.x == 0 && correction.y == 0 && correction.z == 0 && correction.w == 1 && KeptByIdentity(raw.x) &&
+        KeptByIdentity(raw.y) && KeptByIdentity(raw.z) && KeptByIdentity(raw.w))
+        return raw;
+    return raw * correction;
 }
 
 Vector3 NormalizedOrZero(Vector3 v) {
@@ -191,11 +205,11 @@ void VisualCameraExtension::UpdateExtension(float deltaTime) {
     const Quaternion startOrientation = t->Rotation();
     RawPosition = startPosition;
     RawOrientation = startOrientation;
-    if (body_ && bodyRef_.Get() && body_->IsValid()) body_->MutateCameraState(deltaTime);
-    if (aim_ && aimRef_.Get() && aim_->IsValid()) aim_->MutateCameraState(deltaTime);
-    if (noise_ && noiseRef_.Get() && noise_->IsValid()) noise_->MutateCameraState(deltaTime);
+    if (body_ && bodyRef_.Get()) body_->MutateWhenValid(deltaTime);
+    if (aim_ && aimRef_.Get()) aim_->MutateWhenValid(deltaTime);
+    if (noise_ && noiseRef_.Get()) noise_->MutateWhenValid(deltaTime);
     // A pose the stages left as it was is not written again (a write marks every pose changed).
-    const Quaternion q = CorrectedOrientation();
+    const Quaternion q = CorrectedBy(RawOrientation, OrientationCorrection);  // CorrectedOrientation()
     const Vector3 p = CorrectedPosition();
     if (!(q == startOrientation)) t->SetRotation(q);
     if (!(p == startPosition)) t->SetPosition(p);
@@ -220,36 +234,49 @@ VisualCameraExtension* VisualCameraComponentBase::extension() {
 
 bool HardLockToTarget::IsValid() { return Enabled() && FollowTarget() != nullptr; }
 
-void HardLockToTarget::MutateCameraState(float) {
-    // The validity check again, with each reference read once.
+void HardLockToTarget::MutateCameraState(float deltaTime) { HardLockToTarget::MutateWhenValid(deltaTime); }
+
+bool HardLockToTarget::MutateWhenValid(float) {
+    // The validity check and the work, with each reference read once.
+    if (!Enabled()) return false;
     VisualCameraExtension* e = extension();
     engine::Transform* follow = e ? e->FollowTarget() : nullptr;
-    if (!follow || !Enabled()) return;
+    if (!follow) return false;
     e->RawPosition = follow->Position();
+    return true;
 }
 
 bool SameAsFollowObject::IsValid() { return Enabled() && FollowTarget() != nullptr; }
 
-void SameAsFollowObject::MutateCameraState(float) {
+void SameAsFollowObject::MutateCameraState(float deltaTime) { SameAsFollowObject::MutateWhenValid(deltaTime); }
+
+bool SameAsFollowObject::MutateWhenValid(float) {
+    if (!Enabled()) return false;
     VisualCameraExtension* e = extension();
     engine::Transform* follow = e ? e->FollowTarget() : nullptr;
-    if (!follow || !Enabled()) return;
+    if (!follow) return false;
     e->RawOrientation = follow->Rotation();
+    return true;
 }
 
 bool HardLookAt::IsValid() { return Enabled() && LookAtTarget() != nullptr; }
 
-void HardLookAt::MutateCameraState(float) {
+void HardLookAt::MutateCameraState(float deltaTime) { HardLookAt::MutateWhenValid(deltaTime); }
+
+bool HardLookAt::MutateWhenValid(float) {
+    if (!Enabled()) return false;
     VisualCameraExtension* e = extension();
-    if (!e || !e->LookAtTarget() || !Enabled() || !e->HasLookAt()) return;
+    if (!e || !e->LookAtTarget()) return false;
+    if (!e->HasLookAt()) return true;  // valid, with no point to turn to
     const Vector3 dir = e->ReferenceLookAt - e->CorrectedPosition();
     // |dir| > 1e-4 and |normalised dir × up| < 1e-4, compared as squares (no square roots).
     const float d2 = dir.SqrMagnitude();
-    if (!(d2 > 1e-8f)) return;
+    if (!(d2 > 1e-8f)) return true;
     if (Vector3::Cross(dir, e->ReferenceUp).SqrMagnitude() < 1e-8f * d2)
         e->RawOrientation = CameraFromToRotation(Vector3::Forward(), dir);
     else
         e->RawOrientation = CameraLookRotation(dir, e->ReferenceUp);
+    return true;
 }
 
 // ---- VisualCameraAnimHandler ----

@@ -76,6 +76,14 @@ public:
     virtual bool IsValid() = 0;
     // A negative time step asks the stage to reset (no damping, the previous frame forgotten).
     virtual void MutateCameraState(float deltaTime) = 0;
+    // IsValid, then MutateCameraState when it holds (what the camera state's update runs); answers
+    // whether the stage ran. A stage whose check and work read the same references may do both
+    // with each reference read once.
+    virtual bool MutateWhenValid(float deltaTime) {
+        if (!IsValid()) return false;
+        MutateCameraState(deltaTime);
+        return true;
+    }
 };
 class IVisualCameraBodyComponent : public virtual IVisualCameraStage {};
 class IVisualCameraAimComponent : public virtual IVisualCameraStage {};
@@ -154,6 +162,7 @@ class HardLockToTarget : public VisualCameraComponentBase, public IVisualCameraB
 public:
     bool IsValid() override;
     void MutateCameraState(float deltaTime) override;
+    bool MutateWhenValid(float deltaTime) override;
 };
 
 // Aim: turns to the look-at point (from the forward axis when the view is along the up axis).
@@ -161,6 +170,7 @@ class HardLookAt : public VisualCameraComponentBase, public IVisualCameraAimComp
 public:
     bool IsValid() override;
     void MutateCameraState(float deltaTime) override;
+    bool MutateWhenValid(float deltaTime) override;
 };
 
 // Aim: takes the follow target's rotation.
@@ -168,6 +178,7 @@ class SameAsFollowObject : public VisualCameraComponentBase, public IVisualCamer
 public:
     bool IsValid() override;
     void MutateCameraState(float deltaTime) override;
+    bool MutateWhenValid(float deltaTime) override;
 };
 
 // Copies the virtual camera's blend, level and solo into fields an animation may drive, and

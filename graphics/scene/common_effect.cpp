@@ -1,12 +1,15 @@
 #include "graphics/scene/common_effect.h"
 
 #include <algorithm>
+#include <type_traits>
+#include <typeinfo>
 
 #include "graphics/scene/effect_script_dissolve_direction.h"
 #include "platform/engine/command_buffer.h"
 #include "platform/engine/console.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/renderer.h"
+#include "platform/engine/renderers.h"
 #include "platform/engine/transform.h"
 #include "resource/resource_manager.h"
 
@@ -127,14 +130,37 @@ void CommonEffect::ClearScratch() {
     tempCast_.clear();
 }
 
+namespace {
+
+// Every T on `target` and its descendants, inactive ones included, in the order
+// GetComponentsInChildren gives them. T is a final class, so the exact type test answers what the
+// cast would, without the cast's search through the class tree.
+template <class T>
+void CollectFinalComponents(engine::GameObject* target, std::vector<T*>& out) {
+    static_assert(std::is_final_v<T>, "only a final class is found by its exact type");
+    engine::detail::VisitSubtree(
+        target, true,
+        [](engine::GameObject* go, void* ctx) {
+            auto& list = *static_cast<std::vector<T*>*>(ctx);
+            for (int i = 0; i < go->ComponentCount(); ++i) {
+                engine::Component* c = go->ComponentAt(i);
+                if (c && typeid(*c) == typeid(T)) list.push_back(static_cast<T*>(c));
+            }
+            return false;
+        },
+        &out);
+}
+
+}  // namespace
+
 void CommonEffect::CollectSkinned(engine::GameObject* target) {
     ClearScratch();
-    target->GetComponentsInChildren(tempSkinnedMeshRendererList, true);
+    CollectFinalComponents(target, tempSkinnedMeshRendererList);
 }
 
 void CommonEffect::CollectMesh(engine::GameObject* target) {
     ClearScratch();
-    target->GetComponentsInChildren(tempMeshRendererList, true);
+    CollectFinalComponents(target, tempMeshRendererList);
 }
 
 void CommonEffect::CollectAll(engine::GameObject* target) {

@@ -1,11 +1,14 @@
 #include "graphics/scene/look_at.h"
 
+#include <cstdint>
+
 #include "core/math/math_ex.h"
 #include "graphics/scene/world_camera.h"
 #include "graphics/scene/world_setting.h"
 #include "platform/engine/console.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/layer_mask.h"
+#include "platform/engine/scene_epoch.h"
 
 using engine::Vector3;
 
@@ -13,6 +16,35 @@ namespace {
 
 // The engine's vector equality: squared distance below 1e-10.
 bool SameVector(Vector3 a, Vector3 b) { return (a - b).SqrMagnitude() < 1e-10f; }
+
+// The world pose of the camera the markers face, worked out through its parents once and shared by
+// every marker while no pose in the scene changed. A marker's own writes (its rotation and scale)
+// keep it valid unless the camera hangs under that marker; any other change of a pose, a lens or
+// the hierarchy moves the scene's pose epoch past the one stored here, and the next read redoes it.
+struct CameraPose {
+    engine::Ref<engine::Transform> cam;
+    std::uint64_t epoch = 0;
+    Vector3 position;
+    engine::Quaternion rotation;
+    Vector3 forward;
+};
+
+CameraPose& LookAtCameraPose(engine::Transform* cam) {
+    static CameraPose pose;
+    if (pose.epoch != engine::detail::pose_epoch || pose.cam.Get() != cam) {
+        pose.cam = cam;
+        pose.epoch = engine::detail::pose_epoch;
+        pose.position = cam->Position();
+        pose.rotation = cam->Rotation();
+        pose.forward = pose.rotation * Vector3{0, 0, 1};
+    }
+    return pose;
+}
+
+// After a marker wrote its own transform: the camera's pose taken at `before` still holds.
+void KeepCameraPose(CameraPose& pose, std::uint64_t before, engine::Transform* cam, engine::Transform* self) {
+    if (pose.epoch == before && !cam->IsChildOf(self)) pose.epoch = engine::detail::pose_epoch;
+}
 
 }  // namespace
 
@@ -42,9 +74,10 @@ void LookAtCamera::Refresh() {
     engine::Transform* self = GetTransform();
     if (!cam || !self) return;
     // Each world pose read once: they are worked out through the parents.
-    const Vector3 sp = self->Position(), cp = cam->Position();
-    const engine::Quaternion cr = cam->Rotation();
-    const Vector3 key = sp + cp + self->Rotation() * Vector3{0, 0, 1} + cr * Vector3{0, 0, 1};
+    CameraPose& pose = LookAtCameraPose(cam);
+    const Vector3 sp = self->Position(), cp = pose.position;
+    const engine::Quaternion cr = pose.rotation;
+    const Vector3 key = sp + cp + self->Rotation() * Vector3{0, 0, 1} + pose.forward;
     if (tempParam && SameVector(*tempParam, key)) return;
     tempParam = key;
     const float fov = tcamera ? tcamera->FieldOfView() : 48.0f;
@@ -58,6 +91,7 @@ void LookAtCamera::Refresh() {
         SetLayerRecursively(GetGameObject(), layer);
     }
     if (layer == hideLayer) return;
+    const std::uint64_t before = engine::detail::pose_epoch;
     self->SetRotation(cr);
     if (d < static_cast<float>(minDistance)) {
         const float s = d / static_cast<float>(minDistance);
@@ -67,6 +101,7 @@ void LookAtCamera::Refresh() {
         self->SetLocalScale(Vector3{1, 1, 1});
         isSetScale = false;
     }
+    KeepCameraPose(pose, before, cam, self);
 }
 
 // ---- LookAtTarget ----

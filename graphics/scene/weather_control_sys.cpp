@@ -13,14 +13,18 @@ namespace FrameWork::Graphic {
 
 void MaterialKeywordCounts::Prepare(WeatherMark* mark, bool flagged) {
     if (!flagged || !engine::Ref<WeatherMark>(mark)) return;
+    PrepareLive(mark, flagged);
+}
+
+void MaterialKeywordCounts::PrepareLive(WeatherMark* mark, bool flagged) {
+    if (!flagged) return;
     const std::shared_ptr<engine::Material>& material = mark->SharedMaterial();
     if (!material) return;
-    auto it = matMarks.find(material);
-    if (it != matMarks.end()) {
+    auto [it, added] = matMarks.try_emplace(material, 1);  // one look-up, counted or new
+    if (!added) {
         ++it->second;
         return;
     }
-    matMarks.emplace(material, 1);
     if (!material->IsKeywordEnabled(keyword_)) material->EnableKeyword(keyword_);
 }
 

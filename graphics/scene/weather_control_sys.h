@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "graphics/scene/material_mark_counts.h"
 #include "platform/engine/asset.h"
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
@@ -52,6 +53,8 @@ public:
     explicit MaterialKeywordCounts(std::string keyword) : keyword_(std::move(keyword)) {}
     // Counts the mark's material when `flagged`; a new material gets the keyword.
     void Prepare(WeatherMark* mark, bool flagged);
+    // Prepare for a mark just read live through its reference (not checked again).
+    void PrepareLive(WeatherMark* mark, bool flagged);
     // Uncounts the mark's material; the last use takes the keyword off.
     void Clear(WeatherMark* mark);
     // The keyword off every counted material; no counts left.
@@ -61,7 +64,7 @@ public:
     int MaterialCount() const { return static_cast<int>(matMarks.size()); }
     const std::string& Keyword() const { return keyword_; }
 
-    std::unordered_map<std::shared_ptr<engine::Material>, int> matMarks;
+    MaterialMarkCounts matMarks;
 
 private:
     std::string keyword_;

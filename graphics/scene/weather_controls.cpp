@@ -1,6 +1,7 @@
 #include "graphics/scene/weather_controls.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "graphics/camera/graphics_manager.h"
 #include "graphics/scene/environment_setting.h"
@@ -111,6 +112,25 @@ void FootPrintPool::Clear() {
     curCount = curHead = curTail = curHide = 0;
 }
 
+namespace {
+
+// Prepares the marks of `list` through the control's one-mark step. A control of exactly its own
+// class runs only its counts there, which change neither the list nor any object: it reads each
+// mark live through the list's reference and counts it. A derived control's step may run other
+// code, so it goes over a copy of the list (a mark's code may change the system's list).
+template <class Control>
+void PrepareEachWeatherMark(Control& control, const WeatherMarkList& list, bool WeatherMark::*flag) {
+    if (typeid(control) == typeid(Control)) {
+        for (const auto& ref : list)
+            if (WeatherMark* mark = ref.Get()) control.marks.PrepareLive(mark, mark->*flag);
+        return;
+    }
+    const WeatherMarkList copy = list;
+    for (const auto& mark : copy) control.PrepareWeather(mark.Get());
+}
+
+}  // namespace
+
 // ---- rain ----
 
 void RainWeatherControl::Awake() {
@@ -134,8 +154,7 @@ void RainWeatherControl::PrepareWeather(const WeatherMarkList& list) {
     ShaderGlobals::SetGlobalTextureAsset("_WaterNorm", _WaterNorm);
     ShaderGlobals::SetGlobalTextureAsset("_RainRippleNorm", _RainRippleNorm);
     ShaderGlobals::SetGlobalVector("_RainRippleWaterTill", _RainRippleWaterTill);
-    const WeatherMarkList copy = list;  // a mark's code may change the system's list
-    for (const auto& mark : copy) PrepareWeather(mark.Get());
+    PrepareEachWeatherMark(*this, list, &WeatherMark::isRainy);
 }
 
 void RainWeatherControl::Update() {
@@ -169,8 +188,7 @@ void SnowWeatherControl::PrepareWeather(const WeatherMarkList& list) {
     SetIntensity(Intensity);
     ShaderGlobals::SetGlobalTextureAsset("_SnowMaskTex", _SnowMaskTex);
     ShaderGlobals::SetGlobalFloat("_SnowMaskSize", _SnowMaskSize);
-    const WeatherMarkList copy = list;
-    for (const auto& mark : copy) PrepareWeather(mark.Get());
+    PrepareEachWeatherMark(*this, list, &WeatherMark::isSnow);
 }
 
 void SnowWeatherControl::Update() { FrameStep(engine::Time::DeltaTime()); }
@@ -197,8 +215,7 @@ void HeavyFogWeatherControl::SetIntensity(float v) {
 
 void HeavyFogWeatherControl::PrepareWeather(const WeatherMarkList& list) {
     SetIntensity(Intensity);
-    const WeatherMarkList copy = list;
-    for (const auto& mark : copy) PrepareWeather(mark.Get());
+    PrepareEachWeatherMark(*this, list, &WeatherMark::isFog);
 }
 
 void HeavyFogWeatherControl::ClearWeather() {
@@ -254,8 +271,7 @@ void TimeOfDayControl::Setting() {
 }
 
 void TimeOfDayControl::PrepareWeather(const WeatherMarkList& list) {
-    const WeatherMarkList copy = list;
-    for (const auto& mark : copy) PrepareWeather(mark.Get());
+    PrepareEachWeatherMark(*this, list, &WeatherMark::isTimeOfDay);
 }
 
 void TimeOfDayControl::Start() {

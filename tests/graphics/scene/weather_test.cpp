@@ -102,6 +102,69 @@ TEST_F(WeatherTest, TwoMarksShareOneMaterialUnderRain) {
     EXPECT_TRUE(shared->IsKeywordEnabled("RAINRIPPLE_ON"));
 }
 
+TEST_F(WeatherTest, ManyMaterialsAreCountedAndReleasedOneByOne) {
+    // More materials than the counts search in place: two marks each, then the marks leave in turn.
+    constexpr int kMaterials = 40;
+    std::vector<std::shared_ptr<Material>> mats;
+    std::vector<WeatherMark*> first, second;
+    for (int i = 0; i < kMaterials; ++i) mats.push_back(Mat("m" + std::to_string(i)));
+    for (int i = 0; i < kMaterials; ++i) first.push_back(Rainy(mats[static_cast<std::size_t>(i)]));
+    auto* rain = Weather<RainWeatherControl>("Rain", &RainWeatherControl::rain);
+    sys->SwitchWeather(rain->GetGameObject());
+    for (int i = 0; i < kMaterials; ++i) second.push_back(Rainy(mats[static_cast<std::size_t>(i)]));
+    EXPECT_EQ(rain->marks.MaterialCount(), kMaterials);
+    for (const auto& m : mats) EXPECT_EQ(rain->marks.CountOf(m.get()), 2);
+    // Every other material loses both marks, the rest one: the first kind goes dark, the rest stay.
+    for (int i = 0; i < kMaterials; ++i) {
+        second[static_cast<std::size_t>(i)]->SetEnabled(false);
+        if (i % 2 == 0) first[static_cast<std::size_t>(i)]->SetEnabled(false);
+    }
+    EXPECT_EQ(rain->marks.MaterialCount(), kMaterials / 2);
+    for (int i = 0; i < kMaterials; ++i) {
+        SCOPED_TRACE(i);
+        const Material* m = mats[static_cast<std::size_t>(i)].get();
+        EXPECT_EQ(rain->marks.CountOf(m), i % 2 == 0 ? 0 : 1);
+        EXPECT_EQ(m->IsKeywordEnabled("RAINRIPPLE_ON"), i % 2 != 0);
+    }
+    // Back again: a released material is counted anew and gets the keyword.
+    first[0]->SetEnabled(true);
+    Frame();
+    EXPECT_EQ(rain->marks.CountOf(mats[0].get()), 1);
+    EXPECT_TRUE(mats[0]->IsKeywordEnabled("RAINRIPPLE_ON"));
+    sys->SwitchWeather(nullptr);
+    EXPECT_EQ(rain->marks.MaterialCount(), 0);
+    for (const auto& m : mats) EXPECT_FALSE(m->IsKeywordEnabled("RAINRIPPLE_ON"));
+}
+
+// Rain with a one-mark step of its own, which may change the system's list while it runs.
+class CountingRain : public RainWeatherControl {
+public:
+    std::vector<WeatherMark*> seen;
+    WeatherMark* disableOnFirst = nullptr;
+    void PrepareWeather(WeatherMark* mark) override {
+        seen.push_back(mark);
+        if (WeatherMark* d = disableOnFirst) {
+            disableOnFirst = nullptr;
+            d->SetEnabled(false);  // leaves the system's list now
+        }
+        RainWeatherControl::PrepareWeather(mark);
+    }
+    using RainWeatherControl::PrepareWeather;
+};
+
+TEST_F(WeatherTest, ADerivedControlPreparesEveryMarkOfTheSwitchThroughItsOwnStep) {
+    auto a = Mat("a"), b = Mat("b");
+    WeatherMark* first = Rainy(a);
+    WeatherMark* second = Rainy(b);
+    auto* rain = Weather<CountingRain>("Rain", &RainWeatherControl::rain);
+    rain->disableOnFirst = second;
+    sys->SwitchWeather(rain->GetGameObject());
+    // The marks as they were when the switch began, each through the control's step once.
+    EXPECT_EQ(rain->seen, (std::vector<WeatherMark*>{first, second}));
+    EXPECT_EQ(sys->weatherMarks().size(), 1u);
+    EXPECT_EQ(rain->marks.CountOf(a.get()), 1);
+}
+
 // Snow that looks at every material while it prepares: rain's keyword must be gone by then.
 class WatchingSnow : public SnowWeatherControl {
 public:

@@ -114,6 +114,46 @@ TEST_F(LookAtTest, AShrunkMarkerReturnsToFullSizeAndAHiddenOneKeepsItsLastLook) 
     EXPECT_EQ(m->GetGameObject()->Layer(), kMarkers);
 }
 
+TEST_F(LookAtTest, EachMarkerSeesTheCameraAsItStandsWhenItRefreshes) {
+    // The camera in a rig; markers refreshed one by one, without a frame between them.
+    GameObject* rig = GameObject::Create("Rig");
+    GameObject* camGo = GameObject::Create("RigCamera");
+    camGo->GetTransform()->SetParent(rig->GetTransform(), false);
+    camGo->GetTransform()->SetLocalEulerAngles({20, 30, 0});
+    auto* lens = camGo->AddComponent<engine::Camera>();
+    lens->SetFieldOfView(48);
+    engine::Transform* cam = camGo->GetTransform();
+    auto aim = [&](LookAtCamera* m) {
+        m->cameraTransform = cam;
+        m->tcamera = lens;
+        return m;
+    };
+    LookAtCamera* a = aim(Marker(10));
+    LookAtCamera* b = aim(Marker(12));
+    LookAtCamera* c = aim(Marker(14));
+    a->Refresh();
+    b->Refresh();
+    EXPECT_LT(Quaternion::Angle(b->GetTransform()->Rotation(), cam->Rotation()), 0.05f);
+    rig->GetTransform()->SetEulerAngles({0, 90, 0});  // the rig turns between two markers
+    c->Refresh();
+    EXPECT_LT(Quaternion::Angle(c->GetTransform()->Rotation(), cam->Rotation()), 0.05f);
+    EXPECT_GT(Quaternion::Angle(a->GetTransform()->Rotation(), cam->Rotation()), 10);
+    // A marker carrying the camera turns it by turning itself: the next marker faces the new pose.
+    LookAtCamera* carrier = aim(Marker(9));
+    rig->GetTransform()->SetParent(carrier->GetTransform(), true);
+    LookAtCamera* d = aim(Marker(11));
+    const Quaternion before = cam->Rotation();
+    carrier->Refresh();
+    ASSERT_GT(Quaternion::Angle(cam->Rotation(), before), 10);
+    d->Refresh();
+    EXPECT_LT(Quaternion::Angle(d->GetTransform()->Rotation(), cam->Rotation()), 0.05f);
+    // A lens change alone reaches the next marker's distance.
+    lens->SetFieldOfView(24);
+    b->GetTransform()->SetPosition({12, 0, 1});
+    b->Refresh();
+    EXPECT_NEAR(b->tempDistance, Vector3::Distance(b->GetTransform()->Position(), cam->Position()) / 2, 1e-3f);
+}
+
 TEST_F(LookAtTest, RotationIsCopiedAndTheWorldSettingTurnsObjectsLikeTheCamera) {
     GameObject* sign = GameObject::Create("Sign");
     auto* setting = engine::FindObjectOfType<WorldSetting>();
