@@ -51,7 +51,7 @@ PackageGroup::~PackageGroup() {
     }
     for (auto& [path, proxy] : running) {
         proxy->RemoveReceiver(this);
-        GroupGuarded("stop", [&] { proxy->Stop(); });
+        GroupGuarded("stop", [&proxy = proxy] { proxy->Stop(); });
         GiveBack(std::move(proxy));
     }
 }
@@ -256,7 +256,7 @@ void PackageGroup::Pause() {
     Lock g(locker);
     if (downloadState.load() != DownloadState::Downloading) return;
     downloadState = DownloadState::Paused;
-    for (auto& [path, proxy] : downloadingMap) GroupGuarded("pause", [&] { proxy->Pause(); });
+    for (auto& [path, proxy] : downloadingMap) GroupGuarded("pause", [&proxy = proxy] { proxy->Pause(); });
     for (const auto& c : children) c->Pause();
 }
 
@@ -264,7 +264,7 @@ void PackageGroup::Resume() {
     Lock g(locker);
     if (downloadState.load() != DownloadState::Paused) return;
     downloadState = DownloadState::Downloading;
-    for (auto& [path, proxy] : downloadingMap) GroupGuarded("resume", [&] { proxy->Resume(); });
+    for (auto& [path, proxy] : downloadingMap) GroupGuarded("resume", [&proxy = proxy] { proxy->Resume(); });
     for (const auto& c : children) c->Resume();
 }
 
@@ -275,7 +275,7 @@ void PackageGroup::Stop() {
     downloadState = DownloadState::Stoped;
     packageManager->RemoveTick(this);
     const auto running = downloadingMap;  // a stop may report back
-    for (const auto& [path, proxy] : running) GroupGuarded("stop", [&] { proxy->Stop(); });
+    for (const auto& [path, proxy] : running) GroupGuarded("stop", [&proxy = proxy] { proxy->Stop(); });
     for (const auto& c : children) c->Stop();
 }
 
@@ -283,7 +283,7 @@ void PackageGroup::SetExpectQueue(DownloadQueue* queue) {
     Lock g(locker);
     if (queue == expectQueue) return;
     expectQueue = queue;
-    for (auto& [path, proxy] : downloadingMap) GroupGuarded("queue change", [&] { proxy->SetExpectQueue(queue); });
+    for (auto& [path, proxy] : downloadingMap) GroupGuarded("queue change", [&proxy = proxy, &queue] { proxy->SetExpectQueue(queue); });
 }
 
 // ---- reports ----
@@ -320,7 +320,7 @@ void PackageGroup::OnFailed(PackageDownloadHandler* handler, int32_t errorCode, 
         if (auto it = downloadingMap.find(path); it != downloadingMap.end()) {
             std::shared_ptr<PackageDownloadHandlerProxy> proxy = std::move(it->second);
             downloadingMap.erase(it);
-            GroupGuarded("stop", [&] { proxy->Stop(); });
+            GroupGuarded("stop", [&proxy = proxy] { proxy->Stop(); });
             proxy->RemoveReceiver(this);
             GiveBack(std::move(proxy));
             if (auto info = downloadInfoMap.find(path); info != downloadInfoMap.end() && !waitDownloadMap.count(path)) {

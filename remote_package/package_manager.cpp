@@ -764,14 +764,14 @@ void PackageManager::StopAll() {
     std::map<std::string, LoadAbDownload> downloads;
     downloads.swap(loadAbProxy);
     for (auto& [path, record] : downloads) {
-        Guarded("PackageManager bundle stop: ", [&] { record.proxy->Stop(); });
+        Guarded("PackageManager bundle stop: ", [&record = record] { record.proxy->Stop(); });
         RecycleLoadAbDownload(record);
     }
     std::unordered_map<std::string, WaitingCallbacks> waiting;
     waiting.swap(loadAbCallbacks);
     waitLoadCount = 0;
     firstTriggerLoadTime = 0;
-    for (auto& [name, group] : groupMap) Guarded("PackageManager group stop: ", [&] { group->Stop(); });
+    for (auto& [name, group] : groupMap) Guarded("PackageManager group stop: ", [&group = group] { group->Stop(); });
     if (queueManager) queueManager->StopAll();
     {
         std::lock_guard<std::mutex> g(mainthreadLock);
