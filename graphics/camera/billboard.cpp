@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "graphics/camera/component_fields.h"
 #include "graphics/camera/graphics_manager.h"
@@ -28,7 +29,57 @@ engine::Quaternion LookAtRotation(Vector3 dir) {
     return engine::Quaternion::Euler(pitch, yaw, 0);
 }
 
-bool ByDepth(const BillBoardBase* a, const BillBoardBase* b) { return a->Depth < b->Depth; }
+
+// The four corners through the transform's local-to-world mapping. A root transform is worked out
+// once for all four (an unturned, unscaled one only moves them); a child goes through its parents.
+void LocalToWorld(const engine::Transform& t, const std::array<Vector3, 4>& corners, Vector3* out) {
+    if (t.Parent()) {
+        for (int c = 0; c < 4; ++c) out[c] = t.TransformPoint(corners[static_cast<std::size_t>(c)]);
+        return;
+    }
+    const Vector3 p = t.LocalPosition();
+    const engine::Quaternion r = t.LocalRotation();
+    const Vector3 s = t.LocalScale();
+    if (r == engine::Quaternion::Identity() && s == Vector3::One()) {
+        for (int c = 0; c < 4; ++c) out[c] = p + corners[static_cast<std::size_t>(c)];
+        return;
+    }
+    for (int c = 0; c < 4; ++c) out[c] = p + r * Vector3::Scale(s, corners[static_cast<std::size_t>(c)]);
+}
+
+}  // namespace
+
+std::uint32_t DepthSortKey(float f) {
+    std::uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return (u & 0x80000000u) ? ~u : (u | 0x80000000u);
+}
+
+void SortRecords(std::vector<std::pair<std::uint32_t, BillBoardBase*>>& records,
+                 std::vector<std::pair<std::uint32_t, BillBoardBase*>>& temp) {
+    const std::size_t n = records.size();
+    temp.resize(n);
+    // Least significant digit first, eleven bits a pass: each pass is stable, so is the whole.
+    for (int shift = 0; shift < 32; shift += 11) {
+        std::size_t count[2049] = {};
+        for (const auto& r : records) ++count[((r.first >> shift) & 2047u) + 1];
+        if (n == 0 || count[1 + ((records[0].first >> shift) & 2047u)] == n) continue;  // one digit: nothing moves
+        for (std::size_t d = 1; d < 2049; ++d) count[d] += count[d - 1];
+        for (const auto& r : records) temp[count[(r.first >> shift) & 2047u]++] = r;
+        records.swap(temp);
+    }
+}
+
+namespace {
+
+// Sorts the quads by ascending depth, ties in their order.
+void SortByDepth(std::vector<BillBoardBase*>& quads, std::vector<std::pair<std::uint32_t, BillBoardBase*>>& records,
+                 std::vector<std::pair<std::uint32_t, BillBoardBase*>>& temp) {
+    records.resize(quads.size());
+    for (std::size_t i = 0; i < quads.size(); ++i) records[i] = std::make_pair(DepthSortKey(quads[i]->Depth), quads[i]);
+    SortRecords(records, temp);
+    for (std::size_t i = 0; i < quads.size(); ++i) quads[i] = records[i].second;
+}
 
 }  // namespace
 
@@ -39,7 +90,10 @@ void BillBoardBase::BuildCorners() {
     else Vertices = {Vector3{-0.5f, 0, 0}, Vector3{-0.5f, 1, 0}, Vector3{0.5f, 1, 0}, Vector3{0.5f, 0, 0}};
 }
 
-void BillBoardBase::Awake() { BuildCorners(); }
+void BillBoardBase::Awake() {
+    own_transform_ = GetTransform();
+    BuildCorners();
+}
 
 void BillBoardBase::SetUseCenterPovit(bool value) {
     _UseCenterPovit = value;
@@ -135,24 +189,35 @@ SpriteEntity::SpriteEntity(std::shared_ptr<engine::Material> material, engine::T
         texcoords_.swap(reuse->texcoords_);
         colors_.swap(reuse->colors_);
         indices_.swap(reuse->indices_);
+        std::swap(indexed_, reuse->indexed_);
+        mesh_->vertices.swap(reuse->mesh_vertices_);
+        mesh_->uv[0].swap(reuse->mesh_uv_);
+        mesh_->colors.swap(reuse->mesh_colors_);
+        mesh_->triangles.swap(reuse->mesh_triangles_);
     }
-    RebuildBuffers();
+    RebuildBuffers(expected);
 }
 
 SpriteEntity::~SpriteEntity() { Dispose(); }
 
-void SpriteEntity::RebuildBuffers() {
+void SpriteEntity::RebuildBuffers(int filled) {
     const std::size_t n = static_cast<std::size_t>(_bufferCount);
+    const std::size_t from = std::min(n, static_cast<std::size_t>(std::max(filled, 0)));
     // resize within the kept capacity reuses the memory of earlier, larger buffers
     vertices_.assign(4 * n, Vector3::Zero());
     texcoords_.resize(4 * n);
-    colors_.assign(4 * n, engine::Color::White());
+    colors_.resize(4 * n);
+    std::fill(colors_.begin() + static_cast<std::ptrdiff_t>(4 * from), colors_.end(), engine::Color::White());
     indices_.resize(6 * n);
-    for (std::size_t k = 0; k < n; ++k) {
+    for (std::size_t k = from; k < n; ++k) {
         texcoords_[4 * k] = {0, 0};
         texcoords_[4 * k + 1] = {0, 1};
         texcoords_[4 * k + 2] = {1, 1};
         texcoords_[4 * k + 3] = {1, 0};
+    }
+    // A slot's indices depend on the slot only: the ones written before (these arrays' earlier
+    // use included) stay.
+    for (std::size_t k = static_cast<std::size_t>(indexed_); k < n; ++k) {
         const int b = static_cast<int>(4 * k);
         int* i = &indices_[6 * k];
         i[0] = b;
@@ -162,12 +227,15 @@ void SpriteEntity::RebuildBuffers() {
         i[4] = b + 1;
         i[5] = b + 2;
     }
+    indexed_ = std::max(indexed_, _bufferCount);
     if (!mesh_) return;
-    mesh_->Clear();
-    mesh_->vertices = vertices_;
-    mesh_->uv[0] = texcoords_;
-    mesh_->colors = colors_;
-    mesh_->SetTriangles(indices_);
+    mesh_->Clear();  // keeps the arrays' memory
+    mesh_pending_ = from > 0;
+    if (mesh_pending_) return;
+    mesh_->vertices.assign(vertices_.begin(), vertices_.end());
+    mesh_->uv[0].assign(texcoords_.begin(), texcoords_.end());
+    mesh_->colors.assign(colors_.begin(), colors_.end());
+    mesh_->triangles.assign(indices_.begin(), indices_.end());  // valid by construction
 }
 
 void SpriteEntity::AddSprite(BillBoardBase* quad) {
@@ -200,22 +268,35 @@ void SpriteEntity::Update(int index, engine::Camera* camera) {
             ++queue_writes_;
         }
     }
-    // Farthest first: sorted by ascending depth (ties kept in order), then reversed. A list already
-    // strictly descending comes out as it is; one strictly ascending only turns round.
-    auto strictly = [this](auto before) {
-        for (std::size_t i = 1; i < _sprites.size(); ++i)
-            if (!before(_sprites[i - 1]->Depth, _sprites[i]->Depth)) return false;
-        return true;
-    };
-    if (!strictly([](float a, float b) { return a > b; })) {
-        if (!strictly([](float a, float b) { return a < b; })) std::stable_sort(_sprites.begin(), _sprites.end(), ByDepth);
+    // Farthest first: sorted by ascending depth (ties kept in order), then reversed. Shortcuts
+    // that give the same order: quads added in ascending order only turn round; a list that does
+    // not increase (last frame's order) keeps its runs and turns each run of equal depths round.
+    if (ascending_) {
         std::reverse(_sprites.begin(), _sprites.end());
+    } else {
+        bool nonIncreasing = true;
+        for (std::size_t i = 1; i < _sprites.size() && nonIncreasing; ++i) nonIncreasing = !(_sprites[i - 1]->Depth < _sprites[i]->Depth);
+        if (nonIncreasing) {
+            for (std::size_t i = 0; i < _sprites.size();) {
+                std::size_t end = i + 1;
+                while (end < _sprites.size() && _sprites[end]->Depth == _sprites[i]->Depth) ++end;
+                std::reverse(_sprites.begin() + static_cast<std::ptrdiff_t>(i), _sprites.begin() + static_cast<std::ptrdiff_t>(end));
+                i = end;
+            }
+        } else {
+            SortByDepth(_sprites, order_, orderTemp_);
+            std::reverse(_sprites.begin(), _sprites.end());
+        }
     }
+    ascending_ = false;
     const engine::Transform* ct = camera ? camera->GetTransform() : nullptr;
     const engine::Matrix4x4 camToWorld = camera ? camera->CameraToWorldMatrix() : engine::Matrix4x4::Identity();
+    constexpr std::size_t kAhead = 8;  // quads and their transforms are fetched this far ahead
     for (std::size_t s = 0; s < _sprites.size(); ++s) {
+        if (s + 2 * kAhead < _sprites.size()) __builtin_prefetch(_sprites[s + 2 * kAhead]);
+        if (s + kAhead < _sprites.size()) __builtin_prefetch(_sprites[s + kAhead]->OwnTransform());
         BillBoardBase* q = _sprites[s];
-        engine::Transform* t = q->GetTransform();
+        engine::Transform* t = q->OwnTransform();
         Vector3* out = &vertices_[4 * s];
         if (q->Forward && !camera) {
             // no camera to face: the corners keep last frame's values
@@ -228,7 +309,7 @@ void SpriteEntity::Update(int index, engine::Camera* camera) {
                 const Vector3 e = t->EulerAngles();
                 t->SetEulerAngles(q->LockToY ? Vector3{0, e.y + 180, 0} : Vector3{-e.x, e.y + 180, e.z});
             }
-            for (int c = 0; c < 4; ++c) out[c] = t->TransformPoint(q->Vertices[static_cast<std::size_t>(c)]);
+            LocalToWorld(*t, q->Vertices, out);
         }
         for (int c = 0; c < 4; ++c) {
             colors_[4 * s + static_cast<std::size_t>(c)] = q->Colors[static_cast<std::size_t>(c)];
@@ -239,6 +320,10 @@ void SpriteEntity::Update(int index, engine::Camera* camera) {
     mesh_->vertices.assign(vertices_.begin(), vertices_.end());
     mesh_->uv[0].assign(texcoords_.begin(), texcoords_.end());
     mesh_->colors.assign(colors_.begin(), colors_.end());
+    if (mesh_pending_) {
+        mesh_->triangles.assign(indices_.begin(), indices_.end());
+        mesh_pending_ = false;
+    }
     mesh_->RecalculateBounds();
 }
 
@@ -247,6 +332,10 @@ void SpriteEntity::Dispose() {
     entity_ = {};
     _meshRenderer = {};
     if (mesh_) {
+        mesh_vertices_.swap(mesh_->vertices);
+        mesh_uv_.swap(mesh_->uv[0]);
+        mesh_colors_.swap(mesh_->colors);
+        mesh_triangles_.swap(mesh_->triangles);
         engine::DestroyImmediate(mesh_.get());
         mesh_.reset();
     }
@@ -315,7 +404,7 @@ void BillBoardManager::DisposeEntities() {
 }
 
 void BillBoardManager::AddSprite(BillBoardBase* quad) {
-    if (!quad || std::find(_billBoards.begin(), _billBoards.end(), quad) != _billBoards.end()) return;
+    if (!quad || !registered_.insert(quad).second) return;
     _billBoards.push_back(quad);
     if (_combineMode == CombineMode::ZShortCombine) {
         _reBuildEntitys = true;
@@ -329,9 +418,8 @@ void BillBoardManager::AddSprite(BillBoardBase* quad) {
 }
 
 void BillBoardManager::RemoveSprite(BillBoardBase* quad) {
-    const auto it = std::find(_billBoards.begin(), _billBoards.end(), quad);
-    if (it == _billBoards.end()) return;
-    _billBoards.erase(it);
+    if (registered_.erase(quad) == 0) return;
+    _billBoards.erase(std::find(_billBoards.begin(), _billBoards.end(), quad));
     if (_combineMode == CombineMode::ZShortCombine) {
         _reBuildEntitys = true;
         return;
@@ -354,24 +442,34 @@ void BillBoardManager::UpdateBillboards() {
     if (_combineMode == CombineMode::ZShortCombine) {
         if (cam) {
             const Vector3 eye = cam->GetTransform()->Position();
-            for (BillBoardBase* q : _billBoards) {
-                const float d = (q->GetTransform()->Position() - eye).SqrMagnitude();
+            order_.resize(_billBoards.size());
+            for (std::size_t i = 0; i < _billBoards.size(); ++i) {
+                if (i + 16 < _billBoards.size()) __builtin_prefetch(_billBoards[i + 16]);
+                if (i + 8 < _billBoards.size()) __builtin_prefetch(_billBoards[i + 8]->OwnTransform());
+                BillBoardBase* q = _billBoards[i];
+                const float d = (q->OwnTransform()->Position() - eye).SqrMagnitude();
                 if (d != q->Depth) {
                     q->Depth = d;
                     _reBuildEntitys = true;
                 }
+                order_[i] = std::make_pair(DepthSortKey(d), q);
             }
+        } else {
+            order_.resize(_billBoards.size());
+            for (std::size_t i = 0; i < _billBoards.size(); ++i) order_[i] = std::make_pair(DepthSortKey(_billBoards[i]->Depth), _billBoards[i]);
         }
         if (_reBuildEntitys) {
             ++rebuilds_;
             DisposeEntities();
-            std::stable_sort(_billBoards.begin(), _billBoards.end(), ByDepth);
+            SortRecords(order_, orderTemp_);
+            for (std::size_t i = 0; i < order_.size(); ++i) _billBoards[i] = order_[i].second;
             // One entity a run of equal materials, sized for the run at once.
             for (std::size_t i = 0; i < _billBoards.size();) {
                 std::size_t end = i + 1;
                 while (end < _billBoards.size() && _billBoards[end]->Material() == _billBoards[i]->Material()) ++end;
                 SpriteEntity* e = NewEntity(_billBoards[i]->Material(), _billBoards[i]->GetGameObject()->Layer(), static_cast<int>(end - i));
                 for (; i < end; ++i) e->AddSprite(_billBoards[i]);
+                e->MarkAscending();
             }
             _reBuildEntitys = false;
         }

@@ -13,8 +13,11 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "core/delegate.h"
@@ -45,6 +48,9 @@ public:
     bool UseCenterPovit() const { return _UseCenterPovit; }
     void SetUseCenterPovit(bool value);  // rebuilds the corners
 
+    // Its object's transform (kept from the creation step: a component's object never changes).
+    engine::Transform* OwnTransform() const { return own_transform_ ? own_transform_ : GetTransform(); }
+
     // Any corner (rotated and moved, not scaled) in view.
     virtual bool CheckInCamera();
     bool IsInView(engine::Vector3 point) const;
@@ -60,6 +66,7 @@ protected:
 
 private:
     void BuildCorners();
+    engine::Transform* own_transform_ = nullptr;
 };
 
 // One combined mesh of the quads of one material.
@@ -79,6 +86,8 @@ public:
 
     void AddSprite(BillBoardBase* quad);
     void RemoveSprite(BillBoardBase* quad);
+    // Tells the next Update that the quads were added in ascending depth (ties in order).
+    void MarkAscending() { ascending_ = true; }
     // The render queue on an index change, the quads farthest first, their corners into the arrays
     // and the arrays into the mesh.
     void Update(int index, engine::Camera* camera);
@@ -97,7 +106,10 @@ public:
     const std::vector<engine::Vector3>& Vertices() const { return vertices_; }
 
 private:
-    void RebuildBuffers();
+    // New arrays of the capacity with every slot's defaults, then the mesh cleared and given them.
+    // `filled` leading slots that the next Update writes anyway skip their texture coordinates and
+    // colours, and the mesh then waits for that Update (`mesh_pending_`).
+    void RebuildBuffers(int filled = 0);
 
     std::shared_ptr<engine::Material> material_;
     engine::Ref<engine::GameObject> entity_;
@@ -107,8 +119,17 @@ private:
     std::vector<engine::Vector2> texcoords_;
     std::vector<engine::Color> colors_;
     std::vector<int> indices_;
+    // The disposed mesh's arrays, kept for the mesh of the entity that takes this one's place.
+    std::vector<engine::Vector3> mesh_vertices_;
+    std::vector<engine::Vector2> mesh_uv_;
+    std::vector<engine::Color> mesh_colors_;
+    std::vector<int> mesh_triangles_;
     int _bufferCount = kStartCount;
     std::vector<BillBoardBase*> _sprites;
+    std::vector<std::pair<std::uint32_t, BillBoardBase*>> order_, orderTemp_;  // the sort's records, reused
+    int indexed_ = 0;  // slots whose indices are already written in indices_
+    bool mesh_pending_ = false;
+    bool ascending_ = false;
     int _renderQueue = 2000;
     int _addShaderSortCache = -1;
     int queue_writes_ = 0;
@@ -157,11 +178,20 @@ private:
 
     static inline engine::Ref<BillBoardManager> _instance;
     std::vector<BillBoardBase*> _billBoards;
+    std::unordered_set<const BillBoardBase*> registered_;  // the same quads, for the membership test
+    std::vector<std::pair<std::uint32_t, BillBoardBase*>> order_, orderTemp_;  // the rebuild's sort, reused
     std::vector<std::unique_ptr<SpriteEntity>> _entitys;
     std::vector<std::unique_ptr<SpriteEntity>> spare_;  // disposed entities whose arrays are taken over
     bool _reBuildEntitys = false;
     int rebuilds_ = 0;
 };
+
+// The depth's bits in an order that unsigned comparison keeps (negative values first).
+std::uint32_t DepthSortKey(float depth);
+// Sorts (key, quad) records by ascending key, equal keys kept in their order (a radix sort through
+// `temp`).
+void SortRecords(std::vector<std::pair<std::uint32_t, BillBoardBase*>>& records,
+                 std::vector<std::pair<std::uint32_t, BillBoardBase*>>& temp);
 
 // Template reader of BillBoardBase.
 void RegisterBillboardReaders();

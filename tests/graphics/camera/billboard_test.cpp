@@ -2,6 +2,8 @@
 // double and halve, the in-view test, quads leaving the mesh, and the pivot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "graphics/camera/billboard.h"
 #include "platform/engine/asset.h"
 #include "platform/engine/console.h"
@@ -201,6 +203,30 @@ TEST_F(BillboardTest, CentrePivotAndFacingTheCamera) {
     EXPECT_NEAR(v[0].x, 2.5f, 1e-4f);
     EXPECT_NEAR(v[0].y, -0.5f, 1e-4f);
     EXPECT_NEAR(v[2].x, 3.5f, 1e-4f);
+}
+
+TEST_F(BillboardTest, EqualDepthsFollowTheStableSortThenTheReverseEveryFrame) {
+    auto a = Mat("A");
+    // Two pairs at equal distances and one alone: ties in both sort steps.
+    Quad(a, -1, 5);
+    Quad(a, 1, 5);
+    Quad(a, 0, 9);
+    Quad(a, -2, 8);
+    Quad(a, 2, 8);
+    Frame();
+    BillBoardManager* m = BillBoardManager::Instance();
+    ASSERT_EQ(m->Entitys().size(), 1u);
+    std::vector<BillBoardBase*> prev = m->Entitys()[0]->Sprites();
+    for (int frame = 0; frame < 3; ++frame) {
+        std::vector<BillBoardBase*> want = prev;
+        std::stable_sort(want.begin(), want.end(), [](const BillBoardBase* x, const BillBoardBase* y) { return x->Depth < y->Depth; });
+        std::reverse(want.begin(), want.end());
+        Frame();
+        ASSERT_EQ(m->Entitys().size(), 1u);
+        EXPECT_EQ(m->Entitys()[0]->Sprites(), want) << frame;
+        prev = m->Entitys()[0]->Sprites();
+    }
+    EXPECT_EQ(prev.front()->Depth, 81.0f) << "the farthest first";
 }
 
 TEST_F(BillboardTest, ASecondManagerDestroysItself) {
