@@ -3,12 +3,14 @@
 // lists.
 #include "graphics/camera/render_to_texture.h"
 #include "graphics/camera/render_to_texture_lua.h"
+#include "graphics/camera/quality_lua.h"
 #include "launch/lua_bindings.h"
 
 namespace {
 
 [[maybe_unused]] const bool registered = [] {
     AddFrameworkLuaList(&RegisterRenderToTextureLua);
+    AddFrameworkLuaList(&RegisterGraphicsQualityLua);
     return true;
 }();
 

@@ -4,6 +4,7 @@
 
 #include "graphics/camera/graphics_manager.h"
 #include "graphics/camera/path_scene.h"
+#include "graphics/camera/quality_readers.h"
 #include "graphics/camera/rig_scene.h"
 #include "graphics/camera/visual_camera.h"
 #include "platform/engine/asset.h"
@@ -133,6 +134,7 @@ void GraphicsManagerLuncher::RegisterTemplateComponents() {
     RegisterPlain<VisualCameraAnimHandler>("VisualCameraAnimHandler");
     RegisterRigStageReaders();
     RegisterPathStageReaders();
+    RegisterQualityTemplateComponents();
 }
 
 }  // namespace FrameWork::Graphic

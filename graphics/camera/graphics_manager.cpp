@@ -665,36 +665,4 @@ void GraphicBase::Awake() {
     }));
 }
 
-// ---- BlurRender ----
-
-void BlurRender::Init() {
-    if (material_) return;
-    if (const engine::Shader* shader = engine::Shader::Find(kShaderName)) {
-        material_ = std::make_shared<engine::Material>(*shader);
-    } else {
-        material_ = std::make_shared<engine::Material>();
-        material_->shaderName = kShaderName;
-    }
-    material_->SetName(kMaterialName);
-}
-
-engine::RenderTexture* BlurRender::TempTarget(int width, int height) {
-    if (!temp_) {
-        temp_ = std::make_shared<engine::RenderTexture>(width, height, 0);
-        temp_->Create();
-    }
-    return temp_.get();
-}
-
-void BlurRender::Dispose() {
-    if (temp_) {
-        temp_->Release();
-        temp_.reset();
-    }
-    if (material_) {
-        engine::DestroyImmediate(material_.get());
-        material_.reset();
-    }
-}
-
 }  // namespace FrameWork::Graphic

@@ -2,13 +2,14 @@
 // (built from a GraphicsSettingAsset), keeps the registry of enabled virtual cameras, picks the
 // current one, ticks every virtual camera's stage pipeline and each frame places the main camera
 // at the current virtual camera's pose with its lens, blending when asked. GraphicsManagerLuncher
-// creates and sets it up from a scene; GraphicBase waits for it. BlurRender: the UI blur's
-// material and temporary target.
+// creates and sets it up from a scene; GraphicBase waits for it. GraphicsCamUtility: applying a
+// camera record, and layer masks from names.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "config/j_scriptable_object.h"
 #include "core/delegate.h"
 #include "core/manager_base.h"
+#include "graphics/camera/blur_render.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/component.h"
 #include "platform/engine/render_math.h"
@@ -108,6 +110,14 @@ struct GraphicsCamUtility {
     // OnSubCameraInited (when `manager` is given).
     static void ApplyDesDataToCameraFormDesInfo(engine::Camera* camera, GCamGDesInfo record,
                                                 GraphicsManager* manager = nullptr);
+    // The names of the 32 layers by number, unnamed ones as "".
+    static std::vector<std::string> GetMaskDisplayOption();
+    // The named layers in layer order; `indexs` receives their numbers.
+    static std::vector<std::string> GetMaskDisplayOption(std::vector<int>& indexs);
+    // "" and "nothing" (any case): 0; "all" and "everything": -1; else the OR, over the parts
+    // between bars (untrimmed), of 1 shifted by the part's layer number taken modulo 32 into 0..31
+    // (a name that is no layer, -1, sets bit 31).
+    static int ParseLayerStrToCullingMask(std::string_view text);
 };
 
 class GraphicsManager : public FrameWork::ManagerBase {
@@ -309,28 +319,6 @@ protected:
 
 // The blur of UI backgrounds: a material made from the gauss-blur shader, and the temporary render
 // texture it blurs into.
-class BlurRender {
-public:
-    static constexpr const char* kShaderName = "Hidden/PostEffect/GaussBlur";
-    static constexpr const char* kMaterialName = "TempBlurRenderMat";
-
-    // When it has no material yet, makes "TempBlurRenderMat" from "Hidden/PostEffect/GaussBlur"
-    // (the shader's name is kept even when the shader is not loaded).
-    void Init();
-    // Releases the temporary render texture and destroys the material.
-    void Dispose();
-
-    engine::Material* material() const { return material_.get(); }
-    // The temporary target, made at the given size on first use (released by Dispose).
-    engine::RenderTexture* TempTarget(int width, int height);
-    ~BlurRender() { Dispose(); }
-
-private:
-    std::shared_ptr<engine::Material> material_;
-    std::shared_ptr<engine::RenderTexture> temp_;
-};
-
 }  // namespace FrameWork::Graphic
 
-using FrameWork::Graphic::BlurRender;
 using FrameWork::Graphic::GraphicsManager;

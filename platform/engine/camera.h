@@ -28,6 +28,7 @@ struct Ray {
 
 class RenderTexture;
 class CommandBuffer;
+class Material;
 
 // Where a camera's render runs the command buffers attached to it (render_phase.h).
 enum class CameraEvent {
@@ -67,6 +68,14 @@ public:
     // World to camera space (looking along −z; the transform's scale ignored) and back.
     Matrix4x4 WorldToCameraMatrix() const;
     Matrix4x4 CameraToWorldMatrix() const;
+    // A world-to-camera matrix set by hand replaces the pose's (culling and draws use it) until reset.
+    void SetWorldToCameraMatrix(const Matrix4x4& m);
+    void ResetWorldToCameraMatrix();
+    bool HasCustomWorldToCamera() const { return custom_world_to_camera_; }
+    bool allowDynamicResolution = false;
+    // The camera whose render is running now (the innermost one while a render runs inside
+    // another); none between renders.
+    static Camera* current();
     // The projection whose near plane is `clipPlane` (camera space, (n, d) with n · p + d = 0).
     Matrix4x4 CalculateObliqueMatrix(Vector4 clipPlane) const;
 
@@ -143,8 +152,22 @@ private:
     float depth_ = 0;
     bool custom_projection_ = false;
     Matrix4x4 projection_;
+    bool custom_world_to_camera_ = false;
+    Matrix4x4 world_to_camera_;
     friend struct RenderPhaseAccess;
     std::vector<std::pair<CameraEvent, std::shared_ptr<CommandBuffer>>> buffers_;
+};
+
+// The immediate render state: `invertCulling` flips which faces are culled (mirrored views).
+class GL {
+public:
+    static inline bool invertCulling = false;
+};
+
+// A camera's own sky: drawn instead of the scene's when enabled with a material.
+class Skybox final : public Behaviour {
+public:
+    std::shared_ptr<Material> material;
 };
 
 // Displays: display 0 is the screen; more can be connected by a test. The pointer's display is

@@ -590,7 +590,21 @@ Matrix4x4 Camera::CameraToWorldMatrix() const {
     return pose * Matrix4x4::Scale({1, 1, -1});
 }
 
+void Camera::SetWorldToCameraMatrix(const Matrix4x4& m) {
+    world_to_camera_ = m;
+    custom_world_to_camera_ = true;
+    detail::PoseChanged();
+}
+
+void Camera::ResetWorldToCameraMatrix() {
+    custom_world_to_camera_ = false;
+    detail::PoseChanged();
+}
+
+Camera* Camera::current() { return PhaseSt().current; }
+
 Matrix4x4 Camera::WorldToCameraMatrix() const {
+    if (custom_world_to_camera_) return world_to_camera_;
     const Transform* t = GetTransform();
     if (!t) return Matrix4x4::Scale({1, 1, -1});
     const Quaternion inv = Quaternion::Inverse(t->Rotation());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/camera.h"
 #include "platform/engine/console.h"
 
 namespace engine {
@@ -70,6 +71,7 @@ void ResetRenderSettings() {
     RenderSettings::Reset();
     LightmapSettings::Reset();
     QualitySettings::Reset();
+    GL::invertCulling = false;
     ResetShaderGlobalLod();
     ResetRenderPhase();
 }

@@ -41,7 +41,7 @@ void SetLayerDeep(engine::Transform* t, int layer) {
 void UIModel::Awake() { Inst = engine::Ref<UIModel>(this); }
 
 void UIModel::Init() {
-    UIBlur.Init();
+    if (UIBlur) UIBlur->Init();
     if (auto shaders = ShaderModel::Inst()) {
         engine::Ref<UIModel> self(this);
         shaders->CreateMaterial("TempBackBlurMat", "UI/BackBlur",
@@ -180,7 +180,7 @@ void UIModel::UpdateSideBars() {
 }
 
 void UIModel::Dispose() {
-    UIBlur.Dispose();
+    if (UIBlur) UIBlur->Dispose();
     if (BlurBg) {
         if (auto* raw = BlurBg->GetGameObject()->GetComponent<VelRawImage>()) {
             if (auto shaders = ShaderModel::Inst()) shaders->DisposeMaterial(static_cast<engine::Graphic*>(raw)->material().get());

@@ -32,7 +32,7 @@ public:
     engine::Ref<engine::Transform> MainLayer, EventLayer, NormalLayer;
     engine::Ref<engine::Camera> TopCamera;
     engine::Ref<engine::Transform> InfoLayer, TopLayer, LoadingLayer, VideoLayer, SystemLayer;
-    FrameWork::Graphic::BlurRender UIBlur;
+    engine::Ref<FrameWork::Graphic::BlurRender> UIBlur;  // the blur effect behind modal windows, when given
     engine::Ref<engine::Transform> ItemRoot, PowerTipsRoot, ScrollerRoot, FloatTipsRoot, TopRoot;
 
     engine::Vector2 ScreenSize() const { return screen_size_; }

@@ -123,6 +123,7 @@ protected:
         Launcher::RegisterTemplateComponent();
         InstallLauncherSdkServices();
         GraphicsQualityManager::InstallLauncherService();
+        GraphicsQualityManager::mApplicationIsQuitting = false;
         KestSpace::KestSDK::IsDebug = false;
         KestSpace::Log::enable = false;
         Halm::Log::Log::LEVEL = Halm::Log::Log::LogLevel::All;

@@ -357,6 +357,7 @@ TEST_F(LauncherFixture, NotchAnswerSetsTheNineLayers) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         engine::Engine::Reset();
+        GraphicsQualityManager::mApplicationIsQuitting = false;  // the reset destroyed the last one
         engine::Console::Clear();
         engine::Application::SetDataPath(dir_.string());
         NativeSdk::Reset();

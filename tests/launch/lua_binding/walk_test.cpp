@@ -46,7 +46,7 @@ const std::vector<Entry> kOwnTypes = {
     // platform SDK
     {"KestSpace.KestSDK", 0}, {"KestSpace.KestSDKCode", 0},
     // cameras and quality
-    {"GraphicsQualityManager", 33}, {"RenderToTextureManager", 0}, {"RenderToTexture", 0},
+    {"GraphicsQualityManager", 0}, {"RenderToTextureManager", 0}, {"RenderToTexture", 0},
     // scene environment and effects
     {"FrameWork.Environment.EnvironmentSetting", 0}, {"WorldSetting", 0}, {"WorldCameraControl", 0},
     {"WorldTouch", 0}, {"WorldItemControl", 0}, {"EffectScript_DissolveDirection", 0},

@@ -315,18 +315,12 @@ TEST_F(RaycastTest, GraphicsManagerAndBlurRender) {
     EXPECT_EQ(GraphicsManager::Instance(), m);
     EXPECT_EQ(m->GetGameObject()->Name(), "GraphicsManager");
     EXPECT_EQ(m->MainCamera(), nullptr);  // until it is set up
-    BlurRender blur;
-    blur.Init();
-    ASSERT_NE(blur.material(), nullptr);
-    Material* first = blur.material();
-    EXPECT_EQ(first->Name(), "TempBlurRenderMat");
-    EXPECT_EQ(first->shaderName, "Hidden/PostEffect/GaussBlur");
-    blur.Init();
-    EXPECT_EQ(blur.material(), first);  // made once
-    RenderTexture* rt = blur.TempTarget(64, 32);
-    EXPECT_TRUE(rt->IsCreated());
-    blur.Dispose();
-    EXPECT_EQ(blur.material(), nullptr);
+    // The blur is a camera's effect now (its own tests are with the camera code); without its
+    // shader it makes no material.
+    auto* blur = engine::GameObject::Create("blurCam")->AddComponent<BlurRender>();
+    EXPECT_EQ(blur->material(), nullptr);
+    blur->Dispose();
+    EXPECT_EQ(blur->temp(), nullptr);
 }
 
 }  // namespace

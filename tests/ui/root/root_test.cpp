@@ -14,6 +14,7 @@
 #include "launch/global_config.h"
 #include "launch/launcher.h"
 #include "platform/engine/application.h"
+#include "platform/engine/asset.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/canvas.h"
 #include "platform/engine/command_buffer.h"
@@ -27,6 +28,7 @@
 #include "platform/engine/system_info.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/ui.h"
+#include "resource/bridge/shader_bridge.h"
 #include "ui/controls/vel_image.h"
 #include "ui/controls/vel_raw_image.h"
 #include "ui/root/background_scalers.h"
@@ -228,18 +230,30 @@ TEST_F(RootTest, InitAdaptsAndDisposeEmptiesTheLayersButKeepsThem) {
     auto* raw = blur->AddComponent<VelRawImage>();
     auto kept = raw->material();
     m->BlurBg = blur->GetTransform();
+    // The blur effect on a camera, made while its shader is missing: Init makes its material.
+    GameObject* blurCamera = GameObject::Create("BlurCamera");
+    blurCamera->AddComponent<engine::Camera>();
+    m->UIBlur = engine::Ref<FrameWork::Graphic::BlurRender>(blurCamera->AddComponent<FrameWork::Graphic::BlurRender>());
+    EXPECT_EQ(m->UIBlur->material(), nullptr);
+    auto gauss = std::make_shared<engine::Shader>();
+    gauss->SetName(FrameWork::Graphic::BlurRender::kShaderName);
+    FrameWork::ShaderBridge::CustomFind = [gauss](const std::string& name) -> engine::Shader* {
+        return name == gauss->Name() ? gauss.get() : nullptr;
+    };
     Screen::SetResolution(2160, 1000);
     m->Init();  // no "UI/BackBlur" shader here: the blur background keeps its material
+    FrameWork::ShaderBridge::CustomFind = {};
     EXPECT_TRUE(m->IsNeedAdapter());
     EXPECT_EQ(raw->material(), kept);
-    EXPECT_NE(m->UIBlur.material(), nullptr);
+    ASSERT_NE(m->UIBlur->material(), nullptr);
+    EXPECT_EQ(m->UIBlur->material()->Name(), FrameWork::Graphic::BlurRender::kMaterialName);
     m->Dispose();
     Frames(1);
     EXPECT_EQ(normal->GetTransform()->ChildCount(), 0);  // the window is gone (and freed)
     (void)window;
     EXPECT_FALSE(normal->IsDestroyed());
     EXPECT_FALSE(blur->IsDestroyed());
-    EXPECT_EQ(m->UIBlur.material(), nullptr);
+    EXPECT_EQ(m->UIBlur->material(), nullptr);
 }
 
 TEST_F(RootTest, TheEditorGetsSideBarsUnderTheSystemLayer) {
