@@ -96,6 +96,19 @@ public:
         return true;
     }
 
+    // `d` as a float, or false with the console error when it is not a finite float.
+    bool Finite(const char* name, double d, float& out) {
+        const float f = static_cast<float>(d);
+        if (!std::isfinite(d) || !std::isfinite(f)) return Refuse(name, "is not a finite number");
+        out = f;
+        return true;
+    }
+    // The console error "<component>: <name> <why>"; false.
+    bool Refuse(const char* name, const char* why) {
+        engine::Console::LogError(std::string(component_) + ": " + name + " " + why);
+        return false;
+    }
+
 private:
     bool Numbers(const char* name, float* c, std::size_t count) {
         if (!j_.contains(name)) return true;
@@ -106,16 +119,6 @@ private:
             if (!Finite(name, v[i].get<double>(), c[i])) return false;
         }
         return true;
-    }
-    bool Finite(const char* name, double d, float& out) {
-        const float f = static_cast<float>(d);
-        if (!std::isfinite(d) || !std::isfinite(f)) return Refuse(name, "is not a finite number");
-        out = f;
-        return true;
-    }
-    bool Refuse(const char* name, const char* why) {
-        engine::Console::LogError(std::string(component_) + ": " + name + " " + why);
-        return false;
     }
 
     const char* component_;

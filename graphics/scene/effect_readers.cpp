@@ -30,7 +30,7 @@ constexpr std::size_t kMostCurveKeys = 1024;
 // The forms ComponentFields does not read: two-vectors and curves.
 class EffectFields {
 public:
-    EffectFields(const char* component, const json& j) : component_(component), j_(j), f_(component, j) {}
+    EffectFields(const char* component, const json& j) : j_(j), f_(component, j) {}
     Fields& F() { return f_; }
 
     bool Vector2(const char* name, engine::Vector2& out) {
@@ -61,17 +61,8 @@ public:
     }
 
 private:
-    bool Finite(const char* name, double d, float& out) {
-        const float f = static_cast<float>(d);
-        if (!std::isfinite(d) || !std::isfinite(f)) return Refuse(name, "is not a finite number");
-        out = f;
-        return true;
-    }
-    bool Refuse(const char* name, const char* why) {
-        engine::Console::LogError(std::string(component_) + ": " + name + " " + why);
-        return false;
-    }
-    const char* component_;
+    bool Finite(const char* name, double d, float& out) { return f_.Finite(name, d, out); }
+    bool Refuse(const char* name, const char* why) { return f_.Refuse(name, why); }
     const json& j_;
     Fields f_;
 };

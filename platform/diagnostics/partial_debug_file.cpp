@@ -63,7 +63,9 @@ public:
         if (end > size_) end = size_;
         while (out_.size() < end && !done_) {
             const size_t had = out_.size();
-            const size_t want = std::min<std::uint64_t>(size_, std::max<std::uint64_t>(end, had + (64u << 10)));
+            // The output grows with what the stream gives (doubling from 64 KiB), never to a size
+            // the header claims up front: a damaged header can claim any size.
+            const size_t want = std::min<std::uint64_t>(end, had + std::max<std::uint64_t>(64u << 10, had));
             out_.resize(want);
             stream_.next_out = reinterpret_cast<Bytef*>(out_.data() + had);
             stream_.avail_out = static_cast<uInt>(want - had);
