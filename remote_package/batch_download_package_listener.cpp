@@ -47,9 +47,7 @@ void BatchDownloadPackageListener::Stop() {
 
 void BatchDownloadPackageListener::Add(const std::shared_ptr<PackageDownloadHandlerProxy>& proxy) {
     if (!proxy) return;
-    const std::string path = proxy->PackagePath();
-    if (proxyDict.count(path)) return;
-    proxyDict.emplace(path, proxy);
+    if (!proxyDict.try_emplace(proxy->PackagePath(), proxy).second) return;  // one look-up: a package joins once
     ++TotalCount;
     progresschanged = true;
     totalDonwloadLength += proxy->PackageSize();

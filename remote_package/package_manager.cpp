@@ -492,11 +492,14 @@ int PackageManager::ABRemoteState(const std::string& abPath) const {
 bool PackageManager::TryLoadAssetBundle(const std::string& path, QuarnCore::CallBack<engine::AssetBundle*> callback) {
     const std::shared_ptr<PackageInfo> package = GetPackageByPath(path);
     if (!package) return false;
-    if (auto it = loadAbCallbacks.find(path); it != loadAbCallbacks.end()) {
-        it->second.push_back(std::move(callback));  // the running load serves it, after the earlier ones
+    // One look-up finds the waiting entry or makes it.
+    auto [entry, fresh] = loadAbCallbacks.try_emplace(path);
+    if (!fresh) {
+        entry->second.push_back(std::move(callback));  // the running load serves it, after the earlier ones
         return true;
     }
-    loadAbCallbacks[path].push_back(std::move(callback));
+    entry->second.reserve(kWaitingReserve);  // a few joining requests append without regrowing
+    entry->second.push_back(std::move(callback));
     if (!SaveToLocalDisk && OnLoadImpl) {
         engine::Ref<PackageManager> self(this);
         QuarnCore::CallBack<engine::AssetBundle*> deliver([self, package, path](engine::AssetBundle* bundle) {
@@ -625,7 +628,9 @@ void PackageManager::RecycleLoadAbDownload(LoadAbDownload& record) {
 }
 
 void PackageManager::DownloadAssetBundle(const std::shared_ptr<PackageInfo>& package, const std::string& path) {
-    if (loadAbProxy.count(path)) return;  // its download (or the wait for its retry) serves the entry
+    // Its download (or the wait for its retry) serves the entry. The place found is kept for the insert.
+    const auto slot = loadAbProxy.lower_bound(path);
+    if (slot != loadAbProxy.end() && slot->first == path) return;
     WaitBegan();
     LoadAbDownload record;
     record.serial = ++loadAbSerial;
@@ -653,19 +658,7 @@ void PackageManager::DownloadAssetBundle(const std::shared_ptr<PackageInfo>& pac
                 if (PackageManager* pm = self.Get()) pm->OnLoadAbFailed(path, serial, errorCode, message);
             });
     };
-    record.retry = [self, path, serial] {
-        PackageManager* pm = self.Get();
-        if (!pm) return;
-        LoadAbDownload* r = pm->FindLoadAbDownload(path, serial);
-        if (!r || r->waiting) return;  // ended, or retried already
-        r->waiting = true;
-        pm->WaitBegan();
-        pm->MainThreadDelayInvoke([self, path, serial] {
-            PackageManager* pm = self.Get();
-            if (!pm) return;
-            if (LoadAbDownload* again = pm->FindLoadAbDownload(path, serial)) again->proxy->Start();
-        });
-    };
+    // The retry action is made on the download's first failure (most downloads never need one).
     record.proxy->AddReceiver(record.listener.get());
     if (loadingAssetBundlesListener) loadingAssetBundlesListener->Add(record.proxy);
     for (auto& [name, batch] : loadSampleDic) {
@@ -673,7 +666,7 @@ void PackageManager::DownloadAssetBundle(const std::shared_ptr<PackageInfo>& pac
         record.samples.push_back(batch);
     }
     std::shared_ptr<PackageDownloadHandlerProxy> started = record.proxy;
-    loadAbProxy.emplace(path, std::move(record));
+    loadAbProxy.emplace_hint(slot, path, std::move(record));
     try {
         started->Start();
     } catch (const std::exception& e) {
@@ -688,6 +681,23 @@ void PackageManager::DownloadAssetBundle(const std::shared_ptr<PackageInfo>& pac
         return;
     }
     if (OnLoadNotReadyAsset) Guarded("PackageManager OnLoadNotReadyAsset: ", [&] { OnLoadNotReadyAsset(package); });
+}
+
+std::function<void()> PackageManager::MakeLoadAbRetry(const std::string& path, uint64_t serial) {
+    engine::Ref<PackageManager> self(this);
+    return [self, path, serial] {
+        PackageManager* pm = self.Get();
+        if (!pm) return;
+        LoadAbDownload* r = pm->FindLoadAbDownload(path, serial);
+        if (!r || r->waiting) return;  // ended, or retried already
+        r->waiting = true;
+        pm->WaitBegan();
+        pm->MainThreadDelayInvoke([self, path, serial] {
+            PackageManager* pm = self.Get();
+            if (!pm) return;
+            if (LoadAbDownload* again = pm->FindLoadAbDownload(path, serial)) again->proxy->Start();
+        });
+    };
 }
 
 void PackageManager::OnLoadAbSuccess(const std::string& path, uint64_t serial, engine::AssetBundle* bundle) {
@@ -707,7 +717,9 @@ void PackageManager::OnLoadAbFailed(const std::string& path, uint64_t serial, in
         WaitEnded();
     }
     if (OnLoadAssetBundleFailed) {
-        // The request, the listener and the waiting callbacks stay for the retry.
+        // The request, the listener and the waiting callbacks stay for the retry. One retry action
+        // per download, made on its first failure and handed out again for every later one.
+        if (!record->retry) record->retry = MakeLoadAbRetry(path, serial);
         const std::function<void()> retry = record->retry;
         Guarded("PackageManager OnLoadAssetBundleFailed: ", [&] { OnLoadAssetBundleFailed(path, errorCode, message, retry); });
         return;

@@ -271,6 +271,8 @@ private:
     struct LoadAbDownload;
     // The record of the download with that serial, or none (it ended, was cancelled or stopped).
     LoadAbDownload* FindLoadAbDownload(const std::string& path, uint64_t serial);
+    // The retry action of the download with that serial (restarts it at the next update, once per failure).
+    std::function<void()> MakeLoadAbRetry(const std::string& path, uint64_t serial);
     void OnLoadAbSuccess(const std::string& path, uint64_t serial, engine::AssetBundle* bundle);
     void OnLoadAbFailed(const std::string& path, uint64_t serial, int32_t errorCode, const std::string& message);
     // The record's request and listener back to their pools.
@@ -288,6 +290,7 @@ private:
     // The waiting callbacks of each bundle, in the order given (appending copies nothing).
     using WaitingCallbacks = std::vector<QuarnCore::CallBack<engine::AssetBundle*>>;
     std::unordered_map<std::string, WaitingCallbacks> loadAbCallbacks;
+    static constexpr std::size_t kWaitingReserve = 16;  // room reserved in a new bundle's waiting list
     struct LoadAbDownload {
         uint64_t serial = 0;
         std::shared_ptr<PackageDownloadHandlerProxy> proxy;
