@@ -192,6 +192,50 @@ void GaussianWindow1d<T>::GenerateKernel(float sigma, int maxKernelRadius) {
     sigma_ = sigma;
 }
 
+// The screen rectangles of a stage's dead zone (soft guide) and soft zone (hard guide), for the
+// stages that keep the screen-zone fields (`m_ScreenX`/`Y`, `m_DeadZoneWidth`/`Height`,
+// `m_SoftZoneWidth`/`Height`, `m_BiasX`/`Y`): the composer and the framing stage.
+struct ScreenZones {
+    static constexpr float kMaxSoftZone = 2, kMaxBias = 0.5f;
+
+    template <class S>
+    static engine::Rect SoftGuideRect(const S& s) {
+        return {s.m_ScreenX - s.m_DeadZoneWidth / 2, s.m_ScreenY - s.m_DeadZoneHeight / 2, s.m_DeadZoneWidth,
+                s.m_DeadZoneHeight};
+    }
+    // The dead zone from `r` (clamped into the screen); the soft zone grows to hold it.
+    template <class S>
+    static void SetSoftGuideRect(S& s, engine::Rect r) {
+        s.m_DeadZoneWidth = std::clamp(r.width, 0.0f, 1.0f);
+        s.m_DeadZoneHeight = std::clamp(r.height, 0.0f, 1.0f);
+        s.m_ScreenX = std::clamp(r.x + s.m_DeadZoneWidth / 2, 0.0f, 1.0f);
+        s.m_ScreenY = std::clamp(r.y + s.m_DeadZoneHeight / 2, 0.0f, 1.0f);
+        s.m_SoftZoneWidth = std::max(s.m_SoftZoneWidth, s.m_DeadZoneWidth);
+        s.m_SoftZoneHeight = std::max(s.m_SoftZoneHeight, s.m_DeadZoneHeight);
+    }
+    template <class S>
+    static engine::Rect HardGuideRect(const S& s) {
+        engine::Rect r{s.m_ScreenX - s.m_SoftZoneWidth / 2, s.m_ScreenY - s.m_SoftZoneHeight / 2, s.m_SoftZoneWidth,
+                       s.m_SoftZoneHeight};
+        r.x += s.m_BiasX * (s.m_SoftZoneWidth - s.m_DeadZoneWidth);
+        r.y += s.m_BiasY * (s.m_SoftZoneHeight - s.m_DeadZoneHeight);
+        return r;
+    }
+    // The soft zone from `r` (sides 0..2); the dead zone shrinks into it and the bias follows the
+    // rectangle's centre.
+    template <class S>
+    static void SetHardGuideRect(S& s, engine::Rect r) {
+        s.m_SoftZoneWidth = std::clamp(r.width, 0.0f, kMaxSoftZone);
+        s.m_SoftZoneHeight = std::clamp(r.height, 0.0f, kMaxSoftZone);
+        s.m_DeadZoneWidth = std::min(s.m_DeadZoneWidth, s.m_SoftZoneWidth);
+        s.m_DeadZoneHeight = std::min(s.m_DeadZoneHeight, s.m_SoftZoneHeight);
+        const Vector2 c = r.Center();
+        const float w = s.m_SoftZoneWidth - s.m_DeadZoneWidth, h = s.m_SoftZoneHeight - s.m_DeadZoneHeight;
+        s.m_BiasX = w < EngineVectorExtensions::Epsilon ? 0 : std::clamp((c.x - s.m_ScreenX) / w, -kMaxBias, kMaxBias);
+        s.m_BiasY = h < EngineVectorExtensions::Epsilon ? 0 : std::clamp((c.y - s.m_ScreenY) / h, -kMaxBias, kMaxBias);
+    }
+};
+
 template <class T>
 void GaussianWindow1d<T>::AddValue(T v) {
     const int size = KernelSize();

@@ -17,8 +17,6 @@ using engine::Rect;
 
 constexpr float kComposerDegToRad = 0.017453292f;
 
-float ZoneClamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-
 Rect ZoneFromEdges(float xMin, float yMin, float xMax, float yMax) { return {xMin, yMin, xMax - xMin, yMax - yMin}; }
 
 // Pitch or yaw beyond lo..hi, as the turn that brings it to the nearer edge.
@@ -30,36 +28,10 @@ float BeyondRange(float angle, float lo, float hi) {
 
 }  // namespace
 
-Rect Composer::SoftGuideRect() const {
-    return {m_ScreenX - m_DeadZoneWidth / 2, m_ScreenY - m_DeadZoneHeight / 2, m_DeadZoneWidth, m_DeadZoneHeight};
-}
-
-void Composer::SetSoftGuideRect(Rect r) {
-    m_DeadZoneWidth = ZoneClamp01(r.width);
-    m_DeadZoneHeight = ZoneClamp01(r.height);
-    m_ScreenX = ZoneClamp01(r.x + m_DeadZoneWidth / 2);
-    m_ScreenY = ZoneClamp01(r.y + m_DeadZoneHeight / 2);
-    m_SoftZoneWidth = std::max(m_SoftZoneWidth, m_DeadZoneWidth);
-    m_SoftZoneHeight = std::max(m_SoftZoneHeight, m_DeadZoneHeight);
-}
-
-Rect Composer::HardGuideRect() const {
-    Rect r{m_ScreenX - m_SoftZoneWidth / 2, m_ScreenY - m_SoftZoneHeight / 2, m_SoftZoneWidth, m_SoftZoneHeight};
-    r.x += m_BiasX * (m_SoftZoneWidth - m_DeadZoneWidth);
-    r.y += m_BiasY * (m_SoftZoneHeight - m_DeadZoneHeight);
-    return r;
-}
-
-void Composer::SetHardGuideRect(Rect r) {
-    m_SoftZoneWidth = std::clamp(r.width, kMinSoftZone, kMaxSoftZone);
-    m_SoftZoneHeight = std::clamp(r.height, kMinSoftZone, kMaxSoftZone);
-    m_DeadZoneWidth = std::min(m_DeadZoneWidth, m_SoftZoneWidth);
-    m_DeadZoneHeight = std::min(m_DeadZoneHeight, m_SoftZoneHeight);
-    const Vector2 c = r.Center();
-    const float w = m_SoftZoneWidth - m_DeadZoneWidth, h = m_SoftZoneHeight - m_DeadZoneHeight;
-    m_BiasX = w < V::Epsilon ? 0 : std::clamp((c.x - m_ScreenX) / w, -kMaxBias, kMaxBias);
-    m_BiasY = h < V::Epsilon ? 0 : std::clamp((c.y - m_ScreenY) / h, -kMaxBias, kMaxBias);
-}
+Rect Composer::SoftGuideRect() const { return ScreenZones::SoftGuideRect(*this); }
+void Composer::SetSoftGuideRect(Rect r) { ScreenZones::SetSoftGuideRect(*this, r); }
+Rect Composer::HardGuideRect() const { return ScreenZones::HardGuideRect(*this); }
+void Composer::SetHardGuideRect(Rect r) { ScreenZones::SetHardGuideRect(*this, r); }
 
 bool Composer::IsValid() { return Enabled() && LookAtTarget() != nullptr; }
 

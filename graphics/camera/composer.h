@@ -14,8 +14,6 @@ namespace FrameWork::Graphic {
 
 class Composer final : public VisualCameraComponentBase, public IVisualCameraAimComponent {
 public:
-    static constexpr float kMinSoftZone = 0, kMaxSoftZone = 2;
-    static constexpr float kMaxBias = 0.5f;
     // A target this many degrees inside the view's top or bottom edge stays reachable.
     static constexpr float kVerticalReachMargin = 1;
 

@@ -158,36 +158,10 @@ void VCETargetGroup::LateUpdate() {
 
 // ---- FramingTransposer ----
 
-Rect FramingTransposer::SoftGuideRect() const {
-    return {m_ScreenX - m_DeadZoneWidth / 2, m_ScreenY - m_DeadZoneHeight / 2, m_DeadZoneWidth, m_DeadZoneHeight};
-}
-
-void FramingTransposer::SetSoftGuideRect(Rect r) {
-    m_DeadZoneWidth = FramingClamp01(r.width);
-    m_DeadZoneHeight = FramingClamp01(r.height);
-    m_ScreenX = FramingClamp01(r.x + m_DeadZoneWidth / 2);
-    m_ScreenY = FramingClamp01(r.y + m_DeadZoneHeight / 2);
-    m_SoftZoneWidth = std::max(m_SoftZoneWidth, m_DeadZoneWidth);
-    m_SoftZoneHeight = std::max(m_SoftZoneHeight, m_DeadZoneHeight);
-}
-
-Rect FramingTransposer::HardGuideRect() const {
-    Rect r{m_ScreenX - m_SoftZoneWidth / 2, m_ScreenY - m_SoftZoneHeight / 2, m_SoftZoneWidth, m_SoftZoneHeight};
-    r.x += m_BiasX * (m_SoftZoneWidth - m_DeadZoneWidth);
-    r.y += m_BiasY * (m_SoftZoneHeight - m_DeadZoneHeight);
-    return r;
-}
-
-void FramingTransposer::SetHardGuideRect(Rect r) {
-    m_SoftZoneWidth = std::clamp(r.width, 0.0f, 2.0f);
-    m_SoftZoneHeight = std::clamp(r.height, 0.0f, 2.0f);
-    m_DeadZoneWidth = std::min(m_DeadZoneWidth, m_SoftZoneWidth);
-    m_DeadZoneHeight = std::min(m_DeadZoneHeight, m_SoftZoneHeight);
-    const Vector2 c = r.Center();
-    const float w = m_SoftZoneWidth - m_DeadZoneWidth, h = m_SoftZoneHeight - m_DeadZoneHeight;
-    m_BiasX = w < V::Epsilon ? 0 : std::clamp((c.x - m_ScreenX) / w, -0.5f, 0.5f);
-    m_BiasY = h < V::Epsilon ? 0 : std::clamp((c.y - m_ScreenY) / h, -0.5f, 0.5f);
-}
+Rect FramingTransposer::SoftGuideRect() const { return ScreenZones::SoftGuideRect(*this); }
+void FramingTransposer::SetSoftGuideRect(Rect r) { ScreenZones::SetSoftGuideRect(*this, r); }
+Rect FramingTransposer::HardGuideRect() const { return ScreenZones::HardGuideRect(*this); }
+void FramingTransposer::SetHardGuideRect(Rect r) { ScreenZones::SetHardGuideRect(*this, r); }
 
 bool FramingTransposer::IsValid() { return Enabled() && FollowTarget() != nullptr && LookAtTarget() == nullptr; }
 
