@@ -64,12 +64,14 @@ kest_test::KestTestServer& SdkServer() {
     return *server;
 }
 
-// A qnclient process whose output (standard output and error together) is read as it comes.
+// A qnclient process whose output (standard output and error together) is read as it comes. Its
+// frame limit (100 s at 30 frames a second) only ends a client that hangs: slow start-ups under the
+// sanitizers on a loaded machine stay inside it.
 class ClientProcess {
 public:
     ClientProcess(const fs::path& game, const fs::path& data, const std::vector<std::string>& extra) {
         const std::string path = std::string(QN_BINARY_DIR) + "/apps/qnclient/qnclient";
-        std::vector<std::string> args = {path, "--game", game.string(), "--data", data.string(), "--frames", "600",
+        std::vector<std::string> args = {path, "--game", game.string(), "--data", data.string(), "--frames", "3000",
                                          "--sdk-server", SdkServer().Base(), "--sdk-ca", SdkServer().CertPath()};
         args.insert(args.end(), extra.begin(), extra.end());
         // The channel's extra data (from the SDK server) names the game server the run was given.
@@ -94,10 +96,7 @@ public:
             while ((n = ::read(fd, buf, sizeof buf)) > 0) {
                 std::lock_guard lock(mutex_);
                 output_.append(buf, static_cast<size_t>(n));
-                if (!gameStarted_ && output_.find(kGameStarted) != std::string::npos) {
-                    gameStarted_ = true;
-                    startedGame_ = std::chrono::steady_clock::now();
-                }
+                arrivals_.emplace_back(output_.size(), std::chrono::steady_clock::now());
             }
             ::close(fd);
         });
@@ -123,7 +122,6 @@ public:
         int status = 0;
         if (pid_ > 0) {
             ::waitpid(pid_, &status, 0);
-            ended_ = std::chrono::steady_clock::now();
             pid_ = -1;
             code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
@@ -134,29 +132,42 @@ public:
         std::lock_guard lock(mutex_);
         return output_;
     }
-    // From the Lua game's start (as the output showed it) to the exit; -1 when it never started.
-    // The start-up before it takes as long as the machine makes it (sanitizers, a loaded machine).
-    double SecondsInGame() const {
-        if (!gameStarted_) return -1;
-        return std::max(0.0, std::chrono::duration<double>(ended_ - startedGame_).count());
+    using Arrivals = std::vector<std::pair<size_t, std::chrono::steady_clock::time_point>>;
+    // When the output grew to each size (the client writes its log unbuffered, a line at a time).
+    Arrivals OutputArrivals() {
+        std::lock_guard lock(mutex_);
+        return arrivals_;
     }
-
-    static constexpr const char* kGameStarted = "GameMain:Start() reached";
 
 private:
     pid_t pid_ = -1;
     int code_ = -1;
-    bool gameStarted_ = false;
-    std::chrono::steady_clock::time_point startedGame_, ended_;
     std::thread reader_;
     std::mutex mutex_;
     std::string output_;
+    Arrivals arrivals_;
 };
 
 struct ClientRun {
     int code;
     std::string output;
-    double secondsInGame;
+    ClientProcess::Arrivals arrivals;
+
+    // From the arrival of `from` to the arrival of `to` (the first after it) in the output, on the
+    // test's clock: the client's start-up and exit, slow under sanitizers, stay outside; -1 when
+    // either is missing.
+    double SecondsBetween(const std::string& from, const std::string& to) const {
+        const size_t a = output.find(from);
+        if (a == std::string::npos) return -1;
+        const size_t b = output.find(to, a + from.size());
+        if (b == std::string::npos) return -1;
+        return std::chrono::duration<double>(ArrivalOf(b + to.size()) - ArrivalOf(a + from.size())).count();
+    }
+    std::chrono::steady_clock::time_point ArrivalOf(size_t end) const {
+        auto it = std::lower_bound(arrivals.begin(), arrivals.end(), end,
+                                   [](const auto& arrival, size_t e) { return arrival.first < e; });
+        return it->second;  // `end` lies inside the output
+    }
 };
 
 class RoadTest : public ::testing::Test {
@@ -187,7 +198,7 @@ protected:
         ClientProcess p(game, Data(), args);
         const int code = p.Wait();
         last_ = p.Output();
-        return {code, last_, p.SecondsInGame()};
+        return {code, last_, p.OutputArrivals()};
     }
 
     fs::path dir_;
@@ -461,11 +472,12 @@ TEST_F(RoadTest, WithoutAServerTheGameQuitsWithTheReason) {
     }
     const ClientRun r = Client(PackedDemo(), port);
     EXPECT_EQ(r.code, 1);
-    ExpectInOrder(r.output, {"GameMain:Start() reached", "demo: the connection to 127.0.0.1:" + std::to_string(port) +
-                                                     " ended during certification",
+    const std::string ended = "demo: the connection to 127.0.0.1:" + std::to_string(port) + " ended during certification";
+    ExpectInOrder(r.output, {"GameMain:Start() reached", "demo: connecting to", ended,
                              "qnclient: the game asked to quit (1) after "});
-    EXPECT_GE(r.secondsInGame, 0.0);
-    EXPECT_LT(r.secondsInGame, 5.0);  // the connection's end, not the step's 5 s time limit, ended it
+    const double step = r.SecondsBetween("demo: connecting to", ended);
+    EXPECT_GE(step, 0.0);
+    EXPECT_LT(step, 5.0);  // the connection's end, not the step's 5 s time limit, ended it
 }
 
 // Servers that stall: one that never certifies, one that certifies and never answers the login.
@@ -474,11 +486,12 @@ TEST_F(RoadTest, AStallingServerEndsTheGameAtTheStepsTimeLimit) {
     struct Case {
         const char* what;
         bool certify;
+        const char* stepBegins;
         const char* reason;
     };
     const Case cases[] = {
-        {"never certifies", false, "demo: certification did not finish within 5 s"},
-        {"never answers", true, "demo: login 1 did not finish within 5 s"},
+        {"never certifies", false, "demo: connecting to", "demo: certification did not finish within 5 s"},
+        {"never answers", true, "demo: -> login 1", "demo: login 1 did not finish within 5 s"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -489,9 +502,13 @@ TEST_F(RoadTest, AStallingServerEndsTheGameAtTheStepsTimeLimit) {
         });
         const ClientRun r = Client(PackedDemo(), server.Port());
         EXPECT_EQ(r.code, 1);
-        ExpectInOrder(r.output, {"GameMain:Start() reached", c.reason, "qnclient: the game asked to quit (1) after "});
-        EXPECT_GT(r.secondsInGame, 4.0);
-        EXPECT_LT(r.secondsInGame, 15.0);
+        ExpectInOrder(r.output, {"GameMain:Start() reached", c.stepBegins, c.reason,
+                                 "qnclient: the game asked to quit (1) after "});
+        // The frame clock follows the real one: the limit ends the step about 5 s after it began (the
+        // frames around both lines can be slow under sanitizers on a loaded machine).
+        const double step = r.SecondsBetween(c.stepBegins, c.reason);
+        EXPECT_GT(step, 4.0);
+        EXPECT_LT(step, 10.0);
     }
 }
 
