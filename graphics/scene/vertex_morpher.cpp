@@ -196,6 +196,15 @@ void SyncThroughMatcher(CBlendShape& shape, CVertexUV& uv) {
     shape.m_avDeltaColor = uv.resultColor;
 }
 
+// out[i] += delta[i] * f over the entries both have.
+template <class T>
+void AddScaled(std::vector<T>& out, const std::vector<T>& delta, float f) {
+    const std::size_t n = std::min(delta.size(), out.size());
+    T* o = out.data();
+    const T* d = delta.data();
+    for (std::size_t i = 0; i < n; ++i) o[i] = o[i] + d[i] * f;
+}
+
 }  // namespace
 
 void CVertexMorpher::Awake() {
@@ -371,32 +380,10 @@ void CVertexMorpher::RefreshBlendShape() {
     std::copy(m_avBaseShapeColor.begin(), m_avBaseShapeColor.end(), m_avColorBuffer.begin());
     for (const CBlendShape* s : m_listBlendShapes) {
         const float f = s->m_BlendFactor;
-        const std::size_t nv = std::min(s->m_avDeltaVertices.size(), m_avVerticesBuffer.size());
-        if (nv == 0) continue;  // no deltas: nothing to add
-        engine::Vector3* v = m_avVerticesBuffer.data();
-        const engine::Vector3* dv = s->m_avDeltaVertices.data();
-        for (std::size_t i = 0; i < nv; ++i) {
-            v[i].x += dv[i].x * f;
-            v[i].y += dv[i].y * f;
-            v[i].z += dv[i].z * f;
-        }
-        const std::size_t nn = std::min(s->m_avDeltaNormals.size(), m_avNormalsBuffer.size());
-        engine::Vector3* n = m_avNormalsBuffer.data();
-        const engine::Vector3* dn = s->m_avDeltaNormals.data();
-        for (std::size_t i = 0; i < nn; ++i) {
-            n[i].x += dn[i].x * f;
-            n[i].y += dn[i].y * f;
-            n[i].z += dn[i].z * f;
-        }
-        const std::size_t nc = std::min(s->m_avDeltaColor.size(), m_avColorBuffer.size());
-        engine::Color* c = m_avColorBuffer.data();
-        const engine::Color* dc = s->m_avDeltaColor.data();
-        for (std::size_t i = 0; i < nc; ++i) {
-            c[i].r += dc[i].r * f;
-            c[i].g += dc[i].g * f;
-            c[i].b += dc[i].b * f;
-            c[i].a += dc[i].a * f;
-        }
+        if (s->m_avDeltaVertices.empty() || m_avVerticesBuffer.empty()) continue;  // no deltas: nothing to add
+        AddScaled(m_avVerticesBuffer, s->m_avDeltaVertices, f);
+        AddScaled(m_avNormalsBuffer, s->m_avDeltaNormals, f);
+        AddScaled(m_avColorBuffer, s->m_avDeltaColor, f);
     }
     if (m_Dynamic) {
         m_Dynamic->vertices = m_avVerticesBuffer;

@@ -122,6 +122,7 @@ struct Color {
     static constexpr Color Clear() { return {0, 0, 0, 0}; }
     static Color Lerp(Color a, Color b, float t);  // t limited to 0..1
 
+    constexpr Color operator+(Color o) const { return {r + o.r, g + o.g, b + o.b, a + o.a}; }
     constexpr Color operator*(float s) const { return {r * s, g * s, b * s, a * s}; }
     constexpr Color operator*(Color o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }
     constexpr bool operator==(const Color&) const = default;
