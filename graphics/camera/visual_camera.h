@@ -16,6 +16,8 @@
 namespace FrameWork::Graphic {
 
 class VisualCameraExtension;
+class HardLockToTarget;
+class HardLookAt;
 
 class VisualCamera : public engine::Behaviour {
 public:
@@ -117,7 +119,10 @@ public:
     engine::Quaternion FinalOrientation() const { return CorrectedOrientation(); }
     engine::Camera* Lens();
     // False when ReferenceLookAt has a NaN or infinite component.
-    bool HasLookAt() const;
+    bool HasLookAt() const {
+        const engine::Vector3 d = ReferenceLookAt - ReferenceLookAt;
+        return d.SqrMagnitude() < 9.99999944e-11f;
+    }
 
     IVisualCameraBodyComponent* Body() const { return body_; }
     IVisualCameraAimComponent* Aim() const { return aim_; }
@@ -141,6 +146,10 @@ protected:
 
 private:
     engine::Ref<VisualCamera> target_;
+    // The body and aim stages again when they are exactly the simple hard-lock and look-at classes
+    // (not a subclass), so that the update runs their work without a virtual call.
+    HardLockToTarget* lockBody_ = nullptr;
+    HardLookAt* lookAtAim_ = nullptr;
     IVisualCameraBodyComponent* body_ = nullptr;
     IVisualCameraAimComponent* aim_ = nullptr;
     IVisualCameraNoiseComponent* noise_ = nullptr;
