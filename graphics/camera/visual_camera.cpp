@@ -47,6 +47,11 @@ Quaternion CorrectedBy(Quaternion raw, Quaternion correction) {
     return raw * correction;
 }
 
+// A transform's world pose, read straight from its fields when it has no parent (where the world
+// pose is the local one, as Transform::Position and Rotation answer it).
+Vector3 WorldPosition(const engine::Transform& t) { return t.Parent() ? t.Position() : t.LocalPosition(); }
+Quaternion WorldRotation(const engine::Transform& t) { return t.Parent() ? t.Rotation() : t.LocalRotation(); }
+
 Vector3 NormalizedOrZero(Vector3 v) {
     const float m = v.Magnitude();
     return m > 1e-5f ? v / m : Vector3::Zero();
@@ -157,23 +162,16 @@ void VisualCamera::SetSolo(bool value) {
     if (OnSoloChanged) OnSoloChanged(value);
 }
 
-// The cached references below are read once each call; they are looked up again only when missing.
+// The cached references are read once each call (the header); they are looked up again only when missing.
 engine::Camera* VisualCamera::CrrentCamera() {
     if (engine::Camera* c = currentCam_.Get()) return c;
     currentCam_ = engine::Ref<engine::Camera>(GetComponent<engine::Camera>());
     return currentCam_.Get();
 }
 
-VisualCameraExtension* VisualCamera::extension() {
-    if (VisualCameraExtension* e = extension_.Get()) return e;
+VisualCameraExtension* VisualCamera::FindExtension() {
     extension_ = engine::Ref<VisualCameraExtension>(GetComponent<VisualCameraExtension>());
     return extension_.Get();
-}
-
-void VisualCamera::UpdateExtension(float deltaTime) {
-    if (!IsAddExtension) return;
-    VisualCameraExtension* e = extension();
-    if (e && e->Enabled()) e->UpdateExtension(deltaTime);
 }
 
 void VisualCamera::Awake() {
@@ -200,8 +198,7 @@ void VisualCamera::OnDisable() {
 
 // ---- VisualCameraExtension ----
 
-VisualCamera* VisualCameraExtension::Target() {
-    if (VisualCamera* t = target_.Get()) return t;
+VisualCamera* VisualCameraExtension::FindTarget() {
     target_ = engine::Ref<VisualCamera>(GetComponent<VisualCamera>());
     return target_.Get();
 }
@@ -237,12 +234,12 @@ void VisualCameraExtension::UpdateExtension(float deltaTime) {
     if (!Target()) return;
     engine::Transform* t = GetTransform();
     engine::Transform* look = m_LookAt.Get();
-    const Vector3 lookAt = look ? look->Position() : Vector3::Zero();
+    const Vector3 lookAt = look ? WorldPosition(*look) : Vector3::Zero();
     ReferenceLookAt = lookAt;
     OrientationCorrection = Quaternion::Identity();
     PositionCorrection = Vector3::Zero();
-    const Vector3 startPosition = t->Position();
-    const Quaternion startOrientation = t->Rotation();
+    const Vector3 startPosition = WorldPosition(*t);
+    const Quaternion startOrientation = WorldRotation(*t);
     RawPosition = startPosition;
     RawOrientation = startOrientation;
     // While only the simple stages run, in line and on this state, the raw pose is also kept in
@@ -261,7 +258,7 @@ void VisualCameraExtension::UpdateExtension(float deltaTime) {
                 LockToFollow(*lockBody_);
                 inLine = false;
             } else if (engine::Transform* follow = m_Follow.Get()) {
-                RawPosition = rawPosition = follow->Position();
+                RawPosition = rawPosition = WorldPosition(*follow);
             }
         }
     }
@@ -306,8 +303,7 @@ void VisualCameraExtension::ClearAllSubComponets(engine::GameObject* go) {
 
 // ---- stages ----
 
-VisualCameraExtension* VisualCameraComponentBase::extension() {
-    if (VisualCameraExtension* e = extension_.Get()) return e;
+VisualCameraExtension* VisualCameraComponentBase::FindExtension() {
     extension_ = engine::Ref<VisualCameraExtension>(GetComponent<VisualCameraExtension>());
     return extension_.Get();
 }

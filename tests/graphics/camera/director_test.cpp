@@ -471,6 +471,7 @@ TEST_F(DirectorTest, SimpleStagesGiveTheSameStateInLineAndThroughTheirCalls) {
         Vector3 follow, look;
         bool hasFollow, hasLook, lockOn, lookOn;
         Vector3 up;
+        bool parented = false;  // the camera and its targets under turned and moved parents
     };
     const Case cases[] = {
         {"ahead", {1, 2, 3}, {4, -1, 20}, true, true, true, true, {0, 1, 0}},
@@ -483,15 +484,30 @@ TEST_F(DirectorTest, SimpleStagesGiveTheSameStateInLineAndThroughTheirCalls) {
         {"look disabled", {1, 2, 3}, {4, -1, 20}, true, true, true, false, {0, 1, 0}},
         {"other up", {-3, 0, 2}, {5, 5, -7}, true, true, true, true, {1, 0, 0}},
         {"negative zeros", {-0.0f, 2, -0.0f}, {-0.0f, 2, 9}, true, true, true, true, {0, 1, 0}},
+        {"under parents", {1, 2, 3}, {4, -1, 20}, true, true, true, true, {0, 1, 0}, true},
+        {"under parents, stages disabled", {1, 2, 3}, {4, -1, 20}, true, true, false, false, {0, 1, 0}, true},
     };
     for (const Case& c : cases) {
+        GameObject* holder = GameObject::Create("holder");
+        holder->GetTransform()->SetPosition({-2, 0, 4});
+        holder->GetTransform()->SetEulerAngles({15, 0, 0});
         GameObject* follow = GameObject::Create("follow");
-        follow->GetTransform()->SetPosition(c.follow);
         GameObject* look = GameObject::Create("look");
+        if (c.parented) {
+            follow->GetTransform()->SetParent(holder->GetTransform());
+            look->GetTransform()->SetParent(holder->GetTransform());
+        }
+        follow->GetTransform()->SetPosition(c.follow);
         look->GetTransform()->SetPosition(c.look);
         // Each camera starts turned and away from its target, so that every write shows.
         auto make = [&](bool subclasses) {
             GameObject* go = GameObject::Create("v");
+            if (c.parented) {
+                GameObject* rig = GameObject::Create("rig");
+                rig->GetTransform()->SetPosition({1, 1, 1});
+                rig->GetTransform()->SetEulerAngles({0, 30, 0});
+                go->GetTransform()->SetParent(rig->GetTransform());
+            }
             go->GetTransform()->SetPosition({7, 7, 7});
             go->GetTransform()->SetEulerAngles({10, 20, 30});
             go->AddComponent<Camera>();
@@ -521,8 +537,11 @@ TEST_F(DirectorTest, SimpleStagesGiveTheSameStateInLineAndThroughTheirCalls) {
             EXPECT_TRUE(same(bits(inLine->GetTransform()->Rotation()), bits(called->GetTransform()->Rotation()))) << c.name;
             EXPECT_TRUE(same(vbits(inLine->GetTransform()->Position()), vbits(called->GetTransform()->Position()))) << c.name;
         }
-        if (c.hasFollow && c.lockOn) EXPECT_EQ(inLine->GetTransform()->Position(), c.follow) << c.name;
-        else EXPECT_EQ(inLine->GetTransform()->Position(), (Vector3{7, 7, 7})) << c.name;
+        // The raw pose starts as the object's world pose; the hard lock takes the target's.
+        const Vector3 world = inLine->GetTransform()->Position();
+        if (c.hasFollow && c.lockOn) EXPECT_EQ(inLine->RawPosition, follow->GetTransform()->Position()) << c.name;
+        else EXPECT_EQ(inLine->RawPosition, world) << c.name;
+        if (!c.lookOn || !c.hasLook) EXPECT_EQ(inLine->RawOrientation, inLine->GetTransform()->Rotation()) << c.name;
     }
 
     // An override of the look-at's work runs in its place.
