@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 
 #include "core/log.h"
 #include "graphics/camera/graphics_manager.h"
@@ -45,6 +46,11 @@ Quaternion CorrectedBy(Quaternion raw, Quaternion correction) {
         return raw;
     return raw * correction;
 }
+
+// A transform's world pose, read straight from its fields when it has no parent (where the world
+// pose is the local one, as Transform::Position and Rotation answer it).
+Vector3 WorldPosition(const engine::Transform& t) { return t.Parent() ? t.Position() : t.LocalPosition(); }
+Quaternion WorldRotation(const engine::Transform& t) { return t.Parent() ? t.Rotation() : t.LocalRotation(); }
 
 Vector3 NormalizedOrZero(Vector3 v) {
     const float m = v.Magnitude();
@@ -93,6 +99,46 @@ Quaternion CameraFromToRotation(Vector3 from, Vector3 to) {
     return Quaternion::Normalize({c.x, c.y, c.z, 1 + d});
 }
 
+namespace {
+
+// The work of the two simple stages, shared by their MutateWhenValid and the camera state's update,
+// which runs them in line when the stages are exactly these classes.
+
+// HardLockToTarget: the validity check and the work, with each reference read once.
+[[gnu::always_inline]] inline bool LockToFollow(HardLockToTarget& s) {
+    if (!s.Enabled()) return false;
+    VisualCameraExtension* e = s.extension();
+    engine::Transform* follow = e ? e->FollowTarget() : nullptr;
+    if (!follow) return false;
+    e->RawPosition = follow->Position();
+    return true;
+}
+
+// HardLookAt's turn: the rotation looking from `position` at `point` with `up`, into `orientation`;
+// left as it is when the point is too near.
+[[gnu::always_inline]] inline void TurnToPoint(Vector3 point, Vector3 position, Vector3 up, Quaternion& orientation) {
+    const Vector3 dir = point - position;
+    // |dir| > 1e-4 and |normalised dir × up| < 1e-4, compared as squares (no square roots).
+    const float d2 = dir.SqrMagnitude();
+    if (!(d2 > 1e-8f)) return;
+    if (Vector3::Cross(dir, up).SqrMagnitude() < 1e-8f * d2)
+        orientation = CameraFromToRotation(Vector3::Forward(), dir);
+    else
+        orientation = CameraLookRotation(dir, up);
+}
+
+// HardLookAt.
+[[gnu::always_inline]] inline bool LookAtPoint(HardLookAt& s) {
+    if (!s.Enabled()) return false;
+    VisualCameraExtension* e = s.extension();
+    if (!e || !e->LookAtTarget()) return false;
+    if (!e->HasLookAt()) return true;  // valid, with no point to turn to
+    TurnToPoint(e->ReferenceLookAt, e->CorrectedPosition(), e->ReferenceUp, e->RawOrientation);
+    return true;
+}
+
+}  // namespace
+
 // ---- VisualCamera ----
 
 void VisualCamera::SetInterpolation(float value) {
@@ -116,23 +162,16 @@ void VisualCamera::SetSolo(bool value) {
     if (OnSoloChanged) OnSoloChanged(value);
 }
 
-// The cached references below are read once each call; they are looked up again only when missing.
+// The cached references are read once each call (the header); they are looked up again only when missing.
 engine::Camera* VisualCamera::CrrentCamera() {
     if (engine::Camera* c = currentCam_.Get()) return c;
     currentCam_ = engine::Ref<engine::Camera>(GetComponent<engine::Camera>());
     return currentCam_.Get();
 }
 
-VisualCameraExtension* VisualCamera::extension() {
-    if (VisualCameraExtension* e = extension_.Get()) return e;
+VisualCameraExtension* VisualCamera::FindExtension() {
     extension_ = engine::Ref<VisualCameraExtension>(GetComponent<VisualCameraExtension>());
     return extension_.Get();
-}
-
-void VisualCamera::UpdateExtension(float deltaTime) {
-    if (!IsAddExtension) return;
-    VisualCameraExtension* e = extension();
-    if (e && e->Enabled()) e->UpdateExtension(deltaTime);
 }
 
 void VisualCamera::Awake() {
@@ -159,8 +198,7 @@ void VisualCamera::OnDisable() {
 
 // ---- VisualCameraExtension ----
 
-VisualCamera* VisualCameraExtension::Target() {
-    if (VisualCamera* t = target_.Get()) return t;
+VisualCamera* VisualCameraExtension::FindTarget() {
     target_ = engine::Ref<VisualCamera>(GetComponent<VisualCamera>());
     return target_.Get();
 }
@@ -170,17 +208,15 @@ engine::Camera* VisualCameraExtension::Lens() {
     return t ? t->CrrentCamera() : nullptr;
 }
 
-bool VisualCameraExtension::HasLookAt() const {
-    const Vector3 d = ReferenceLookAt - ReferenceLookAt;
-    return d.SqrMagnitude() < 9.99999944e-11f;
-}
-
 void VisualCameraExtension::Awake() {
     Target();
     engine::GameObject* go = GetGameObject();
     body_ = FirstStage<IVisualCameraBodyComponent>(go, bodyRef_);
     aim_ = FirstStage<IVisualCameraAimComponent>(go, aimRef_);
     noise_ = FirstStage<IVisualCameraNoiseComponent>(go, noiseRef_);
+    // typeid of the most derived class: a subclass may override the work, and then goes the virtual way.
+    lockBody_ = body_ && typeid(*body_) == typeid(HardLockToTarget) ? static_cast<HardLockToTarget*>(body_) : nullptr;
+    lookAtAim_ = aim_ && typeid(*aim_) == typeid(HardLookAt) ? static_cast<HardLookAt*>(aim_) : nullptr;
 }
 
 void VisualCameraExtension::Start() {
@@ -198,19 +234,60 @@ void VisualCameraExtension::UpdateExtension(float deltaTime) {
     if (!Target()) return;
     engine::Transform* t = GetTransform();
     engine::Transform* look = m_LookAt.Get();
-    ReferenceLookAt = look ? look->Position() : Vector3::Zero();
+    const Vector3 lookAt = look ? WorldPosition(*look) : Vector3::Zero();
+    ReferenceLookAt = lookAt;
     OrientationCorrection = Quaternion::Identity();
     PositionCorrection = Vector3::Zero();
-    const Vector3 startPosition = t->Position();
-    const Quaternion startOrientation = t->Rotation();
+    const Vector3 startPosition = WorldPosition(*t);
+    const Quaternion startOrientation = WorldRotation(*t);
     RawPosition = startPosition;
     RawOrientation = startOrientation;
-    if (body_ && bodyRef_.Get()) body_->MutateWhenValid(deltaTime);
-    if (aim_ && aimRef_.Get()) aim_->MutateWhenValid(deltaTime);
-    if (noise_ && noiseRef_.Get()) noise_->MutateWhenValid(deltaTime);
+    // While only the simple stages run, in line and on this state, the raw pose is also kept in
+    // these locals (the fields are written too), so that it is not read back from the fields; any
+    // other stage, or a simple one working on another object's state, runs through its own call and
+    // the fields are read after it.
+    bool inLine = true;
+    Vector3 rawPosition = startPosition;
+    Quaternion rawOrientation = startOrientation;
+    if (body_ && bodyRef_.Get()) {
+        if (!lockBody_) {
+            body_->MutateWhenValid(deltaTime);
+            inLine = false;
+        } else if (lockBody_->Enabled()) {  // HardLockToTarget: nothing while disabled
+            if (lockBody_->extension() != this) {
+                LockToFollow(*lockBody_);
+                inLine = false;
+            } else if (engine::Transform* follow = m_Follow.Get()) {
+                RawPosition = rawPosition = WorldPosition(*follow);
+            }
+        }
+    }
+    if (aim_ && aimRef_.Get()) {
+        if (!lookAtAim_) {
+            aim_->MutateWhenValid(deltaTime);
+            inLine = false;
+        } else if (!lookAtAim_->Enabled()) {
+            // HardLookAt: nothing while disabled
+        } else if (!inLine || lookAtAim_->extension() != this) {
+            LookAtPoint(*lookAtAim_);
+            inLine = false;
+        } else if (look && HasLookAt()) {
+            // HardLookAt on this state: the look-at target and point are the ones read above (the
+            // hard lock changes neither); the position correction is still zero.
+            TurnToPoint(lookAt, rawPosition + Vector3::Zero(), ReferenceUp, rawOrientation);
+            RawOrientation = rawOrientation;
+        }
+    }
+    if (noise_ && noiseRef_.Get()) {
+        noise_->MutateWhenValid(deltaTime);
+        inLine = false;
+    }
+    // CorrectedOrientation() and CorrectedPosition(); the corrections are still the identity and zero
+    // when only the simple stages ran.
+    const Quaternion q = inLine ? CorrectedBy(rawOrientation, Quaternion::Identity())
+                                : CorrectedBy(RawOrientation, OrientationCorrection);
+    const Vector3 p = inLine ? rawPosition + Vector3::Zero() : CorrectedPosition();
     // A pose the stages left as it was is not written again (a write marks every pose changed).
-    const Quaternion q = CorrectedBy(RawOrientation, OrientationCorrection);  // CorrectedOrientation()
-    const Vector3 p = CorrectedPosition();
     if (!(q == startOrientation)) t->SetRotation(q);
     if (!(p == startPosition)) t->SetPosition(p);
 }
@@ -226,8 +303,7 @@ void VisualCameraExtension::ClearAllSubComponets(engine::GameObject* go) {
 
 // ---- stages ----
 
-VisualCameraExtension* VisualCameraComponentBase::extension() {
-    if (VisualCameraExtension* e = extension_.Get()) return e;
+VisualCameraExtension* VisualCameraComponentBase::FindExtension() {
     extension_ = engine::Ref<VisualCameraExtension>(GetComponent<VisualCameraExtension>());
     return extension_.Get();
 }
@@ -236,15 +312,7 @@ bool HardLockToTarget::IsValid() { return Enabled() && FollowTarget() != nullptr
 
 void HardLockToTarget::MutateCameraState(float deltaTime) { HardLockToTarget::MutateWhenValid(deltaTime); }
 
-bool HardLockToTarget::MutateWhenValid(float) {
-    // The validity check and the work, with each reference read once.
-    if (!Enabled()) return false;
-    VisualCameraExtension* e = extension();
-    engine::Transform* follow = e ? e->FollowTarget() : nullptr;
-    if (!follow) return false;
-    e->RawPosition = follow->Position();
-    return true;
-}
+bool HardLockToTarget::MutateWhenValid(float) { return LockToFollow(*this); }
 
 bool SameAsFollowObject::IsValid() { return Enabled() && FollowTarget() != nullptr; }
 
@@ -263,21 +331,7 @@ bool HardLookAt::IsValid() { return Enabled() && LookAtTarget() != nullptr; }
 
 void HardLookAt::MutateCameraState(float deltaTime) { HardLookAt::MutateWhenValid(deltaTime); }
 
-bool HardLookAt::MutateWhenValid(float) {
-    if (!Enabled()) return false;
-    VisualCameraExtension* e = extension();
-    if (!e || !e->LookAtTarget()) return false;
-    if (!e->HasLookAt()) return true;  // valid, with no point to turn to
-    const Vector3 dir = e->ReferenceLookAt - e->CorrectedPosition();
-    // |dir| > 1e-4 and |normalised dir × up| < 1e-4, compared as squares (no square roots).
-    const float d2 = dir.SqrMagnitude();
-    if (!(d2 > 1e-8f)) return true;
-    if (Vector3::Cross(dir, e->ReferenceUp).SqrMagnitude() < 1e-8f * d2)
-        e->RawOrientation = CameraFromToRotation(Vector3::Forward(), dir);
-    else
-        e->RawOrientation = CameraLookRotation(dir, e->ReferenceUp);
-    return true;
-}
+bool HardLookAt::MutateWhenValid(float) { return LookAtPoint(*this); }
 
 // ---- VisualCameraAnimHandler ----
 

@@ -16,6 +16,8 @@
 namespace FrameWork::Graphic {
 
 class VisualCameraExtension;
+class HardLockToTarget;
+class HardLookAt;
 
 class VisualCamera : public engine::Behaviour {
 public:
@@ -47,9 +49,9 @@ public:
 
     // The engine camera on this object: the lens holder.
     engine::Camera* CrrentCamera();
-    VisualCameraExtension* extension();
+    inline VisualCameraExtension* extension();
     // Runs the extension's pipeline when IsAddExtension is set and the extension is enabled.
-    void UpdateExtension(float deltaTime);
+    inline void UpdateExtension(float deltaTime);
 
     // Order of registration with the director (most recent highest), its tie-break among equal
     // levels.
@@ -67,6 +69,7 @@ private:
     bool ignoreInterpolationOnce_ = true;
     engine::Ref<engine::Camera> currentCam_;
     engine::Ref<VisualCameraExtension> extension_;
+    VisualCameraExtension* FindExtension();  // looks the extension up again and keeps it
 };
 
 // The stage contract: each kind has the same two members.
@@ -97,7 +100,7 @@ public:
     engine::Transform* FollowTarget() const { return m_Follow.Get(); }
     void SetLookAtTarget(engine::Transform* t) { m_LookAt = engine::Ref<engine::Transform>(t); }
     void SetFollowTarget(engine::Transform* t) { m_Follow = engine::Ref<engine::Transform>(t); }
-    VisualCamera* Target();
+    inline VisualCamera* Target();
     // Scene paths of the targets given by a scene file, looked up when the extension starts (so
     // that an object anywhere in the same file is found); an empty target only.
     std::string m_FollowPath, m_LookAtPath;
@@ -117,7 +120,10 @@ public:
     engine::Quaternion FinalOrientation() const { return CorrectedOrientation(); }
     engine::Camera* Lens();
     // False when ReferenceLookAt has a NaN or infinite component.
-    bool HasLookAt() const;
+    bool HasLookAt() const {
+        const engine::Vector3 d = ReferenceLookAt - ReferenceLookAt;
+        return d.SqrMagnitude() < 9.99999944e-11f;
+    }
 
     IVisualCameraBodyComponent* Body() const { return body_; }
     IVisualCameraAimComponent* Aim() const { return aim_; }
@@ -140,7 +146,12 @@ protected:
     void OnDestroy() override;
 
 private:
+    VisualCamera* FindTarget();  // looks the virtual camera up again and keeps it
     engine::Ref<VisualCamera> target_;
+    // The body and aim stages again when they are exactly the simple hard-lock and look-at classes
+    // (not a subclass), so that the update runs their work without a virtual call.
+    HardLockToTarget* lockBody_ = nullptr;
+    HardLookAt* lookAtAim_ = nullptr;
     IVisualCameraBodyComponent* body_ = nullptr;
     IVisualCameraAimComponent* aim_ = nullptr;
     IVisualCameraNoiseComponent* noise_ = nullptr;
@@ -149,13 +160,34 @@ private:
 
 class VisualCameraComponentBase : public engine::Behaviour, public virtual IVisualCameraStage {
 public:
-    VisualCameraExtension* extension();
+    VisualCameraExtension* extension() {
+        if (VisualCameraExtension* e = extension_.Get()) return e;
+        return FindExtension();
+    }
     engine::Transform* FollowTarget() { return extension() ? extension()->FollowTarget() : nullptr; }
     engine::Transform* LookAtTarget() { return extension() ? extension()->LookAtTarget() : nullptr; }
 
 private:
+    VisualCameraExtension* FindExtension();  // looks the extension up again and keeps it
     engine::Ref<VisualCameraExtension> extension_;
 };
+
+// The cached references are read once each call; they are looked up again only when missing.
+VisualCameraExtension* VisualCamera::extension() {
+    if (VisualCameraExtension* e = extension_.Get()) return e;
+    return FindExtension();
+}
+
+void VisualCamera::UpdateExtension(float deltaTime) {
+    if (!IsAddExtension) return;
+    VisualCameraExtension* e = extension();
+    if (e && e->Enabled()) e->UpdateExtension(deltaTime);
+}
+
+VisualCamera* VisualCameraExtension::Target() {
+    if (VisualCamera* t = target_.Get()) return t;
+    return FindTarget();
+}
 
 // Body: stands at the follow target.
 class HardLockToTarget : public VisualCameraComponentBase, public IVisualCameraBodyComponent {

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -434,6 +436,161 @@ TEST_F(DirectorTest, SimpleStages) {
     same->AddComponent<VisualCamera>()->IsAddExtension = true;
     engine::Engine::RunFrame(0.02f);
     EXPECT_NEAR(same->GetTransform()->EulerAngles().y, 90, 1e-3);
+}
+
+// Subclasses of the simple stages: the camera state's update runs the exact classes in line and
+// these through their virtual calls, which must give the same state bit for bit.
+struct LockBySubclass : HardLockToTarget {};
+struct LookBySubclass : HardLookAt {};
+// A subclass with work of its own: its override runs, not the base's.
+struct LookOverridden : HardLookAt {
+    int runs = 0;
+    bool MutateWhenValid(float) override {
+        ++runs;
+        return true;
+    }
+};
+// A noise stage that sees the raw pose the simple stages left and corrects it.
+struct ShiftNoise : engine::Behaviour, IVisualCameraNoiseComponent {
+    VisualCameraExtension* state = nullptr;
+    Vector3 seenPosition;
+    engine::Quaternion seenOrientation;
+    bool IsValid() override { return true; }
+    void MutateCameraState(float) override {
+        seenPosition = state->RawPosition;
+        seenOrientation = state->RawOrientation;
+        state->PositionCorrection = {0, 0, 1};
+        state->OrientationCorrection = engine::Quaternion::Euler(0, 90, 0);
+    }
+};
+
+TEST_F(DirectorTest, SimpleStagesGiveTheSameStateInLineAndThroughTheirCalls) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        Vector3 follow, look;
+        bool hasFollow, hasLook, lockOn, lookOn;
+        Vector3 up;
+        bool parented = false;  // the camera and its targets under turned and moved parents
+    };
+    const Case cases[] = {
+        {"ahead", {1, 2, 3}, {4, -1, 20}, true, true, true, true, {0, 1, 0}},
+        {"straight up", {1, 2, 3}, {1, 12, 3}, true, true, true, true, {0, 1, 0}},
+        {"at the camera", {1, 2, 3}, {1, 2, 3.00001f}, true, true, true, true, {0, 1, 0}},
+        {"point not finite", {1, 2, 3}, {nan, 0, 5}, true, true, true, true, {0, 1, 0}},
+        {"no look-at target", {1, 2, 3}, {4, -1, 20}, true, false, true, true, {0, 1, 0}},
+        {"no follow target", {1, 2, 3}, {4, -1, 20}, false, true, true, true, {0, 1, 0}},
+        {"lock disabled", {1, 2, 3}, {4, -1, 20}, true, true, false, true, {0, 1, 0}},
+        {"look disabled", {1, 2, 3}, {4, -1, 20}, true, true, true, false, {0, 1, 0}},
+        {"other up", {-3, 0, 2}, {5, 5, -7}, true, true, true, true, {1, 0, 0}},
+        {"negative zeros", {-0.0f, 2, -0.0f}, {-0.0f, 2, 9}, true, true, true, true, {0, 1, 0}},
+        {"under parents", {1, 2, 3}, {4, -1, 20}, true, true, true, true, {0, 1, 0}, true},
+        {"under parents, stages disabled", {1, 2, 3}, {4, -1, 20}, true, true, false, false, {0, 1, 0}, true},
+    };
+    for (const Case& c : cases) {
+        GameObject* holder = GameObject::Create("holder");
+        holder->GetTransform()->SetPosition({-2, 0, 4});
+        holder->GetTransform()->SetEulerAngles({15, 0, 0});
+        GameObject* follow = GameObject::Create("follow");
+        GameObject* look = GameObject::Create("look");
+        if (c.parented) {
+            follow->GetTransform()->SetParent(holder->GetTransform());
+            look->GetTransform()->SetParent(holder->GetTransform());
+        }
+        follow->GetTransform()->SetPosition(c.follow);
+        look->GetTransform()->SetPosition(c.look);
+        // Each camera starts turned and away from its target, so that every write shows.
+        auto make = [&](bool subclasses) {
+            GameObject* go = GameObject::Create("v");
+            if (c.parented) {
+                GameObject* rig = GameObject::Create("rig");
+                rig->GetTransform()->SetPosition({1, 1, 1});
+                rig->GetTransform()->SetEulerAngles({0, 30, 0});
+                go->GetTransform()->SetParent(rig->GetTransform());
+            }
+            go->GetTransform()->SetPosition({7, 7, 7});
+            go->GetTransform()->SetEulerAngles({10, 20, 30});
+            go->AddComponent<Camera>();
+            HardLockToTarget* lock = subclasses ? go->AddComponent<LockBySubclass>() : go->AddComponent<HardLockToTarget>();
+            HardLookAt* aim = subclasses ? go->AddComponent<LookBySubclass>() : go->AddComponent<HardLookAt>();
+            lock->SetEnabled(c.lockOn);
+            aim->SetEnabled(c.lookOn);
+            auto* ext = go->AddComponent<VisualCameraExtension>();
+            ext->ReferenceUp = c.up;
+            if (c.hasFollow) ext->SetFollowTarget(follow->GetTransform());
+            if (c.hasLook) ext->SetLookAtTarget(look->GetTransform());
+            go->AddComponent<VisualCamera>();
+            return ext;
+        };
+        VisualCameraExtension* inLine = make(false);
+        VisualCameraExtension* called = make(true);
+        for (float dt : {0.02f, 0.02f}) {
+            inLine->UpdateExtension(dt);
+            called->UpdateExtension(dt);
+            const auto bits = [](engine::Quaternion q) { return std::vector<float>{q.x, q.y, q.z, q.w}; };
+            const auto same = [](const std::vector<float>& a, const std::vector<float>& b) {
+                return std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+            };
+            const auto vbits = [](Vector3 v) { return std::vector<float>{v.x, v.y, v.z}; };
+            EXPECT_TRUE(same(bits(inLine->RawOrientation), bits(called->RawOrientation))) << c.name;
+            EXPECT_TRUE(same(vbits(inLine->RawPosition), vbits(called->RawPosition))) << c.name;
+            EXPECT_TRUE(same(bits(inLine->GetTransform()->Rotation()), bits(called->GetTransform()->Rotation()))) << c.name;
+            EXPECT_TRUE(same(vbits(inLine->GetTransform()->Position()), vbits(called->GetTransform()->Position()))) << c.name;
+        }
+        // The raw pose starts as the object's world pose; the hard lock takes the target's.
+        const Vector3 world = inLine->GetTransform()->Position();
+        if (c.hasFollow && c.lockOn) EXPECT_EQ(inLine->RawPosition, follow->GetTransform()->Position()) << c.name;
+        else EXPECT_EQ(inLine->RawPosition, world) << c.name;
+        if (!c.lookOn || !c.hasLook) EXPECT_EQ(inLine->RawOrientation, inLine->GetTransform()->Rotation()) << c.name;
+    }
+
+    // An override of the look-at's work runs in its place.
+    GameObject* target = GameObject::Create("target");
+    target->GetTransform()->SetPosition({0, 0, 10});
+    GameObject* go = GameObject::Create("overridden");
+    go->AddComponent<Camera>();
+    auto* own = go->AddComponent<LookOverridden>();
+    auto* ext = go->AddComponent<VisualCameraExtension>();
+    ext->SetLookAtTarget(target->GetTransform());
+    go->AddComponent<VisualCamera>();
+    go->GetTransform()->SetEulerAngles({0, 45, 0});
+    const engine::Quaternion turned = go->GetTransform()->Rotation();
+    ext->UpdateExtension(0.02f);
+    EXPECT_EQ(own->runs, 1);
+    EXPECT_EQ(go->GetTransform()->Rotation(), turned);  // the base's turn did not run
+
+    // A noise stage after the simple ones sees their raw pose, and its corrections are applied.
+    GameObject* noisy = GameObject::Create("noisy");
+    noisy->AddComponent<Camera>();
+    noisy->AddComponent<HardLockToTarget>();
+    noisy->AddComponent<HardLookAt>();
+    auto* noise = noisy->AddComponent<ShiftNoise>();
+    auto* nExt = noisy->AddComponent<VisualCameraExtension>();
+    noise->state = nExt;
+    GameObject* from = GameObject::Create("from");
+    from->GetTransform()->SetPosition({0, 0, -5});
+    nExt->SetFollowTarget(from->GetTransform());
+    nExt->SetLookAtTarget(target->GetTransform());
+    noisy->AddComponent<VisualCamera>();
+    nExt->UpdateExtension(0.02f);
+    EXPECT_EQ(noise->seenPosition, (Vector3{0, 0, -5}));
+    EXPECT_NEAR(engine::Quaternion::Angle(noise->seenOrientation, engine::Quaternion::Identity()), 0, 1e-3);
+    EXPECT_EQ(noisy->GetTransform()->Position(), (Vector3{0, 0, -4}));
+    EXPECT_NEAR((noisy->GetTransform()->Rotation() * Vector3::Forward() - Vector3::Right()).Magnitude(), 0, 1e-5);
+
+    // A second state on an object: the stages work on the state they belong to (the first one).
+    GameObject* twice = GameObject::Create("twice");
+    twice->AddComponent<Camera>();
+    twice->AddComponent<HardLockToTarget>();
+    auto* first = twice->AddComponent<VisualCameraExtension>();
+    auto* second = twice->AddComponent<VisualCameraExtension>();
+    first->SetFollowTarget(from->GetTransform());
+    second->SetFollowTarget(target->GetTransform());
+    twice->AddComponent<VisualCamera>();
+    second->UpdateExtension(0.02f);
+    EXPECT_EQ(first->RawPosition, (Vector3{0, 0, -5}));
+    EXPECT_EQ(second->RawPosition, Vector3::Zero());
+    EXPECT_EQ(twice->GetTransform()->Position(), Vector3::Zero());
 }
 
 TEST_F(DirectorTest, MainCameraTagIsRefused) {
