@@ -3,6 +3,7 @@
 #include <gelf.h>
 
 #include <cstring>
+#include <optional>
 
 namespace diag {
 
@@ -12,10 +13,11 @@ namespace {
 
 constexpr std::uint64_t kTagCompileUnit = 0x11, kTagPartialUnit = 0x3c, kTagSubprogram = 0x2e,
                         kTagNamespace = 0x39;
-constexpr std::uint64_t kAtSibling = 0x01, kAtLowPc = 0x11, kAtHighPc = 0x12, kAtRanges = 0x55;
+constexpr std::uint64_t kAtSibling = 0x01, kAtLowPc = 0x11, kAtHighPc = 0x12, kAtRanges = 0x55, kAtStmtList = 0x10;
 constexpr std::uint64_t kFormAddr = 0x01, kFormData2 = 0x05, kFormData4 = 0x06, kFormData8 = 0x07,
                         kFormData1 = 0x0b, kFormUdata = 0x0f, kFormRef1 = 0x11, kFormRef2 = 0x12,
-                        kFormRef4 = 0x13, kFormRef8 = 0x14, kFormRefUdata = 0x15, kFormImplicitConst = 0x21;
+                        kFormRef4 = 0x13, kFormRef8 = 0x14, kFormRefUdata = 0x15, kFormImplicitConst = 0x21,
+                        kFormSecOffset = 0x17;
 constexpr int kVariable = -1, kUnknown = -2;
 
 // The size in an entry of an attribute of `form`: kVariable when it is read from the entry (a
@@ -162,7 +164,31 @@ public:
         if (header.Failed() || header.At() > unitEnd || (addressSize_ != 4 && addressSize_ != 8)) return false;
         if (!ReadAbbrevs(abbrevOffset)) return false;
         unit_ = sections_.info.substr(0, unitEnd);
-        return Walk(header.At());
+        firstEntry_ = header.At();
+        return true;
+    }
+
+    bool Walk() { return Walk(firstEntry_); }
+
+    // The unit entry's line-program offset (DW_AT_stmt_list), or none.
+    std::optional<std::uint64_t> LineOffset() const {
+        Bytes in(unit_, firstEntry_);
+        const std::uint64_t code = in.Uleb();
+        if (in.Failed() || code == 0 || code >= abbrevs_.size() || !abbrevs_[static_cast<std::size_t>(code)].known)
+            return std::nullopt;
+        const Abbrev& a = abbrevs_[static_cast<std::size_t>(code)];
+        const Spec* spec = specs_.data() + a.firstSpec;
+        for (std::uint32_t i = 0; i < a.specs; ++i, ++spec) {
+            if (spec->attribute == kAtStmtList &&
+                (spec->form == kFormSecOffset || spec->form == kFormData4 || spec->form == kFormData8)) {
+                const std::uint64_t offset = in.Fixed(static_cast<std::size_t>(spec->size));
+                if (in.Failed()) return std::nullopt;
+                return offset;
+            }
+            SkipValue(in, *spec);
+            if (in.Failed()) return std::nullopt;
+        }
+        return std::nullopt;
     }
 
 private:
@@ -356,7 +382,7 @@ private:
     const UnitSections& sections_;
     std::vector<FunctionEntry>& out_;
     std::string_view unit_;  // .debug_info up to the unit's end
-    std::size_t unitStart_ = 0;
+    std::size_t unitStart_ = 0, firstEntry_ = 0;
     unsigned version_ = 0, addressSize_ = 8, offsetSize_ = 4;
     std::vector<Abbrev> abbrevs_;
     std::vector<Spec> specs_;
@@ -387,9 +413,33 @@ UnitSections ReadUnitSections(Elf* elf) {
 bool ReadUnitFunctions(const UnitSections& sections, std::uint64_t unitOffset, std::vector<FunctionEntry>& out) {
     const std::size_t had = out.size();
     entries::UnitReader reader(sections, out);
-    if (reader.Read(unitOffset)) return true;
+    if (reader.Read(unitOffset) && reader.Walk()) return true;
     out.resize(had);
     return false;
+}
+
+std::optional<std::uint64_t> UnitLineOffset(const UnitSections& sections, std::uint64_t unitOffset) {
+    std::vector<FunctionEntry> none;
+    entries::UnitReader reader(sections, none);
+    if (!reader.Read(unitOffset)) return std::nullopt;
+    return reader.LineOffset();
+}
+
+std::optional<std::uint64_t> AbbrevTableEnd(std::string_view abbrev, std::uint64_t offset) {
+    if (offset >= abbrev.size()) return std::nullopt;
+    entries::Bytes in(abbrev, static_cast<std::size_t>(offset));
+    for (;;) {
+        if (in.Uleb() == 0) return in.Failed() ? std::nullopt : std::optional<std::uint64_t>(in.At());
+        in.Uleb();     // tag
+        in.Fixed(1);   // children
+        for (;;) {
+            const std::uint64_t attribute = in.Uleb();
+            const std::uint64_t form = in.Uleb();
+            if (in.Failed()) return std::nullopt;
+            if (attribute == 0 && form == 0) break;
+            if (form == entries::kFormImplicitConst) in.SkipLeb();
+        }
+    }
 }
 
 }  // namespace diag

@@ -8,6 +8,7 @@
 #include <libelf.h>
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -37,5 +38,13 @@ struct FunctionEntry {
 // short or malformed, or that uses a form or unit kind this reader does not handle (the caller
 // then asks another reader); nothing is read outside `sections`.
 bool ReadUnitFunctions(const UnitSections& sections, std::uint64_t unitOffset, std::vector<FunctionEntry>& out);
+
+// The offset of the unit's line program (the DW_AT_stmt_list of its first entry) of the unit whose
+// header starts at `unitOffset`; none when it has none or the unit is one ReadUnitFunctions refuses.
+std::optional<std::uint64_t> UnitLineOffset(const UnitSections& sections, std::uint64_t unitOffset);
+
+// The end (past its closing zero) of the abbreviation table at `offset`; none when it runs past
+// the bytes given or is malformed.
+std::optional<std::uint64_t> AbbrevTableEnd(std::string_view abbrev, std::uint64_t offset);
 
 }  // namespace diag
