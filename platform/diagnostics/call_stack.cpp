@@ -71,14 +71,31 @@ public:
             if (dwfl_) Report();
         }
         if (resolved_.size() > kMaxCached) resolved_.clear();
+        // Each address's frames, from the cache or resolved now. An address whose unit lies past
+        // the part of a debug file read so far waits: the modules are then read again once for
+        // all such addresses of the trace (each reading expands that file from its start).
+        std::vector<std::vector<CallFrame>> frames(static_cast<size_t>(count));
+        std::vector<bool> fresh(static_cast<size_t>(count), false);
+        std::vector<int> waiting;
         for (int i = 0; i < count; ++i) {
-            auto it = resolved_.find(addresses[i]);
-            if (it == resolved_.end()) {
-                std::vector<CallFrame> frames;
-                Resolve(reinterpret_cast<uintptr_t>(addresses[i]), frames);
-                it = resolved_.emplace(addresses[i], std::move(frames)).first;
+            if (auto it = resolved_.find(addresses[i]); it != resolved_.end()) {
+                frames[i] = it->second;
+                continue;
             }
-            out.insert(out.end(), it->second.begin(), it->second.end());
+            fresh[i] = true;
+            if (!ResolveIn(reinterpret_cast<uintptr_t>(addresses[i]), frames[i]) && dwfl_) {
+                frames[i].clear();
+                waiting.push_back(i);
+            }
+        }
+        if (!waiting.empty()) {
+            // A unit past the part of a debug file read so far: read the modules again, with it.
+            Rebuild();
+            for (const int i : waiting) ResolveIn(reinterpret_cast<uintptr_t>(addresses[i]), frames[i]);
+        }
+        for (int i = 0; i < count; ++i) {
+            out.insert(out.end(), frames[i].begin(), frames[i].end());
+            if (fresh[i]) resolved_.emplace(addresses[i], std::move(frames[i]));
         }
     }
 
@@ -103,19 +120,9 @@ private:
         return counts;
     }
 
-    // The frames of one return address (inlined calls first), appended to `out`.
-    void Resolve(uintptr_t returnAddress, std::vector<CallFrame>& out) {
-        const size_t first = out.size();
-        if (!ResolveIn(returnAddress, out) && dwfl_) {
-            // A unit past the part of a debug file read so far: read the modules again, with it.
-            out.resize(first);
-            Rebuild();
-            ResolveIn(returnAddress, out);
-        }
-    }
-
-    // As Resolve; false (with `out` unfinished) when the unit of the address lies past the part
-    // of its module's debug file read so far.
+    // The frames of one return address (inlined calls first), appended to `out`; false (with
+    // `out` unfinished) when the unit of the address lies past the part of its module's debug
+    // file read so far.
     bool ResolveIn(uintptr_t returnAddress, std::vector<CallFrame>& out) {
         // The return address lies after the call: look up the call instruction itself.
         const Dwarf_Addr pc = returnAddress - 1;
