@@ -2,6 +2,7 @@
 
 #include "platform/diagnostics/line_table.h"
 #include "platform/diagnostics/partial_debug_file.h"
+#include "platform/diagnostics/unit_functions.h"
 #include "platform/diagnostics/unit_ranges.h"
 
 #include <cxxabi.h>
@@ -70,14 +71,31 @@ public:
             if (dwfl_) Report();
         }
         if (resolved_.size() > kMaxCached) resolved_.clear();
+        // Each address's frames, from the cache or resolved now. An address whose unit lies past
+        // the part of a debug file read so far waits: the modules are then read again once for
+        // all such addresses of the trace (each reading expands that file from its start).
+        std::vector<std::vector<CallFrame>> frames(static_cast<size_t>(count));
+        std::vector<bool> fresh(static_cast<size_t>(count), false);
+        std::vector<int> waiting;
         for (int i = 0; i < count; ++i) {
-            auto it = resolved_.find(addresses[i]);
-            if (it == resolved_.end()) {
-                std::vector<CallFrame> frames;
-                Resolve(reinterpret_cast<uintptr_t>(addresses[i]), frames);
-                it = resolved_.emplace(addresses[i], std::move(frames)).first;
+            if (auto it = resolved_.find(addresses[i]); it != resolved_.end()) {
+                frames[i] = it->second;
+                continue;
             }
-            out.insert(out.end(), it->second.begin(), it->second.end());
+            fresh[i] = true;
+            if (!ResolveIn(reinterpret_cast<uintptr_t>(addresses[i]), frames[i]) && dwfl_) {
+                frames[i].clear();
+                waiting.push_back(i);
+            }
+        }
+        if (!waiting.empty()) {
+            // A unit past the part of a debug file read so far: read the modules again, with it.
+            Rebuild();
+            for (const int i : waiting) ResolveIn(reinterpret_cast<uintptr_t>(addresses[i]), frames[i]);
+        }
+        for (int i = 0; i < count; ++i) {
+            out.insert(out.end(), frames[i].begin(), frames[i].end());
+            if (fresh[i]) resolved_.emplace(addresses[i], std::move(frames[i]));
         }
     }
 
@@ -102,19 +120,9 @@ private:
         return counts;
     }
 
-    // The frames of one return address (inlined calls first), appended to `out`.
-    void Resolve(uintptr_t returnAddress, std::vector<CallFrame>& out) {
-        const size_t first = out.size();
-        if (!ResolveIn(returnAddress, out) && dwfl_) {
-            // A unit past the part of a debug file read so far: read the modules again, with it.
-            out.resize(first);
-            Rebuild();
-            ResolveIn(returnAddress, out);
-        }
-    }
-
-    // As Resolve; false (with `out` unfinished) when the unit of the address lies past the part
-    // of its module's debug file read so far.
+    // The frames of one return address (inlined calls first), appended to `out`; false (with
+    // `out` unfinished) when the unit of the address lies past the part of its module's debug
+    // file read so far.
     bool ResolveIn(uintptr_t returnAddress, std::vector<CallFrame>& out) {
         // The return address lies after the call: look up the call instruction itself.
         const Dwarf_Addr pc = returnAddress - 1;
@@ -333,7 +341,7 @@ private:
     // of this and every earlier entry, so a search backwards can stop once nothing more can hold pc.
     struct CodeRange {
         Dwarf_Addr low, high, reach;
-        Dwarf_Die function;
+        Dwarf_Off function;  // the offset of its entry
     };
 
     // The functions with code of one compile unit, by low address, found once (a unity unit holds
@@ -366,17 +374,49 @@ private:
                 Dwarf_Addr base = 0, low = 0, high = 0;
                 ptrdiff_t offset = 0;
                 while ((offset = dwarf_ranges(&child, offset, &base, &low, &high)) > 0)
-                    if (high > low) unit.functions.push_back({low, high, 0, child});
+                    if (high > low) unit.functions.push_back({low, high, 0, dwarf_dieoffset(&child)});
             }
             if (tag == DW_TAG_namespace && dwarf_haschildren(&child)) Collect(&child, unit);
         } while (dwarf_siblingof(&child, &child) == 0);
+    }
+
+    // As Collect, from the bytes of the unit's entries (see ReadUnitFunctions); false when that
+    // reader refuses the unit.
+    bool CollectFromBytes(Dwfl_Module* module, Dwarf_Die* cu, UnitIndex& unit) {
+        ModuleCache& cache = CacheOf(module);
+        Dwarf_Addr bias = 0;
+        Dwarf* dwarf = dwfl_module_getdwarf(module, &bias);
+        if (!dwarf) return false;
+        if (!cache.unitSectionsRead) {
+            cache.unitSectionsRead = true;
+            cache.unitSections = ReadUnitSections(dwarf_getelf(dwarf));
+        }
+        if (cache.unitSections.info.empty()) return false;
+        std::vector<FunctionEntry> entries;
+        if (!ReadUnitFunctions(cache.unitSections, dwarf_dieoffset(cu) - dwarf_cuoffset(cu), entries)) return false;
+        for (const FunctionEntry& f : entries) {
+            if (f.plain) {
+                if (f.high > f.low) unit.functions.push_back({f.low, f.high, 0, f.entry});
+                continue;
+            }
+            Dwarf_Die die;
+            if (!dwarf_offdie(dwarf, f.entry, &die)) return false;
+            Dwarf_Addr base = 0, low = 0, high = 0;
+            ptrdiff_t offset = 0;
+            while ((offset = dwarf_ranges(&die, offset, &base, &low, &high)) > 0)
+                if (high > low) unit.functions.push_back({low, high, 0, f.entry});
+        }
+        return true;
     }
 
     UnitIndex& IndexOf(Dwfl_Module* module, Dwarf_Die* cu) {
         auto [it, added] = CacheOf(module).units.try_emplace(cu->addr);
         if (added) {
             UnitIndex& unit = it->second;
-            Collect(cu, unit);
+            if (!CollectFromBytes(module, cu, unit)) {
+                unit.functions.clear();
+                Collect(cu, unit);
+            }
             std::sort(unit.functions.begin(), unit.functions.end(), [](const CodeRange& a, const CodeRange& b) {
                 return a.low != b.low ? a.low < b.low : a.high > b.high;
             });
@@ -467,7 +507,7 @@ private:
     }
 
     // The innermost function whose code holds `addr` (the smallest range, when functions nest).
-    static const Dwarf_Die* FunctionAt(const UnitIndex& unit, Dwarf_Addr addr) {
+    static const Dwarf_Off* FunctionAt(const UnitIndex& unit, Dwarf_Addr addr) {
         const std::vector<CodeRange>& ranges = unit.functions;
         auto it = std::upper_bound(ranges.begin(), ranges.end(), addr,
                                    [](Dwarf_Addr a, const CodeRange& r) { return a < r.low; });
@@ -525,7 +565,10 @@ private:
                 line = lineNo;
             }
         }
-        const Dwarf_Die* function = FunctionAt(unit, pc - bias);
+        const Dwarf_Off* functionEntry = FunctionAt(unit, pc - bias);
+        Dwarf_Die functionDie;
+        const Dwarf_Die* function =
+            functionEntry && dwarf_offdie(dwarf_cu_getdwarf(cu->cu), *functionEntry, &functionDie) ? &functionDie : nullptr;
         // The function that holds the code, named by its symbol: the linkage name of its entry
         // where it has one (the module's symbol table is sorted on first use, slow in a large
         // module), else the symbol table's name (a C function's entry may name the function an
@@ -596,6 +639,8 @@ private:
         std::unordered_map<const void*, UnitIndex> units;
         LineSections sections;
         bool sectionsRead = false;
+        UnitSections unitSections;
+        bool unitSectionsRead = false;
         // The address-range table; `rangesKnown` false when it could not be read.
         UnitRanges ranges;
         bool rangesRead = false, rangesKnown = false;

@@ -251,14 +251,29 @@ bool LineTable::Parse(const LineSections& sections, std::uint64_t offset, std::s
     program_ = unit.substr(programStart);
 
     // One pass: where each sequence starts, its address span, its last row in sorted order and a
-    // resume point every few rows.
-    constexpr std::uint32_t kRowsPerMark = 32;
+    // resume point every few rows (a look-up replays at most that many rows of a sequence).
+    constexpr std::uint32_t kRowsPerMark = 128;
+    // Room for the sequences and resume points of a usual program (a few hundred bytes a sequence,
+    // a few bytes a row), so that the lists are not copied as they grow; more grow them.
+    sequences_.reserve(program_.size() / 256 + 1);
+    marks_.reserve(program_.size() / (4 * kRowsPerMark) + 1);
     Sequence current;
     current.start.row.place.file = 1;
     current.start.row.place.line = 1;
     bool open = false;
     std::uint32_t sinceMark = 0;
     const bool ran = Run(current.start, 0, false, [&](const Row& row, std::size_t next) {
+        // The usual row: an ordinary one of a sequence whose addresses have only risen, at or
+        // above them. It is the sequence's last row in sorted order, and nothing else changes.
+        if (open && row.ordinary && current.rising && row.address >= current.high) {
+            current.high = row.address;
+            current.last = row;
+            if (++sinceMark == kRowsPerMark) {
+                marks_.push_back({row, next});
+                sinceMark = 0;
+            }
+            return true;
+        }
         if (!open) {
             current.low = current.high = row.address;
             current.last = row;

@@ -1,5 +1,6 @@
 #include "platform/diagnostics/partial_debug_file.h"
 
+#include "platform/diagnostics/unit_functions.h"
 #include "platform/diagnostics/unit_ranges.h"
 
 #include <elf.h>
@@ -9,10 +10,12 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace diag {
 
@@ -128,6 +131,46 @@ bool WriteAllAt(int fd, const char* bytes, size_t size, off_t at) {
     return true;
 }
 
+// The offset of the abbreviation table the unit whose header starts at `at` reads, or none.
+std::optional<std::uint64_t> AbbrevOffsetOf(const std::string& info, std::uint64_t at) {
+    if (at > info.size() || info.size() - at < 4) return std::nullopt;
+    std::uint32_t length32 = 0;
+    std::memcpy(&length32, info.data() + at, 4);
+    std::size_t offsetSize = 4, p = static_cast<std::size_t>(at) + 4;
+    if (length32 == 0xffffffffu) offsetSize = 8, p += 8;
+    else if (length32 >= 0xfffffff0u) return std::nullopt;
+    if (info.size() < p + 2) return std::nullopt;
+    std::uint16_t version = 0;
+    std::memcpy(&version, info.data() + p, 2);
+    p += 2;
+    if (version == 5) p += 2;  // unit type, address size
+    else if (version < 2 || version > 4) return std::nullopt;
+    if (info.size() < p + offsetSize) return std::nullopt;
+    std::uint64_t offset = 0;
+    std::memcpy(&offset, info.data() + p, offsetSize);
+    return offset;
+}
+
+// The end of the abbreviation table at `offset` of a compressed section, expanding as far as it
+// reaches; none when the section ends first or is damaged.
+std::optional<std::uint64_t> AbbrevTableEndIn(Expander& section, std::uint64_t offset) {
+    for (std::uint64_t want = offset + 4096;; want = want * 2) {
+        const bool whole = want >= section.Size();
+        if (!section.ExpandTo(want)) return std::nullopt;
+        if (const auto end = AbbrevTableEnd(section.Out(), offset)) return end;
+        if (whole) return std::nullopt;
+    }
+}
+
+// The end of the line program at `offset` of a compressed section, expanded to there; none when
+// the section ends first or is damaged.
+std::optional<std::uint64_t> LineProgramEndIn(Expander& section, std::uint64_t offset) {
+    if (!section.ExpandTo(offset + 12)) return std::nullopt;
+    const auto end = UnitEnd(section.Out(), offset);  // a line program starts with a length, as a unit does
+    if (!end || *end > section.Size() || !section.ExpandTo(*end)) return std::nullopt;
+    return end;
+}
+
 }  // namespace
 
 PartialDebugFile MakePartialDebugFile(int fd, std::uint64_t address, std::uint64_t infoFrom, std::string_view buildId) {
@@ -159,7 +202,7 @@ PartialDebugFile MakePartialDebugFile(int fd, std::uint64_t address, std::uint64
         const std::string_view rest = names->substr(s.sh_name);
         return rest.substr(0, rest.find('\0'));
     };
-    size_t info = 0, ranges = 0;
+    size_t info = 0, ranges = 0, abbrevIndex = 0, lineIndex = 0;
     std::string_view dropped[] = {".debug_loclists", ".debug_loc"};
     bool idMatches = buildId.empty();
     for (size_t i = 1; i < elf.e_shnum; ++i) {
@@ -167,6 +210,8 @@ PartialDebugFile MakePartialDebugFile(int fd, std::uint64_t address, std::uint64
         const std::string_view name = nameOf(s);
         if (name == ".debug_info") info = i;
         else if (name == ".debug_aranges") ranges = i;
+        else if (name == ".debug_abbrev") abbrevIndex = i;
+        else if (name == ".debug_line") lineIndex = i;
         else if (s.sh_type == SHT_NOTE && !idMatches)
             if (const auto notes = contents(s)) idMatches = BuildIdOf(*notes) == buildId;
     }
@@ -205,6 +250,57 @@ PartialDebugFile MakePartialDebugFile(int fd, std::uint64_t address, std::uint64
         if (end >= expanded.Size()) return none;  // all of it: nothing saved
     }
     if (!expanded.ExpandTo(end)) return none;
+    // The abbreviation tables and line programs of those units: of a compressed section, only
+    // the part up to the end of the last of them is expanded (the units come first in both, as
+    // they are linked in one order). A section whose part cannot be told stays as it is.
+    struct Part {
+        size_t index = 0;
+        Expander bytes;
+        std::uint64_t end = 0;  // 0: the section stays as it is
+    };
+    Part abbrevPart, linePart;
+    auto compressedSection = [&](size_t index, Part& part) {
+        if (index == 0) return false;
+        const Elf64_Shdr header = sectionAt(index);
+        const auto raw = contents(header);
+        part.index = index;
+        return raw && (header.sh_flags & SHF_COMPRESSED) != 0 && part.bytes.Open(*raw);
+    };
+    std::vector<std::uint64_t> unitStarts;
+    for (std::uint64_t at = 0; at < end;) {
+        unitStarts.push_back(at);
+        at = *UnitEnd(expanded.Out(), at);  // read above, whole
+    }
+    if (compressedSection(abbrevIndex, abbrevPart)) {
+        std::uint64_t reach = 0;
+        bool known = true;
+        for (const std::uint64_t unit : unitStarts) {
+            const auto offset = AbbrevOffsetOf(expanded.Out(), unit);
+            const auto tableEnd = offset ? AbbrevTableEndIn(abbrevPart.bytes, *offset) : std::nullopt;
+            if (!tableEnd) {
+                known = false;
+                break;
+            }
+            reach = std::max(reach, *tableEnd);
+        }
+        if (known && reach < abbrevPart.bytes.Size()) abbrevPart.end = reach;
+    }
+    if (compressedSection(lineIndex, linePart)) {
+        std::string_view abbrevBytes;
+        if (abbrevPart.end != 0) abbrevBytes = abbrevPart.bytes.Out();
+        else if (abbrevIndex != 0 && (sectionAt(abbrevIndex).sh_flags & SHF_COMPRESSED) == 0)
+            abbrevBytes = contents(sectionAt(abbrevIndex)).value_or(std::string_view());
+        std::uint64_t reach = 0;
+        bool known = !abbrevBytes.empty();
+        for (const std::uint64_t unit : unitStarts) {
+            if (!known) break;
+            const auto offset = UnitLineOffset({expanded.Out(), abbrevBytes}, unit);
+            const auto programEnd = offset ? LineProgramEndIn(linePart.bytes, *offset) : std::nullopt;
+            if (!programEnd) known = false;
+            else reach = std::max(reach, *programEnd);
+        }
+        if (known && reach < linePart.bytes.Size()) linePart.end = reach;
+    }
 
     // The copy: the file's bytes, then the expanded part of .debug_info, aligned as the section asks.
     const int out = memfd_create("debug-info", MFD_CLOEXEC);
@@ -225,6 +321,25 @@ PartialDebugFile MakePartialDebugFile(int fd, std::uint64_t address, std::uint64
         !WriteAllAt(out, reinterpret_cast<const char*>(&patched), sizeof patched,
                     static_cast<off_t>(elf.e_shoff + info * sizeof(Elf64_Shdr))))
         return fail();
+    // The expanded parts of the other sections, one after the other.
+    std::uint64_t fileEnd = patched.sh_offset + end;
+    for (const Part* part : {&abbrevPart, &linePart}) {
+        if (part->end == 0) continue;
+        const Elf64_Shdr original = sectionAt(part->index);
+        const std::uint64_t partAlign =
+            part->bytes.Align() > 0 && part->bytes.Align() <= 4096 ? part->bytes.Align() : 8;
+        Elf64_Shdr moved = original;
+        moved.sh_offset = (fileEnd + partAlign - 1) / partAlign * partAlign;
+        moved.sh_size = part->end;
+        moved.sh_flags &= ~static_cast<Elf64_Xword>(SHF_COMPRESSED);
+        moved.sh_addralign = partAlign;
+        if (!WriteAllAt(out, part->bytes.Out().data(), static_cast<size_t>(part->end),
+                        static_cast<off_t>(moved.sh_offset)) ||
+            !WriteAllAt(out, reinterpret_cast<const char*>(&moved), sizeof moved,
+                        static_cast<off_t>(elf.e_shoff + part->index * sizeof(Elf64_Shdr))))
+            return fail();
+        fileEnd = moved.sh_offset + part->end;
+    }
     for (size_t i = 1; i < elf.e_shnum; ++i) {
         Elf64_Shdr s = sectionAt(i);
         const std::string_view name = nameOf(s);

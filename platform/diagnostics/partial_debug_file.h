@@ -2,7 +2,8 @@
 // compressed debug section of a file when it opens it (about 15 MB for the C library, most of the
 // CPU a first trace costs), though a trace reads a few units near the start of .debug_info and
 // never a variable's locations. The copy made here expands .debug_info only up to the end of the
-// units asked for and leaves the location lists out; every other byte of the file stays as it is.
+// units asked for, and .debug_abbrev and .debug_line up to the end of those units' tables and
+// programs, and leaves the location lists out; every other byte of the file stays as it is.
 #pragma once
 
 #include <cstdint>

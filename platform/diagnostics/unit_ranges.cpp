@@ -3,6 +3,7 @@
 #include <gelf.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace diag {
@@ -10,6 +11,18 @@ namespace diag {
 namespace {
 
 std::uint64_t ReadLittle(const char* at, std::size_t size) {
+    if constexpr (std::endian::native == std::endian::little) {
+        if (size == 8) {
+            std::uint64_t value;
+            std::memcpy(&value, at, 8);
+            return value;
+        }
+        if (size == 4) {
+            std::uint32_t value;
+            std::memcpy(&value, at, 4);
+            return value;
+        }
+    }
     std::uint64_t value = 0;
     for (std::size_t i = 0; i < size; ++i)
         value |= static_cast<std::uint64_t>(static_cast<unsigned char>(at[i])) << (8 * i);
@@ -19,13 +32,17 @@ std::uint64_t ReadLittle(const char* at, std::size_t size) {
 }  // namespace
 
 bool UnitRanges::Read(std::string_view aranges) {
-    ranges_.clear();
-    // A tuple of 64-bit addresses takes 16 bytes: room for all of them at once (no copies as the
-    // list grows; a table of 32-bit addresses may still grow it).
-    ranges_.reserve(aranges.size() / 16);
+    keys_.clear();
+    units_.clear();
+    lastStart_ = lastLength_ = 0;
     const char* const bytes = aranges.data();
-    std::size_t at = 0;
-    bool sorted = true;
+    // The sets' headers first: each set's unit and where its tuples lie (and how many there are).
+    struct Set {
+        std::size_t tuples, end;
+        std::uint8_t addressSize;
+    };
+    std::vector<Set> sets;
+    std::size_t at = 0, tupleCount = 0;
     while (aranges.size() - at >= 4) {
         // Set header: length, version 2, unit offset, address size, segment selector size.
         const std::size_t setStart = at;
@@ -40,7 +57,7 @@ bool UnitRanges::Read(std::string_view aranges) {
             whole = false;
         }
         if (!whole || length > aranges.size() - at || length < 2 + offsetSize + 2) {
-            ranges_.clear();
+            units_.clear();
             return false;
         }
         const std::size_t setEnd = at + static_cast<std::size_t>(length);
@@ -52,38 +69,85 @@ bool UnitRanges::Read(std::string_view aranges) {
         const auto segmentSize = static_cast<unsigned char>(bytes[at + 1]);
         at += 2;
         if (version != 2 || (addressSize != 4 && addressSize != 8) || segmentSize != 0) {
-            ranges_.clear();
+            units_.clear();
             return false;
         }
         // The tuples start at a multiple of their size from the set's start.
         const std::size_t tuple = 2u * addressSize;
         at = setStart + (at - setStart + tuple - 1) / tuple * tuple;
-        for (; at <= setEnd && setEnd - at >= tuple; at += tuple) {
-            const std::uint64_t start = ReadLittle(bytes + at, addressSize);
-            const std::uint64_t size = ReadLittle(bytes + at + addressSize, addressSize);
-            if (start == 0 && size == 0) continue;  // ends the set; some tools leave such pairs inside too
-            if (!ranges_.empty() && start < ranges_.back().start) sorted = false;
-            ranges_.push_back({start, size, unit});
-        }
+        sets.push_back({at, setEnd, addressSize});
+        units_.push_back(unit);
+        if (at <= setEnd) tupleCount += (setEnd - at) / tuple;
         at = setEnd;
     }
     if (at != aranges.size()) {  // a few bytes left over: a set cut short
-        ranges_.clear();
+        units_.clear();
         return false;
     }
-    if (!sorted)
-        std::stable_sort(ranges_.begin(), ranges_.end(), [](const Range& a, const Range& b) { return a.start < b.start; });
+    // Each range as one number: its start above the index of its set. Sorted, ranges of one start
+    // keep the order of their sets in the table, and a look-up reads 8 bytes a range.
+    unsigned setBits = 0;
+    while ((std::size_t{1} << setBits) < sets.size()) ++setBits;
+    const std::uint64_t startLimit = setBits == 0 ? ~std::uint64_t{0} : ~std::uint64_t{0} >> setBits;
+    keys_.reserve(tupleCount);
+    bool sorted = true;
+    bool first = true;
+    for (std::size_t index = 0; index < sets.size(); ++index) {
+        const Set& set = sets[index];
+        const std::size_t tuple = 2u * set.addressSize;
+        for (std::size_t t = set.tuples; t <= set.end && set.end - t >= tuple; t += tuple) {
+            const std::uint64_t start = ReadLittle(bytes + t, set.addressSize);
+            const std::uint64_t size = ReadLittle(bytes + t + set.addressSize, set.addressSize);
+            if (start == 0 && size == 0) continue;  // ends the set; some tools leave such pairs inside too
+            if (start > startLimit) {  // a start this packing cannot hold: left to the other reader
+                keys_.clear();
+                units_.clear();
+                return false;
+            }
+            if (first || start >= lastStart_) {  // of equal starts, the later in the table
+                lastStart_ = start;
+                lastLength_ = size;
+                first = false;
+            }
+            const std::uint64_t key = (start << setBits) | index;
+            if (!keys_.empty() && key < keys_.back()) sorted = false;
+            keys_.push_back(key);
+        }
+    }
+    setBits_ = setBits;
+    if (!sorted) SortKeys();
     return true;
 }
 
+// A radix sort of the keys, a byte at a time from the lowest, skipping the bytes every key shares.
+void UnitRanges::SortKeys() {
+    std::vector<std::size_t> counts(8 * 256);
+    for (const std::uint64_t key : keys_)
+        for (unsigned digit = 0; digit < 8; ++digit) ++counts[digit * 256 + ((key >> (8 * digit)) & 0xff)];
+    std::vector<std::uint64_t> other(keys_.size());
+    for (unsigned digit = 0; digit < 8; ++digit) {
+        std::size_t* const count = counts.data() + digit * 256;
+        if (count[(keys_.front() >> (8 * digit)) & 0xff] == keys_.size()) continue;
+        std::size_t place = 0;
+        for (unsigned b = 0; b < 256; ++b) {
+            const std::size_t n = count[b];
+            count[b] = place;
+            place += n;
+        }
+        for (const std::uint64_t key : keys_) other[count[(key >> (8 * digit)) & 0xff]++] = key;
+        keys_.swap(other);
+    }
+}
+
 std::optional<std::uint64_t> UnitRanges::UnitAt(std::uint64_t address) const {
-    if (ranges_.empty()) return std::nullopt;
-    const auto after = std::upper_bound(ranges_.begin(), ranges_.end(), address,
-                                        [](std::uint64_t a, const Range& r) { return a < r.start; });
-    if (after == ranges_.begin()) return std::nullopt;
-    const Range& last = ranges_.back();
-    if (address > last.start && address - last.start > last.length) return std::nullopt;
-    return (after - 1)->unit;
+    if (keys_.empty()) return std::nullopt;
+    if (address > lastStart_ && address - lastStart_ > lastLength_) return std::nullopt;
+    const std::uint64_t setMask = (std::uint64_t{1} << setBits_) - 1;
+    if (address >= lastStart_) return units_[keys_.back() & setMask];
+    // The last key below the first one of the next start (below the last start, it does not overflow).
+    const auto after = std::lower_bound(keys_.begin(), keys_.end(), (address + 1) << setBits_);
+    if (after == keys_.begin()) return std::nullopt;
+    return units_[*(after - 1) & setMask];
 }
 
 std::string_view ReadUnitRanges(Elf* elf) {

@@ -2,8 +2,9 @@
 // answered as libdwfl answers: the unit of the range with the highest start at or below the
 // address (of two with one start, the later in the table), so an address in a gap between ranges
 // belongs to the unit before it; none below the first range and past the end of the last. The
-// table is read in one pass into a flat sorted list: libdw's own reading allocates and looks up
-// the unit of every range, slow for the hundred thousand ranges of a large module.
+// table is read into a flat list of one 8-byte number a range (its start and its set), put in
+// order by a radix sort: libdw's own reading allocates and looks up the unit of every range, slow
+// for the hundred thousand ranges of a large module.
 #pragma once
 
 #include <libelf.h>
@@ -25,10 +26,15 @@ public:
     std::optional<std::uint64_t> UnitAt(std::uint64_t address) const;
 
 private:
-    struct Range {
-        std::uint64_t start, length, unit;
-    };
-    std::vector<Range> ranges_;  // by start, then table order
+    void SortKeys();
+
+    // Each range's start shifted up by `setBits_`, or-ed with the index of its set in `units_`;
+    // sorted (ranges of one start in table order).
+    std::vector<std::uint64_t> keys_;
+    std::vector<std::uint64_t> units_;  // each set's unit
+    unsigned setBits_ = 0;
+    // The range of the highest start (of equal ones, the later in the table): nothing lies past its end.
+    std::uint64_t lastStart_ = 0, lastLength_ = 0;
 };
 
 // The raw bytes of an ELF file's .debug_aranges (expanded in the file's memory when compressed);

@@ -1,0 +1,22 @@
+// The call stacks' reader of a unit's function entries on any bytes: the input is split into the
+// entries' section and the abbreviations' section at a place its first byte names. The reader
+// refuses the unit or answers within its bytes, and answers the same twice.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/diagnostics/unit_functions.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 2) return 0;
+    const std::string input(reinterpret_cast<const char*>(data + 1), size - 1);
+    const size_t split = input.size() * data[0] / 255;
+    diag::UnitSections sections{std::string_view(input).substr(0, split), std::string_view(input).substr(split)};
+    std::vector<diag::FunctionEntry> first, again;
+    const bool read = diag::ReadUnitFunctions(sections, 0, first);
+    if (read != diag::ReadUnitFunctions(sections, 0, again) || first.size() != again.size()) __builtin_trap();
+    if (!read && !first.empty()) __builtin_trap();  // a refused unit adds nothing
+    for (const diag::FunctionEntry& f : first)
+        if (f.entry >= sections.info.size()) __builtin_trap();  // every entry lies in the unit
+    return 0;
+}

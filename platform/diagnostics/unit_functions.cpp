@@ -1,0 +1,445 @@
+#include "platform/diagnostics/unit_functions.h"
+
+#include <gelf.h>
+
+#include <cstring>
+#include <optional>
+
+namespace diag {
+
+// Names of their own: this file shares a unity unit with the other debug readers.
+namespace entries {
+namespace {
+
+constexpr std::uint64_t kTagCompileUnit = 0x11, kTagPartialUnit = 0x3c, kTagSubprogram = 0x2e,
+                        kTagNamespace = 0x39;
+constexpr std::uint64_t kAtSibling = 0x01, kAtLowPc = 0x11, kAtHighPc = 0x12, kAtRanges = 0x55, kAtStmtList = 0x10;
+constexpr std::uint64_t kFormAddr = 0x01, kFormData2 = 0x05, kFormData4 = 0x06, kFormData8 = 0x07,
+                        kFormData1 = 0x0b, kFormUdata = 0x0f, kFormRef1 = 0x11, kFormRef2 = 0x12,
+                        kFormRef4 = 0x13, kFormRef8 = 0x14, kFormRefUdata = 0x15, kFormImplicitConst = 0x21,
+                        kFormSecOffset = 0x17;
+constexpr int kVariable = -1, kUnknown = -2;
+
+// The size in an entry of an attribute of `form`: kVariable when it is read from the entry (a
+// LEB128 number, a string, a block), kUnknown for a form this reader does not handle.
+int FormSize(std::uint64_t form, unsigned addressSize, unsigned offsetSize, unsigned version) {
+    switch (form) {
+        case 0x01: return static_cast<int>(addressSize);                           // addr
+        case 0x0b: case 0x11: case 0x0c: case 0x25: case 0x29: return 1;           // data1 ref1 flag strx1 addrx1
+        case 0x05: case 0x12: case 0x26: case 0x2a: return 2;                      // data2 ref2 strx2 addrx2
+        case 0x27: case 0x2b: return 3;                                            // strx3 addrx3
+        case 0x06: case 0x13: case 0x1c: case 0x28: case 0x2c: return 4;           // data4 ref4 ref_sup4 strx4 addrx4
+        case 0x07: case 0x14: case 0x20: case 0x24: return 8;                      // data8 ref8 ref_sig8 ref_sup8
+        case 0x1e: return 16;                                                      // data16
+        case 0x19: case 0x21: return 0;                                            // flag_present implicit_const
+        case 0x0e: case 0x17: case 0x1d: case 0x1f: case 0x1f20: case 0x1f21:      // strp sec_offset strp_sup
+            return static_cast<int>(offsetSize);                                   // line_strp GNU_ref_alt GNU_strp_alt
+        case 0x10: return static_cast<int>(version == 2 ? addressSize : offsetSize);  // ref_addr
+        case 0x03: case 0x04: case 0x09: case 0x0a: case 0x18:                     // block2 block4 block block1 exprloc
+        case 0x08: case 0x0d: case 0x0f: case 0x15: case 0x1a: case 0x1b:          // string sdata udata ref_udata strx addrx
+        case 0x22: case 0x23: case 0x1f01: case 0x1f02:                            // loclistx rnglistx GNU indexes
+            return kVariable;
+        default: return kUnknown;  // indirect and anything newer
+    }
+}
+
+// Bounded reads; any read past the end marks the reader failed.
+class Bytes {
+public:
+    Bytes(std::string_view bytes, std::size_t at) : bytes_(bytes), at_(at) {
+        if (at_ > bytes_.size()) failed_ = true;
+    }
+    bool Failed() const { return failed_; }
+    std::size_t At() const { return at_; }
+    bool AtEnd() const { return failed_ || at_ >= bytes_.size(); }
+    unsigned char Peek() const { return static_cast<unsigned char>(bytes_[at_]); }  // not AtEnd()
+    void Seek(std::size_t at) {
+        if (at > bytes_.size()) Fail();
+        else at_ = at;
+    }
+    std::uint64_t Fixed(std::size_t size) {
+        if (Left() < size) return Fail();
+        std::uint64_t value = 0;
+        if (size == 4 || size == 8) {
+            if (size == 4) {
+                std::uint32_t v;
+                std::memcpy(&v, bytes_.data() + at_, 4);
+                value = v;
+            } else {
+                std::memcpy(&value, bytes_.data() + at_, 8);
+            }
+        } else {
+            for (std::size_t i = 0; i < size && i < 8; ++i)
+                value |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes_[at_ + i])) << (8 * i);
+        }
+        at_ += size;
+        return value;
+    }
+    std::uint64_t Uleb() {
+        std::uint64_t value = 0;
+        for (int shift = 0;; shift += 7) {
+            if (Left() == 0) return Fail();
+            const auto byte = static_cast<unsigned char>(bytes_[at_++]);
+            if (shift < 64) value |= static_cast<std::uint64_t>(byte & 0x7f) << shift;
+            if (!(byte & 0x80)) return value;
+        }
+    }
+    void SkipLeb() {
+        for (;;) {
+            if (Left() == 0) return static_cast<void>(Fail());
+            if (!(static_cast<unsigned char>(bytes_[at_++]) & 0x80)) return;
+        }
+    }
+    void Skip(std::uint64_t size) {
+        if (Left() < size) Fail();
+        else at_ += static_cast<std::size_t>(size);
+    }
+    void SkipString() {
+        if (failed_) return;
+        const std::size_t end = bytes_.find('\0', at_);
+        if (end == std::string_view::npos) return static_cast<void>(Fail());
+        at_ = end + 1;
+    }
+
+private:
+    std::size_t Left() const { return failed_ ? 0 : bytes_.size() - at_; }
+    std::uint64_t Fail() {
+        failed_ = true;
+        at_ = bytes_.size();
+        return 0;
+    }
+
+    std::string_view bytes_;
+    std::size_t at_;
+    bool failed_ = false;
+};
+
+struct Spec {
+    std::uint64_t attribute, form;
+    int size;  // FormSize
+};
+
+struct Abbrev {
+    std::uint64_t tag = 0;
+    bool known = false, children = false;
+    std::uint32_t firstSpec = 0, specs = 0;
+    int fixedSize = 0;  // the size of all the entry's attributes, kVariable when one is not fixed
+    bool hasLow = false, hasRanges = false, hasSibling = false;
+    // Where the sibling link lies in the entry when every attribute before it has a fixed size
+    // (kVariable otherwise), and its form.
+    int siblingAt = kVariable;
+    std::uint64_t siblingForm = 0;
+};
+
+class UnitReader {
+public:
+    UnitReader(const UnitSections& sections, std::vector<FunctionEntry>& out) : sections_(sections), out_(out) {}
+
+    bool Read(std::uint64_t unitOffset) {
+        if (unitOffset >= sections_.info.size()) return false;
+        Bytes header(sections_.info, static_cast<std::size_t>(unitOffset));
+        std::uint64_t length = header.Fixed(4);
+        if (length == 0xffffffffu) {
+            offsetSize_ = 8;
+            length = header.Fixed(8);
+        } else if (length >= 0xfffffff0u) {
+            return false;
+        }
+        if (header.Failed() || length > sections_.info.size() - header.At()) return false;
+        unitStart_ = static_cast<std::size_t>(unitOffset);
+        const std::size_t unitEnd = header.At() + static_cast<std::size_t>(length);
+        version_ = static_cast<unsigned>(header.Fixed(2));
+        std::uint64_t abbrevOffset = 0;
+        if (version_ == 5) {
+            const std::uint64_t type = header.Fixed(1);
+            if (type != 1 && type != 3) return false;  // compile and partial units only
+            addressSize_ = static_cast<unsigned>(header.Fixed(1));
+            abbrevOffset = header.Fixed(offsetSize_);
+        } else if (version_ >= 2 && version_ <= 4) {
+            abbrevOffset = header.Fixed(offsetSize_);
+            addressSize_ = static_cast<unsigned>(header.Fixed(1));
+        } else {
+            return false;
+        }
+        if (header.Failed() || header.At() > unitEnd || (addressSize_ != 4 && addressSize_ != 8)) return false;
+        if (!ReadAbbrevs(abbrevOffset)) return false;
+        unit_ = sections_.info.substr(0, unitEnd);
+        firstEntry_ = header.At();
+        return true;
+    }
+
+    bool Walk() { return Walk(firstEntry_); }
+
+    // The unit entry's line-program offset (DW_AT_stmt_list), or none.
+    std::optional<std::uint64_t> LineOffset() const {
+        Bytes in(unit_, firstEntry_);
+        const std::uint64_t code = in.Uleb();
+        if (in.Failed() || code == 0 || code >= abbrevs_.size() || !abbrevs_[static_cast<std::size_t>(code)].known)
+            return std::nullopt;
+        const Abbrev& a = abbrevs_[static_cast<std::size_t>(code)];
+        const Spec* spec = specs_.data() + a.firstSpec;
+        for (std::uint32_t i = 0; i < a.specs; ++i, ++spec) {
+            if (spec->attribute == kAtStmtList &&
+                (spec->form == kFormSecOffset || spec->form == kFormData4 || spec->form == kFormData8)) {
+                const std::uint64_t offset = in.Fixed(static_cast<std::size_t>(spec->size));
+                if (in.Failed()) return std::nullopt;
+                return offset;
+            }
+            SkipValue(in, *spec);
+            if (in.Failed()) return std::nullopt;
+        }
+        return std::nullopt;
+    }
+
+private:
+    bool ReadAbbrevs(std::uint64_t offset) {
+        if (offset >= sections_.abbrev.size()) return false;
+        Bytes in(sections_.abbrev, static_cast<std::size_t>(offset));
+        for (;;) {
+            const std::uint64_t code = in.Uleb();
+            if (in.Failed()) return false;
+            if (code == 0) return true;
+            // Codes are numbered from 1 by every producer seen; a table far sparser or larger than
+            // that is left to the other reader.
+            if (code > (std::uint64_t{1} << 16)) return false;
+            if (code >= abbrevs_.size()) abbrevs_.resize(static_cast<std::size_t>(code) + 1);
+            Abbrev& a = abbrevs_[static_cast<std::size_t>(code)];
+            if (a.known) return false;  // the same code twice
+            a.known = true;
+            a.tag = in.Uleb();
+            a.children = in.Fixed(1) != 0;
+            a.firstSpec = static_cast<std::uint32_t>(specs_.size());
+            for (;;) {
+                const std::uint64_t attribute = in.Uleb();
+                const std::uint64_t form = in.Uleb();
+                if (in.Failed()) return false;
+                if (attribute == 0 && form == 0) break;
+                if (form == kFormImplicitConst) in.SkipLeb();
+                const int size = FormSize(form, addressSize_, offsetSize_, version_);
+                if (size == kUnknown) return false;
+                if (attribute == kAtSibling && !a.hasSibling && a.fixedSize != kVariable && size >= 0) {
+                    a.siblingAt = a.fixedSize;
+                    a.siblingForm = form;
+                }
+                specs_.push_back({attribute, form, size});
+                if (a.fixedSize != kVariable) a.fixedSize = size == kVariable ? kVariable : a.fixedSize + size;
+                a.hasLow = a.hasLow || attribute == kAtLowPc;
+                a.hasRanges = a.hasRanges || attribute == kAtRanges;
+                a.hasSibling = a.hasSibling || attribute == kAtSibling;
+            }
+            a.specs = static_cast<std::uint32_t>(specs_.size()) - a.firstSpec;
+        }
+    }
+
+    // Skips one attribute's value.
+    static void SkipValue(Bytes& in, const Spec& spec) {
+        if (spec.size >= 0) return in.Skip(static_cast<std::uint64_t>(spec.size));
+        switch (spec.form) {
+            case 0x08: return in.SkipString();
+            case 0x03: return in.Skip(in.Fixed(2));
+            case 0x04: return in.Skip(in.Fixed(4));
+            case 0x0a: return in.Skip(in.Fixed(1));
+            case 0x09: case 0x18: return in.Skip(in.Uleb());
+            default: return in.SkipLeb();  // the LEB128 forms
+        }
+    }
+
+    static bool IsRef(std::uint64_t form) {
+        return form == kFormRef1 || form == kFormRef2 || form == kFormRef4 || form == kFormRef8 ||
+               form == kFormRefUdata;
+    }
+
+    // One entry at `in` (its code read): its attributes are stepped over, the ones a function's
+    // code and the sibling link are kept. False on a malformed entry.
+    struct Entry {
+        const Abbrev* abbrev = nullptr;
+        std::size_t sibling = 0;  // 0: none
+        std::uint64_t low = 0, high = 0;
+        bool lowAddr = false, highAddr = false, highLength = false;
+    };
+    bool ReadEntry(Bytes& in, std::uint64_t code, std::size_t entryAt, Entry& e) const {
+        if (code >= abbrevs_.size() || !abbrevs_[static_cast<std::size_t>(code)].known) return false;
+        const Abbrev& a = abbrevs_[static_cast<std::size_t>(code)];
+        e = Entry();
+        e.abbrev = &a;
+        const bool wanted = a.tag == kTagSubprogram && a.hasLow;
+        if (a.fixedSize != kVariable && !a.hasSibling && !wanted) {
+            in.Skip(static_cast<std::uint64_t>(a.fixedSize));
+            return !in.Failed();
+        }
+        const Spec* spec = specs_.data() + a.firstSpec;
+        for (std::uint32_t i = 0; i < a.specs; ++i, ++spec) {
+            if (spec->attribute == kAtSibling) {
+                if (!IsRef(spec->form)) return false;
+                const std::uint64_t offset = spec->form == kFormRefUdata ? in.Uleb() : in.Fixed(static_cast<std::size_t>(spec->size));
+                // As libdw takes it: after this entry, inside the unit.
+                if (in.Failed() || offset >= unit_.size() - unitStart_ || offset <= entryAt - unitStart_) return false;
+                e.sibling = unitStart_ + static_cast<std::size_t>(offset);
+            } else if (wanted && spec->attribute == kAtLowPc && spec->form == kFormAddr) {
+                e.low = in.Fixed(addressSize_);
+                e.lowAddr = true;
+            } else if (wanted && spec->attribute == kAtHighPc &&
+                       (spec->form == kFormAddr || spec->form == kFormData1 || spec->form == kFormData2 ||
+                        spec->form == kFormData4 || spec->form == kFormData8 || spec->form == kFormUdata)) {
+                e.high = spec->form == kFormUdata ? in.Uleb() : in.Fixed(static_cast<std::size_t>(spec->size));
+                (spec->form == kFormAddr ? e.highAddr : e.highLength) = true;
+            } else {
+                SkipValue(in, *spec);
+            }
+            if (in.Failed()) return false;
+        }
+        return true;
+    }
+
+    void Record(std::size_t entryAt, const Entry& e) {
+        const Abbrev& a = *e.abbrev;
+        if (a.tag != kTagSubprogram || !(a.hasLow || a.hasRanges)) return;
+        FunctionEntry f;
+        f.entry = entryAt;
+        // A low and a high address (or length) of their own and no range list: one range.
+        if (e.lowAddr && (e.highAddr || e.highLength) && !a.hasRanges) {
+            f.plain = true;
+            f.low = e.low;
+            f.high = e.highAddr ? e.high : e.low + e.high;
+        }
+        out_.push_back(f);
+    }
+
+    // Steps over the children of an entry that has no sibling link, as libdw does (entries inside
+    // with a sibling link are jumped over). False when the unit ends first or an entry is malformed.
+    bool SkipChildren(Bytes& in) const {
+        std::size_t level = 1;
+        while (level > 0) {
+            if (in.AtEnd()) return false;
+            if (in.Peek() == 0) {
+                in.Skip(1);
+                --level;
+                continue;
+            }
+            const std::size_t at = in.At();
+            const std::uint64_t code = in.Uleb();
+            Entry e;
+            if (in.Failed() || code == 0 || !ReadEntry(in, code, at, e)) return false;
+            if (e.sibling) in.Seek(e.sibling);
+            else if (e.abbrev->children) ++level;
+        }
+        return !in.Failed();
+    }
+
+    // The unit's entry, then its children and (recursively) those of its namespaces.
+    bool Walk(std::size_t at) {
+        Bytes in(unit_, at);
+        std::uint64_t code = in.Uleb();
+        Entry unit;
+        if (in.Failed() || code == 0 || !ReadEntry(in, code, at, unit)) return false;
+        if (unit.abbrev->tag != kTagCompileUnit && unit.abbrev->tag != kTagPartialUnit) return false;
+        if (!unit.abbrev->children) return true;
+        // Where to go on after each namespace being read: its sibling, or 0 for the end of its children.
+        std::vector<std::size_t> resume;
+        for (;;) {
+            if (in.AtEnd()) return false;  // a unit ends with the end of its entry's children
+            if (in.Peek() == 0) {  // the end of this level's children
+                in.Skip(1);
+                if (resume.empty()) return true;
+                if (resume.back() != 0) in.Seek(resume.back());
+                resume.pop_back();
+                continue;
+            }
+            const std::size_t entryAt = in.At();
+            code = in.Uleb();
+            if (in.Failed() || code == 0) return false;
+            // Most entries here are types and declarations with a sibling link at a fixed place:
+            // it is all that is read of them.
+            if (code < abbrevs_.size()) {
+                const Abbrev& a = abbrevs_[static_cast<std::size_t>(code)];
+                if (a.known && a.children && a.siblingAt >= 0 && a.siblingForm != kFormRefUdata &&
+                    a.tag != kTagNamespace && !(a.tag == kTagSubprogram && a.hasLow)) {
+                    in.Skip(static_cast<std::uint64_t>(a.siblingAt));
+                    const std::uint64_t offset = in.Fixed(static_cast<std::size_t>(FormSize(a.siblingForm, addressSize_, offsetSize_, version_)));
+                    if (in.Failed() || offset >= unit_.size() - unitStart_ || offset <= entryAt - unitStart_) return false;
+                    Entry e;
+                    e.abbrev = &a;
+                    Record(entryAt, e);
+                    in.Seek(unitStart_ + static_cast<std::size_t>(offset));
+                    continue;
+                }
+            }
+            Entry e;
+            if (!ReadEntry(in, code, entryAt, e)) return false;
+            Record(entryAt, e);
+            if (!e.abbrev->children) continue;
+            if (e.abbrev->tag == kTagNamespace) {
+                if (resume.size() >= 256) return false;  // namespaces nested deeper than any source has them
+                resume.push_back(e.sibling);
+                continue;
+            }
+            if (e.sibling) in.Seek(e.sibling);
+            else if (!SkipChildren(in)) return false;
+            if (in.Failed()) return false;
+        }
+    }
+
+    const UnitSections& sections_;
+    std::vector<FunctionEntry>& out_;
+    std::string_view unit_;  // .debug_info up to the unit's end
+    std::size_t unitStart_ = 0, firstEntry_ = 0;
+    unsigned version_ = 0, addressSize_ = 8, offsetSize_ = 4;
+    std::vector<Abbrev> abbrevs_;
+    std::vector<Spec> specs_;
+};
+
+}  // namespace
+}  // namespace entries
+
+UnitSections ReadUnitSections(Elf* elf) {
+    UnitSections out;
+    size_t names = 0;
+    if (!elf || elf_getshdrstrndx(elf, &names) != 0) return out;
+    for (Elf_Scn* scn = nullptr; (scn = elf_nextscn(elf, scn)) != nullptr;) {
+        GElf_Shdr header;
+        if (!gelf_getshdr(scn, &header)) continue;
+        const char* name = elf_strptr(elf, names, header.sh_name);
+        if (!name) continue;
+        const std::string_view section = name;
+        std::string_view* slot = section == ".debug_info" ? &out.info : section == ".debug_abbrev" ? &out.abbrev : nullptr;
+        if (!slot || header.sh_type == SHT_NOBITS) continue;
+        if ((header.sh_flags & SHF_COMPRESSED) != 0 && elf_compress(scn, 0, 0) < 0) continue;
+        if (Elf_Data* data = elf_getdata(scn, nullptr); data && data->d_buf)
+            *slot = std::string_view(static_cast<const char*>(data->d_buf), data->d_size);
+    }
+    return out;
+}
+
+bool ReadUnitFunctions(const UnitSections& sections, std::uint64_t unitOffset, std::vector<FunctionEntry>& out) {
+    const std::size_t had = out.size();
+    entries::UnitReader reader(sections, out);
+    if (reader.Read(unitOffset) && reader.Walk()) return true;
+    out.resize(had);
+    return false;
+}
+
+std::optional<std::uint64_t> UnitLineOffset(const UnitSections& sections, std::uint64_t unitOffset) {
+    std::vector<FunctionEntry> none;
+    entries::UnitReader reader(sections, none);
+    if (!reader.Read(unitOffset)) return std::nullopt;
+    return reader.LineOffset();
+}
+
+std::optional<std::uint64_t> AbbrevTableEnd(std::string_view abbrev, std::uint64_t offset) {
+    if (offset >= abbrev.size()) return std::nullopt;
+    entries::Bytes in(abbrev, static_cast<std::size_t>(offset));
+    for (;;) {
+        if (in.Uleb() == 0) return in.Failed() ? std::nullopt : std::optional<std::uint64_t>(in.At());
+        in.Uleb();     // tag
+        in.Fixed(1);   // children
+        for (;;) {
+            const std::uint64_t attribute = in.Uleb();
+            const std::uint64_t form = in.Uleb();
+            if (in.Failed()) return std::nullopt;
+            if (attribute == 0 && form == 0) break;
+            if (form == entries::kFormImplicitConst) in.SkipLeb();
+        }
+    }
+}
+
+}  // namespace diag

@@ -1,0 +1,50 @@
+// The functions with code of one compile unit, read straight from the bytes of its debug entries:
+// those at the unit's top level and in its namespaces (recursively); types, variables and the
+// functions' own insides are stepped over whole, by their sibling links where they have them.
+// A unit of a large unity build holds a hundred thousand entries at those levels, and reading
+// each through libdw's entry calls was most of what finding a frame's function cost.
+#pragma once
+
+#include <libelf.h>
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace diag {
+
+// The raw bytes of the sections a unit's entries are read from.
+struct UnitSections {
+    std::string_view info;    // .debug_info
+    std::string_view abbrev;  // .debug_abbrev
+};
+
+// The sections of an ELF file (a module or its separate debug file); compressed ones are expanded
+// in the file's memory, as libdw does for those it reads.
+UnitSections ReadUnitSections(Elf* elf);
+
+// One function entry, in the order of the unit. Its code is [low, high) when `plain` (it has a
+// low address and a high address or length of the usual forms, and no range list); otherwise the
+// caller reads its ranges from the entry itself (a range list, an indexed address).
+struct FunctionEntry {
+    std::uint64_t entry = 0;  // the offset of the entry in .debug_info
+    std::uint64_t low = 0, high = 0;
+    bool plain = false;
+};
+
+// Appends the function entries (tag DW_TAG_subprogram with a low address or a range list) of the
+// unit whose header starts at `unitOffset`. False, with `out` as it was, on a unit that is cut
+// short or malformed, or that uses a form or unit kind this reader does not handle (the caller
+// then asks another reader); nothing is read outside `sections`.
+bool ReadUnitFunctions(const UnitSections& sections, std::uint64_t unitOffset, std::vector<FunctionEntry>& out);
+
+// The offset of the unit's line program (the DW_AT_stmt_list of its first entry) of the unit whose
+// header starts at `unitOffset`; none when it has none or the unit is one ReadUnitFunctions refuses.
+std::optional<std::uint64_t> UnitLineOffset(const UnitSections& sections, std::uint64_t unitOffset);
+
+// The end (past its closing zero) of the abbreviation table at `offset`; none when it runs past
+// the bytes given or is malformed.
+std::optional<std::uint64_t> AbbrevTableEnd(std::string_view abbrev, std::uint64_t offset);
+
+}  // namespace diag

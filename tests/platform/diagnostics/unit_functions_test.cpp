@@ -1,0 +1,139 @@
+// The functions of a compile unit read from its entries' bytes, against libdw's walk of the same
+// entries, on every unit of this program and of the framework's platform library.
+#include <dwarf.h>
+#include <elfutils/libdw.h>
+#include <elfutils/libdwfl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/diagnostics/call_stack.h"
+#include "platform/diagnostics/unit_functions.h"
+
+namespace {
+
+using Function = std::tuple<Dwarf_Off, Dwarf_Addr, Dwarf_Addr>;  // entry, low, high
+
+struct FunctionsSession {
+    Dwfl_Callbacks callbacks{};
+    Dwfl* dwfl = nullptr;
+    FunctionsSession() {
+        callbacks.find_elf = dwfl_linux_proc_find_elf;
+        callbacks.find_debuginfo = dwfl_standard_find_debuginfo;
+        dwfl = dwfl_begin(&callbacks);
+        dwfl_report_begin(dwfl);
+        dwfl_linux_proc_report(dwfl, ::getpid());
+        dwfl_report_end(dwfl, nullptr, nullptr);
+    }
+    ~FunctionsSession() { dwfl_end(dwfl); }
+};
+
+void PushRanges(Dwarf_Die* die, std::vector<Function>& out) {
+    Dwarf_Addr base = 0, low = 0, high = 0;
+    for (ptrdiff_t at = 0; (at = dwarf_ranges(die, at, &base, &low, &high)) > 0;)
+        if (high > low) out.emplace_back(dwarf_dieoffset(die), low, high);
+}
+
+// libdw's walk: the functions with code at the top level and in namespaces, in entry order.
+void LibdwFunctions(Dwarf_Die* parent, std::vector<Function>& out) {
+    Dwarf_Die child;
+    if (dwarf_child(parent, &child) != 0) return;
+    do {
+        const int tag = dwarf_tag(&child);
+        if (tag == DW_TAG_subprogram && (dwarf_hasattr(&child, DW_AT_low_pc) || dwarf_hasattr(&child, DW_AT_ranges)))
+            PushRanges(&child, out);
+        if (tag == DW_TAG_namespace && dwarf_haschildren(&child)) LibdwFunctions(&child, out);
+    } while (dwarf_siblingof(&child, &child) == 0);
+}
+
+// The same from the bytes; false when the reader refuses the unit.
+bool ByteFunctions(Dwarf* dwarf, const diag::UnitSections& sections, Dwarf_Die* cu, std::vector<Function>& out) {
+    std::vector<diag::FunctionEntry> entries;
+    if (!diag::ReadUnitFunctions(sections, dwarf_dieoffset(cu) - dwarf_cuoffset(cu), entries)) return false;
+    for (const diag::FunctionEntry& f : entries) {
+        if (f.plain) {
+            if (f.high > f.low) out.emplace_back(f.entry, f.low, f.high);
+            continue;
+        }
+        Dwarf_Die die;
+        if (!dwarf_offdie(dwarf, f.entry, &die)) return false;
+        PushRanges(&die, out);
+    }
+    return true;
+}
+
+// Compares every unit of the module holding `code`; returns the number of functions compared.
+size_t CompareUnitFunctions(const void* code) {
+    FunctionsSession s;
+    Dwfl_Module* module = dwfl_addrmodule(s.dwfl, reinterpret_cast<Dwarf_Addr>(code));
+    EXPECT_NE(module, nullptr);
+    if (!module) return 0;
+    Dwarf_Addr bias = 0;
+    Dwarf* dwarf = dwfl_module_getdwarf(module, &bias);
+    if (!dwarf) return 0;
+    const diag::UnitSections sections = diag::ReadUnitSections(dwarf_getelf(dwarf));
+    EXPECT_FALSE(sections.info.empty());
+    size_t compared = 0;
+    for (Dwarf_Die* cu = nullptr; (cu = dwfl_module_nextcu(module, cu, &bias)) != nullptr;) {
+        std::vector<Function> theirs, ours;
+        LibdwFunctions(cu, theirs);
+        EXPECT_TRUE(ByteFunctions(dwarf, sections, cu, ours)) << "unit at " << dwarf_dieoffset(cu);
+        if (ours != theirs) {  // the first difference tells the story
+            size_t i = 0;
+            while (i < ours.size() && i < theirs.size() && ours[i] == theirs[i]) ++i;
+            ADD_FAILURE() << "unit at " << dwarf_dieoffset(cu) << ": " << ours.size() << " functions read, libdw "
+                          << theirs.size() << "; the first difference is function " << i;
+            return compared;
+        }
+        compared += ours.size();
+    }
+    return compared;
+}
+
+TEST(UnitFunctions, ReadLibdwsFunctionsOfEveryUnitOfThisProgramAndThePlatformLibrary) {
+    EXPECT_GT(CompareUnitFunctions(reinterpret_cast<const void*>(&CompareUnitFunctions)), 100u);
+    EXPECT_GT(CompareUnitFunctions(reinterpret_cast<const void*>(&diag::CaptureCallStack)), 1000u);
+}
+
+// A unit cut short anywhere, or with a header this reader does not know, is refused whole; nothing
+// is read outside the bytes given (the sanitizer builds check that).
+TEST(UnitFunctions, RefuseAUnitCutShortOrWithAnUnknownHeader) {
+    FunctionsSession s;
+    Dwfl_Module* module = dwfl_addrmodule(s.dwfl, reinterpret_cast<Dwarf_Addr>(&CompareUnitFunctions));
+    ASSERT_NE(module, nullptr);
+    Dwarf_Addr bias = 0;
+    Dwarf* dwarf = dwfl_module_getdwarf(module, &bias);
+    ASSERT_NE(dwarf, nullptr);
+    const diag::UnitSections sections = diag::ReadUnitSections(dwarf_getelf(dwarf));
+    Dwarf_Die* cu = dwfl_module_nextcu(module, nullptr, &bias);
+    ASSERT_NE(cu, nullptr);
+    const Dwarf_Off unit = dwarf_dieoffset(cu) - dwarf_cuoffset(cu);
+    std::vector<diag::FunctionEntry> whole;
+    ASSERT_TRUE(diag::ReadUnitFunctions(sections, unit, whole));
+    Dwarf_Off next = 0;
+    ASSERT_EQ(dwarf_next_unit(dwarf, unit, &next, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+    // Cut inside the unit, at a few hundred places: refused, and what was in the list stays.
+    const size_t step = std::max<size_t>(1, (next - unit) / 300);
+    for (Dwarf_Off cut = unit; cut < next; cut += step) {
+        diag::UnitSections part = sections;
+        part.info = sections.info.substr(0, cut);
+        std::vector<diag::FunctionEntry> out(1);
+        EXPECT_FALSE(diag::ReadUnitFunctions(part, unit, out)) << "cut at " << cut;
+        EXPECT_EQ(out.size(), 1u);
+    }
+    // An unknown version, or a unit kind other than a compile unit.
+    for (size_t at : {size_t{4}, size_t{6}}) {
+        std::string garbled(sections.info.substr(0, next));
+        garbled[unit + at] = 9;
+        diag::UnitSections part{garbled, sections.abbrev};
+        std::vector<diag::FunctionEntry> out;
+        EXPECT_FALSE(diag::ReadUnitFunctions(part, unit, out)) << "byte " << at;
+        EXPECT_TRUE(out.empty());
+    }
+}
+
+}  // namespace
