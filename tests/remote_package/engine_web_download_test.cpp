@@ -440,11 +440,13 @@ TEST_F(EngineWebDownloadTest, StreamingDownloaderOutcomes) {
 
 TEST_F(EngineWebDownloadTest, NetResultErrorOfEngineRequests) {
     nginx.Put("ok.txt", "fine");
+    // Seconds at the content server's rate: still running when it is aborted.
+    nginx.Put("slow.bin", Bytes(2 << 20));
     auto pending = engine::WebRequest::Get(nginx.Url("/rate/ok.txt"));
     EXPECT_FALSE(PackageUtils::IsNetResultError(*pending)) << "not sent: in progress";
     auto ok = engine::WebRequest::Get(nginx.Url("/ok.txt"));
     auto missing = engine::WebRequest::Get(nginx.Url("/status/404"));
-    auto aborted = engine::WebRequest::Get(nginx.Url("/rate/ok.txt"));
+    auto aborted = engine::WebRequest::Get(nginx.Url("/rate/slow.bin"));
     auto refused = engine::WebRequest::Get("http://127.0.0.1:1/none");
     int completions = 0;
     for (auto* r : {&ok, &missing, &aborted, &refused}) {
