@@ -11,8 +11,10 @@
 // (a callee may remove itself, or destroy the holder of the delegate, safely).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -37,6 +39,11 @@ struct IsDelegate<Delegate<S>> : std::true_type {};
 template <class S>
 struct IsDelegate<MulticastDelegate<S>> : std::true_type {};
 [[noreturn]] void ThrowNoneDelegate();
+// A new identity for a functor held inside a delegate (never 0).
+inline std::uintptr_t NextInlineSerial() noexcept {
+  static std::atomic<std::uintptr_t> serial{0};
+  return serial.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 }  // namespace detail
 
 template <class R, class... A>
@@ -62,20 +69,33 @@ class Delegate<R(A...)> {
     };
   }
 
-  // A functor or lambda; the delegate and its copies share one copy of it.
+  // A functor or lambda; the delegate and its copies share one copy of it. A small one that is
+  // plain bytes and is called as const (a lambda capturing a few pointers or numbers, not mutable)
+  // is held inside the delegate instead: copying its bytes copies it, it has no state to share, and
+  // a serial number taken at construction gives the copies their common identity.
   template <class F>
     requires(!detail::IsDelegate<std::decay_t<F>>::value && !std::is_pointer_v<std::decay_t<F>> &&
              !std::is_same_v<std::decay_t<F>, std::nullptr_t> &&
              std::is_invocable_r_v<R, std::decay_t<F>&, A...>)
   Delegate(F&& functor) {
     using Fn = std::decay_t<F>;
-    auto held = std::make_shared<Fn>(std::forward<F>(functor));
-    target_ = held.get();
-    holder_ = std::move(held);
-    kind_ = Kind::Functor;
-    stub_ = [](const Delegate& self, A&&... args) -> R {
-      return static_cast<R>(std::invoke(*static_cast<Fn*>(self.target_), std::forward<A>(args)...));
-    };
+    if constexpr (kHeldInside<Fn>) {
+      ::new (static_cast<void*>(method_)) Fn(std::forward<F>(functor));
+      target_ = reinterpret_cast<void*>(detail::NextInlineSerial());
+      kind_ = Kind::Inline;
+      stub_ = [](const Delegate& self, A&&... args) -> R {
+        const Fn& fn = *std::launder(reinterpret_cast<const Fn*>(self.method_));
+        return static_cast<R>(std::invoke(fn, std::forward<A>(args)...));
+      };
+    } else {
+      auto held = std::make_shared<Fn>(std::forward<F>(functor));
+      target_ = held.get();
+      holder_ = std::move(held);
+      kind_ = Kind::Functor;
+      stub_ = [](const Delegate& self, A&&... args) -> R {
+        return static_cast<R>(std::invoke(*static_cast<Fn*>(self.target_), std::forward<A>(args)...));
+      };
+    }
   }
 
   // Method `method` of object `obj` (the object is not owned: it must outlive the delegate's use).
@@ -123,12 +143,17 @@ class Delegate<R(A...)> {
 
  private:
   static constexpr std::size_t kMethodBytes = 16;
-  enum class Kind : std::uint8_t { None, Function, Method, Functor };
+  // Functors kept in method_ (see the functor constructor).
+  template <class Fn>
+  static constexpr bool kHeldInside = sizeof(Fn) <= kMethodBytes && alignof(Fn) <= 8 &&
+                                      std::is_trivially_copyable_v<Fn> && std::is_trivially_destructible_v<Fn> &&
+                                      std::is_invocable_r_v<R, const Fn&, A...>;
+  enum class Kind : std::uint8_t { None, Function, Method, Functor, Inline };
   using Stub = R (*)(const Delegate&, A&&...);
 
   Stub stub_ = nullptr;
   void* target_ = nullptr;  // object of a method, or the shared functor
-  alignas(8) unsigned char method_[kMethodBytes] = {};  // function or member-function pointer
+  alignas(8) unsigned char method_[kMethodBytes] = {};  // function or member-function pointer, or a small functor
   std::shared_ptr<void> holder_;  // keeps a functor alive
   Kind kind_ = Kind::None;
 };

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <filesystem>
 
 #include "core/failures.h"
@@ -31,49 +33,62 @@ DiskFileSaver::DiskFileSaver(const std::string& finalFilePath) {
     tempFilePath = finalFilePath + ".cache";
 }
 
-DiskFileSaver::~DiskFileSaver() = default;  // an open file is closed, its bytes kept for a resume
+DiskFileSaver::~DiskFileSaver() {
+    if (fileStream >= 0) ::close(fileStream);  // its bytes stay for a resume
+}
 
 void DiskFileSaver::CloseStream() {
-    if (!fileStream) return;
-    std::FILE* f = fileStream.release();
+    if (fileStream < 0) return;
+    const int fd = fileStream;
+    fileStream = -1;
     streamPath.clear();
-    if (std::fclose(f) != 0) throw core::IOException("The file \"" + tempFilePath + "\" can't be written");
+    if (::close(fd) != 0) throw core::IOException("The file \"" + tempFilePath + "\" can't be written");
+}
+
+bool DiskFileSaver::StreamIsTempFile() const {
+    return streamPath == tempFilePath || FullPath(streamPath) == FullPath(tempFilePath);
 }
 
 void DiskFileSaver::Initialize(bool readCache, int64_t& cacheLength) {
-    MakeFolderOf(tempFilePath);
-    const std::string full = FullPath(tempFilePath);
-    if (readCache && fileStream && streamPath == full) {
-        if (::fseeko(fileStream.get(), 0, SEEK_END) != 0) throw core::IOException("The file \"" + tempFilePath + "\" can't be read");
-        cacheLength = static_cast<int64_t>(::ftello(fileStream.get()));
+    if (readCache && fileStream >= 0 && StreamIsTempFile()) {
+        const off_t end = ::lseek(fileStream, 0, SEEK_END);
+        if (end < 0) throw core::IOException("The file \"" + tempFilePath + "\" can't be read");
+        cacheLength = static_cast<int64_t>(end);
         return;
     }
     CloseStream();
     int flags = O_RDWR | O_CREAT | O_CLOEXEC;
     if (!readCache) {
-        std::error_code ignored;
-        fs::remove(tempFilePath, ignored);
+        ::unlink(tempFilePath.c_str());  // a missing file is no error
         flags |= O_TRUNC;
     }
-    const int fd = ::open(tempFilePath.c_str(), flags, 0644);
-    if (fd < 0) throw core::IOException("The file \"" + tempFilePath + "\" can't be opened");
-    std::FILE* f = ::fdopen(fd, "r+b");
-    if (!f) {
-        ::close(fd);
-        throw core::IOException("The file \"" + tempFilePath + "\" can't be opened");
+    int fd = ::open(tempFilePath.c_str(), flags, 0644);
+    if (fd < 0 && errno == ENOENT) {
+        // The folder is made on the first open that needs it.
+        MakeFolderOf(tempFilePath);
+        fd = ::open(tempFilePath.c_str(), flags, 0644);
     }
-    fileStream.reset(f);
-    streamPath = full;
-    if (::fseeko(f, 0, SEEK_END) != 0) throw core::IOException("The file \"" + tempFilePath + "\" can't be read");
-    cacheLength = readCache ? static_cast<int64_t>(::ftello(f)) : 0;
+    if (fd < 0) throw core::IOException("The file \"" + tempFilePath + "\" can't be opened");
+    fileStream = fd;
+    streamPath = tempFilePath;
+    // Writes append at the end: a resume goes on after the bytes held.
+    const off_t end = ::lseek(fd, 0, SEEK_END);
+    if (end < 0) throw core::IOException("The file \"" + tempFilePath + "\" can't be read");
+    cacheLength = readCache ? static_cast<int64_t>(end) : 0;
 }
 
 void DiskFileSaver::Write(std::span<const uint8_t> buffer, int position, int length) {
     CheckRange(buffer, position, length);
-    if (!fileStream) return;
-    const std::size_t n = static_cast<std::size_t>(length);
-    if (std::fwrite(buffer.data() + position, 1, n, fileStream.get()) != n)
-        throw core::IOException("The file \"" + tempFilePath + "\" can't be written");
+    if (fileStream < 0) return;
+    const uint8_t* from = buffer.data() + position;
+    std::size_t left = static_cast<std::size_t>(length);
+    while (left > 0) {
+        const ssize_t n = ::write(fileStream, from, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) throw core::IOException("The file \"" + tempFilePath + "\" can't be written");
+        from += n;
+        left -= static_cast<std::size_t>(n);
+    }
 }
 
 void DiskFileSaver::Release() { CloseStream(); }

@@ -43,6 +43,8 @@ public:
     // Fails with an argument failure "finalFilePath" for an empty path. Opens nothing yet.
     explicit DiskFileSaver(const std::string& finalFilePath);
     ~DiskFileSaver() override;
+    DiskFileSaver(const DiskFileSaver&) = delete;
+    DiskFileSaver& operator=(const DiskFileSaver&) = delete;
 
     const std::string& FinalFilePath() const { return finalFilePath; }
     void SetFinalFilePath(std::string path) { finalFilePath = std::move(path); }
@@ -62,13 +64,12 @@ public:
     void Write(std::span<const uint8_t> buffer, int position, int length) override;
 
 private:
-    struct FileCloser {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
     void CloseStream();
+    // The open temporary file is the one tempFilePath names.
+    bool StreamIsTempFile() const;
 
-    std::unique_ptr<std::FILE, FileCloser> fileStream;
-    std::string streamPath;  // full path of the file fileStream is open on
+    int fileStream = -1;     // descriptor of the open temporary file (writes go straight to it)
+    std::string streamPath;  // the path fileStream was opened with
     std::string finalFilePath;
     std::string tempFilePath;
 };

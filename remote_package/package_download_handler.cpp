@@ -53,18 +53,13 @@ PackageManager& PackageDownloadHandler::Manager() const {
 }
 
 void PackageDownloadHandler::SetPackage(std::shared_ptr<PackageInfo> value) {
-    std::string newUrl;
-    int32_t newId = 0;
-    if (value) {
-        // Without a manager there is no address yet (the handler can't start then either).
-        if (PackageManager* pm = packageManager ? packageManager : PackageManager::Existing())
-            newUrl = pm->GetPackageRequestUrl(value->Path);
-        newId = value->Id;
-    }
+    // Without a manager there is no address yet (the handler can't start then either).
+    PackageManager* pm = value ? (packageManager ? packageManager : PackageManager::Existing()) : nullptr;
     std::lock_guard<std::mutex> g(packageLock);
     package = std::move(value);
-    url = std::move(newUrl);
-    id = newId;
+    url.clear();  // the pooled handler's address is rebuilt in the room it kept
+    if (pm) pm->AppendPackageRequestUrl(url, package->Path);
+    id = package ? package->Id : 0;
 }
 
 DownloadState PackageDownloadHandler::ExpectState() const {

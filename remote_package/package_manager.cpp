@@ -231,8 +231,21 @@ std::string PackageManager::GetVersionRequestUrl(const std::string& path) const 
 }
 
 std::string PackageManager::GetPackageRequestUrl(const std::string& path) const {
-    if (Version.empty()) return remoteURLRoot + "/" + path;
-    return remoteURLRoot + "/" + ABDirectorName + "/" + path;
+    std::string url;
+    AppendPackageRequestUrl(url, path);
+    return url;
+}
+
+void PackageManager::AppendPackageRequestUrl(std::string& out, const std::string& path) const {
+    const bool folder = !Version.empty();
+    out.reserve(out.size() + remoteURLRoot.size() + 2 + (folder ? ABDirectorName.size() + 1 : 0) + path.size());
+    out += remoteURLRoot;
+    out += '/';
+    if (folder) {
+        out += ABDirectorName;
+        out += '/';
+    }
+    out += path;
 }
 
 void PackageManager::RequestVersionConfig(const std::string& configName, std::function<void(const std::string&)> onSuccess,
@@ -492,14 +505,11 @@ int PackageManager::ABRemoteState(const std::string& abPath) const {
 bool PackageManager::TryLoadAssetBundle(const std::string& path, QuarnCore::CallBack<engine::AssetBundle*> callback) {
     const std::shared_ptr<PackageInfo> package = GetPackageByPath(path);
     if (!package) return false;
-    // One look-up finds the waiting entry or makes it.
-    auto [entry, fresh] = loadAbCallbacks.try_emplace(path);
-    if (!fresh) {
-        entry->second.push_back(std::move(callback));  // the running load serves it, after the earlier ones
+    if (auto joined = loadAbCallbacks.find(path); joined != loadAbCallbacks.end()) {
+        joined->second.push_back(std::move(callback));  // the running load serves it, after the earlier ones
         return true;
     }
-    entry->second.reserve(kWaitingReserve);  // a few joining requests append without regrowing
-    entry->second.push_back(std::move(callback));
+    NewWaitingEntry(path)->second.push_back(std::move(callback));
     if (!SaveToLocalDisk && OnLoadImpl) {
         engine::Ref<PackageManager> self(this);
         QuarnCore::CallBack<engine::AssetBundle*> deliver([self, package, path](engine::AssetBundle* bundle) {
@@ -521,12 +531,39 @@ void PackageManager::RunWaiting(const WaitingCallbacks& callbacks, engine::Asset
         if (!c.IsNone()) Guarded("PackageManager bundle callback: ", [&] { c(bundle); });
 }
 
+PackageManager::WaitingMap::iterator PackageManager::NewWaitingEntry(const std::string& path) {
+    if (spareWaiting.empty()) {
+        auto it = loadAbCallbacks.try_emplace(path).first;
+        it->second.reserve(kWaitingReserve);  // a few joining requests append without regrowing
+        return it;
+    }
+    // An entry delivered earlier: its name and its list keep their room.
+    WaitingMap::node_type node = std::move(spareWaiting.back());
+    spareWaiting.pop_back();
+    node.key() = path;
+    return loadAbCallbacks.insert(std::move(node)).position;
+}
+
+void PackageManager::KeepSpareDownload(LoadAbMap::node_type node) {
+    if (node.empty()) return;
+    node.mapped() = LoadAbDownload();
+    if (spareDownloads.size() < kSpareWaiting) spareDownloads.push_back(std::move(node));
+}
+
+void PackageManager::KeepSpareWaiting(WaitingMap::node_type node) {
+    if (node.empty()) return;
+    node.mapped().clear();
+    if (spareWaiting.size() < kSpareWaiting && node.mapped().capacity() <= kSpareWaitingRoom)
+        spareWaiting.push_back(std::move(node));
+}
+
 void PackageManager::Deliver(const std::string& path, engine::AssetBundle* bundle) {
     auto it = loadAbCallbacks.find(path);
     if (it == loadAbCallbacks.end()) return;
-    const WaitingCallbacks callbacks = std::move(it->second);
-    loadAbCallbacks.erase(it);
-    RunWaiting(callbacks, bundle);
+    // Taken out first: a callback may ask for the same bundle again.
+    WaitingMap::node_type node = loadAbCallbacks.extract(it);
+    RunWaiting(node.mapped(), bundle);
+    KeepSpareWaiting(std::move(node));
 }
 
 void PackageManager::LoadAssetBundle(const std::string& path, engine::AssetBundle* inHand) {
@@ -666,7 +703,16 @@ void PackageManager::DownloadAssetBundle(const std::shared_ptr<PackageInfo>& pac
         record.samples.push_back(batch);
     }
     std::shared_ptr<PackageDownloadHandlerProxy> started = record.proxy;
-    loadAbProxy.emplace_hint(slot, path, std::move(record));
+    if (spareDownloads.empty()) {
+        loadAbProxy.emplace_hint(slot, path, std::move(record));
+    } else {
+        // A record place of an earlier download: its name keeps its room.
+        LoadAbMap::node_type node = std::move(spareDownloads.back());
+        spareDownloads.pop_back();
+        node.key() = path;
+        node.mapped() = std::move(record);
+        loadAbProxy.insert(slot, std::move(node));
+    }
     try {
         started->Start();
     } catch (const std::exception& e) {
@@ -674,7 +720,7 @@ void PackageManager::DownloadAssetBundle(const std::shared_ptr<PackageInfo>& pac
         LogFailure("PackageManager bundle download: ", e);
         if (LoadAbDownload* r = FindLoadAbDownload(path, serial)) {
             RecycleLoadAbDownload(*r);
-            loadAbProxy.erase(path);
+            KeepSpareDownload(loadAbProxy.extract(path));
         }
         WaitEnded();
         Deliver(path, nullptr);
@@ -705,7 +751,7 @@ void PackageManager::OnLoadAbSuccess(const std::string& path, uint64_t serial, e
     if (!record) return;  // cancelled or stopped meanwhile
     if (record->waiting) WaitEnded();
     RecycleLoadAbDownload(*record);
-    loadAbProxy.erase(path);
+    KeepSpareDownload(loadAbProxy.extract(path));
     LoadAssetBundle(path, bundle);
 }
 
@@ -725,7 +771,7 @@ void PackageManager::OnLoadAbFailed(const std::string& path, uint64_t serial, in
         return;
     }
     RecycleLoadAbDownload(*record);
-    loadAbProxy.erase(path);
+    KeepSpareDownload(loadAbProxy.extract(path));
     engine::Console::LogError("请求加载资源失败:" + std::to_string(errorCode) + "\n" + message);
     // The loader falls back or reports instead of waiting for ever.
     Deliver(path, nullptr);
@@ -773,13 +819,14 @@ void PackageManager::StopAll() {
     for (auto& [name, batch] : loadSampleDic) batch->Stop();
     loadSampleDic.clear();
     // The bundle downloads end here too, so a later request of such a bundle starts afresh.
-    std::map<std::string, LoadAbDownload> downloads;
+    LoadAbMap downloads;
     downloads.swap(loadAbProxy);
     for (auto& [path, record] : downloads) {
         Guarded("PackageManager bundle stop: ", [&record = record] { record.proxy->Stop(); });
         RecycleLoadAbDownload(record);
     }
-    std::unordered_map<std::string, WaitingCallbacks> waiting;
+    while (!downloads.empty()) KeepSpareDownload(downloads.extract(downloads.begin()));
+    WaitingMap waiting;
     waiting.swap(loadAbCallbacks);
     waitLoadCount = 0;
     firstTriggerLoadTime = 0;
@@ -791,6 +838,7 @@ void PackageManager::StopAll() {
     }
     // Every waiting request hears once, with none, after everything has stopped.
     for (auto& [path, callbacks] : waiting) RunWaiting(callbacks, nullptr);
+    while (!waiting.empty()) KeepSpareWaiting(waiting.extract(waiting.begin()));
 }
 
 // ---- package groups ----

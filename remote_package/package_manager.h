@@ -138,6 +138,8 @@ public:
                                 std::function<void(const std::string&)> onFailed, bool rwCache);
     std::string GetVersionRequestUrl(const std::string& path) const;
     std::string GetPackageRequestUrl(const std::string& path) const;
+    // The same address appended to `out` (a kept string reuses its room).
+    void AppendPackageRequestUrl(std::string& out, const std::string& path) const;
 
     // ---- ticks and the main thread ----
     // A missing tick is refused ("tick"); no duplicate check. RemoveTick takes the first occurrence.
@@ -264,6 +266,11 @@ private:
     void LoadAssetBundle(const std::string& path, engine::AssetBundle* inHand);
     void DownloadAssetBundle(const std::shared_ptr<PackageInfo>& package, const std::string& path);
     void Deliver(const std::string& path, engine::AssetBundle* bundle);
+    // A new waiting entry for the bundle, made from a spare one when there is one.
+    std::unordered_map<std::string, std::vector<QuarnCore::CallBack<engine::AssetBundle*>>>::iterator NewWaitingEntry(
+        const std::string& path);
+    // An entry taken out of the map: emptied and kept as a spare (or freed).
+    void KeepSpareWaiting(std::unordered_map<std::string, std::vector<QuarnCore::CallBack<engine::AssetBundle*>>>::node_type node);
     // Each callback in order; one that fails is logged and the next still runs.
     static void RunWaiting(const std::vector<QuarnCore::CallBack<engine::AssetBundle*>>& callbacks, engine::AssetBundle* bundle);
     void WaitBegan();
@@ -289,8 +296,13 @@ private:
     int32_t speed = std::numeric_limits<int32_t>::max();
     // The waiting callbacks of each bundle, in the order given (appending copies nothing).
     using WaitingCallbacks = std::vector<QuarnCore::CallBack<engine::AssetBundle*>>;
-    std::unordered_map<std::string, WaitingCallbacks> loadAbCallbacks;
+    using WaitingMap = std::unordered_map<std::string, WaitingCallbacks>;
+    WaitingMap loadAbCallbacks;
     static constexpr std::size_t kWaitingReserve = 16;  // room reserved in a new bundle's waiting list
+    // Delivered entries kept for the next bundles (at most kSpareWaiting, none with a long list).
+    std::vector<WaitingMap::node_type> spareWaiting;
+    static constexpr std::size_t kSpareWaiting = 128;
+    static constexpr std::size_t kSpareWaitingRoom = 64;
     struct LoadAbDownload {
         uint64_t serial = 0;
         std::shared_ptr<PackageDownloadHandlerProxy> proxy;
@@ -300,7 +312,11 @@ private:
         std::function<void()> retry;
         bool waiting = false;  // counted in waitLoadCount
     };
-    std::map<std::string, LoadAbDownload> loadAbProxy;
+    using LoadAbMap = std::map<std::string, LoadAbDownload>;
+    LoadAbMap loadAbProxy;
+    std::vector<LoadAbMap::node_type> spareDownloads;  // places of ended downloads, kept for the next ones (at most kSpareWaiting)
+    // An ended download's place taken out of loadAbProxy (its record already recycled): kept or freed.
+    void KeepSpareDownload(LoadAbMap::node_type node);
     uint64_t loadAbSerial = 0;
     std::map<std::string, std::shared_ptr<BatchDownloadPackageListener>> loadSampleDic;
     std::map<std::string, std::unique_ptr<PackageGroup>> groupMap;
