@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <unordered_map>
@@ -30,8 +31,6 @@ std::map<std::string, StateMachineBehaviour::Factory, std::less<>>& BehaviourTab
 
 // Passes of a looping clip looked at in one advance at most (a huge step over a tiny clip).
 constexpr long kMaxPasses = 64;
-
-bool g_quick_path = true;
 
 // Thresholds whose integer is within this bound have k - 0.5 and k + 0.5 exact in a float.
 constexpr float kQuickRoundLimit = 4194304.0f;  // 2^22
@@ -84,6 +83,7 @@ bool Animator::Bind() {
     if (c == bound_) return c != nullptr;
     bound_ = c;
     quick_ = false;
+    one_key_ = &quick_path_on_;
     runs_.clear();
     binds_.clear();
     any_destinations_.clear();
@@ -163,6 +163,7 @@ AnimatorStateInfo Animator::Info(int layer, const StateRun& run) const {
 }
 
 void Animator::Enter(int layer, StateRun& run, int state, float normalizedTime) {
+    one_key_ = &quick_path_on_;  // the one-layer record no longer matches the layer's run
     run.state = state;
     const AnimationClip* clip = binds_[static_cast<std::size_t>(layer)][static_cast<std::size_t>(state)].clip;
     run.time = clip && clip->length > 0 && std::isfinite(normalizedTime) ? std::max(0.0f, normalizedTime) * clip->length : 0.0f;
@@ -406,11 +407,12 @@ const AnimatedFieldSetter* Animator::Setter(const AnimationClip* clip, const Ani
     return nullptr;
 }
 
-void Animator::SetQuickPath(bool on) { g_quick_path = on; }
+void Animator::SetQuickPath(bool on) { quick_path_on_ = on; }
 
-void Animator::Update(float deltaTime) {
-    if (quick_ && g_quick_path && runtimeAnimatorController.get() == bound_ && QuickUpdate(deltaTime)) return;
+void Animator::UpdateSlow(float deltaTime) {
+    if (quick_ && quick_path_on_ && runtimeAnimatorController.get() == bound_ && QuickUpdate(deltaTime)) return;
     quick_ = false;
+    one_key_ = &quick_path_on_;
     FullUpdate(deltaTime);
     PlanQuick();
 }
@@ -420,6 +422,7 @@ void Animator::Update(float deltaTime) {
 // conditions' parameters by index (one whose parameter or destination is unknown never holds).
 void Animator::PlanQuick() {
     quick_ = false;
+    one_key_ = &quick_path_on_;
     if (!bound_ || runtimeAnimatorController.get() != bound_) return;
     quick_layers_.clear();
     quick_transitions_.clear();
@@ -514,12 +517,55 @@ void Animator::GateQuick() {
             if (!QuickConditionsHold(qt)) continue;
             if (!qt.hasExitTime || std::isnan(qt.exitTime)) {
                 quick_ = false;
+                one_key_ = &quick_path_on_;
                 return;
             }
             if (!q.gated || qt.exitTime < q.gate) q.gate = qt.exitTime;
             q.gated = true;
         }
     }
+    PlanOneLayer();
+}
+
+namespace {
+
+// The least clip time (0 up to infinity) whose normalised time is not below `gate` (a number):
+// the quick path's test `normalized < gate` as `time < that`. Normalised time never falls as clip
+// time grows (a rounded division by a positive length keeps order), so the floats' bit patterns
+// are searched; a clip without length reads as 1 at every time, and then the answer is 0 or
+// infinity.
+float GateClipTime(float length, float gate) {
+    const auto holds = [&](std::uint32_t bits) {
+        float t;
+        std::memcpy(&t, &bits, sizeof t);
+        const float normalized = length > 0 ? t / length : 1.0f;
+        return !(normalized < gate);
+    };
+    std::uint32_t lo = 0, hi = 0x7f800000u;  // 0 and infinity
+    if (holds(lo)) hi = lo;
+    while (hi - lo > 1) {
+        const std::uint32_t mid = lo + (hi - lo) / 2;
+        (holds(mid) ? hi : lo) = mid;
+    }
+    float t;
+    std::memcpy(&t, &hi, sizeof t);
+    return t;
+}
+
+}  // namespace
+
+void Animator::PlanOneLayer() {
+    one_key_ = &quick_path_on_;
+    if (!quick_ || quick_layers_.size() != 1 || runs_.size() != 1 || !runs_.IsInline()) return;
+    const QuickLayer& q = quick_layers_[0];
+    const LayerRun& r = runs_[0];
+    if (q.state < 0 || !q.clip || r.current.state != q.state || r.next.state >= 0) return;
+    if (q.clip->events.data() || q.clip->curves.data()) return;
+    one_.clip = q.clip;
+    one_.stateSpeed = q.desc->speed;
+    std::memcpy(&one_.lengthBits, &q.clip->length, sizeof one_.lengthBits);
+    one_.gateTime = q.gated ? GateClipTime(q.clip->length, q.gate) : INFINITY;
+    one_key_ = bound_;
 }
 
 bool Animator::QuickUpdate(float deltaTime) {

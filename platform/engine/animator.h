@@ -19,7 +19,9 @@
 // would, and any other frame takes the full update.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -86,9 +88,36 @@ void RegisterAnimatedField(const std::string& component, const std::string& fiel
 
 class Animator final : public Behaviour {
 public:
-    std::shared_ptr<RuntimeAnimatorController> runtimeAnimatorController;  // none: nothing to play
+    // What a quick frame of one layer reads: the controller, the speed and the one-layer record on
+    // one cache line from here, and layer 0's run (the only thing it writes) on the next.
+    alignas(64) std::shared_ptr<RuntimeAnimatorController> runtimeAnimatorController;  // none: nothing to play
     float speed = 1;
 
+private:
+    struct StateRun {
+        float time = 0;       // clip seconds since the state was entered
+        bool fresh = false;   // events at exactly `time` still to fire
+        int state = -1;       // index in the layer's states; -1: none
+    };
+    struct LayerRun {
+        StateRun current, next;
+        float fadeElapsed = 0, fadeDuration = 0;
+        bool entered = false;  // the default state (or a Play) was entered
+    };
+    struct OneLayerQuick {
+        float gateTime = 0;                       // no transition holds below this clip time
+        std::uint32_t lengthBits = 0;             // of the clip's length the gate was worked out for
+        float stateSpeed = 1;                     // the state's, as the plan read it (see above: a
+                                                  // controller is not changed while it plays)
+        const AnimationClip* clip = nullptr;
+    };
+    // bound_ while one_ stands (quick_ holds too), else the address of quick_path_on_, which is
+    // no controller's.
+    const void* one_key_ = &quick_path_on_;
+    OneLayerQuick one_;
+    alignas(64) InlineVector<LayerRun, 1> runs_;
+
+public:
     // Makes `stateName` the current state of `layer` (-1: the first layer that has it) at
     // `normalizedTime`, ending any cross-fade; false (nothing changes) without a controller or for
     // a name the layer does not list.
@@ -100,7 +129,12 @@ public:
 
     // Advances every layer by `deltaTime` seconds (× speed); Update(0) applies parameter changes,
     // transitions and fields without moving time.
-    void Update(float deltaTime);
+    void Update(float deltaTime) {
+        if (__builtin_expect(one_key_ == static_cast<const void*>(runtimeAnimatorController.get()) && quick_path_on_, 1) &&
+            __builtin_expect(OneLayerStep(deltaTime), 1))
+            return;
+        UpdateSlow(deltaTime);
+    }
 
     int LayerCount() const;
     AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
@@ -129,16 +163,6 @@ protected:
     void Update() override;
 
 private:
-    struct StateRun {
-        int state = -1;       // index in the layer's states; -1: none
-        float time = 0;       // clip seconds since the state was entered
-        bool fresh = false;   // events at exactly `time` still to fire
-    };
-    struct LayerRun {
-        StateRun current, next;
-        float fadeElapsed = 0, fadeDuration = 0;
-        bool entered = false;  // the default state (or a Play) was entered
-    };
     struct StateBind {
         const AnimationClip* clip = nullptr;
         std::vector<std::shared_ptr<StateMachineBehaviour>> behaviours;
@@ -163,9 +187,38 @@ private:
     void Dispatch(const AnimationClip* clip, const AnimationEvent& e);
     void Warn(const AnimationClip* clip, std::string_view name);
     void FullUpdate(float deltaTime);
+    // Update past the one-layer step: the quick path of any controller, else the full update.
+    void UpdateSlow(float deltaTime);
     // The quick path: false (nothing changed) when this frame needs the full update.
     bool QuickUpdate(float deltaTime);
     void PlanQuick();
+
+    // The quick path of a controller of one layer in a state over a clip: one record beside the
+    // layer's run, no loop over layers and the gate as a clip time. The record stands while the
+    // plan does and no state was entered since (Enter drops it); the clip is still read each frame
+    // as QuickUpdate reads it (its lists never held an element, its length is the one the gate was
+    // worked out for, bit for bit), else QuickUpdate looks.
+    bool OneLayerStep(float deltaTime) {
+        const float delta = std::isfinite(deltaTime) ? deltaTime * speed : 0.0f;
+        const AnimationClip* clip = one_.clip;
+        // A list whose storage is null is empty; one that once held elements takes QuickUpdate.
+        const bool plain = (reinterpret_cast<std::uintptr_t>(clip->events.data()) |
+                            reinterpret_cast<std::uintptr_t>(clip->curves.data())) == 0;
+        std::uint32_t lengthBits;
+        std::memcpy(&lengthBits, &clip->length, sizeof lengthBits);
+        if (!plain || lengthBits != one_.lengthBits) return false;
+        StateRun& run = runs_.InlineData()->current;
+        const float step = delta * one_.stateSpeed;
+        const float time = run.time + (step > 0.0f ? step : 0.0f);  // as Advance moves it: never backwards
+        if (!(time < one_.gateTime)) return false;  // a transition may hold: QuickUpdate looks
+        run.time = time;
+        run.fresh = false;
+        return true;
+    }
+    void PlanOneLayer();
+
+    // Whether frames may take a quick path (SetQuickPath).
+    static inline bool quick_path_on_ = true;
 
     // The quick path's plan: per layer the state it holds, and the transitions that state could
     // take with their conditions on parameters found by index.
@@ -201,7 +254,6 @@ private:
     bool quick_ = false;  // the plan holds for bound_
     const RuntimeAnimatorController* bound_ = nullptr;
     InlineVector<QuickLayer, 1> quick_layers_;
-    InlineVector<LayerRun, 1> runs_;
     InlineVector<float, 4> values_;  // by parameter
     InlineVector<QuickTransition, 2> quick_transitions_;
     InlineVector<QuickCondition, 2> quick_conditions_;

@@ -15,6 +15,9 @@ public:
     bool empty() const { return n_ == 0; }
     T* data() { return heap_.empty() ? inline_ : heap_.data(); }
     const T* data() const { return heap_.empty() ? inline_ : heap_.data(); }
+    // Where the first N elements live while they fit (data() is this one then).
+    T* InlineData() { return inline_; }
+    bool IsInline() const { return heap_.empty(); }
     T& operator[](std::size_t i) { return data()[i]; }
     const T& operator[](std::size_t i) const { return data()[i]; }
     T* begin() { return data(); }

@@ -116,18 +116,56 @@ inline constexpr bool LaneHoldsSetter = sizeof(S) <= sizeof(void*) && alignof(S)
                                         std::is_trivially_copyable_v<S> && std::is_trivially_destructible_v<S> &&
                                         std::is_invocable_v<const S&, float>;
 
-// RunTypedLanes for lanes holding a copy of their setter.
 template <class S>
-std::size_t RunHeldLanes(std::size_t i, std::size_t n, float scaledStep, float unscaledStep, bool& drop) {
+std::size_t RunHeldLanes(std::size_t i, std::size_t n, float scaledStep, float unscaledStep, bool& drop);
+
+// RunHeldLanes over the lanes of one ease, known where the loop is made.
+template <class S, Ease E>
+std::size_t RunHeldLanesOf(std::size_t i, std::size_t n, float scaledStep, float unscaledStep, bool& drop) {
     for (; i < n; ++i) {
         FloatLane& lane = g_floatLanes[i];
-        if (lane.run != &RunHeldLanes<S>) break;
+        if (lane.run != &RunHeldLanes<S> || lane.ease != E) break;
         const float e = lane.elapsed + (lane.unscaled ? unscaledStep : scaledStep);
         if (!(e < lane.pass)) break;
+        // LaneStep with the ease known.
+        const float f = e / lane.pass;
+        const float v = EvaluateInline(E, lane.backwards ? 1 - f : f);
+        lane.elapsed = e;
+        const float value = v == 1 ? lane.end : v == 0 ? lane.start : lane.start + (lane.end - lane.start) * v;
         // Called from a copy on the stack: a setter that starts tweens may move the lanes.
         const S set = *std::launder(reinterpret_cast<const S*>(lane.setterCopy));
-        set(LaneStep(lane, e));
+        set(value);
         if (g_floatLanes[i].run != &RunHeldLanes<S>) drop = drop || LeftAfterSetter(i);  // its setter changed it
+    }
+    return i;
+}
+
+// RunTypedLanes for lanes holding a copy of their setter: each run of lanes of one ease in a loop
+// made for that ease.
+template <class S>
+std::size_t RunHeldLanes(std::size_t i, std::size_t n, float scaledStep, float unscaledStep, bool& drop) {
+    while (i < n) {
+        const FloatLane& lane = g_floatLanes[i];
+        if (lane.run != &RunHeldLanes<S>) break;
+        std::size_t next = i;
+        switch (lane.ease) {
+#define QN_HELD_LANES_OF(e) \
+    case Ease::e: next = RunHeldLanesOf<S, Ease::e>(i, n, scaledStep, unscaledStep, drop); break;
+            QN_HELD_LANES_OF(Linear)
+            QN_HELD_LANES_OF(InSine)
+            QN_HELD_LANES_OF(OutSine)
+            QN_HELD_LANES_OF(InOutSine)
+            QN_HELD_LANES_OF(InQuad)
+            QN_HELD_LANES_OF(OutQuad)
+            QN_HELD_LANES_OF(InOutQuad)
+            QN_HELD_LANES_OF(InCubic)
+            QN_HELD_LANES_OF(OutCubic)
+            QN_HELD_LANES_OF(InOutCubic)
+            QN_HELD_LANES_OF(OutBack)
+#undef QN_HELD_LANES_OF
+        }
+        if (next == i) break;  // this lane's step ends its pass (or an ease past the list)
+        i = next;
     }
     return i;
 }

@@ -12,6 +12,7 @@
 #include "platform/engine/animator.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/instantiate.h"
 #include "tests/platform/engine/engine_fixture.h"
 
 using namespace engine;
@@ -123,7 +124,71 @@ std::vector<std::string> PlayScenario(unsigned seed, bool quick) {
     return seen;
 }
 
+// Several animators at once, two sharing a controller, with their clips changed under them (length,
+// loop, events added and cleared), a controller swapped, and a clone made mid-play that then plays on
+// too; everything each animator shows, frame by frame.
+std::vector<std::string> PlayCrowd(unsigned seed, bool quick) {
+    Engine::Reset();
+    Animator::SetQuickPath(quick);
+    std::mt19937 rng(seed);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    std::vector<std::shared_ptr<RuntimeAnimatorController>> controllers = {RandomController(rng), RandomController(rng)};
+    std::vector<Animator*> animators;
+    for (int i = 0; i < 3; ++i) {
+        auto* a = GameObject::Create("role" + std::to_string(i))->AddComponent<Animator>();
+        a->runtimeAnimatorController = controllers[static_cast<std::size_t>(i == 2)];
+        animators.push_back(a);
+    }
+    std::vector<std::string> seen;
+    const float deltas[] = {1.0f / 60, 1.0f / 60, 1.0f / 30, 0.25f, 0, 1.5f};
+    const float lengths[] = {1, 0.25f, 0, 2.5f, 1.0f / 3};
+    for (int frame = 0; frame < 160; ++frame) {
+        Animator* a = animators[static_cast<std::size_t>(pick(static_cast<int>(animators.size())))];
+        AnimationClip& clip = *controllers[static_cast<std::size_t>(pick(2))]->animationClips[static_cast<std::size_t>(pick(3))];
+        switch (pick(14)) {
+            case 0: a->SetInteger("A", pick(4) - 1); break;
+            case 1: a->SetFloat("B", kQuickEdgeValues[pick(static_cast<int>(std::size(kQuickEdgeValues)))]); break;
+            case 2: a->SetTrigger("T"); break;
+            case 3: a->Play(pick(2) == 0 ? "S1" : "S0", -1, 0.5f * static_cast<float>(pick(3))); break;
+            case 4: a->CrossFade("S2", 0.2f, pick(2) - 1); break;
+            case 5: a->speed = pick(3) == 0 ? 2.0f : 1.0f; break;
+            case 6: clip.length = lengths[pick(5)]; break;
+            case 7: clip.loop = !clip.loop; break;
+            case 8: clip.events.push_back({0.1f * static_cast<float>(pick(10)), "Nobody", "", 0, 0}); break;
+            case 9: clip.events.clear(); break;
+            case 10: a->runtimeAnimatorController = controllers[static_cast<std::size_t>(pick(2))]; break;
+            case 11:
+                if (animators.size() < 6)
+                    animators.push_back(Instantiate(a->GetGameObject())->GetComponent<Animator>());
+                break;
+            default: break;
+        }
+        const float delta = deltas[pick(6)];
+        std::string line = std::to_string(frame);
+        for (Animator* each : animators) {
+            each->Update(delta);
+            line += " ||";
+            for (int l = 0; l < each->LayerCount(); ++l) {
+                const AnimatorStateInfo cur = each->GetCurrentAnimatorStateInfo(l), next = each->GetNextAnimatorStateInfo(l);
+                line += " | " + std::string(cur.name) + " " + Bits(cur.normalizedTime) + " " + Bits(cur.length) + " " +
+                        (each->IsInTransition(l) ? std::string(next.name) + " " + Bits(next.normalizedTime) : std::string("-"));
+            }
+        }
+        seen.push_back(line);
+    }
+    Animator::SetQuickPath(true);
+    return seen;
+}
+
 class AnimatorQuickPathTest : public EngineTest {};
+
+TEST_F(AnimatorQuickPathTest, CrowdsWithChangingClipsMatchTheFullUpdate) {
+    for (unsigned seed = 1; seed <= 150; ++seed) {
+        const auto full = PlayCrowd(seed, false);
+        const auto quick = PlayCrowd(seed, true);
+        ASSERT_EQ(full, quick) << "seed " << seed;
+    }
+}
 
 TEST_F(AnimatorQuickPathTest, RandomScenariosMatchTheFullUpdate) {
     for (unsigned seed = 1; seed <= 300; ++seed) {
