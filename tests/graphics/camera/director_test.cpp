@@ -539,9 +539,14 @@ TEST_F(DirectorTest, SimpleStagesGiveTheSameStateInLineAndThroughTheirCalls) {
         }
         // The raw pose starts as the object's world pose; the hard lock takes the target's.
         const Vector3 world = inLine->GetTransform()->Position();
-        if (c.hasFollow && c.lockOn) EXPECT_EQ(inLine->RawPosition, follow->GetTransform()->Position()) << c.name;
-        else EXPECT_EQ(inLine->RawPosition, world) << c.name;
-        if (!c.lookOn || !c.hasLook) EXPECT_EQ(inLine->RawOrientation, inLine->GetTransform()->Rotation()) << c.name;
+        if (c.hasFollow && c.lockOn) {
+            EXPECT_EQ(inLine->RawPosition, follow->GetTransform()->Position()) << c.name;
+        } else {
+            EXPECT_EQ(inLine->RawPosition, world) << c.name;
+        }
+        if (!c.lookOn || !c.hasLook) {
+            EXPECT_EQ(inLine->RawOrientation, inLine->GetTransform()->Rotation()) << c.name;
+        }
     }
 
     // An override of the look-at's work runs in its place.
