@@ -250,7 +250,7 @@ TEST(JsonReader, WorkedCases) {
     }
     // A control character unescaped inside a string is not JSON, for either way; whitespace
     // between the tokens is.
-    for (const std::string text : {std::string("{\"s\":\"a\x1a\"}"), std::string("{\"s\":\"a\tb\"}"), std::string("{\"s\":\"a\x01\"}")}) {
+    for (const std::string& text : {std::string("{\"s\":\"a\x1a\"}"), std::string("{\"s\":\"a\tb\"}"), std::string("{\"s\":\"a\x01\"}")}) {
         EXPECT_EQ(ReaderWay(t, text), "none") << text;
         EXPECT_EQ(TreeWay(t, text), "none") << text;
     }

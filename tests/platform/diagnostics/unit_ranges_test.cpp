@@ -124,7 +124,9 @@ TEST(UnitRanges, AnswerInRangesAndGapsAndRefuseATableCutShortOrGarbled) {
         // A cut at a set's end leaves a shorter table that is whole; anywhere else it is refused.
         const bool atSetEnd = cut == first.size();
         EXPECT_EQ(part.Read(std::string_view(table.data(), cut)), atSetEnd) << "cut " << cut;
-        if (!atSetEnd) EXPECT_FALSE(part.UnitAt(0x1005)) << "cut " << cut;
+        if (!atSetEnd) {
+            EXPECT_FALSE(part.UnitAt(0x1005)) << "cut " << cut;
+        }
     }
     for (size_t at : {size_t{4}, first.size() + 4, first.size() + 11}) {
         std::string garbled = table;
