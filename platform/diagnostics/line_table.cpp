@@ -142,25 +142,27 @@ std::string Joined(std::string_view dir, bool haveDir, std::string_view name) {
 
 }  // namespace
 
-LineSections ReadLineSections(Elf* elf) {
-    LineSections out;
+void ReadSections(Elf* elf, std::initializer_list<std::pair<std::string_view, std::string_view*>> wanted) {
     size_t names = 0;
-    if (!elf || elf_getshdrstrndx(elf, &names) != 0) return out;
+    if (!elf || elf_getshdrstrndx(elf, &names) != 0) return;
     for (Elf_Scn* scn = nullptr; (scn = elf_nextscn(elf, scn)) != nullptr;) {
         GElf_Shdr header;
         if (!gelf_getshdr(scn, &header)) continue;
         const char* name = elf_strptr(elf, names, header.sh_name);
         if (!name) continue;
-        const std::string_view section = name;
-        std::string_view* slot = section == ".debug_line"       ? &out.line
-                                 : section == ".debug_line_str" ? &out.lineStr
-                                 : section == ".debug_str"      ? &out.str
-                                                                : nullptr;
+        std::string_view* slot = nullptr;
+        for (const auto& [wantedName, wantedSlot] : wanted)
+            if (wantedName == name) slot = wantedSlot;
         if (!slot || header.sh_type == SHT_NOBITS) continue;
         if ((header.sh_flags & SHF_COMPRESSED) != 0 && elf_compress(scn, 0, 0) < 0) continue;
         if (Elf_Data* data = elf_getdata(scn, nullptr); data && data->d_buf)
             *slot = std::string_view(static_cast<const char*>(data->d_buf), data->d_size);
     }
+}
+
+LineSections ReadLineSections(Elf* elf) {
+    LineSections out;
+    ReadSections(elf, {{".debug_line", &out.line}, {".debug_line_str", &out.lineStr}, {".debug_str", &out.str}});
     return out;
 }
 

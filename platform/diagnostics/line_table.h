@@ -11,9 +11,11 @@
 #include <libelf.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace diag {
@@ -25,8 +27,12 @@ struct LineSections {
     std::string_view str;      // .debug_str
 };
 
-// The sections of an ELF file (a module or its separate debug file); compressed ones are expanded
-// in the file's memory, as libdw does for those it reads.
+// Views of the named sections of an ELF file (a module or its separate debug file), each into its
+// slot (a missing or empty section leaves its slot as it is); compressed ones are expanded in the
+// file's memory, as libdw does for those it reads.
+void ReadSections(Elf* elf, std::initializer_list<std::pair<std::string_view, std::string_view*>> wanted);
+
+// The sections of an ELF file a line program reads (ReadSections).
 LineSections ReadLineSections(Elf* elf);
 
 class LineTable {

@@ -1,9 +1,9 @@
 #include "platform/diagnostics/unit_functions.h"
 
-#include <gelf.h>
-
 #include <cstring>
 #include <optional>
+
+#include "platform/diagnostics/line_table.h"
 
 namespace diag {
 
@@ -393,20 +393,7 @@ private:
 
 UnitSections ReadUnitSections(Elf* elf) {
     UnitSections out;
-    size_t names = 0;
-    if (!elf || elf_getshdrstrndx(elf, &names) != 0) return out;
-    for (Elf_Scn* scn = nullptr; (scn = elf_nextscn(elf, scn)) != nullptr;) {
-        GElf_Shdr header;
-        if (!gelf_getshdr(scn, &header)) continue;
-        const char* name = elf_strptr(elf, names, header.sh_name);
-        if (!name) continue;
-        const std::string_view section = name;
-        std::string_view* slot = section == ".debug_info" ? &out.info : section == ".debug_abbrev" ? &out.abbrev : nullptr;
-        if (!slot || header.sh_type == SHT_NOBITS) continue;
-        if ((header.sh_flags & SHF_COMPRESSED) != 0 && elf_compress(scn, 0, 0) < 0) continue;
-        if (Elf_Data* data = elf_getdata(scn, nullptr); data && data->d_buf)
-            *slot = std::string_view(static_cast<const char*>(data->d_buf), data->d_size);
-    }
+    ReadSections(elf, {{".debug_info", &out.info}, {".debug_abbrev", &out.abbrev}});
     return out;
 }
 

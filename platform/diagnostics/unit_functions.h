@@ -20,8 +20,7 @@ struct UnitSections {
     std::string_view abbrev;  // .debug_abbrev
 };
 
-// The sections of an ELF file (a module or its separate debug file); compressed ones are expanded
-// in the file's memory, as libdw does for those it reads.
+// The sections of an ELF file a unit's entries are read from (ReadSections in line_table.h).
 UnitSections ReadUnitSections(Elf* elf);
 
 // One function entry, in the order of the unit. Its code is [low, high) when `plain` (it has a

@@ -12,30 +12,17 @@
 
 #include "platform/diagnostics/call_stack.h"
 #include "platform/diagnostics/line_table.h"
+#include "tests/platform/diagnostics/own_modules.h"
 
 namespace {
 
 using diag::LineTable;
 
-struct Session {
-    Dwfl_Callbacks callbacks{};
-    Dwfl* dwfl = nullptr;
-    Session() {
-        callbacks.find_elf = dwfl_linux_proc_find_elf;
-        callbacks.find_debuginfo = dwfl_standard_find_debuginfo;
-        dwfl = dwfl_begin(&callbacks);
-        dwfl_report_begin(dwfl);
-        dwfl_linux_proc_report(dwfl, ::getpid());
-        dwfl_report_end(dwfl, nullptr, nullptr);
-    }
-    ~Session() { dwfl_end(dwfl); }
-};
-
 std::string Place(const char* file, int line) { return (file ? std::string(file) : "(none)") + ":" + std::to_string(line); }
 
 // Compares every unit of the module holding `code`; returns the number of addresses compared.
 size_t CompareModule(const void* code) {
-    Session s;
+    OwnModules s;
     Dwfl_Module* module = dwfl_addrmodule(s.dwfl, reinterpret_cast<Dwarf_Addr>(code));
     EXPECT_NE(module, nullptr);
     if (!module) return 0;
@@ -118,7 +105,7 @@ TEST(LineTable, GivesLibdwsPlaceForEveryRowOfThisProgramAndTheFrameworksPlatform
 
 // A cut or garbled program is refused or read within its bytes, never beyond them.
 TEST(LineTable, RefusesProgramsCutShortOrMalformed) {
-    Session s;
+    OwnModules s;
     Dwfl_Module* module = dwfl_addrmodule(s.dwfl, reinterpret_cast<Dwarf_Addr>(&CompareModule));
     ASSERT_NE(module, nullptr);
     Dwarf_Addr bias = 0;

@@ -13,24 +13,11 @@
 
 #include "platform/diagnostics/call_stack.h"
 #include "platform/diagnostics/unit_functions.h"
+#include "tests/platform/diagnostics/own_modules.h"
 
 namespace {
 
 using Function = std::tuple<Dwarf_Off, Dwarf_Addr, Dwarf_Addr>;  // entry, low, high
-
-struct FunctionsSession {
-    Dwfl_Callbacks callbacks{};
-    Dwfl* dwfl = nullptr;
-    FunctionsSession() {
-        callbacks.find_elf = dwfl_linux_proc_find_elf;
-        callbacks.find_debuginfo = dwfl_standard_find_debuginfo;
-        dwfl = dwfl_begin(&callbacks);
-        dwfl_report_begin(dwfl);
-        dwfl_linux_proc_report(dwfl, ::getpid());
-        dwfl_report_end(dwfl, nullptr, nullptr);
-    }
-    ~FunctionsSession() { dwfl_end(dwfl); }
-};
 
 void PushRanges(Dwarf_Die* die, std::vector<Function>& out) {
     Dwarf_Addr base = 0, low = 0, high = 0;
@@ -68,7 +55,7 @@ bool ByteFunctions(Dwarf* dwarf, const diag::UnitSections& sections, Dwarf_Die* 
 
 // Compares every unit of the module holding `code`; returns the number of functions compared.
 size_t CompareUnitFunctions(const void* code) {
-    FunctionsSession s;
+    OwnModules s;
     Dwfl_Module* module = dwfl_addrmodule(s.dwfl, reinterpret_cast<Dwarf_Addr>(code));
     EXPECT_NE(module, nullptr);
     if (!module) return 0;
@@ -102,7 +89,7 @@ TEST(UnitFunctions, ReadLibdwsFunctionsOfEveryUnitOfThisProgramAndThePlatformLib
 // A unit cut short anywhere, or with a header this reader does not know, is refused whole; nothing
 // is read outside the bytes given (the sanitizer builds check that).
 TEST(UnitFunctions, RefuseAUnitCutShortOrWithAnUnknownHeader) {
-    FunctionsSession s;
+    OwnModules s;
     Dwfl_Module* module = dwfl_addrmodule(s.dwfl, reinterpret_cast<Dwarf_Addr>(&CompareUnitFunctions));
     ASSERT_NE(module, nullptr);
     Dwarf_Addr bias = 0;

@@ -15,22 +15,9 @@
 
 #include "platform/diagnostics/call_stack.h"
 #include "platform/diagnostics/unit_ranges.h"
+#include "tests/platform/diagnostics/own_modules.h"
 
 namespace {
-
-struct RangesSession {
-    Dwfl_Callbacks callbacks{};
-    Dwfl* dwfl = nullptr;
-    RangesSession() {
-        callbacks.find_elf = dwfl_linux_proc_find_elf;
-        callbacks.find_debuginfo = dwfl_standard_find_debuginfo;
-        dwfl = dwfl_begin(&callbacks);
-        dwfl_report_begin(dwfl);
-        dwfl_linux_proc_report(dwfl, ::getpid());
-        dwfl_report_end(dwfl, nullptr, nullptr);
-    }
-    ~RangesSession() { dwfl_end(dwfl); }
-};
 
 // The entry offset of the unit the table names for `address`, or 0.
 Dwarf_Off OursAt(Dwarf* dwarf, const diag::UnitRanges& table, Dwarf_Addr address) {
@@ -47,7 +34,7 @@ Dwarf_Off OursAt(Dwarf* dwarf, const diag::UnitRanges& table, Dwarf_Addr address
 // holding `code`, and of the addresses just outside them (in gaps, the unit before them); returns
 // the number compared.
 size_t CompareUnits(const void* code) {
-    RangesSession s;
+    OwnModules s;
     Dwfl_Module* module = dwfl_addrmodule(s.dwfl, reinterpret_cast<Dwarf_Addr>(code));
     EXPECT_NE(module, nullptr);
     if (!module) return 0;
