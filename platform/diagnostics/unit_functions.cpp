@@ -114,7 +114,8 @@ private:
     bool failed_ = false;
 };
 
-struct Spec {
+// One attribute of an abbreviation and the form its value takes.
+struct AttrForm {
     std::uint64_t attribute, form;
     int size;  // FormSize
 };
@@ -122,7 +123,7 @@ struct Spec {
 struct Abbrev {
     std::uint64_t tag = 0;
     bool known = false, children = false;
-    std::uint32_t firstSpec = 0, specs = 0;
+    std::uint32_t firstForm = 0, forms = 0;
     int fixedSize = 0;  // the size of all the entry's attributes, kVariable when one is not fixed
     bool hasLow = false, hasRanges = false, hasSibling = false;
     // Where the sibling link lies in the entry when every attribute before it has a fixed size
@@ -177,15 +178,15 @@ public:
         if (in.Failed() || code == 0 || code >= abbrevs_.size() || !abbrevs_[static_cast<std::size_t>(code)].known)
             return std::nullopt;
         const Abbrev& a = abbrevs_[static_cast<std::size_t>(code)];
-        const Spec* spec = specs_.data() + a.firstSpec;
-        for (std::uint32_t i = 0; i < a.specs; ++i, ++spec) {
-            if (spec->attribute == kAtStmtList &&
-                (spec->form == kFormSecOffset || spec->form == kFormData4 || spec->form == kFormData8)) {
-                const std::uint64_t offset = in.Fixed(static_cast<std::size_t>(spec->size));
+        const AttrForm* at = forms_.data() + a.firstForm;
+        for (std::uint32_t i = 0; i < a.forms; ++i, ++at) {
+            if (at->attribute == kAtStmtList &&
+                (at->form == kFormSecOffset || at->form == kFormData4 || at->form == kFormData8)) {
+                const std::uint64_t offset = in.Fixed(static_cast<std::size_t>(at->size));
                 if (in.Failed()) return std::nullopt;
                 return offset;
             }
-            SkipValue(in, *spec);
+            SkipValue(in, *at);
             if (in.Failed()) return std::nullopt;
         }
         return std::nullopt;
@@ -208,7 +209,7 @@ private:
             a.known = true;
             a.tag = in.Uleb();
             a.children = in.Fixed(1) != 0;
-            a.firstSpec = static_cast<std::uint32_t>(specs_.size());
+            a.firstForm = static_cast<std::uint32_t>(forms_.size());
             for (;;) {
                 const std::uint64_t attribute = in.Uleb();
                 const std::uint64_t form = in.Uleb();
@@ -221,20 +222,20 @@ private:
                     a.siblingAt = a.fixedSize;
                     a.siblingForm = form;
                 }
-                specs_.push_back({attribute, form, size});
+                forms_.push_back({attribute, form, size});
                 if (a.fixedSize != kVariable) a.fixedSize = size == kVariable ? kVariable : a.fixedSize + size;
                 a.hasLow = a.hasLow || attribute == kAtLowPc;
                 a.hasRanges = a.hasRanges || attribute == kAtRanges;
                 a.hasSibling = a.hasSibling || attribute == kAtSibling;
             }
-            a.specs = static_cast<std::uint32_t>(specs_.size()) - a.firstSpec;
+            a.forms = static_cast<std::uint32_t>(forms_.size()) - a.firstForm;
         }
     }
 
     // Skips one attribute's value.
-    static void SkipValue(Bytes& in, const Spec& spec) {
-        if (spec.size >= 0) return in.Skip(static_cast<std::uint64_t>(spec.size));
-        switch (spec.form) {
+    static void SkipValue(Bytes& in, const AttrForm& f) {
+        if (f.size >= 0) return in.Skip(static_cast<std::uint64_t>(f.size));
+        switch (f.form) {
             case 0x08: return in.SkipString();
             case 0x03: return in.Skip(in.Fixed(2));
             case 0x04: return in.Skip(in.Fixed(4));
@@ -267,24 +268,24 @@ private:
             in.Skip(static_cast<std::uint64_t>(a.fixedSize));
             return !in.Failed();
         }
-        const Spec* spec = specs_.data() + a.firstSpec;
-        for (std::uint32_t i = 0; i < a.specs; ++i, ++spec) {
-            if (spec->attribute == kAtSibling) {
-                if (!IsRef(spec->form)) return false;
-                const std::uint64_t offset = spec->form == kFormRefUdata ? in.Uleb() : in.Fixed(static_cast<std::size_t>(spec->size));
+        const AttrForm* at = forms_.data() + a.firstForm;
+        for (std::uint32_t i = 0; i < a.forms; ++i, ++at) {
+            if (at->attribute == kAtSibling) {
+                if (!IsRef(at->form)) return false;
+                const std::uint64_t offset = at->form == kFormRefUdata ? in.Uleb() : in.Fixed(static_cast<std::size_t>(at->size));
                 // As libdw takes it: after this entry, inside the unit.
                 if (in.Failed() || offset >= unit_.size() - unitStart_ || offset <= entryAt - unitStart_) return false;
                 e.sibling = unitStart_ + static_cast<std::size_t>(offset);
-            } else if (wanted && spec->attribute == kAtLowPc && spec->form == kFormAddr) {
+            } else if (wanted && at->attribute == kAtLowPc && at->form == kFormAddr) {
                 e.low = in.Fixed(addressSize_);
                 e.lowAddr = true;
-            } else if (wanted && spec->attribute == kAtHighPc &&
-                       (spec->form == kFormAddr || spec->form == kFormData1 || spec->form == kFormData2 ||
-                        spec->form == kFormData4 || spec->form == kFormData8 || spec->form == kFormUdata)) {
-                e.high = spec->form == kFormUdata ? in.Uleb() : in.Fixed(static_cast<std::size_t>(spec->size));
-                (spec->form == kFormAddr ? e.highAddr : e.highLength) = true;
+            } else if (wanted && at->attribute == kAtHighPc &&
+                       (at->form == kFormAddr || at->form == kFormData1 || at->form == kFormData2 ||
+                        at->form == kFormData4 || at->form == kFormData8 || at->form == kFormUdata)) {
+                e.high = at->form == kFormUdata ? in.Uleb() : in.Fixed(static_cast<std::size_t>(at->size));
+                (at->form == kFormAddr ? e.highAddr : e.highLength) = true;
             } else {
-                SkipValue(in, *spec);
+                SkipValue(in, *at);
             }
             if (in.Failed()) return false;
         }
@@ -385,7 +386,7 @@ private:
     std::size_t unitStart_ = 0, firstEntry_ = 0;
     unsigned version_ = 0, addressSize_ = 8, offsetSize_ = 4;
     std::vector<Abbrev> abbrevs_;
-    std::vector<Spec> specs_;
+    std::vector<AttrForm> forms_;
 };
 
 }  // namespace
