@@ -3,6 +3,7 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/diagnostics/bounded_bytes.h"
 #include "platform/diagnostics/line_table.h"
 
 namespace diag {
@@ -43,76 +44,7 @@ int FormSize(std::uint64_t form, unsigned addressSize, unsigned offsetSize, unsi
     }
 }
 
-// Bounded reads; any read past the end marks the reader failed.
-class Bytes {
-public:
-    Bytes(std::string_view bytes, std::size_t at) : bytes_(bytes), at_(at) {
-        if (at_ > bytes_.size()) failed_ = true;
-    }
-    bool Failed() const { return failed_; }
-    std::size_t At() const { return at_; }
-    bool AtEnd() const { return failed_ || at_ >= bytes_.size(); }
-    unsigned char Peek() const { return static_cast<unsigned char>(bytes_[at_]); }  // not AtEnd()
-    void Seek(std::size_t at) {
-        if (at > bytes_.size()) Fail();
-        else at_ = at;
-    }
-    std::uint64_t Fixed(std::size_t size) {
-        if (Left() < size) return Fail();
-        std::uint64_t value = 0;
-        if (size == 4 || size == 8) {
-            if (size == 4) {
-                std::uint32_t v;
-                std::memcpy(&v, bytes_.data() + at_, 4);
-                value = v;
-            } else {
-                std::memcpy(&value, bytes_.data() + at_, 8);
-            }
-        } else {
-            for (std::size_t i = 0; i < size && i < 8; ++i)
-                value |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes_[at_ + i])) << (8 * i);
-        }
-        at_ += size;
-        return value;
-    }
-    std::uint64_t Uleb() {
-        std::uint64_t value = 0;
-        for (int shift = 0;; shift += 7) {
-            if (Left() == 0) return Fail();
-            const auto byte = static_cast<unsigned char>(bytes_[at_++]);
-            if (shift < 64) value |= static_cast<std::uint64_t>(byte & 0x7f) << shift;
-            if (!(byte & 0x80)) return value;
-        }
-    }
-    void SkipLeb() {
-        for (;;) {
-            if (Left() == 0) return static_cast<void>(Fail());
-            if (!(static_cast<unsigned char>(bytes_[at_++]) & 0x80)) return;
-        }
-    }
-    void Skip(std::uint64_t size) {
-        if (Left() < size) Fail();
-        else at_ += static_cast<std::size_t>(size);
-    }
-    void SkipString() {
-        if (failed_) return;
-        const std::size_t end = bytes_.find('\0', at_);
-        if (end == std::string_view::npos) return static_cast<void>(Fail());
-        at_ = end + 1;
-    }
-
-private:
-    std::size_t Left() const { return failed_ ? 0 : bytes_.size() - at_; }
-    std::uint64_t Fail() {
-        failed_ = true;
-        at_ = bytes_.size();
-        return 0;
-    }
-
-    std::string_view bytes_;
-    std::size_t at_;
-    bool failed_ = false;
-};
+using Bytes = BoundedBytes;
 
 // One attribute of an abbreviation and the form its value takes.
 struct AttrForm {
