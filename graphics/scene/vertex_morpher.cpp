@@ -254,6 +254,13 @@ void CVertexMorpher::Tick() {
     if (CheckBlendShapeChanged()) RefreshBlendShape();
 }
 
+void CVertexMorpher::ClearBaseCopies() {
+    m_avBaseShapeVertices.clear();
+    m_avBaseShapeNormals.clear();
+    m_avBaseShapeColor.clear();
+    m_bHasBaseCopies = false;
+}
+
 void CVertexMorpher::CopyBase() {
     const engine::Mesh& b = *m_BaseShape;
     m_avVerticesBuffer = b.vertices;
@@ -270,10 +277,7 @@ bool CVertexMorpher::CreateBaseShapeVertexMorph() {
         m_avVerticesBuffer.clear();
         m_avNormalsBuffer.clear();
         m_avColorBuffer.clear();
-        m_avBaseShapeVertices.clear();
-        m_avBaseShapeNormals.clear();
-        m_avBaseShapeColor.clear();
-        m_bHasBaseCopies = false;
+        ClearBaseCopies();
         if (m_Dynamic) m_Dynamic->triangles.clear();
         return false;
     }
@@ -297,10 +301,7 @@ int CVertexMorpher::RefreshBaseShapeVertexMorph(std::vector<engine::Vector3>& po
     if (!m_BaseShape) {
         pos.clear();
         nor.clear();
-        m_avBaseShapeVertices.clear();
-        m_avBaseShapeNormals.clear();
-        m_avBaseShapeColor.clear();
-        m_bHasBaseCopies = false;
+        ClearBaseCopies();
         return 0;
     }
     const engine::Mesh& b = *m_BaseShape;
@@ -324,10 +325,7 @@ void CVertexMorpher::ReleaseTemp() {
     m_avVerticesBuffer.clear();
     m_avNormalsBuffer.clear();
     m_avColorBuffer.clear();
-    m_avBaseShapeVertices.clear();
-    m_avBaseShapeNormals.clear();
-    m_avBaseShapeColor.clear();
-    m_bHasBaseCopies = false;
+    ClearBaseCopies();
     if (m_Dynamic) m_Dynamic->triangles.clear();
     m_listBlendShapes.clear();
     if (m_vtUV) m_vtUV->Release();

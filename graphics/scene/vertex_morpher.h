@@ -151,6 +151,7 @@ protected:
 private:
     engine::Routine RefreshLater();
     void CopyBase();  // base copies and buffers from the base mesh
+    void ClearBaseCopies();  // the base copies only (the buffers stay)
     int rebuilds_ = 0;
     static inline std::uint64_t total_rebuilds_ = 0;
 };
