@@ -205,7 +205,12 @@ bool LineTable::Parse(const LineSections& sections, std::uint64_t offset, std::s
         // above them. It is the sequence's last row in sorted order, and nothing else changes.
         if (open && row.ordinary && current.rising && row.address >= current.high) {
             current.high = row.address;
-            current.last = row;
+            // Field by field: the row was just written so, and a copy of it whole would wait for
+            // those writes to reach memory.
+            current.last.address = row.address;
+            current.last.number = row.number;
+            current.last.place = row.place;
+            current.last.ordinary = true;
             if (++sinceMark == kRowsPerMark) {
                 marks_.push_back({row, next});
                 sinceMark = 0;
