@@ -349,6 +349,9 @@ private:
     // made traces slow).
     struct UnitIndex {
         std::vector<CodeRange> functions;  // by low address
+        // The entries of the unit's top level and its namespaces (see ReadUnitFunctions); empty
+        // when the unit was read through libdw.
+        std::vector<WalkedEntry> walked;
         LineTable lines;
         bool haveLines = false;  // false: the table is left to libdw
     };
@@ -393,7 +396,8 @@ private:
         }
         if (cache.unitSections.info.empty()) return false;
         std::vector<FunctionEntry> entries;
-        if (!ReadUnitFunctions(cache.unitSections, dwarf_dieoffset(cu) - dwarf_cuoffset(cu), entries)) return false;
+        if (!ReadUnitFunctions(cache.unitSections, dwarf_dieoffset(cu) - dwarf_cuoffset(cu), entries, &unit.walked))
+            return false;
         for (const FunctionEntry& f : entries) {
             if (f.plain) {
                 if (f.high > f.low) unit.functions.push_back({f.low, f.high, 0, f.entry});
@@ -415,6 +419,7 @@ private:
             UnitIndex& unit = it->second;
             if (!CollectFromBytes(module, cu, unit)) {
                 unit.functions.clear();
+                unit.walked.clear();
                 Collect(cu, unit);
             }
             std::sort(unit.functions.begin(), unit.functions.end(), [](const CodeRange& a, const CodeRange& b) {
@@ -446,10 +451,39 @@ private:
 
     // The names of the namespaces and types around the entry `target` of `cu`, outermost first
     // ("ns::Type"). Entries are stored in tree order, so each level steps over whole subtrees to
-    // the one child that holds the target.
-    static std::string ScopeOf(Dwarf_Die* cu, const void* target) {
+    // the one child that holds the target. `walked` (the unit's entries of its top level and its
+    // namespaces, when known) gives the entries down to the last of them at or before the target,
+    // without stepping over the thousands before it; the steps go on from there.
+    static std::string ScopeOf(Dwarf_Die* cu, const Dwarf_Die& target, const std::vector<WalkedEntry>& walked) {
+        const Dwarf_Off offset = dwarf_dieoffset(const_cast<Dwarf_Die*>(&target));
+        const auto after = std::upper_bound(walked.begin(), walked.end(), offset,
+                                            [](Dwarf_Off o, const WalkedEntry& e) { return o < e.entry; });
+        if (after == walked.begin()) return ScopeFrom(*cu, std::string(), target.addr);
+        // The last walked entry at or before the target, and the namespaces around it (each the
+        // nearest earlier entry one level up).
+        std::vector<std::size_t> path{static_cast<std::size_t>(after - walked.begin()) - 1};
+        for (std::size_t i = path.back(); walked[i].depth > 1;) {
+            std::size_t up = i;
+            while (up > 0 && walked[up].depth >= walked[i].depth) --up;
+            if (walked[up].depth != walked[i].depth - 1) return ScopeFrom(*cu, std::string(), target.addr);
+            path.push_back(i = up);
+        }
+        Dwarf* dwarf = dwarf_cu_getdwarf(cu->cu);
         std::string scope;
-        Dwarf_Die at = *cu, child;
+        for (auto at = path.rbegin(); at != path.rend(); ++at) {
+            Dwarf_Die die;
+            if (!dwarf_offdie(dwarf, walked[*at].entry, &die)) return ScopeFrom(*cu, std::string(), target.addr);
+            if (die.addr == target.addr) return scope;
+            AddScope(&die, scope);
+            if (at + 1 == path.rend()) return ScopeFrom(die, std::move(scope), target.addr);
+        }
+        return scope;
+    }
+
+    // ScopeOf from the entry `at` on (an entry around the target), `scope` holding the names
+    // around `at` and its own.
+    static std::string ScopeFrom(Dwarf_Die at, std::string scope, const void* target) {
+        Dwarf_Die child;
         while (at.addr != target && dwarf_child(&at, &child) == 0) {
             bool inside = false;
             for (;;) {
@@ -464,12 +498,17 @@ private:
                 child = next;
             }
             if (!inside) break;
-            if (NamesFunctions(dwarf_tag(&child))) {
-                if (const char* part = dwarf_diename(&child)) scope = scope.empty() ? part : scope + "::" + part;
-            }
+            AddScope(&child, scope);
             at = child;
         }
         return scope;
+    }
+
+    // Adds the name of an entry around a function (a namespace or type) to `scope`.
+    static void AddScope(Dwarf_Die* die, std::string& scope) {
+        if (NamesFunctions(dwarf_tag(die))) {
+            if (const char* part = dwarf_diename(die)) scope = scope.empty() ? part : scope + "::" + part;
+        }
     }
 
     // A function's name from its debug entry: the mangled linkage name (of the declaration it
@@ -482,7 +521,7 @@ private:
         return name ? name : dwarf_formstring(dwarf_attr_integrate(die, DW_AT_MIPS_linkage_name, &attr));
     }
 
-    static void NameOf(Dwarf_Die* die, CallFrame& frame) {
+    void NameOf(Dwfl_Module* module, Dwarf_Die* die, CallFrame& frame) {
         Dwarf_Attribute attr;
         const char* name = LinkageName(die);
         if (name) {
@@ -503,7 +542,13 @@ private:
         }
         // The declaration lies in the unit of the code, or (rarely) in another one.
         Dwarf_Die unit;
-        frame.declaringClass = dwarf_diecu(&decl, &unit, nullptr, nullptr) ? ScopeOf(&unit, decl.addr) : std::string();
+        if (!dwarf_diecu(&decl, &unit, nullptr, nullptr)) {
+            frame.declaringClass.clear();
+            return;
+        }
+        const ModuleCache& cache = CacheOf(module);
+        const auto known = cache.units.find(unit.addr);
+        frame.declaringClass = ScopeOf(&unit, decl, known != cache.units.end() ? known->second.walked : kNoEntries);
     }
 
     // The innermost function whose code holds `addr` (the smallest range, when functions nest).
@@ -581,7 +626,7 @@ private:
         } else if (const char* symbol = dwfl_module_addrname(module, pc)) {
             SplitFunctionName(Demangle(symbol), holderName);
         } else if (function) {
-            NameOf(&die, holderName);
+            NameOf(module, &die, holderName);
         }
         auto outermost = [&] {
             CallFrame frame = holderName;
@@ -601,7 +646,7 @@ private:
         const bool haveFiles = !chain.empty() && !unit.haveLines && dwarf_getsrcfiles(cu, &files, &fileCount) == 0;
         for (auto call = chain.rbegin(); call != chain.rend(); ++call) {
             CallFrame frame;
-            NameOf(&*call, frame);
+            NameOf(module, &*call, frame);
             frame.file = file;
             frame.line = line;
             out.push_back(std::move(frame));
@@ -623,6 +668,7 @@ private:
         outermost();
     }
 
+    static inline const std::vector<WalkedEntry> kNoEntries;
     std::mutex mutex_;
     Dwfl_Callbacks callbacks_{};
     Dwfl* dwfl_ = nullptr;

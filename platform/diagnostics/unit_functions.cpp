@@ -66,7 +66,8 @@ struct Abbrev {
 
 class UnitReader {
 public:
-    UnitReader(const UnitSections& sections, std::vector<FunctionEntry>& out) : sections_(sections), out_(out) {}
+    UnitReader(const UnitSections& sections, std::vector<FunctionEntry>& out, std::vector<WalkedEntry>* walked = nullptr)
+        : sections_(sections), out_(out), walked_(walked) {}
 
     bool Read(std::uint64_t unitOffset) {
         if (unitOffset >= sections_.info.size()) return false;
@@ -224,6 +225,11 @@ private:
         return true;
     }
 
+    // An entry of a level read, inside `namespaces` namespaces.
+    void Walked(std::size_t entryAt, std::size_t namespaces) {
+        if (walked_) walked_->push_back({entryAt, static_cast<std::uint32_t>(namespaces + 1)});
+    }
+
     void Record(std::size_t entryAt, const Entry& e) {
         const Abbrev& a = *e.abbrev;
         if (a.tag != kTagSubprogram || !(a.hasLow || a.hasRanges)) return;
@@ -293,6 +299,7 @@ private:
                     Entry e;
                     e.abbrev = &a;
                     Record(entryAt, e);
+                    Walked(entryAt, resume.size());
                     in.Seek(unitStart_ + static_cast<std::size_t>(offset));
                     continue;
                 }
@@ -300,6 +307,7 @@ private:
             Entry e;
             if (!ReadEntry(in, code, entryAt, e)) return false;
             Record(entryAt, e);
+            Walked(entryAt, resume.size());
             if (!e.abbrev->children) continue;
             if (e.abbrev->tag == kTagNamespace) {
                 if (resume.size() >= 256) return false;  // namespaces nested deeper than any source has them
@@ -314,6 +322,7 @@ private:
 
     const UnitSections& sections_;
     std::vector<FunctionEntry>& out_;
+    std::vector<WalkedEntry>* walked_;  // null: not wanted
     std::string_view unit_;  // .debug_info up to the unit's end
     std::size_t unitStart_ = 0, firstEntry_ = 0;
     unsigned version_ = 0, addressSize_ = 8, offsetSize_ = 4;
@@ -330,11 +339,13 @@ UnitSections ReadUnitSections(Elf* elf) {
     return out;
 }
 
-bool ReadUnitFunctions(const UnitSections& sections, std::uint64_t unitOffset, std::vector<FunctionEntry>& out) {
-    const std::size_t had = out.size();
-    entries::UnitReader reader(sections, out);
+bool ReadUnitFunctions(const UnitSections& sections, std::uint64_t unitOffset, std::vector<FunctionEntry>& out,
+                       std::vector<WalkedEntry>* walked) {
+    const std::size_t had = out.size(), hadWalked = walked ? walked->size() : 0;
+    entries::UnitReader reader(sections, out, walked);
     if (reader.Read(unitOffset) && reader.Walk()) return true;
     out.resize(had);
+    if (walked) walked->resize(hadWalked);
     return false;
 }
 

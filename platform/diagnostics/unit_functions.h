@@ -32,11 +32,21 @@ struct FunctionEntry {
     bool plain = false;
 };
 
+// One entry of the levels read (the unit's top level and its namespaces, recursively): where the
+// entry is in .debug_info, and its depth (1: a child of the unit's entry, 2: a child of a
+// namespace there, ...). In entry order, each entry's children follow it.
+struct WalkedEntry {
+    std::uint64_t entry = 0;
+    std::uint32_t depth = 0;
+};
+
 // Appends the function entries (tag DW_TAG_subprogram with a low address or a range list) of the
-// unit whose header starts at `unitOffset`. False, with `out` as it was, on a unit that is cut
-// short or malformed, or that uses a form or unit kind this reader does not handle (the caller
-// then asks another reader); nothing is read outside `sections`.
-bool ReadUnitFunctions(const UnitSections& sections, std::uint64_t unitOffset, std::vector<FunctionEntry>& out);
+// unit whose header starts at `unitOffset`, and (when `walked` is given) every entry of the levels
+// read. False, with `out` and `walked` as they were, on a unit that is cut short or malformed, or
+// that uses a form or unit kind this reader does not handle (the caller then asks another reader);
+// nothing is read outside `sections`.
+bool ReadUnitFunctions(const UnitSections& sections, std::uint64_t unitOffset, std::vector<FunctionEntry>& out,
+                       std::vector<WalkedEntry>* walked = nullptr);
 
 // The offset of the unit's line program (the DW_AT_stmt_list of its first entry) of the unit whose
 // header starts at `unitOffset`; none when it has none or the unit is one ReadUnitFunctions refuses.

@@ -54,6 +54,29 @@ TEST(CallStack, ASiteGivesTheSameFramesEveryTimeOnEveryThread) {
     EXPECT_EQ(Text({there[0]}), Text({first[0]}));
 }
 
+namespace outer {
+namespace {
+struct Local {
+    [[gnu::always_inline]] static inline std::vector<diag::CallFrame> Inner() { return diag::CaptureCallStack(); }
+    __attribute__((noinline)) static std::vector<diag::CallFrame> Outer() {
+        std::vector<diag::CallFrame> frames = Inner();
+        asm volatile("");
+        return frames;
+    }
+};
+}  // namespace
+}  // namespace outer
+
+// A function of a type in an anonymous namespace has no linkage name: an inlined call of it is
+// named by the namespaces and types around its declaration (anonymous ones left out).
+TEST(CallStack, AnInlinedFunctionWithoutALinkageNameIsNamedByTheScopesAroundIt) {
+    const std::vector<diag::CallFrame> frames = outer::Local::Outer();
+    ASSERT_GE(frames.size(), 2u) << Text(frames);
+    EXPECT_EQ(frames[0].declaringClass + "." + frames[0].method, "outer::Local.Inner") << Text(frames);
+    EXPECT_EQ(frames[1].declaringClass + "." + frames[1].method, "outer::Local.Outer") << Text(frames);
+    EXPECT_EQ(frames[0].file, frames[1].file);
+}
+
 // A library unloaded and another loaded (usually at the same addresses): its frames are resolved
 // afresh, never read from what the first library's addresses meant.
 TEST(CallStack, AFrameInALibraryLoadedAfterAnUnloadIsResolvedAfresh) {

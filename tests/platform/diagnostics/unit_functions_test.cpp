@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/diagnostics/call_stack.h"
@@ -37,10 +38,27 @@ void LibdwFunctions(Dwarf_Die* parent, std::vector<Function>& out) {
     } while (dwarf_siblingof(&child, &child) == 0);
 }
 
-// The same from the bytes; false when the reader refuses the unit.
-bool ByteFunctions(Dwarf* dwarf, const diag::UnitSections& sections, Dwarf_Die* cu, std::vector<Function>& out) {
+using Walked = std::pair<Dwarf_Off, unsigned>;  // entry, depth
+
+// libdw's walk of the same levels: every entry of the top level and of the namespaces, in entry
+// order, with its depth.
+void LibdwWalked(Dwarf_Die* parent, unsigned depth, std::vector<Walked>& out) {
+    Dwarf_Die child;
+    if (dwarf_child(parent, &child) != 0) return;
+    do {
+        out.emplace_back(dwarf_dieoffset(&child), depth);
+        if (dwarf_tag(&child) == DW_TAG_namespace && dwarf_haschildren(&child)) LibdwWalked(&child, depth + 1, out);
+    } while (dwarf_siblingof(&child, &child) == 0);
+}
+
+// The same from the bytes (the functions, and the entries walked); false when the reader refuses
+// the unit.
+bool ByteFunctions(Dwarf* dwarf, const diag::UnitSections& sections, Dwarf_Die* cu, std::vector<Function>& out,
+                   std::vector<Walked>& walked) {
     std::vector<diag::FunctionEntry> entries;
-    if (!diag::ReadUnitFunctions(sections, dwarf_dieoffset(cu) - dwarf_cuoffset(cu), entries)) return false;
+    std::vector<diag::WalkedEntry> read;
+    if (!diag::ReadUnitFunctions(sections, dwarf_dieoffset(cu) - dwarf_cuoffset(cu), entries, &read)) return false;
+    for (const diag::WalkedEntry& e : read) walked.emplace_back(e.entry, e.depth);
     for (const diag::FunctionEntry& f : entries) {
         if (f.plain) {
             if (f.high > f.low) out.emplace_back(f.entry, f.low, f.high);
@@ -67,8 +85,17 @@ size_t CompareUnitFunctions(const void* code) {
     size_t compared = 0;
     for (Dwarf_Die* cu = nullptr; (cu = dwfl_module_nextcu(module, cu, &bias)) != nullptr;) {
         std::vector<Function> theirs, ours;
+        std::vector<Walked> theirWalk, ourWalk;
         LibdwFunctions(cu, theirs);
-        EXPECT_TRUE(ByteFunctions(dwarf, sections, cu, ours)) << "unit at " << dwarf_dieoffset(cu);
+        LibdwWalked(cu, 1, theirWalk);
+        EXPECT_TRUE(ByteFunctions(dwarf, sections, cu, ours, ourWalk)) << "unit at " << dwarf_dieoffset(cu);
+        if (ourWalk != theirWalk) {
+            size_t i = 0;
+            while (i < ourWalk.size() && i < theirWalk.size() && ourWalk[i] == theirWalk[i]) ++i;
+            ADD_FAILURE() << "unit at " << dwarf_dieoffset(cu) << ": " << ourWalk.size() << " entries walked, libdw "
+                          << theirWalk.size() << "; the first difference is entry " << i;
+            return compared;
+        }
         if (ours != theirs) {  // the first difference tells the story
             size_t i = 0;
             while (i < ours.size() && i < theirs.size() && ours[i] == theirs[i]) ++i;
