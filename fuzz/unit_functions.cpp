@@ -1,6 +1,7 @@
 // The call stacks' reader of a unit's function entries on any bytes: the input is split into the
 // entries' section and the abbreviations' section at a place its first byte names. The reader
-// refuses the unit or answers within its bytes, and answers the same twice.
+// refuses the unit or answers within its bytes, and answers the same twice (the second time with
+// the entries walked, which lie in the unit, each level one below the level around it).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,10 +14,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t split = input.size() * data[0] / 255;
     diag::UnitSections sections{std::string_view(input).substr(0, split), std::string_view(input).substr(split)};
     std::vector<diag::FunctionEntry> first, again;
+    std::vector<diag::WalkedEntry> walked;
     const bool read = diag::ReadUnitFunctions(sections, 0, first);
-    if (read != diag::ReadUnitFunctions(sections, 0, again) || first.size() != again.size()) __builtin_trap();
-    if (!read && !first.empty()) __builtin_trap();  // a refused unit adds nothing
+    if (read != diag::ReadUnitFunctions(sections, 0, again, &walked) || first.size() != again.size()) __builtin_trap();
+    if (!read && (!first.empty() || !walked.empty())) __builtin_trap();  // a refused unit adds nothing
     for (const diag::FunctionEntry& f : first)
         if (f.entry >= sections.info.size()) __builtin_trap();  // every entry lies in the unit
+    for (size_t i = 0; i < walked.size(); ++i) {
+        const diag::WalkedEntry& e = walked[i];
+        if (e.entry >= sections.info.size() || e.depth == 0) __builtin_trap();
+        if (i == 0 ? e.depth != 1 : e.depth > walked[i - 1].depth + 1) __builtin_trap();
+    }
     return 0;
 }

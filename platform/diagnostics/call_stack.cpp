@@ -398,6 +398,13 @@ private:
         std::vector<FunctionEntry> entries;
         if (!ReadUnitFunctions(cache.unitSections, dwarf_dieoffset(cu) - dwarf_cuoffset(cu), entries, &unit.walked))
             return false;
+        // Sibling links that lead back (a damaged unit) leave the entries out of order: ScopeOf then
+        // steps through the unit as libdw does.
+        for (size_t i = 1; i < unit.walked.size(); ++i)
+            if (unit.walked[i].entry <= unit.walked[i - 1].entry) {
+                unit.walked.clear();
+                break;
+            }
         for (const FunctionEntry& f : entries) {
             if (f.plain) {
                 if (f.high > f.low) unit.functions.push_back({f.low, f.high, 0, f.entry});
