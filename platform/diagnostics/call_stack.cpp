@@ -349,9 +349,11 @@ private:
     // made traces slow).
     struct UnitIndex {
         std::vector<CodeRange> functions;  // by low address
-        // The entries of the unit's top level and its namespaces (see ReadUnitFunctions); empty
-        // when the unit was read through libdw.
+        // The entries of the unit's top level and its namespaces (see ReadUnitFunctions), read
+        // when a name is first looked for in the unit (WalkedOf); empty when the bytes reader
+        // refuses the unit.
         std::vector<WalkedEntry> walked;
+        bool walkedRead = false;
         LineTable lines;
         bool haveLines = false;  // false: the table is left to libdw
     };
@@ -396,15 +398,7 @@ private:
         }
         if (cache.unitSections.info.empty()) return false;
         std::vector<FunctionEntry> entries;
-        if (!ReadUnitFunctions(cache.unitSections, dwarf_dieoffset(cu) - dwarf_cuoffset(cu), entries, &unit.walked))
-            return false;
-        // Sibling links that lead back (a damaged unit) leave the entries out of order: ScopeOf then
-        // steps through the unit as libdw does.
-        for (size_t i = 1; i < unit.walked.size(); ++i)
-            if (unit.walked[i].entry <= unit.walked[i - 1].entry) {
-                unit.walked.clear();
-                break;
-            }
+        if (!ReadUnitFunctions(cache.unitSections, dwarf_dieoffset(cu) - dwarf_cuoffset(cu), entries)) return false;
         for (const FunctionEntry& f : entries) {
             if (f.plain) {
                 if (f.high > f.low) unit.functions.push_back({f.low, f.high, 0, f.entry});
@@ -426,7 +420,6 @@ private:
             UnitIndex& unit = it->second;
             if (!CollectFromBytes(module, cu, unit)) {
                 unit.functions.clear();
-                unit.walked.clear();
                 Collect(cu, unit);
             }
             std::sort(unit.functions.begin(), unit.functions.end(), [](const CodeRange& a, const CodeRange& b) {
@@ -454,6 +447,24 @@ private:
             if (Elf* elf = dwarf ? dwarf_getelf(dwarf) : nullptr) cache.sections = ReadLineSections(elf);
         }
         return cache.sections;
+    }
+
+    // The entries of the top level and the namespaces of a unit already indexed, read on first use.
+    static const std::vector<WalkedEntry>& WalkedOf(const UnitSections& sections, Dwarf_Die* cu, UnitIndex& unit) {
+        if (unit.walkedRead) return unit.walked;
+        unit.walkedRead = true;
+        std::vector<FunctionEntry> functions;
+        if (sections.info.empty() ||
+            !ReadUnitFunctions(sections, dwarf_dieoffset(cu) - dwarf_cuoffset(cu), functions, &unit.walked))
+            return unit.walked;
+        // Sibling links that lead back (a damaged unit) leave the entries out of order: ScopeOf then
+        // steps through the unit as libdw does.
+        for (size_t i = 1; i < unit.walked.size(); ++i)
+            if (unit.walked[i].entry <= unit.walked[i - 1].entry) {
+                unit.walked.clear();
+                break;
+            }
+        return unit.walked;
     }
 
     // The names of the namespaces and types around the entry `target` of `cu`, outermost first
@@ -553,9 +564,10 @@ private:
             frame.declaringClass.clear();
             return;
         }
-        const ModuleCache& cache = CacheOf(module);
+        ModuleCache& cache = CacheOf(module);
         const auto known = cache.units.find(unit.addr);
-        frame.declaringClass = ScopeOf(&unit, decl, known != cache.units.end() ? known->second.walked : kNoEntries);
+        frame.declaringClass = ScopeOf(
+            &unit, decl, known != cache.units.end() ? WalkedOf(cache.unitSections, &unit, known->second) : kNoEntries);
     }
 
     // The innermost function whose code holds `addr` (the smallest range, when functions nest).
