@@ -71,6 +71,17 @@ bool ByteFunctions(Dwarf* dwarf, const diag::UnitSections& sections, Dwarf_Die* 
     return true;
 }
 
+// Whether a unit's list read from the bytes is libdw's; a failure tells the first difference.
+template <typename T>
+bool Agree(Dwarf_Die* cu, const char* what, const std::vector<T>& ours, const std::vector<T>& theirs) {
+    if (ours == theirs) return true;
+    size_t i = 0;
+    while (i < ours.size() && i < theirs.size() && ours[i] == theirs[i]) ++i;
+    ADD_FAILURE() << "unit at " << dwarf_dieoffset(cu) << ": " << ours.size() << " " << what << ", libdw "
+                  << theirs.size() << "; the first difference is number " << i;
+    return false;
+}
+
 // Compares every unit of the module holding `code`; returns the number of functions compared.
 size_t CompareUnitFunctions(const void* code) {
     OwnModules s;
@@ -89,20 +100,8 @@ size_t CompareUnitFunctions(const void* code) {
         LibdwFunctions(cu, theirs);
         LibdwWalked(cu, 1, theirWalk);
         EXPECT_TRUE(ByteFunctions(dwarf, sections, cu, ours, ourWalk)) << "unit at " << dwarf_dieoffset(cu);
-        if (ourWalk != theirWalk) {
-            size_t i = 0;
-            while (i < ourWalk.size() && i < theirWalk.size() && ourWalk[i] == theirWalk[i]) ++i;
-            ADD_FAILURE() << "unit at " << dwarf_dieoffset(cu) << ": " << ourWalk.size() << " entries walked, libdw "
-                          << theirWalk.size() << "; the first difference is entry " << i;
+        if (!Agree(cu, "entries walked", ourWalk, theirWalk) || !Agree(cu, "functions read", ours, theirs))
             return compared;
-        }
-        if (ours != theirs) {  // the first difference tells the story
-            size_t i = 0;
-            while (i < ours.size() && i < theirs.size() && ours[i] == theirs[i]) ++i;
-            ADD_FAILURE() << "unit at " << dwarf_dieoffset(cu) << ": " << ours.size() << " functions read, libdw "
-                          << theirs.size() << "; the first difference is function " << i;
-            return compared;
-        }
         compared += ours.size();
     }
     return compared;
