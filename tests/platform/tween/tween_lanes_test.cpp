@@ -127,11 +127,14 @@ struct LaneScenario {
     }
 };
 
-std::vector<std::string> RunLaneScenario(unsigned seed, bool lanes, bool crowd = false) {
+// lanes: whether UpdateAll moves float tweens from its flat list; wide: with 256-bit vectors where
+// the processor has them.
+std::vector<std::string> RunLaneScenario(unsigned seed, bool lanes, bool crowd, bool wide = true) {
     Engine::Reset();
     tween::ResetSettings();
     tween::CreateSettings();
     tween::detail::SetFloatLanes(lanes);
+    tween::detail::SetWideLanes(wide);
     LaneScenario s(seed, crowd);
     const int count = crowd ? 300 + s.Pick(400) : 20 + s.Pick(60);
     for (int i = 0; i < count; ++i) s.Make();
@@ -145,25 +148,23 @@ std::vector<std::string> RunLaneScenario(unsigned seed, bool lanes, bool crowd =
     for (float v : s.values) s.seen.push_back(LaneBits(v));
     tween::KillAll();
     tween::detail::SetFloatLanes(true);
+    tween::detail::SetWideLanes(true);
     Engine::Reset();
     tween::ResetSettings();
     return s.seen;
 }
 
-TEST(TweenLanesTest, RandomScenariosMatchTheGeneralPath) {
-    for (unsigned seed = 1; seed <= 150; ++seed) {
-        const auto general = RunLaneScenario(seed, false);
-        const auto lanes = RunLaneScenario(seed, true);
-        ASSERT_EQ(general, lanes) << "seed " << seed;
+// Each scenario against the general path, with the flat list's arithmetic in 256-bit vectors (where
+// the processor has them) and in 128-bit ones.
+void ExpectLanesMatchTheGeneralPath(unsigned seeds, bool crowd) {
+    for (unsigned seed = 1; seed <= seeds; ++seed) {
+        const auto general = RunLaneScenario(seed, false, crowd);
+        for (bool wide : {true, false}) ASSERT_EQ(general, RunLaneScenario(seed, true, crowd, wide)) << "seed " << seed << " wide " << wide;
     }
 }
 
-TEST(TweenLanesTest, CrowdsMeddlingWithTheirNeighboursMatchTheGeneralPath) {
-    for (unsigned seed = 1; seed <= 30; ++seed) {
-        const auto general = RunLaneScenario(seed, false, true);
-        const auto lanes = RunLaneScenario(seed, true, true);
-        ASSERT_EQ(general, lanes) << "seed " << seed;
-    }
-}
+TEST(TweenLanesTest, RandomScenariosMatchTheGeneralPath) { ExpectLanesMatchTheGeneralPath(150, false); }
+
+TEST(TweenLanesTest, CrowdsMeddlingWithTheirNeighboursMatchTheGeneralPath) { ExpectLanesMatchTheGeneralPath(30, true); }
 
 }  // namespace
