@@ -88,8 +88,9 @@ void RegisterAnimatedField(const std::string& component, const std::string& fiel
 
 class Animator final : public Behaviour {
 public:
-    // What a quick frame of one layer reads: the controller, the speed and the one-layer record on
-    // one cache line from here, and layer 0's run (the only thing it writes) on the next.
+    // What a quick frame of one layer reads and writes lies on one cache line from here (56 bytes,
+    // then 8): the controller, the speed, the one-layer record, and the start of layer 0's inline
+    // run (its current state's time and fresh flag, the only things the frame writes).
     alignas(64) std::shared_ptr<RuntimeAnimatorController> runtimeAnimatorController;  // none: nothing to play
     float speed = 1;
 
@@ -115,7 +116,7 @@ private:
     // no controller's.
     const void* one_key_ = &quick_path_on_;
     OneLayerQuick one_;
-    alignas(64) InlineVector<LayerRun, 1> runs_;
+    InlineVector<LayerRun, 1> runs_;
 
 public:
     // Makes `stateName` the current state of `layer` (-1: the first layer that has it) at
@@ -201,12 +202,13 @@ private:
     bool OneLayerStep(float deltaTime) {
         const float delta = std::isfinite(deltaTime) ? deltaTime * speed : 0.0f;
         const AnimationClip* clip = one_.clip;
-        // A list whose storage is null is empty; one that once held elements takes QuickUpdate.
-        const bool plain = (reinterpret_cast<std::uintptr_t>(clip->events.data()) |
-                            reinterpret_cast<std::uintptr_t>(clip->curves.data())) == 0;
+        // Zero while the clip's lists are storage-less (a list that once held elements takes
+        // QuickUpdate) and its length has the bits the gate was worked out for: one test.
         std::uint32_t lengthBits;
         std::memcpy(&lengthBits, &clip->length, sizeof lengthBits);
-        if (!plain || lengthBits != one_.lengthBits) return false;
+        const std::uintptr_t changed = reinterpret_cast<std::uintptr_t>(clip->events.data()) |
+                                       reinterpret_cast<std::uintptr_t>(clip->curves.data()) | (lengthBits ^ one_.lengthBits);
+        if (changed != 0) return false;
         StateRun& run = runs_.InlineData()->current;
         const float step = delta * one_.stateSpeed;
         const float time = run.time + (step > 0.0f ? step : 0.0f);  // as Advance moves it: never backwards

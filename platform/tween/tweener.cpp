@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "platform/engine/game_object.h"
@@ -17,8 +16,6 @@ using engine::Quaternion;
 using engine::Vector2;
 using engine::Vector3;
 
-using detail::FloatLane;
-
 namespace {
 
 std::vector<std::shared_ptr<Tweener>>& Live() {
@@ -26,7 +23,7 @@ std::vector<std::shared_ptr<Tweener>>& Live() {
     return live;
 }
 // By the same index as Live().
-std::vector<FloatLane>& Lanes() { return detail::g_floatLanes; }
+detail::FloatLanes& Lanes() { return detail::g_floatLanes; }
 bool g_lanes_on = true;
 
 }  // namespace
@@ -36,7 +33,7 @@ struct TweenList {
     static void Add(std::shared_ptr<Tweener> t) {
         t->lane_ = static_cast<int>(Live().size());
         Live().push_back(std::move(t));
-        Lanes().emplace_back();
+        Lanes().Add();
     }
     static void Leave(Tweener& t) {
         t.Unlane();
@@ -45,23 +42,24 @@ struct TweenList {
     static void Unlane(Tweener& t) { t.Unlane(); }
     static void SetPlace(Tweener& t, std::size_t i) { t.lane_ = static_cast<int>(i); }
     // Puts a tween that is running a pass on the quick path (see tweener.h).
-    static void Arm(Tweener& t, FloatLane& lane) {
+    static void Arm(Tweener& t, std::size_t i) {
         if (!g_lanes_on || !t.IsActive() || t.in_sequence_ || !t.started_ || t.waited_ < t.delay_ || t.curve_ || t.on_update_) return;
         if (!(t.duration_ > 0) || !std::isfinite(t.duration_)) return;
         if (t.loops_ > 0 && t.completed_loops_ >= t.loops_) return;
+        const int ease = static_cast<int>(t.ease_);
+        if (ease < 0 || ease >= detail::kEaseCount) return;
         detail::FloatTargetInfo target;
         if (!t.FloatTarget(target)) return;
-        lane.elapsed = t.elapsed_;
-        lane.pass = t.duration_;
-        lane.start = target.start;
-        lane.end = target.end;
-        lane.set = target.set;
-        lane.run = target.run;
-        std::memcpy(lane.setterCopy, target.setterCopy, sizeof lane.setterCopy);
-        lane.ease = t.ease_;
-        lane.unscaled = t.unscaled_;
-        lane.backwards = t.loop_type_ == LoopType::Yoyo && t.completed_loops_ % 2 == 1;
-        lane.quick = true;
+        detail::FloatLanes& lanes = Lanes();
+        lanes.elapsed[i] = t.elapsed_;
+        lanes.pass[i] = t.duration_;
+        lanes.start[i] = target.start;
+        lanes.end[i] = target.end;
+        const bool backwards = t.loop_type_ == LoopType::Yoyo && t.completed_loops_ % 2 == 1;
+        lanes.mode[i] = (t.unscaled_ ? detail::kLaneUnscaled : 0) | (backwards ? detail::kLaneBackwards : 0);
+        lanes.setter[i] = target.setter;
+        lanes.run[i] = target.runs[ease];
+        ++detail::g_laneEpoch;
     }
 };
 
@@ -69,6 +67,8 @@ bool detail::LeftAfterSetter(std::size_t i) {
     const Tweener* t = Live()[i].get();
     return !t->IsActive() || t->InSequence();
 }
+
+void detail::SetWideLanes(bool on) { g_wideLanes = on && WideLanesSupported(); }
 
 void detail::SetFloatLanes(bool on) {
     g_lanes_on = on;
@@ -328,17 +328,18 @@ Vector3 CatmullRom(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float s) {
 }
 
 float Tweener::Elapsed() const {
-    if (lane_ >= 0 && Lanes()[static_cast<std::size_t>(lane_)].quick) return Lanes()[static_cast<std::size_t>(lane_)].elapsed;
+    if (lane_ >= 0 && Lanes().run[static_cast<std::size_t>(lane_)]) return Lanes().elapsed[static_cast<std::size_t>(lane_)];
     return elapsed_;
 }
 
 void Tweener::Unlane() {
     if (lane_ < 0) return;
-    FloatLane& lane = Lanes()[static_cast<std::size_t>(lane_)];
-    if (!lane.quick) return;
-    elapsed_ = lane.elapsed;
-    lane.quick = false;
-    lane.run = nullptr;
+    const std::size_t i = static_cast<std::size_t>(lane_);
+    detail::FloatLanes& lanes = Lanes();
+    if (!lanes.run[i]) return;
+    elapsed_ = lanes.elapsed[i];
+    lanes.run[i] = nullptr;
+    ++detail::g_laneEpoch;
 }
 
 Tweener& Tweener::SetEase(const engine::AnimationCurve& curve) {
@@ -524,40 +525,23 @@ void UpdateAll(float delta, float unscaledDelta) {
     auto& live = Live();
     const std::size_t n = live.size();  // tweens started by a callback wait for the next pass
     in_pass = true;
+    ++detail::g_laneEpoch;  // lanes worked out ahead by a pass under way (this one runs in a setter) are stale
     bool drop = false;
     const float scaledStep = delta >= 0 ? delta : 0.0f, unscaledStep = unscaledDelta >= 0 ? unscaledDelta : 0.0f;
-    constexpr std::size_t kAhead = 16;  // setters fetched this many lanes early: they sit in the tweens
     for (std::size_t i = 0; i < n; ++i) {
-        {
-            // By index: a setter may start tweens, which grows the lists.
-            FloatLane& lane = Lanes()[i];
-            if (i + kAhead < n) {
-                const char* ahead = reinterpret_cast<const char*>(Lanes()[i + kAhead].set);
-                __builtin_prefetch(ahead);
-                __builtin_prefetch(ahead + sizeof(std::function<void(float)>) - 1);
-            }
-            if (lane.quick && lane.run) {
-                // A run of lanes with one typed setter, moved by that setter's own loop.
-                const std::size_t next = lane.run(i, n, scaledStep, unscaledStep, drop);
-                if (next > i) {
-                    i = next - 1;
-                    continue;
-                }
-            } else if (lane.quick) {
-                // Advance's steps for a pass under way that this step does not finish.
-                const float e = lane.elapsed + (lane.unscaled ? unscaledStep : scaledStep);
-                if (e < lane.pass) {
-                    const float v = detail::LaneStep(lane, e);
-                    if (const std::function<void(float)>* set = lane.set) (*set)(v);
-                    if (!Lanes()[i].quick) drop = drop || detail::LeftAfterSetter(i);  // its setter changed it
-                    continue;
-                }
+        // By index: a setter may start tweens, which grows the lists.
+        if (const detail::LaneRun run = Lanes().run[i]) {
+            // A run of lanes of one kind of setter and one ease, moved by their loop.
+            const std::size_t next = run(i, n, scaledStep, unscaledStep, drop);
+            if (next > i) {
+                i = next - 1;
+                continue;
             }
         }
         Tweener* t = live[i].get();  // held by the list until the sweep below
         if (t->IsActive() && !t->InSequence()) {
             t->Advance(t->IsUnscaled() ? unscaledDelta : delta);
-            TweenList::Arm(*t, Lanes()[i]);
+            TweenList::Arm(*t, i);
         }
         drop = drop || !t->IsActive() || t->InSequence();
     }
@@ -574,13 +558,13 @@ void UpdateAll(float delta, float unscaledDelta) {
         }
         if (kept != i) {
             live[kept] = std::move(live[i]);
-            lanes[kept] = lanes[i];
+            lanes.Move(kept, i);
         }
         TweenList::SetPlace(*live[kept], kept);
         ++kept;
     }
     live.resize(kept);
-    lanes.resize(kept);
+    lanes.Resize(kept);
 }
 
 void KillAll() {
@@ -591,7 +575,7 @@ void KillAll() {
     auto live = std::move(Live());
     Live().clear();
     for (auto& t : live) TweenList::Leave(*t);
-    Lanes().clear();
+    Lanes().Clear();
     for (auto& t : live) t->Kill();
 }
 

@@ -220,6 +220,9 @@ namespace detail {
 // For tests: whether UpdateAll may move float tweens from its flat list (on by default; off, every
 // tween takes the general path).
 void SetFloatLanes(bool on);
+// For tests: whether the flat list's arithmetic may use 256-bit vectors where the processor has
+// them (on by default); the values are the same either way.
+void SetWideLanes(bool on);
 }  // namespace detail
 
 }  // namespace tween

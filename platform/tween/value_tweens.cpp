@@ -38,7 +38,8 @@ protected:
         if constexpr (std::is_same_v<V, float>) {
             target.start = start_;
             target.end = end_;
-            target.set = set_ ? &set_ : nullptr;
+            target.runs = detail::kLaneRuns<detail::FunctionSetter>;
+            target.setter.function = set_ ? &set_ : nullptr;
             return true;
         } else {
             (void)target;

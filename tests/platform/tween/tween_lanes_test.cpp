@@ -1,8 +1,11 @@
 // Float tweens moved from the flat list against the general path: random tweens (delays, loops,
 // eases, unscaled time, callbacks) and random meddling from setters and from outside (kills,
 // completions, new settings, new tweens, sequences) give the same calls with the same values.
+// Crowds (long runs of tweens with one kind of setter and one ease, whose setters meddle with the
+// tweens just after their own) cover the lanes worked out ahead of their setters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -33,9 +36,22 @@ struct LaneScenario {
     std::vector<float> values;
     std::vector<std::unique_ptr<std::function<void(float)>>> held;  // setters reached through a pointer
     int made = 0;
+    bool crowd = false;
+    int crowdKind = -1, crowdVia = -1, crowdEase = -1;  // what the crowd's tweens share for now
 
-    explicit LaneScenario(unsigned seed) : rng(seed) { values.reserve(4096); }
+    LaneScenario(unsigned seed, bool crowded) : rng(seed), crowd(crowded) { values.reserve(4096); }
     int Pick(int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
+    // In a crowd, what the tweens before had, now and then `fresh`.
+    int Shared(int& held, int fresh) {
+        if (held < 0 || Pick(40) == 0) held = fresh;
+        return held;
+    }
+    // The tween a setter of tween `id` meddles with: in a crowd, often one of the next few.
+    std::size_t Victim(int id) {
+        const int n = static_cast<int>(tweens.size());
+        if (crowd && Pick(2) == 0) return static_cast<std::size_t>(std::min(n - 1, id + 1 + Pick(8)));
+        return static_cast<std::size_t>(Pick(n));
+    }
 
     void Make() {
         const int id = made++;
@@ -47,19 +63,25 @@ struct LaneScenario {
         auto set = [this, id, slot, meddle](float v) {
             values[slot] = v;
             seen.push_back("set " + std::to_string(id) + " " + LaneBits(v));
-            if (meddle == 0 && Pick(10) == 0 && !tweens.empty()) tweens[static_cast<std::size_t>(Pick(static_cast<int>(tweens.size())))]->Kill(Pick(2) == 0);
-            if (meddle == 1 && Pick(10) == 0 && !tweens.empty()) tweens[static_cast<std::size_t>(Pick(static_cast<int>(tweens.size())))]->SetEase(tween::Ease::OutBack);
-            if (meddle == 2 && Pick(20) == 0 && made < 400) Make();
-            if (meddle == 3 && Pick(10) == 0) seen.push_back("elapsed " + LaneBits(tweens[static_cast<std::size_t>(id)]->Elapsed()));
+            if (meddle == 0 && Pick(10) == 0 && !tweens.empty()) tweens[Victim(id)]->Kill(Pick(2) == 0);
+            if (meddle == 1 && Pick(10) == 0 && !tweens.empty()) tweens[Victim(id)]->SetEase(tween::Ease::OutBack);
+            if (meddle == 2 && Pick(20) == 0 && made < (crowd ? 1200 : 400)) Make();
+            if (meddle == 3 && Pick(10) == 0)
+                seen.push_back("elapsed " + LaneBits(tweens[crowd ? Victim(id) : static_cast<std::size_t>(id)]->Elapsed()));
         };
         // Setters of known type and through std::function, side by side in the list, and a second
         // setter type that ends the first one's runs. Every other setter of known type holds just a
         // pointer: its lane keeps a copy of it.
-        const float end = static_cast<float>(Pick(200)) - 100, duration = durations[Pick(7)];
+        const float end = static_cast<float>(Pick(200)) - 100;
+        float duration = durations[Pick(7)];
+        if (crowd && Pick(3) != 0) duration = static_cast<float>(2 + Pick(5));
         std::shared_ptr<tween::Tweener> t;
-        switch (Pick(3)) {
+        int kind = Pick(3);
+        if (crowd) kind = Shared(crowdKind, kind);
+        const bool pointerSetter = crowd ? Shared(crowdVia, Pick(2)) == 1 : id % 2 != 0;
+        switch (kind) {
             case 0:
-                if (id % 2 == 0) {
+                if (!pointerSetter) {
                     t = tween::To(get, set, end, duration);
                 } else {
                     held.push_back(std::make_unique<std::function<void(float)>>(set));
@@ -73,7 +95,9 @@ struct LaneScenario {
         }
         const tween::Ease eases[] = {tween::Ease::Linear, tween::Ease::InOutQuad, tween::Ease::OutBack, tween::Ease::InSine,
                   tween::Ease::InOutCubic};
-        t->SetEase(eases[Pick(5)]);
+        int ease = Pick(5);
+        if (crowd) ease = Shared(crowdEase, ease);
+        t->SetEase(eases[ease]);
         if (Pick(3) == 0) t->SetDelay(0.1f * static_cast<float>(Pick(5)));
         if (Pick(3) == 0) t->SetLoops(Pick(2) == 0 ? -1 : 1 + Pick(4), Pick(2) == 0 ? tween::LoopType::Yoyo : tween::LoopType::Restart);
         if (Pick(4) == 0) t->SetUpdate(true);
@@ -103,13 +127,16 @@ struct LaneScenario {
     }
 };
 
-std::vector<std::string> RunLaneScenario(unsigned seed, bool lanes) {
+// lanes: whether UpdateAll moves float tweens from its flat list; wide: with 256-bit vectors where
+// the processor has them.
+std::vector<std::string> RunLaneScenario(unsigned seed, bool lanes, bool crowd, bool wide = true) {
     Engine::Reset();
     tween::ResetSettings();
     tween::CreateSettings();
     tween::detail::SetFloatLanes(lanes);
-    LaneScenario s(seed);
-    const int count = 20 + s.Pick(60);
+    tween::detail::SetWideLanes(wide);
+    LaneScenario s(seed, crowd);
+    const int count = crowd ? 300 + s.Pick(400) : 20 + s.Pick(60);
     for (int i = 0; i < count; ++i) s.Make();
     const float deltas[] = {1.0f / 60, 0.1f, 0.25f, 0, 1.5f, -0.1f, NAN};
     for (int frame = 0; frame < 90; ++frame) {
@@ -121,17 +148,23 @@ std::vector<std::string> RunLaneScenario(unsigned seed, bool lanes) {
     for (float v : s.values) s.seen.push_back(LaneBits(v));
     tween::KillAll();
     tween::detail::SetFloatLanes(true);
+    tween::detail::SetWideLanes(true);
     Engine::Reset();
     tween::ResetSettings();
     return s.seen;
 }
 
-TEST(TweenLanesTest, RandomScenariosMatchTheGeneralPath) {
-    for (unsigned seed = 1; seed <= 150; ++seed) {
-        const auto general = RunLaneScenario(seed, false);
-        const auto lanes = RunLaneScenario(seed, true);
-        ASSERT_EQ(general, lanes) << "seed " << seed;
+// Each scenario against the general path, with the flat list's arithmetic in 256-bit vectors (where
+// the processor has them) and in 128-bit ones.
+void ExpectLanesMatchTheGeneralPath(unsigned seeds, bool crowd) {
+    for (unsigned seed = 1; seed <= seeds; ++seed) {
+        const auto general = RunLaneScenario(seed, false, crowd);
+        for (bool wide : {true, false}) ASSERT_EQ(general, RunLaneScenario(seed, true, crowd, wide)) << "seed " << seed << " wide " << wide;
     }
 }
+
+TEST(TweenLanesTest, RandomScenariosMatchTheGeneralPath) { ExpectLanesMatchTheGeneralPath(150, false); }
+
+TEST(TweenLanesTest, CrowdsMeddlingWithTheirNeighboursMatchTheGeneralPath) { ExpectLanesMatchTheGeneralPath(30, true); }
 
 }  // namespace
