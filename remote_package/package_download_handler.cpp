@@ -80,9 +80,7 @@ void PackageDownloadHandler::SetSpeedLimit(SpeedLimiter* limiter) {
 }
 
 void PackageDownloadHandler::AddProxy(PackageDownloadHandlerProxy* proxy) {
-    // The queue manager attaches on the main thread only, so the look-up and the change can't race
-    // with another attach.
-    if (proxy && !proxys.Contains(proxy)) proxys.Add(proxy);
+    if (proxy) proxys.AddUnique(proxy);
 }
 
 void PackageDownloadHandler::RemoveProxy(PackageDownloadHandlerProxy* proxy) { proxys.Remove(proxy); }

@@ -52,6 +52,14 @@ public:
         std::lock_guard<std::mutex> lock(locker);
         items.push_back(std::move(item));
     }
+    // Appends the item unless an equal one is held (one lock for the look and the change); whether
+    // it was appended.
+    bool AddUnique(T item) {
+        std::lock_guard<std::mutex> lock(locker);
+        if (std::find(items.begin(), items.end(), item) != items.end()) return false;
+        items.push_back(std::move(item));
+        return true;
+    }
     template <class Range>
     void AddRange(const Range& range) {
         std::lock_guard<std::mutex> lock(locker);

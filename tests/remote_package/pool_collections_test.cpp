@@ -228,6 +228,13 @@ TEST(SafeOperateList, LockedOperationsKeepTheListsRules) {
     EXPECT_TRUE(list.Contains(Item{7}));
     list.Clear();
     EXPECT_EQ(list.IndexOf(Item{7}), -1);
+    // AddUnique appends only what the list does not hold yet.
+    const struct {
+        int v;
+        bool appended;
+    } uniques[] = {{1, true}, {2, true}, {1, false}, {3, true}, {2, false}};
+    for (const auto& u : uniques) EXPECT_EQ(list.AddUnique(Item{u.v}), u.appended) << u.v;
+    EXPECT_EQ(Walk(list), (std::vector<int>{1, 2, 3}));
 }
 
 TEST(SafeOperateList, ASecondThreadRemovingDuringAWalkDoesNotDisturbIt) {
