@@ -264,17 +264,16 @@ DownloadQueue* DownloadPolicy::GetCurrentDownloadQueue(const Handler& h) {
     bool load[kStates] = {}, normal[kStates] = {};
     bool any = false;
     DownloadState expect = DownloadState::None;
-    auto e = h->Proxys().GetEnumerator();
-    while (e.MoveNext()) {
-        PackageDownloadHandlerProxy* p = e.Current();
+    // Plain reads of each proxy's state and wish: done under the list's lock, without a snapshot.
+    h->Proxys().ReadEach([&](PackageDownloadHandlerProxy* p) {
         const DownloadState s = p->State();
         any = true;
         if (static_cast<int32_t>(s) > static_cast<int32_t>(expect)) expect = s;
         DownloadQueue* wish = p->ExpectQueue();
-        if (!wish) continue;
+        if (!wish) return;
         if (wish == LoadQueue.get()) load[slot(s)] = true;
         else if (wish == NormalQueue.get()) normal[slot(s)] = true;
-    }
+    });
     if (!any) return nullptr;
     if (load[slot(expect)]) return LoadQueue.get();
     if (normal[slot(expect)]) return NormalQueue.get();

@@ -63,14 +63,13 @@ void PackageDownloadHandler::SetPackage(std::shared_ptr<PackageInfo> value) {
 }
 
 DownloadState PackageDownloadHandler::ExpectState() const {
-    auto e = proxys.GetEnumerator();
     bool any = false;
     DownloadState best = DownloadState::None;
-    while (e.MoveNext()) {
+    proxys.ReadEach([&](PackageDownloadHandlerProxy* p) {
         any = true;
-        const DownloadState s = e.Current()->State();
+        const DownloadState s = p->State();
         if (static_cast<int32_t>(s) > static_cast<int32_t>(best)) best = s;
-    }
+    });
     return any ? best : DownloadState::Stoped;
 }
 
