@@ -64,8 +64,10 @@ const char* NextOperateName(DownloadHandler::NextOperate o) {
 }
 
 SimpleObjectPool<DownloadHandler::Buffer>& DownloadHandler::BufferPool() {
-    static SimpleObjectPool<Buffer> pool(1, [] { return std::make_shared<Buffer>(BUFFER_LENGTH); });
-    return pool;
+    // Lives to the process's end: transfer threads take and return buffers until their pool stops,
+    // which may come after the end of main.
+    static auto* const pool = new SimpleObjectPool<Buffer>(1, [] { return std::make_shared<Buffer>(BUFFER_LENGTH); });
+    return *pool;
 }
 
 DownloadHandler::DownloadHandler(std::string url, std::shared_ptr<DownloadFileSaver> sink) {
