@@ -64,10 +64,8 @@ const char* NextOperateName(DownloadHandler::NextOperate o) {
 }
 
 SimpleObjectPool<DownloadHandler::Buffer>& DownloadHandler::BufferPool() {
-    // Lives to the process's end: transfer threads take and return buffers until their pool stops,
-    // which may come after the end of main.
-    static auto* const pool = new SimpleObjectPool<Buffer>(1, [] { return std::make_shared<Buffer>(BUFFER_LENGTH); });
-    return *pool;
+    static SimpleObjectPool<Buffer> pool(1, [] { return std::make_shared<Buffer>(BUFFER_LENGTH); });
+    return pool;
 }
 
 DownloadHandler::DownloadHandler(std::string url, std::shared_ptr<DownloadFileSaver> sink) {
@@ -289,6 +287,7 @@ void DownloadHandler::BeginAttempt() {
         joinedLimiter = limiter;
         if (limiter) limiter->AddSpeedRestricted(this);
     }
+    if (IsUseBuffer() && !buffer) buffer = BufferPool().Spwan();
     try {
         OnBeforeDownloading();
     } catch (const std::exception& e) {
@@ -472,9 +471,6 @@ bool DownloadHandler::GetLoadBuffer(bool isRead, std::shared_ptr<Buffer>& outBuf
     if (!IsUseBuffer())
         throw core::InvalidOperationException("当前下载器 " + ClassNameOf(typeid(*this)) +
                                               " 的[IsUseBuffer]标记为不使用缓冲区的false，但是还在获取缓冲区相关信息");
-    // The attempt's transfer takes the pooled buffer at its first call (a new one is 1 MiB to clear:
-    // that stays off the thread that starts jobs); EndWork gives it back when the attempt ends.
-    if (!buffer) buffer = BufferPool().Spwan();
     outBuffer = buffer;
     length = 0;
     if (!isRead) return true;

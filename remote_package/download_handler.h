@@ -124,8 +124,7 @@ protected:
     // For downloaders, on the transfer thread.
     void WriteReceiveData(const Buffer& buffer, int position, int length);
     void ReceiveData(int64_t receiveLength);
-    // The attempt's buffer (taken from the pool at the first call) and, when reading, the bytes to
-    // read now (waiting for quota); always true.
+    // The held buffer and, when reading, the bytes to read now (waiting for quota); always true.
     bool GetLoadBuffer(bool isRead, std::shared_ptr<Buffer>& outBuffer, int& length);
 
     std::atomic<DownloadState> state{DownloadState::None};
