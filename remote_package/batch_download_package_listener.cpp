@@ -47,7 +47,24 @@ void BatchDownloadPackageListener::Stop() {
 
 void BatchDownloadPackageListener::Add(const std::shared_ptr<PackageDownloadHandlerProxy>& proxy) {
     if (!proxy) return;
-    if (!proxyDict.try_emplace(proxy->PackagePath(), proxy).second) return;  // one look-up: a package joins once
+    static const std::string kNoPath;
+    const std::shared_ptr<PackageInfo>& package = proxy->Package();
+    const std::string& path = package ? package->Path : kNoPath;
+    // One look-up: a package joins once.
+    if (spareEntries.empty()) {
+        if (!proxyDict.try_emplace(path, proxy).second) return;
+    } else {
+        ProxyDict::node_type node = std::move(spareEntries.back());
+        spareEntries.pop_back();
+        node.key() = path;
+        node.mapped() = proxy;
+        auto placed = proxyDict.insert(std::move(node));
+        if (!placed.inserted) {
+            placed.node.mapped().reset();
+            spareEntries.push_back(std::move(placed.node));
+            return;
+        }
+    }
     ++TotalCount;
     progresschanged = true;
     totalDonwloadLength += proxy->PackageSize();
@@ -57,6 +74,11 @@ void BatchDownloadPackageListener::Add(const std::shared_ptr<PackageDownloadHand
 
 void BatchDownloadPackageListener::Clear() {
     for (auto& [path, proxy] : proxyDict) proxy->RemoveReceiver(this);
+    while (!proxyDict.empty() && spareEntries.size() < kSpareEntries) {
+        ProxyDict::node_type node = proxyDict.extract(proxyDict.begin());
+        node.mapped().reset();
+        spareEntries.push_back(std::move(node));
+    }
     proxyDict.clear();
     TotalCount = 0;
     totalDonwloadLength = 0;

@@ -19,10 +19,10 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "remote_package/package_download_receiver.h"
@@ -73,7 +73,12 @@ public:
 private:
     void OnAllDownloadedSuccessed();
 
-    std::map<std::string, std::shared_ptr<PackageDownloadHandlerProxy>> proxyDict;
+    // The added proxies by package path. Entries of a cleared batch are kept (emptied, at most
+    // kSpareEntries) and reused by the next additions.
+    using ProxyDict = std::unordered_map<std::string, std::shared_ptr<PackageDownloadHandlerProxy>>;
+    ProxyDict proxyDict;
+    std::vector<ProxyDict::node_type> spareEntries;
+    static constexpr std::size_t kSpareEntries = 128;
     std::vector<PackageDownloadHandler*> downloading;
     mutable std::mutex downloadingLock;
     std::atomic<bool> progresschanged{false};

@@ -264,17 +264,16 @@ DownloadQueue* DownloadPolicy::GetCurrentDownloadQueue(const Handler& h) {
     bool load[kStates] = {}, normal[kStates] = {};
     bool any = false;
     DownloadState expect = DownloadState::None;
-    auto e = h->Proxys().GetEnumerator();
-    while (e.MoveNext()) {
-        PackageDownloadHandlerProxy* p = e.Current();
+    // Plain reads of each proxy's state and wish: done under the list's lock, without a snapshot.
+    h->Proxys().ReadEach([&](PackageDownloadHandlerProxy* p) {
         const DownloadState s = p->State();
         any = true;
         if (static_cast<int32_t>(s) > static_cast<int32_t>(expect)) expect = s;
         DownloadQueue* wish = p->ExpectQueue();
-        if (!wish) continue;
+        if (!wish) return;
         if (wish == LoadQueue.get()) load[slot(s)] = true;
         else if (wish == NormalQueue.get()) normal[slot(s)] = true;
-    }
+    });
     if (!any) return nullptr;
     if (load[slot(expect)]) return LoadQueue.get();
     if (normal[slot(expect)]) return NormalQueue.get();
@@ -436,8 +435,22 @@ DownloadQueueManager::Handler DownloadQueueManager::GeOrCreateDownloadHandler(co
     if (!create) return nullptr;
     Handler h = packageDownloadHandlerPool.Spwan();
     h->SetPackage(package);
-    packageDownloadHandlers.emplace(package.get(), h);
+    if (spareHandlerEntries.empty()) {
+        packageDownloadHandlers.emplace(package.get(), h);
+    } else {
+        HandlerMap::node_type node = std::move(spareHandlerEntries.back());
+        spareHandlerEntries.pop_back();
+        node.key() = package.get();
+        node.mapped() = h;
+        packageDownloadHandlers.insert(std::move(node));
+    }
     return h;
+}
+
+void DownloadQueueManager::ForgetHandlerEntry(HandlerMap::iterator it) {
+    HandlerMap::node_type node = packageDownloadHandlers.extract(it);
+    node.mapped().reset();
+    if (spareHandlerEntries.size() < kSpareHandlerEntries) spareHandlerEntries.push_back(std::move(node));
 }
 
 DownloadQueue* DownloadQueueManager::GetCurrentDownloadQueue(const Handler& h) {
@@ -448,7 +461,7 @@ void DownloadQueueManager::OnDownloadCompleted(const Handler& h) {
     if (!h) return;
     if (const std::shared_ptr<PackageInfo> pkg = h->Package()) {
         auto it = packageDownloadHandlers.find(pkg.get());
-        if (it != packageDownloadHandlers.end() && it->second == h) packageDownloadHandlers.erase(it);
+        if (it != packageDownloadHandlers.end() && it->second == h) ForgetHandlerEntry(it);
     }
     std::lock_guard<std::mutex> g(recycleLock);
     if (std::find(recycleOnTick.begin(), recycleOnTick.end(), h) == recycleOnTick.end()) recycleOnTick.push_back(h);
@@ -468,7 +481,7 @@ void DownloadQueueManager::StopAll() {
         std::lock_guard<std::mutex> g(recycleLock);
         for (auto& [package, h] : packageDownloadHandlers) recycleOnTick.push_back(std::move(h));
     }
-    packageDownloadHandlers.clear();
+    while (!packageDownloadHandlers.empty()) ForgetHandlerEntry(packageDownloadHandlers.begin());
 }
 
 std::size_t DownloadQueueManager::RecycleWaiting() const {

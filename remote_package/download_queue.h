@@ -211,11 +211,17 @@ public:
 
 private:
     void DefaultExpectQueue(PackageDownloadHandlerProxy* proxy) const;
+    using HandlerMap = std::unordered_map<const PackageInfo*, Handler>;
+    // The package's entry leaves the map and is kept (emptied, at most kSpareHandlerEntries) for the
+    // next package.
+    void ForgetHandlerEntry(HandlerMap::iterator it);
 
     PackageManager* packageManager;
     std::shared_ptr<SpeedLimiter> speedLimiter;
     SimpleObjectPool<PackageDownloadHandler> packageDownloadHandlerPool;
-    std::unordered_map<const PackageInfo*, Handler> packageDownloadHandlers;
+    HandlerMap packageDownloadHandlers;
+    std::vector<HandlerMap::node_type> spareHandlerEntries;
+    static constexpr std::size_t kSpareHandlerEntries = 128;
     std::vector<Handler> recycleOnTick;
     mutable std::mutex recycleLock;
     std::map<uint32_t, std::shared_ptr<DownloadQueue>> downloadQueues;

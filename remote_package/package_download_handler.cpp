@@ -63,14 +63,13 @@ void PackageDownloadHandler::SetPackage(std::shared_ptr<PackageInfo> value) {
 }
 
 DownloadState PackageDownloadHandler::ExpectState() const {
-    auto e = proxys.GetEnumerator();
     bool any = false;
     DownloadState best = DownloadState::None;
-    while (e.MoveNext()) {
+    proxys.ReadEach([&](PackageDownloadHandlerProxy* p) {
         any = true;
-        const DownloadState s = e.Current()->State();
+        const DownloadState s = p->State();
         if (static_cast<int32_t>(s) > static_cast<int32_t>(best)) best = s;
-    }
+    });
     return any ? best : DownloadState::Stoped;
 }
 
@@ -80,9 +79,7 @@ void PackageDownloadHandler::SetSpeedLimit(SpeedLimiter* limiter) {
 }
 
 void PackageDownloadHandler::AddProxy(PackageDownloadHandlerProxy* proxy) {
-    // The queue manager attaches on the main thread only, so the look-up and the change can't race
-    // with another attach.
-    if (proxy && !proxys.Contains(proxy)) proxys.Add(proxy);
+    if (proxy) proxys.AddUnique(proxy);
 }
 
 void PackageDownloadHandler::RemoveProxy(PackageDownloadHandlerProxy* proxy) { proxys.Remove(proxy); }

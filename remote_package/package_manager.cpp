@@ -7,6 +7,7 @@
 #include <iterator>
 #include <span>
 #include <system_error>
+#include <tuple>
 
 #include "core/failures.h"
 #include "platform/engine/application.h"
@@ -183,6 +184,7 @@ void PackageManager::Initialize(std::shared_ptr<RemoteResConfig> configIn, std::
     if (!configIn) throw core::ArgumentNullException("config");
     config = std::move(configIn);
     isConfigInited = true;
+    IndexWaiting();  // bundles still waiting take the slots of their paths in this catalogue
     // A new catalogue replaces the groups of an earlier one.
     for (auto& [name, group] : groupMap) group->Stop();
     groupMap.clear();
@@ -503,13 +505,18 @@ int PackageManager::ABRemoteState(const std::string& abPath) const {
 }
 
 bool PackageManager::TryLoadAssetBundle(const std::string& path, QuarnCore::CallBack<engine::AssetBundle*> callback) {
-    const std::shared_ptr<PackageInfo> package = GetPackageByPath(path);
-    if (!package) return false;
-    if (auto joined = loadAbCallbacks.find(path); joined != loadAbCallbacks.end()) {
-        joined->second.push_back(std::move(callback));  // the running load serves it, after the earlier ones
+    // One look-up by text: the catalogue's map entry also names the slot of a running load.
+    if (!isConfigInited || !config) return false;
+    const int64_t entry = config->FindABEntry(path);
+    if (entry < 0 || !config->PackageOfABEntry(entry)) return false;
+    if (WaitingMap::value_type* joined = WaitingAt(entry); joined && joined->first == path) {
+        joined->second.callbacks.push_back(std::move(callback));  // the running load serves it, after the earlier ones
         return true;
     }
-    NewWaitingEntry(path)->second.push_back(std::move(callback));
+    bool made = false;
+    FindOrMakeWaiting(path, entry, made)->second.callbacks.push_back(std::move(callback));
+    if (!made) return true;  // held by its text only (the catalogue changed in place): joined as well
+    const std::shared_ptr<PackageInfo> package = config->PackageOfABEntry(entry);
     if (!SaveToLocalDisk && OnLoadImpl) {
         engine::Ref<PackageManager> self(this);
         QuarnCore::CallBack<engine::AssetBundle*> deliver([self, package, path](engine::AssetBundle* bundle) {
@@ -531,17 +538,49 @@ void PackageManager::RunWaiting(const WaitingCallbacks& callbacks, engine::Asset
         if (!c.IsNone()) Guarded("PackageManager bundle callback: ", [&] { c(bundle); });
 }
 
-PackageManager::WaitingMap::iterator PackageManager::NewWaitingEntry(const std::string& path) {
+PackageManager::WaitingMap::iterator PackageManager::FindOrMakeWaiting(const std::string& path, int64_t entry, bool& made) {
+    WaitingMap::iterator it;
     if (spareWaiting.empty()) {
-        auto it = loadAbCallbacks.try_emplace(path).first;
-        it->second.reserve(kWaitingReserve);  // a few joining requests append without regrowing
-        return it;
+        std::tie(it, made) = loadAbCallbacks.try_emplace(path);
+        if (made) it->second.callbacks.reserve(kWaitingReserve);  // a few joining requests append without regrowing
+    } else {
+        // An entry delivered earlier: its name and its list keep their room.
+        WaitingMap::node_type node = std::move(spareWaiting.back());
+        spareWaiting.pop_back();
+        node.key() = path;
+        auto placed = loadAbCallbacks.insert(std::move(node));
+        it = placed.position;
+        made = placed.inserted;
+        if (!made) spareWaiting.push_back(std::move(placed.node));
     }
-    // An entry delivered earlier: its name and its list keep their room.
-    WaitingMap::node_type node = std::move(spareWaiting.back());
-    spareWaiting.pop_back();
-    node.key() = path;
-    return loadAbCallbacks.insert(std::move(node)).position;
+    if (made) TakeWaitingSlot(*it, entry);
+    return it;
+}
+
+void PackageManager::TakeWaitingSlot(WaitingMap::value_type& waiting, int64_t entry) {
+    if (entry < 0) return;
+    const std::size_t e = static_cast<std::size_t>(entry);
+    if (e >= waitingAt.size()) {
+        const RemoteResConfig::PackageMapType* map = config ? config->PackageMap() : nullptr;
+        waitingAt.resize(std::max(e + 1, map ? map->size() : 0), nullptr);
+    }
+    if (WaitingMap::value_type* holder = waitingAt[e]) holder->second.entry = -1;
+    waitingAt[e] = &waiting;
+    waiting.second.entry = entry;
+}
+
+void PackageManager::LeaveWaitingSlot(WaitingMap::value_type& waiting) {
+    const int64_t entry = waiting.second.entry;
+    waiting.second.entry = -1;
+    if (entry >= 0 && waitingAt[static_cast<std::size_t>(entry)] == &waiting) waitingAt[static_cast<std::size_t>(entry)] = nullptr;
+}
+
+void PackageManager::IndexWaiting() {
+    std::fill(waitingAt.begin(), waitingAt.end(), nullptr);
+    for (WaitingMap::value_type& waiting : loadAbCallbacks) {
+        waiting.second.entry = -1;
+        if (config) TakeWaitingSlot(waiting, config->FindABEntry(waiting.first));
+    }
 }
 
 void PackageManager::KeepSpareDownload(LoadAbMap::node_type node) {
@@ -552,8 +591,9 @@ void PackageManager::KeepSpareDownload(LoadAbMap::node_type node) {
 
 void PackageManager::KeepSpareWaiting(WaitingMap::node_type node) {
     if (node.empty()) return;
-    node.mapped().clear();
-    if (spareWaiting.size() < kSpareWaiting && node.mapped().capacity() <= kSpareWaitingRoom)
+    node.mapped().callbacks.clear();
+    node.mapped().entry = -1;
+    if (spareWaiting.size() < kSpareWaiting && node.mapped().callbacks.capacity() <= kSpareWaitingRoom)
         spareWaiting.push_back(std::move(node));
 }
 
@@ -561,8 +601,9 @@ void PackageManager::Deliver(const std::string& path, engine::AssetBundle* bundl
     auto it = loadAbCallbacks.find(path);
     if (it == loadAbCallbacks.end()) return;
     // Taken out first: a callback may ask for the same bundle again.
+    LeaveWaitingSlot(*it);
     WaitingMap::node_type node = loadAbCallbacks.extract(it);
-    RunWaiting(node.mapped(), bundle);
+    RunWaiting(node.mapped().callbacks, bundle);
     KeepSpareWaiting(std::move(node));
 }
 
@@ -575,7 +616,8 @@ void PackageManager::LoadAssetBundle(const std::string& path, engine::AssetBundl
         auto it = loadAbCallbacks.find(path);
         QuarnCore::CallBack<engine::AssetBundle*> entry;
         if (it != loadAbCallbacks.end()) {
-            auto waiting = std::make_shared<const WaitingCallbacks>(std::move(it->second));
+            auto waiting = std::make_shared<const WaitingCallbacks>(std::move(it->second.callbacks));
+            LeaveWaitingSlot(*it);
             loadAbCallbacks.erase(it);
             entry = QuarnCore::CallBack<engine::AssetBundle*>([waiting](engine::AssetBundle* b) { RunWaiting(*waiting, b); });
         }
@@ -669,7 +711,18 @@ void PackageManager::DownloadAssetBundle(const std::shared_ptr<PackageInfo>& pac
     const auto slot = loadAbProxy.lower_bound(path);
     if (slot != loadAbProxy.end() && slot->first == path) return;
     WaitBegan();
-    LoadAbDownload record;
+    // The record is placed first: its listener's actions name it by its place in the map.
+    LoadAbMap::iterator placed;
+    if (spareDownloads.empty()) {
+        placed = loadAbProxy.emplace_hint(slot, path, LoadAbDownload());
+    } else {
+        // A record place of an earlier download: its name keeps its room.
+        LoadAbMap::node_type node = std::move(spareDownloads.back());
+        spareDownloads.pop_back();
+        node.key() = path;
+        placed = loadAbProxy.insert(slot, std::move(node));
+    }
+    LoadAbDownload& record = placed->second;
     record.serial = ++loadAbSerial;
     record.waiting = true;
     record.proxy = PackageDownloadHandlerProxy::Pool().Spwan();
@@ -677,23 +730,12 @@ void PackageManager::DownloadAssetBundle(const std::shared_ptr<PackageInfo>& pac
     record.proxy->StoreExpectQueue(policy ? policy->LoadQueue.get() : nullptr);
     record.proxy->isLoadRequest = true;
     record.listener = DownloadCompleteListener::Pool().Spwan();
-    const uint64_t serial = record.serial;
-    engine::Ref<PackageManager> self(this);
-    PackageDownloadHandlerProxy* proxy = record.proxy.get();
-    record.listener->OnSuccessAction = [self, path, serial, proxy] {
-        // The bundle of an in-memory download is taken at once: the request is reused later.
-        engine::AssetBundle* bundle = proxy->assetBundle;
-        proxy->assetBundle = nullptr;
-        if (PackageManager* pm = self.Get())
-            pm->MainThreadDelayInvoke([self, path, serial, bundle] {
-                if (PackageManager* pm = self.Get()) pm->OnLoadAbSuccess(path, serial, bundle);
-            });
-    };
-    record.listener->OnFailedAction = [self, path, serial](int32_t errorCode, const std::string& message) {
-        if (PackageManager* pm = self.Get())
-            pm->MainThreadDelayInvoke([self, path, serial, errorCode, message] {
-                if (PackageManager* pm = self.Get()) pm->OnLoadAbFailed(path, serial, errorCode, message);
-            });
+    // The listener is recycled (its actions cleared) before the record leaves its place, so the
+    // place outlives every call of the actions; two pointers fit in the actions without a heap copy.
+    const LoadAbMap::value_type* download = &*placed;
+    record.listener->OnSuccessAction = [this, download] { PostLoadAbSuccess(*download); };
+    record.listener->OnFailedAction = [this, download](int32_t errorCode, const std::string& message) {
+        PostLoadAbFailed(*download, errorCode, message);
     };
     // The retry action is made on the download's first failure (most downloads never need one).
     record.proxy->AddReceiver(record.listener.get());
@@ -702,19 +744,9 @@ void PackageManager::DownloadAssetBundle(const std::shared_ptr<PackageInfo>& pac
         batch->Add(record.proxy);
         record.samples.push_back(batch);
     }
-    std::shared_ptr<PackageDownloadHandlerProxy> started = record.proxy;
-    if (spareDownloads.empty()) {
-        loadAbProxy.emplace_hint(slot, path, std::move(record));
-    } else {
-        // A record place of an earlier download: its name keeps its room.
-        LoadAbMap::node_type node = std::move(spareDownloads.back());
-        spareDownloads.pop_back();
-        node.key() = path;
-        node.mapped() = std::move(record);
-        loadAbProxy.insert(slot, std::move(node));
-    }
+    const uint64_t serial = record.serial;
     try {
-        started->Start();
+        record.proxy->Start();
     } catch (const std::exception& e) {
         // No download queues to take it: the waiting callbacks hear of it now.
         LogFailure("PackageManager bundle download: ", e);
@@ -727,6 +759,26 @@ void PackageManager::DownloadAssetBundle(const std::shared_ptr<PackageInfo>& pac
         return;
     }
     if (OnLoadNotReadyAsset) Guarded("PackageManager OnLoadNotReadyAsset: ", [&] { OnLoadNotReadyAsset(package); });
+}
+
+void PackageManager::PostLoadAbSuccess(const LoadAbMap::value_type& download) {
+    // The bundle of an in-memory download is taken at once: the request is reused later.
+    PackageDownloadHandlerProxy* proxy = download.second.proxy.get();
+    engine::AssetBundle* bundle = proxy ? proxy->assetBundle : nullptr;
+    if (proxy) proxy->assetBundle = nullptr;
+    if (IsDestroyed()) return;
+    engine::Ref<PackageManager> self(this);
+    MainThreadDelayInvoke([self, path = download.first, serial = download.second.serial, bundle] {
+        if (PackageManager* pm = self.Get()) pm->OnLoadAbSuccess(path, serial, bundle);
+    });
+}
+
+void PackageManager::PostLoadAbFailed(const LoadAbMap::value_type& download, int32_t errorCode, const std::string& message) {
+    if (IsDestroyed()) return;
+    engine::Ref<PackageManager> self(this);
+    MainThreadDelayInvoke([self, path = download.first, serial = download.second.serial, errorCode, message] {
+        if (PackageManager* pm = self.Get()) pm->OnLoadAbFailed(path, serial, errorCode, message);
+    });
 }
 
 std::function<void()> PackageManager::MakeLoadAbRetry(const std::string& path, uint64_t serial) {
@@ -780,11 +832,13 @@ void PackageManager::OnLoadAbFailed(const std::string& path, uint64_t serial, in
 void PackageManager::TryCancleLoadAssetBundle(const std::string& path) {
     auto it = loadAbProxy.find(path);
     if (it == loadAbProxy.end()) return;
-    LoadAbDownload record = std::move(it->second);
-    loadAbProxy.erase(it);
+    // Its place stays alive (out of the map) until its listener is back in the pool.
+    LoadAbMap::node_type node = loadAbProxy.extract(it);
+    LoadAbDownload& record = node.mapped();
     Guarded("PackageManager bundle cancel: ", [&] { record.proxy->Stop(); });
     if (record.waiting) WaitEnded();
     RecycleLoadAbDownload(record);
+    KeepSpareDownload(std::move(node));
     Deliver(path, nullptr);
 }
 
@@ -826,6 +880,7 @@ void PackageManager::StopAll() {
         RecycleLoadAbDownload(record);
     }
     while (!downloads.empty()) KeepSpareDownload(downloads.extract(downloads.begin()));
+    for (WaitingMap::value_type& w : loadAbCallbacks) LeaveWaitingSlot(w);
     WaitingMap waiting;
     waiting.swap(loadAbCallbacks);
     waitLoadCount = 0;
@@ -837,7 +892,7 @@ void PackageManager::StopAll() {
         mainthreadCallback.clear();
     }
     // Every waiting request hears once, with none, after everything has stopped.
-    for (auto& [path, callbacks] : waiting) RunWaiting(callbacks, nullptr);
+    for (auto& [path, w] : waiting) RunWaiting(w.callbacks, nullptr);
     while (!waiting.empty()) KeepSpareWaiting(waiting.extract(waiting.begin()));
 }
 

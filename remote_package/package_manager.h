@@ -254,6 +254,17 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The waiting callbacks of each bundle, in the order given (appending copies nothing), and the
+    // catalogue map entry whose waitingAt slot names the bundle's place (-1: none).
+    using WaitingCallbacks = std::vector<QuarnCore::CallBack<engine::AssetBundle*>>;
+    struct Waiting {
+        WaitingCallbacks callbacks;
+        int64_t entry = -1;
+    };
+    using WaitingMap = std::unordered_map<std::string, Waiting>;
+    struct LoadAbDownload;
+    using LoadAbMap = std::map<std::string, LoadAbDownload>;
+
     // Records a fetched catalogue's name among the cached ones and keeps its bytes at `file`;
     // throws when the cache folder can't take them.
     void KeepCatalogue(const std::string& configName, const std::string& file, const std::string& bytes);
@@ -266,16 +277,29 @@ private:
     void LoadAssetBundle(const std::string& path, engine::AssetBundle* inHand);
     void DownloadAssetBundle(const std::shared_ptr<PackageInfo>& package, const std::string& path);
     void Deliver(const std::string& path, engine::AssetBundle* bundle);
-    // A new waiting entry for the bundle, made from a spare one when there is one.
-    std::unordered_map<std::string, std::vector<QuarnCore::CallBack<engine::AssetBundle*>>>::iterator NewWaitingEntry(
-        const std::string& path);
+    // The bundle's waiting entry, made (from a spare one when there is one) unless the map holds it
+    // already; `made` tells which. A made entry takes the slot of its catalogue map entry.
+    WaitingMap::iterator FindOrMakeWaiting(const std::string& path, int64_t entry, bool& made);
+    // The entry named by the slot of that catalogue map entry, or none.
+    WaitingMap::value_type* WaitingAt(int64_t entry) const {
+        return static_cast<uint64_t>(entry) < waitingAt.size() ? waitingAt[static_cast<std::size_t>(entry)] : nullptr;
+    }
+    // Gives the entry the slot of its catalogue map entry (the slot's earlier holder loses it).
+    void TakeWaitingSlot(WaitingMap::value_type& waiting, int64_t entry);
+    // Frees the entry's slot, before the entry leaves the map.
+    void LeaveWaitingSlot(WaitingMap::value_type& waiting);
+    // Every waiting entry takes the slot of its path in the current catalogue.
+    void IndexWaiting();
     // An entry taken out of the map: emptied and kept as a spare (or freed).
-    void KeepSpareWaiting(std::unordered_map<std::string, std::vector<QuarnCore::CallBack<engine::AssetBundle*>>>::node_type node);
+    void KeepSpareWaiting(WaitingMap::node_type node);
     // Each callback in order; one that fails is logged and the next still runs.
-    static void RunWaiting(const std::vector<QuarnCore::CallBack<engine::AssetBundle*>>& callbacks, engine::AssetBundle* bundle);
+    static void RunWaiting(const WaitingCallbacks& callbacks, engine::AssetBundle* bundle);
     void WaitBegan();
     void WaitEnded();
-    struct LoadAbDownload;
+    // The listener actions of a download record (main thread, while the record is held): each hands
+    // the outcome to the next update, which looks the record up again by path and serial.
+    void PostLoadAbSuccess(const LoadAbMap::value_type& download);
+    void PostLoadAbFailed(const LoadAbMap::value_type& download, int32_t errorCode, const std::string& message);
     // The record of the download with that serial, or none (it ended, was cancelled or stopped).
     LoadAbDownload* FindLoadAbDownload(const std::string& path, uint64_t serial);
     // The retry action of the download with that serial (restarts it at the next update, once per failure).
@@ -294,10 +318,12 @@ private:
     std::unique_ptr<PackageCache> cache;
     std::string remoteURLRoot;
     int32_t speed = std::numeric_limits<int32_t>::max();
-    // The waiting callbacks of each bundle, in the order given (appending copies nothing).
-    using WaitingCallbacks = std::vector<QuarnCore::CallBack<engine::AssetBundle*>>;
-    using WaitingMap = std::unordered_map<std::string, WaitingCallbacks>;
     WaitingMap loadAbCallbacks;
+    // waitingAt[e] is the waiting entry whose `entry` is e, or none; a waiting entry holds at most
+    // this one slot, freed before the entry leaves loadAbCallbacks. TryLoadAssetBundle's catalogue
+    // look-up so finds a running load without a second look-up by text (the entry's name is still
+    // compared, so a catalogue changed in place can only make it miss: the map by text decides then).
+    std::vector<WaitingMap::value_type*> waitingAt;
     static constexpr std::size_t kWaitingReserve = 16;  // room reserved in a new bundle's waiting list
     // Delivered entries kept for the next bundles (at most kSpareWaiting, none with a long list).
     std::vector<WaitingMap::node_type> spareWaiting;
@@ -312,7 +338,6 @@ private:
         std::function<void()> retry;
         bool waiting = false;  // counted in waitLoadCount
     };
-    using LoadAbMap = std::map<std::string, LoadAbDownload>;
     LoadAbMap loadAbProxy;
     std::vector<LoadAbMap::node_type> spareDownloads;  // places of ended downloads, kept for the next ones (at most kSpareWaiting)
     // An ended download's place taken out of loadAbProxy (its record already recycled): kept or freed.

@@ -303,6 +303,11 @@ const RemoteResConfig::PackagePtr& RemoteResConfig::GetRemotePackageByABName(std
     return e < 0 ? none : (*packageList)[packageMap->Entries()[static_cast<std::size_t>(e)].package];
 }
 
+int64_t RemoteResConfig::FindABEntry(std::string_view abName) const {
+    if (!packageMap) return -1;
+    return packageMap->Find(abName, BundlePathMap::Hash(abName), [this](const BundlePathMap::Entry& en) { return PathOf(en); });
+}
+
 std::shared_ptr<PackageGroupInfo> RemoteResConfig::AddGroup(std::string name) { return AddChild(Children, this, std::move(name)); }
 void RemoteResConfig::RemoveGroup(std::string_view name) { RemoveChildren(Children, name); }
 std::shared_ptr<PackageGroupInfo> RemoteResConfig::GetGroup(std::string_view name) const { return FindChild(Children, name); }

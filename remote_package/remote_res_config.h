@@ -83,6 +83,12 @@ public:
     PackagePtr GetRemotePackage(int index) const;
     // The package holding the bundle path (exact, case-sensitive), or none.
     const PackagePtr& GetRemotePackageByABName(std::string_view abName) const;
+    // The same look-up answering the path's map entry (an index of PackageMap()->Entries()), or -1;
+    // PackageOfABEntry gives the package of a found entry.
+    int64_t FindABEntry(std::string_view abName) const;
+    const PackagePtr& PackageOfABEntry(int64_t entry) const {
+        return (*packageList)[packageMap->Entries()[static_cast<std::size_t>(entry)].package];
+    }
 
     std::shared_ptr<PackageGroupInfo> AddGroup(std::string name);
     void RemoveGroup(std::string_view name);

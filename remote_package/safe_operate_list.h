@@ -5,7 +5,8 @@
 // can be invalidated by them: it delivers every item present when it started, in that order. The
 // snapshot is a list borrowed from SimpleObjectPool<std::vector<T>>::Global() and returned, emptied,
 // when the enumerator is disposed (at the latest when it goes out of scope), so a walk allocates
-// nothing once the pool holds one snapshot per concurrent walk. No caller code runs under the lock.
+// nothing once the pool holds one snapshot per concurrent walk. No caller code runs under the lock,
+// but for ReadEach's plain reads.
 //
 // Reads (indexer, Count, Contains, ...) take the lock too: an unlocked read beside a change on
 // another thread would be a data race. A caller that needs a read consistent with a later change
@@ -51,6 +52,14 @@ public:
     void Add(T item) {
         std::lock_guard<std::mutex> lock(locker);
         items.push_back(std::move(item));
+    }
+    // Appends the item unless an equal one is held (one lock for the look and the change); whether
+    // it was appended.
+    bool AddUnique(T item) {
+        std::lock_guard<std::mutex> lock(locker);
+        if (std::find(items.begin(), items.end(), item) != items.end()) return false;
+        items.push_back(std::move(item));
+        return true;
     }
     template <class Range>
     void AddRange(const Range& range) {
@@ -113,6 +122,13 @@ public:
             snapshot->assign(items.begin(), items.end());
         }
         return Enumerator(std::move(snapshot));
+    }
+    // Reads every item in order under the lock, without a snapshot: `read` only reads the item it is
+    // given (the one exception to "no caller code runs under the lock", so it must not call out).
+    template <class Read>
+    void ReadEach(Read&& read) const {
+        std::lock_guard<std::mutex> lock(locker);
+        for (const T& item : items) read(item);
     }
     Iterator begin() const { return Iterator(GetEnumerator()); }
     std::default_sentinel_t end() const { return {}; }

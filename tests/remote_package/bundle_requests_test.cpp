@@ -24,6 +24,7 @@
 #include "remote_package/download_complete_listener.h"
 #include "remote_package/download_queue.h"
 #include "remote_package/package_download_handler.h"
+#include "remote_package/package_binary_io.h"
 #include "remote_package/package_download_handler_proxy.h"
 #include "remote_package/package_info.h"
 #include "remote_package/package_manager.h"
@@ -199,6 +200,37 @@ TEST_F(BundleRequestsTest, TwoRequestsDuringOneDownloadShareItAndGetTheSameBundl
     ASSERT_NE(bundles[0], nullptr);
     EXPECT_EQ(bundles[0]->BundleName(), "rate/ui/a");
     EXPECT_EQ(Requests("/rate/ui/a"), 1u);
+}
+
+TEST_F(BundleRequestsTest, RequestsJoinTheirRunningLoadsAfterTheCatalogueIsReadAgainInPlace) {
+    Single("rate/ui/a", BundleBytes("rate/ui/a", Noise(300000)));
+    Single("rate/ui/b", BundleBytes("rate/ui/b", Noise(300000)));
+    PackageManager* pm = Start();
+    ASSERT_TRUE(pm->TryLoadAssetBundle("rate/ui/a", Take("a1")));
+    ASSERT_TRUE(pm->TryLoadAssetBundle("rate/ui/b", Take("b1")));
+    // The same packages read again into the live catalogue in the other order: each path now has
+    // the map entry the other one had when its load began.
+    RemoteResConfig swapped;
+    swapped.AddRemotePackage((*config->PackageList())[1]);
+    swapped.AddRemotePackage((*config->PackageList())[0]);
+    const std::vector<uint8_t> bytes = swapped.ToBytes();
+    PackageBinaryReader reader(bytes, "The remote catalogue");
+    config->Deseiralize(reader);
+    ASSERT_EQ(config->FindABEntry("rate/ui/a"), 1);
+    ASSERT_EQ(config->FindABEntry("rate/ui/b"), 0);
+    ASSERT_TRUE(pm->TryLoadAssetBundle("rate/ui/b", Take("b2")));
+    ASSERT_TRUE(pm->TryLoadAssetBundle("rate/ui/a", Take("a2")));
+    ASSERT_TRUE(pm->TryLoadAssetBundle("rate/ui/a", Take("a3")));
+    EXPECT_EQ(pm->LoadAbCallbackCount(), 2u) << "each request joined its own bundle's load";
+    EXPECT_EQ(pm->LoadAbProxyCount(), 2u);
+    ASSERT_TRUE(FramesUntil([&] { return got.size() == 5; }));
+    std::vector<std::string> a, b;
+    for (const std::string& g : got) (g[0] == 'a' ? a : b).push_back(g);
+    EXPECT_EQ(a, (std::vector<std::string>{"a1:rate/ui/a", "a2:rate/ui/a", "a3:rate/ui/a"}));
+    EXPECT_EQ(b, (std::vector<std::string>{"b1:rate/ui/b", "b2:rate/ui/b"}));
+    EXPECT_EQ(Requests("/rate/ui/a"), 1u);
+    EXPECT_EQ(Requests("/rate/ui/b"), 1u);
+    EXPECT_EQ(pm->LoadAbCallbackCount(), 0u);
 }
 
 TEST_F(BundleRequestsTest, TwoBundlesOfOnePackedPackageShareOneJobWithSeparateEntries) {

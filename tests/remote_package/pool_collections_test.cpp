@@ -228,6 +228,19 @@ TEST(SafeOperateList, LockedOperationsKeepTheListsRules) {
     EXPECT_TRUE(list.Contains(Item{7}));
     list.Clear();
     EXPECT_EQ(list.IndexOf(Item{7}), -1);
+    // AddUnique appends only what the list does not hold yet.
+    const struct {
+        int v;
+        bool appended;
+    } uniques[] = {{1, true}, {2, true}, {1, false}, {3, true}, {2, false}};
+    for (const auto& u : uniques) EXPECT_EQ(list.AddUnique(Item{u.v}), u.appended) << u.v;
+    EXPECT_EQ(Walk(list), (std::vector<int>{1, 2, 3}));
+    // ReadEach reads the items in order under the lock, without taking a snapshot.
+    const std::size_t spare = ItemPool::Global().SpareCount();
+    std::vector<int> read;
+    list.ReadEach([&](const Item& i) { read.push_back(i.v); });
+    EXPECT_EQ(read, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(ItemPool::Global().SpareCount(), spare);
 }
 
 TEST(SafeOperateList, ASecondThreadRemovingDuringAWalkDoesNotDisturbIt) {

@@ -4,9 +4,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/threading/queues.h"
 #include "platform/threading/thread_pool.h"
@@ -70,6 +73,38 @@ TEST(BlockingQueue, CloseWakesAWaitingTakeAfterTheQueuedItems) {
     consumer.Join();
     EXPECT_EQ(got, (std::vector<int>{1, 2, 3}));
     EXPECT_FALSE(q.Add(4));
+}
+
+TEST(BlockingQueue, BurstsOfAddsReachEverySleepingTake) {
+    // Four consumers asleep, bursts of items each busier than a burst's gap: every burst is taken
+    // whole while the queue stays open, spread over all four (the woken consumers wake the others).
+    constexpr int kConsumers = 4, kBursts = 4, kItems = 12;
+    threading::BlockingQueue<int> q;
+    std::atomic<int> taken{0};
+    std::mutex m;
+    std::set<std::thread::id> takers;
+    std::vector<threading::NamedThread> consumers;
+    for (int i = 0; i < kConsumers; ++i)
+        consumers.emplace_back("consumer-" + std::to_string(i), [&] {
+            while (q.Take()) {
+                {
+                    std::lock_guard<std::mutex> g(m);
+                    takers.insert(std::this_thread::get_id());
+                }
+                std::this_thread::sleep_for(5ms);
+                ++taken;
+            }
+        });
+    std::this_thread::sleep_for(20ms);
+    for (int burst = 1; burst <= kBursts; ++burst) {
+        for (int i = 0; i < kItems; ++i) ASSERT_TRUE(q.Add(i));
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (taken.load() < burst * kItems && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(1ms);
+        ASSERT_EQ(taken.load(), burst * kItems) << "burst " << burst << " was not taken whole";
+    }
+    q.Close();
+    for (threading::NamedThread& c : consumers) c.Join();
+    EXPECT_EQ(takers.size(), static_cast<std::size_t>(kConsumers));
 }
 
 TEST(ConcurrentQueue, KeepsOrderAndNeverWaits) {
