@@ -1,5 +1,7 @@
 // Call stacks resolved from debug information, and their process-wide cache of return addresses.
 #include <dlfcn.h>
+#include <dwarf.h>
+#include <elfutils/libdw.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -8,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <link.h>
 #include <string>
 #include <thread>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "platform/diagnostics/call_stack.h"
+#include "tests/platform/diagnostics/own_modules.h"
 
 namespace {
 
@@ -69,7 +73,27 @@ struct Local {
 
 // A function of a type in an anonymous namespace has no linkage name: an inlined call of it is
 // named by the namespaces and types around its declaration (anonymous ones left out).
+// Whether the unit holding `code` was compiled with debug information of functions and lines only
+// (-g1, as the sanitizer build is): it then describes no types to name a function's scope by.
+static bool UnitKeepsNoTypes(const void* code) {
+    OwnModules own;
+    const auto pc = reinterpret_cast<Dwarf_Addr>(code);
+    Dwfl_Module* module = dwfl_addrmodule(own.dwfl, pc);
+    Dwarf_Addr bias = 0;
+    Dwarf_Die* cu = module ? dwfl_module_addrdie(module, pc, &bias) : nullptr;
+    Dwarf_Attribute attr;
+    const char* producer = cu ? dwarf_formstring(dwarf_attr(cu, DW_AT_producer, &attr)) : nullptr;
+    if (!producer) return false;
+    // The last debug level given decides ("-g -g1" is -g1).
+    const char* level = nullptr;
+    for (const char* at = std::strstr(producer, " -g"); at; at = std::strstr(at + 1, " -g"))
+        if (at[3] == ' ' || at[3] == '\0' || (at[3] >= '0' && at[3] <= '3')) level = at + 3;
+    return level && *level == '1';
+}
+
 TEST(CallStack, AnInlinedFunctionWithoutALinkageNameIsNamedByTheScopesAroundIt) {
+    if (UnitKeepsNoTypes(reinterpret_cast<const void*>(&outer::Local::Outer)))
+        GTEST_SKIP() << "this build's debug information describes no types (-g1)";
     const std::vector<diag::CallFrame> frames = outer::Local::Outer();
     ASSERT_GE(frames.size(), 2u) << Text(frames);
     EXPECT_EQ(frames[0].declaringClass + "." + frames[0].method, "outer::Local.Inner") << Text(frames);
