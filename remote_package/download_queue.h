@@ -100,6 +100,9 @@ public:
 private:
     // Idle when nothing runs after a handler left (stopped or paused), unless waiting ones start.
     void IdleWhenEmpty();
+    // A handler that leaves this queue (removed, stopped with it, or left behind as it goes) no
+    // longer names it, nor its limiter: a job must never reach a limiter its queue has freed.
+    void Forget(PackageDownloadHandler& handler) const;
 
     static std::atomic<uint32_t> staticID;
     uint32_t id;
