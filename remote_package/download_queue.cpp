@@ -37,15 +37,16 @@ DownloadQueue::DownloadQueue(DownloadQueueManager* qm, PackageManager* pm, std::
 DownloadQueue::~DownloadQueue() {
     // The queue's limiter goes with it: its handlers join no new attempt to it, and it is kept by
     // the manager until the attempts that joined it have left it.
-    for (const Handler& h : downloadHandlerMap) {
-        if (h->currentDownloadQueue == this) h->currentDownloadQueue = nullptr;
-        if (h->SpeedLimit() == speedLimiter.get()) h->SetSpeedLimit(nullptr);
-    }
-    for (const Handler& h : downloadingHandlerMap) {
-        if (h->currentDownloadQueue == this) h->currentDownloadQueue = nullptr;
-        if (h->SpeedLimit() == speedLimiter.get()) h->SetSpeedLimit(nullptr);
-    }
+    for (const Handler& h : downloadHandlerMap) Forget(*h);
+    for (const Handler& h : downloadingHandlerMap) Forget(*h);
     Retire(std::move(speedLimiter));
+}
+
+void DownloadQueue::Forget(PackageDownloadHandler& h) const {
+    if (h.currentDownloadQueue == this) h.currentDownloadQueue = nullptr;
+    // Its job may outlive the queue (a pending start, a retry): a later attempt joins the limiter
+    // of the queue that dispatches it next, else the scheduler's.
+    if (h.SpeedLimit() == speedLimiter.get()) h.SetSpeedLimit(nullptr);
 }
 
 const char* DownloadQueue::StateName(QueueState s) {
@@ -104,7 +105,7 @@ void DownloadQueue::RemoveFromQueue(const Handler& h) {
         downloadHandlerMap.erase(it);
     if (auto it = std::find(downloadingHandlerMap.begin(), downloadingHandlerMap.end(), h); it != downloadingHandlerMap.end())
         downloadingHandlerMap.erase(it);
-    if (h->currentDownloadQueue == this) h->currentDownloadQueue = nullptr;
+    Forget(*h);
 }
 
 void DownloadQueue::StopRequest(const Handler& h) {
@@ -190,10 +191,8 @@ void DownloadQueue::OnDownloadCompleted(const Handler& h) {
 void DownloadQueue::StopAll() {
     const std::vector<Handler> running = downloadingHandlerMap;
     for (const Handler& h : running) h->Stop();
-    for (const Handler& h : downloadHandlerMap)
-        if (h->currentDownloadQueue == this) h->currentDownloadQueue = nullptr;
-    for (const Handler& h : downloadingHandlerMap)
-        if (h->currentDownloadQueue == this) h->currentDownloadQueue = nullptr;
+    for (const Handler& h : downloadHandlerMap) Forget(*h);
+    for (const Handler& h : downloadingHandlerMap) Forget(*h);
     downloadHandlerMap.clear();
     downloadingHandlerMap.clear();
 }

@@ -9,6 +9,8 @@
 //
 // DownloadQueue runs at most ParallelCount handlers, in arrival order; its state is Idle, Downloading
 // (a dispatch started something) or Paused. Each queue has its own speed limiter below the manager's.
+// A dispatch hands the queue's limiter to the handler (and its job); a handler leaving the queue
+// gives it back, so a job that starts again later never reaches a limiter freed with its queue.
 // A handler moved to another queue is paused on its way out and waits at the end of the new one.
 // When a queue's last running handler completes it turns Idle, even with handlers waiting: they
 // start at the next tick. A queue also turns Idle when a stop or a pause takes its last running
@@ -100,6 +102,9 @@ public:
 private:
     // Idle when nothing runs after a handler left (stopped or paused), unless waiting ones start.
     void IdleWhenEmpty();
+    // A handler that leaves this queue (removed, stopped with it, or left behind as it goes) no
+    // longer names it, nor its limiter: a job must never reach a limiter its queue has freed.
+    void Forget(PackageDownloadHandler& handler) const;
 
     static std::atomic<uint32_t> staticID;
     uint32_t id;

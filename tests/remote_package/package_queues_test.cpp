@@ -19,7 +19,9 @@
 #include "platform/engine/console.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
+#include "remote_package/download_handler.h"
 #include "remote_package/download_queue.h"
+#include "remote_package/download_scheduler.h"
 #include "remote_package/package_download_handler.h"
 #include "remote_package/package_download_handler_proxy.h"
 #include "remote_package/package_info.h"
@@ -615,6 +617,42 @@ TEST_F(PackageQueuesTest, PooledHandlersAndProxiesComeBackResetAndARecycledHandl
     EXPECT_EQ(proxy->Progress(), 0.0f);
     EXPECT_FALSE(proxy->isLoadRequest);
     EXPECT_THROW(PackageDownloadHandlerProxy(nullptr), core::ArgumentNullException);
+}
+
+TEST_F(PackageQueuesTest, AJobRestartingAfterItsQueuesAreGoneUsesTheSchedulersLimiter) {
+    // A stop leaves the cancelling job with its handler, and a new request of the package reuses
+    // both: the job records a pending start. Stopped again (the pending start stays, as a stop while
+    // cancelling does nothing) and with its manager destroyed, the job carries the start out in the
+    // frame after its cancelled attempt ended, when the queues and their limiters are gone.
+    PackageManager* pm = Start({{"rate/x", std::string(400000, 'x')}});
+    SpeedLimiter* normalLimiter = Policy().NormalQueue->Limiter();
+    Request& first = Make("rate/x", "first");
+    first.proxy->Start();
+    ASSERT_TRUE(FramesUntil([&] { return first.rec->received.load() > 0; }));
+    const auto handler = pm->QueueManager()->GeOrCreateDownloadHandler(Pkg("rate/x"), false);
+    ASSERT_TRUE(handler && handler->downloadHandler);
+    const std::shared_ptr<DownloadHandler> job = handler->downloadHandler;
+    EXPECT_EQ(job->SpeedLimit(), normalLimiter);
+    first.proxy->Stop();
+    ASSERT_EQ(job->State(), DownloadHandler::DownloadState::CancelDownloading);
+    EXPECT_EQ(job->SpeedLimit(), &RemotePackage::DownloadManager::SpeedLimit()) << "the handler left its queue";
+    Request& second = Make("rate/x", "second");
+    second.proxy->Start();
+    EXPECT_EQ(pm->QueueManager()->GeOrCreateDownloadHandler(Pkg("rate/x"), false), handler);
+    EXPECT_EQ(job->PendingOperate(), DownloadHandler::NextOperate::Start);
+    EXPECT_EQ(job->SpeedLimit(), normalLimiter);
+    second.proxy->Stop();
+    EXPECT_EQ(job->PendingOperate(), DownloadHandler::NextOperate::Start);
+    // No frame runs until the cancelled attempt has left the queue's limiter on its transfer thread,
+    // so the limiter is freed with its queue rather than kept for a member.
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (normalLimiter->MemberCount() > 0 && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(normalLimiter->MemberCount(), 0u);
+    requests.clear();
+    engine::DestroyImmediate(pm->GetGameObject());
+    ASSERT_TRUE(FramesUntil([&] { return job->State() == DownloadHandler::DownloadState::Downloading; }));
+    EXPECT_EQ(job->SpeedLimit(), &RemotePackage::DownloadManager::SpeedLimit());
+    job->Stop();
 }
 
 }  // namespace package_queues_test
