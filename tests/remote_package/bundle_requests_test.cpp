@@ -51,10 +51,6 @@ std::string Noise(std::size_t n) {
     return s;
 }
 
-uint32_t CrcOf(const std::string& bytes) {
-    return PackageUtils::StreamCrc(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-}
-
 class BundleRequestsTest : public rp_test::ScratchTest {
 protected:
     void SetUp() override {
@@ -92,7 +88,7 @@ protected:
         auto info = std::make_shared<SingleABPackageInfo>();
         info->Id = nextId++;
         info->Path = path;
-        info->Crc = CrcOf(bytes);
+        info->Crc = rp_test::CrcOf(bytes);
         info->Size = static_cast<int32_t>(bytes.size());
         config->AddRemotePackage(info);
     }
@@ -243,7 +239,7 @@ TEST_F(BundleRequestsTest, TwoBundlesOfOnePackedPackageShareOneJobWithSeparateEn
     auto multi = std::make_shared<MultiABPackageInfo>();
     multi->Path = "pk.pack";
     multi->AbList = {"pk/a", "pk/b"};
-    multi->Crc = CrcOf(bytes);
+    multi->Crc = rp_test::CrcOf(bytes);
     multi->Size = static_cast<int32_t>(bytes.size());
     config->AddRemotePackage(multi);
     PackageManager* pm = Start();

@@ -155,10 +155,6 @@ TEST_F(PackageCacheTest, AWriteKilledHalfwayLosesNothingCommitted) {
     EXPECT_FALSE(restarted.IsFlagged(1)) << "ClearCache forgets the flags too";
 }
 
-uint32_t PackageCrcOf(const std::string& bytes) {
-    return PackageUtils::StreamCrc(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-}
-
 TEST_F(PackageCacheTest, CheckAndUnpackOutcomes) {
     EXPECT_EQ(PackageCache::TempFolderOf("pkg/a.bytes"), "pkg/a_temp");
     EXPECT_EQ(PackageCache::TempFolderOf("pkg/a.zip"), "pkg/a.zip_temp") << "never the package file itself";
@@ -171,7 +167,7 @@ TEST_F(PackageCacheTest, CheckAndUnpackOutcomes) {
 
     SingleABPackageInfo single;
     single.Path = "ui/one.ab";
-    single.Crc = PackageCrcOf("bundle bytes");
+    single.Crc = rp_test::CrcOf("bundle bytes");
     EXPECT_FALSE(cache.HandleSeparatPackage(single, true, &packer, code, error));
     EXPECT_EQ(code, 80);
     EXPECT_EQ(*error, "远程包下载成功但是本地资源不存在:" + dir + "/ui/one.ab");
@@ -202,7 +198,7 @@ TEST_F(PackageCacheTest, CheckAndUnpackOutcomes) {
     MultiABPackageInfo multi;
     multi.Path = "pk/group.bytes";
     multi.AbList = {"pk/b1.ab", "pk/deep/b2.ab"};
-    multi.Crc = PackageCrcOf(archive.str());
+    multi.Crc = rp_test::CrcOf(archive.str());
     Put(dir + "/pk/group.bytes", archive.str());
     EXPECT_FALSE(cache.HandleSeparatPackage(multi, true, nullptr, code, error));
     EXPECT_EQ(code, 120);
@@ -218,7 +214,7 @@ TEST_F(PackageCacheTest, CheckAndUnpackOutcomes) {
     // An archive cut short: everything it wrote is undone, the file deleted.
     fs::remove_all(dir + "/pk");
     const std::string cut = archive.str().substr(0, archive.str().size() - 5);
-    multi.Crc = PackageCrcOf(cut);
+    multi.Crc = rp_test::CrcOf(cut);
     Put(dir + "/pk/group.bytes", cut);
     EXPECT_FALSE(cache.HandleSeparatPackage(multi, true, &packer, code, error));
     EXPECT_EQ(code, 81);

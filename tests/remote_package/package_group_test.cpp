@@ -28,10 +28,6 @@ namespace package_group_test {
 
 using namespace std::chrono_literals;
 
-uint32_t CrcOf(const std::string& bytes) {
-    return PackageUtils::StreamCrc(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-}
-
 class PackageGroupTest : public rp_test::ScratchTest {
 protected:
     void SetUp() override {
@@ -59,7 +55,7 @@ protected:
         auto info = std::make_shared<SingleABPackageInfo>();
         info->Id = nextId++;
         info->Path = path;
-        info->Crc = CrcOf(bytes);
+        info->Crc = rp_test::CrcOf(bytes);
         info->Size = size;
         info->Priority = priority;
         config->AddRemotePackage(info);

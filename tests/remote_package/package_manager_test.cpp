@@ -45,10 +45,6 @@ namespace fs = std::filesystem;
 
 std::string Bytes(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
 
-uint32_t CrcOf(const std::string& bytes) {
-    return PackageUtils::StreamCrc(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-}
-
 struct Pkg {
     std::string path;
     uint32_t crc;
@@ -197,7 +193,7 @@ TEST_F(PackageManagerTest, AnUnchangedVersionStartsFromTheCacheWithoutARequest) 
 
 TEST_F(PackageManagerTest, AVersionChangeFetchesTheCatalogueAndKeepsPackagesByCrc) {
     const std::string keptBytes = "kept bundle", changedBytes = "changed bundle";
-    nginx.Put("1/ABConfig.bytes", CatalogueBytes({{"ui/kept", CrcOf(keptBytes)}, {"ui/changed", CrcOf(changedBytes)}}));
+    nginx.Put("1/ABConfig.bytes", CatalogueBytes({{"ui/kept", rp_test::CrcOf(keptBytes)}, {"ui/changed", rp_test::CrcOf(changedBytes)}}));
     PackageManager* pm = Fresh("1");
     ASSERT_TRUE(StartFromServer(pm));
     EXPECT_EQ(Get(Cache("version.txt")), "1");
@@ -210,7 +206,7 @@ TEST_F(PackageManagerTest, AVersionChangeFetchesTheCatalogueAndKeepsPackagesByCr
 
     // Version 2 lists a new package first (so ids move), the kept one unchanged, the other with a new CRC.
     nginx.Put("2/ABConfig.bytes",
-              CatalogueBytes({{"ui/new", 9}, {"ui/changed", CrcOf("changed again")}, {"ui/kept", CrcOf(keptBytes)}}));
+              CatalogueBytes({{"ui/new", 9}, {"ui/changed", rp_test::CrcOf("changed again")}, {"ui/kept", rp_test::CrcOf(keptBytes)}}));
     pm = Fresh("2");
     int versionChanged = 0;
     pm->OnVersionChanged = [&] { ++versionChanged; };
@@ -235,7 +231,7 @@ TEST_F(PackageManagerTest, AVersionChangeFetchesTheCatalogueAndKeepsPackagesByCr
     ASSERT_TRUE(StartFromServer(pm));
     EXPECT_EQ(pm->ABRemoteState("ui/kept"), 1);
     // A new version with it set drops everything.
-    nginx.Put("3/ABConfig.bytes", CatalogueBytes({{"ui/kept", CrcOf(keptBytes)}}));
+    nginx.Put("3/ABConfig.bytes", CatalogueBytes({{"ui/kept", rp_test::CrcOf(keptBytes)}}));
     pm = Fresh("3");
     pm->VersionChangeClearAll = true;
     ASSERT_TRUE(StartFromServer(pm));

@@ -36,10 +36,6 @@ namespace package_queues_test {
 using namespace std::chrono_literals;
 using QueueState = DownloadQueue::QueueState;
 
-uint32_t CrcOf(const std::string& bytes) {
-    return PackageUtils::StreamCrc(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-}
-
 // Every report of a proxy as a line, also into a shared timeline "<name>:<event>".
 struct Recorder : IPackageDownloadReceiver {
     std::string name;
@@ -103,7 +99,7 @@ protected:
             auto info = std::make_shared<SingleABPackageInfo>();
             info->Id = id++;
             info->Path = path;
-            info->Crc = CrcOf(bytes);
+            info->Crc = rp_test::CrcOf(bytes);
             info->Size = static_cast<int32_t>(bytes.size());
             config->AddRemotePackage(info);
         }
@@ -554,7 +550,7 @@ TEST_F(PackageQueuesTest, PooledHandlersAndProxiesComeBackResetAndARecycledHandl
     multi->Path = "multi.pkg";
     multi->AbList = {"a", "b"};
     const std::string bytes(4000, 'm');
-    multi->Crc = CrcOf(bytes);
+    multi->Crc = rp_test::CrcOf(bytes);
     multi->Size = static_cast<int32_t>(bytes.size());
     config->AddRemotePackage(multi);
     nginx.Put("multi.pkg", bytes);

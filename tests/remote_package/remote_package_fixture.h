@@ -5,14 +5,23 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
+
+#include "remote_package/package_utils.h"
 
 namespace rp_test {
 
 namespace fs = std::filesystem;
+
+// The package checksum of `bytes`, as the catalogue records it.
+inline uint32_t CrcOf(const std::string& bytes) {
+    return PackageUtils::StreamCrc(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+}
 
 class ScratchTest : public ::testing::Test {
 protected:
