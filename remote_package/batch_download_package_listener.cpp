@@ -8,6 +8,7 @@
 #include "remote_package/package_download_handler.h"
 #include "remote_package/package_download_handler_proxy.h"
 #include "remote_package/package_manager.h"
+#include "remote_package/spare_entries.h"
 
 namespace {
 
@@ -51,20 +52,9 @@ void BatchDownloadPackageListener::Add(const std::shared_ptr<PackageDownloadHand
     const std::shared_ptr<PackageInfo>& package = proxy->Package();
     const std::string& path = package ? package->Path : kNoPath;
     // One look-up: a package joins once.
-    if (spareEntries.empty()) {
-        if (!proxyDict.try_emplace(path, proxy).second) return;
-    } else {
-        ProxyDict::node_type node = std::move(spareEntries.back());
-        spareEntries.pop_back();
-        node.key() = path;
-        node.mapped() = proxy;
-        auto placed = proxyDict.insert(std::move(node));
-        if (!placed.inserted) {
-            placed.node.mapped().reset();
-            spareEntries.push_back(std::move(placed.node));
-            return;
-        }
-    }
+    const auto [entry, made] = spare_entries::TryEmplace(proxyDict, spareEntries, path);
+    if (!made) return;
+    entry->second = proxy;
     ++TotalCount;
     progresschanged = true;
     totalDonwloadLength += proxy->PackageSize();

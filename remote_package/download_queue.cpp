@@ -10,6 +10,7 @@
 #include "remote_package/package_download_handler_proxy.h"
 #include "remote_package/package_info.h"
 #include "remote_package/package_manager.h"
+#include "remote_package/spare_entries.h"
 
 std::atomic<uint32_t> DownloadQueue::staticID{0};
 
@@ -434,22 +435,15 @@ DownloadQueueManager::Handler DownloadQueueManager::GeOrCreateDownloadHandler(co
     if (!create) return nullptr;
     Handler h = packageDownloadHandlerPool.Spwan();
     h->SetPackage(package);
-    if (spareHandlerEntries.empty()) {
-        packageDownloadHandlers.emplace(package.get(), h);
-    } else {
-        HandlerMap::node_type node = std::move(spareHandlerEntries.back());
-        spareHandlerEntries.pop_back();
-        node.key() = package.get();
-        node.mapped() = h;
-        packageDownloadHandlers.insert(std::move(node));
-    }
+    if (const auto [entry, made] = spare_entries::TryEmplace(packageDownloadHandlers, spareHandlerEntries, package.get()); made)
+        entry->second = h;
     return h;
 }
 
 void DownloadQueueManager::ForgetHandlerEntry(HandlerMap::iterator it) {
     HandlerMap::node_type node = packageDownloadHandlers.extract(it);
     node.mapped().reset();
-    if (spareHandlerEntries.size() < kSpareHandlerEntries) spareHandlerEntries.push_back(std::move(node));
+    spare_entries::Keep(spareHandlerEntries, std::move(node), kSpareHandlerEntries);
 }
 
 DownloadQueue* DownloadQueueManager::GetCurrentDownloadQueue(const Handler& h) {

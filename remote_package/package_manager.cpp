@@ -25,6 +25,7 @@
 #include "remote_package/package_packer.h"
 #include "remote_package/package_utils.h"
 #include "remote_package/remote_res_config.h"
+#include "remote_package/spare_entries.h"
 
 namespace fs = std::filesystem;
 
@@ -539,21 +540,12 @@ void PackageManager::RunWaiting(const WaitingCallbacks& callbacks, engine::Asset
 }
 
 PackageManager::WaitingMap::iterator PackageManager::FindOrMakeWaiting(const std::string& path, int64_t entry, bool& made) {
+    // An entry delivered earlier keeps its name's and its list's room.
     WaitingMap::iterator it;
-    if (spareWaiting.empty()) {
-        std::tie(it, made) = loadAbCallbacks.try_emplace(path);
-        if (made) it->second.callbacks.reserve(kWaitingReserve);  // a few joining requests append without regrowing
-    } else {
-        // An entry delivered earlier: its name and its list keep their room.
-        WaitingMap::node_type node = std::move(spareWaiting.back());
-        spareWaiting.pop_back();
-        node.key() = path;
-        auto placed = loadAbCallbacks.insert(std::move(node));
-        it = placed.position;
-        made = placed.inserted;
-        if (!made) spareWaiting.push_back(std::move(placed.node));
-    }
-    if (made) TakeWaitingSlot(*it, entry);
+    std::tie(it, made) = spare_entries::TryEmplace(loadAbCallbacks, spareWaiting, path);
+    if (!made) return it;
+    it->second.callbacks.reserve(kWaitingReserve);  // a few joining requests append without regrowing
+    TakeWaitingSlot(*it, entry);
     return it;
 }
 
@@ -586,7 +578,7 @@ void PackageManager::IndexWaiting() {
 void PackageManager::KeepSpareDownload(LoadAbMap::node_type node) {
     if (node.empty()) return;
     node.mapped() = LoadAbDownload();
-    if (spareDownloads.size() < kSpareWaiting) spareDownloads.push_back(std::move(node));
+    spare_entries::Keep(spareDownloads, std::move(node), kSpareWaiting);
 }
 
 void PackageManager::KeepSpareWaiting(WaitingMap::node_type node) {
@@ -712,16 +704,8 @@ void PackageManager::DownloadAssetBundle(const std::shared_ptr<PackageInfo>& pac
     if (slot != loadAbProxy.end() && slot->first == path) return;
     WaitBegan();
     // The record is placed first: its listener's actions name it by its place in the map.
-    LoadAbMap::iterator placed;
-    if (spareDownloads.empty()) {
-        placed = loadAbProxy.emplace_hint(slot, path, LoadAbDownload());
-    } else {
-        // A record place of an earlier download: its name keeps its room.
-        LoadAbMap::node_type node = std::move(spareDownloads.back());
-        spareDownloads.pop_back();
-        node.key() = path;
-        placed = loadAbProxy.insert(slot, std::move(node));
-    }
+    // A record place of an earlier download keeps its name's room.
+    const LoadAbMap::iterator placed = spare_entries::EmplaceHint(loadAbProxy, spareDownloads, slot, path);
     LoadAbDownload& record = placed->second;
     record.serial = ++loadAbSerial;
     record.waiting = true;
