@@ -227,8 +227,14 @@ private:
 
     // An entry of a level read, inside `namespaces` namespaces.
     void Walked(std::size_t entryAt, std::size_t namespaces) {
+        ++levelEntries_;
         if (walked_) walked_->push_back({entryAt, static_cast<std::uint32_t>(namespaces + 1)});
     }
+
+public:
+    std::size_t LevelEntries() const { return levelEntries_; }
+
+private:
 
     void Record(std::size_t entryAt, const Entry& e) {
         const Abbrev& a = *e.abbrev;
@@ -323,6 +329,7 @@ private:
     const UnitSections& sections_;
     std::vector<FunctionEntry>& out_;
     std::vector<WalkedEntry>* walked_;  // null: not wanted
+    std::size_t levelEntries_ = 0;      // the entries of the levels read so far
     std::string_view unit_;  // .debug_info up to the unit's end
     std::size_t unitStart_ = 0, firstEntry_ = 0;
     unsigned version_ = 0, addressSize_ = 8, offsetSize_ = 4;
@@ -340,10 +347,13 @@ UnitSections ReadUnitSections(Elf* elf) {
 }
 
 bool ReadUnitFunctions(const UnitSections& sections, std::uint64_t unitOffset, std::vector<FunctionEntry>& out,
-                       std::vector<WalkedEntry>* walked) {
+                       std::vector<WalkedEntry>* walked, std::size_t* levelEntries) {
     const std::size_t had = out.size(), hadWalked = walked ? walked->size() : 0;
     entries::UnitReader reader(sections, out, walked);
-    if (reader.Read(unitOffset) && reader.Walk()) return true;
+    if (reader.Read(unitOffset) && reader.Walk()) {
+        if (levelEntries) *levelEntries = reader.LevelEntries();
+        return true;
+    }
     out.resize(had);
     if (walked) walked->resize(hadWalked);
     return false;
