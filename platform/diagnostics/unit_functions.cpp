@@ -109,6 +109,7 @@ public:
     }
 
     bool Walk() { return Walk(firstEntry_); }
+    std::size_t LevelEntries() const { return levelEntries_; }  // of the walk: the entries of the levels read
 
     // The unit entry's line-program offset (DW_AT_stmt_list), or none.
     std::optional<std::uint64_t> LineOffset() const {
@@ -236,11 +237,6 @@ private:
         ++levelEntries_;
         if (walked_) walked_->push_back({entryAt, static_cast<std::uint32_t>(namespaces + 1)});
     }
-
-public:
-    std::size_t LevelEntries() const { return levelEntries_; }
-
-private:
 
     void Record(std::size_t entryAt, const Entry& e) {
         const Abbrev& a = *e.abbrev;
