@@ -354,6 +354,7 @@ private:
         // refuses the unit.
         std::vector<WalkedEntry> walked;
         bool walkedRead = false;
+        std::size_t levelEntries = 0;  // how many entries `walked` will hold (from the first reading)
         LineTable lines;
         bool haveLines = false;  // false: the table is left to libdw
     };
@@ -398,7 +399,9 @@ private:
         }
         if (cache.unitSections.info.empty()) return false;
         std::vector<FunctionEntry> entries;
-        if (!ReadUnitFunctions(cache.unitSections, dwarf_dieoffset(cu) - dwarf_cuoffset(cu), entries)) return false;
+        if (!ReadUnitFunctions(cache.unitSections, dwarf_dieoffset(cu) - dwarf_cuoffset(cu), entries, nullptr,
+                               &unit.levelEntries))
+            return false;
         for (const FunctionEntry& f : entries) {
             if (f.plain) {
                 if (f.high > f.low) unit.functions.push_back({f.low, f.high, 0, f.entry});
@@ -454,6 +457,9 @@ private:
         if (unit.walkedRead) return unit.walked;
         unit.walkedRead = true;
         std::vector<FunctionEntry> functions;
+        // Room for all of them at once: a list of a hundred thousand entries grown step by step
+        // would copy itself into fresh memory a dozen times.
+        unit.walked.reserve(unit.levelEntries);
         if (sections.info.empty() ||
             !ReadUnitFunctions(sections, dwarf_dieoffset(cu) - dwarf_cuoffset(cu), functions, &unit.walked))
             return unit.walked;

@@ -254,8 +254,11 @@ bool LineTable::Parse(const LineSections& sections, std::uint64_t offset, std::s
     // The sorted table ends with a closing row: an ordinary row sorted last is taken as one.
     for (const Sequence& sequence : sequences_)
         if (!lastOfAll_ || lastOfAll_->Before(sequence.last)) lastOfAll_ = sequence.last;
-    std::stable_sort(sequences_.begin(), sequences_.end(),
-                     [](const Sequence& a, const Sequence& b) { return a.low < b.low; });
+    // By `low`, sequences of one low in program order (where each starts): the order a stable sort
+    // gives, in place, without the copy of the list such a sort makes.
+    std::sort(sequences_.begin(), sequences_.end(), [](const Sequence& a, const Sequence& b) {
+        return a.low != b.low ? a.low < b.low : a.start.next < b.start.next;
+    });
     return true;
 }
 

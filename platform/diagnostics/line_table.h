@@ -98,7 +98,7 @@ private:
     std::uint8_t opcodeBase_ = 1;
     std::vector<std::uint8_t> standardLengths_;
     std::vector<std::string> files_;
-    std::vector<Sequence> sequences_;  // by `low`
+    std::vector<Sequence> sequences_;  // by `low`, then in program order
     std::vector<Mark> marks_;          // every few rows of each rising sequence, in order
     std::optional<Row> lastOfAll_;     // the last row of the sorted table
 };

@@ -122,6 +122,38 @@ std::string_view BuildIdOf(std::string_view notes) {
     return {};
 }
 
+// The parts of a file of `size` bytes to copy: all but the bytes of the sections `gone(i)` gives
+// a header for, though the ELF header and the program and section header tables are kept
+// whatever sections claim them. In order, none empty or overlapping.
+template <typename Gone>
+std::vector<std::pair<std::uint64_t, std::uint64_t>> KeptRanges(std::uint64_t size, const Elf64_Ehdr& elf, Gone&& gone) {
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> holes;
+    for (size_t i = 1; i < elf.e_shnum; ++i)
+        if (const std::optional<Elf64_Shdr> s = gone(i); s && s->sh_offset < size)
+            holes.emplace_back(s->sh_offset, s->sh_offset + std::min<std::uint64_t>(s->sh_size, size - s->sh_offset));
+    std::sort(holes.begin(), holes.end());
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> kept;
+    std::uint64_t at = 0;
+    for (const auto& [from, to] : holes) {
+        if (from > at) kept.emplace_back(at, from);
+        at = std::max(at, to);
+    }
+    if (at < size) kept.emplace_back(at, size);
+    // The headers, wherever they lie (a damaged file's sections may claim them).
+    const std::uint64_t tables[][2] = {{0, sizeof(Elf64_Ehdr)},
+                                       {elf.e_phoff, std::uint64_t{elf.e_phnum} * elf.e_phentsize},
+                                       {elf.e_shoff, std::uint64_t{elf.e_shnum} * elf.e_shentsize}};
+    for (const auto& [from, length] : tables)
+        if (from < size && length > 0) kept.emplace_back(from, from + std::min(length, size - from));
+    std::sort(kept.begin(), kept.end());
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> merged;
+    for (const auto& range : kept) {
+        if (!merged.empty() && range.first <= merged.back().second) merged.back().second = std::max(merged.back().second, range.second);
+        else merged.push_back(range);
+    }
+    return merged;
+}
+
 bool WriteAllAt(int fd, const char* bytes, size_t size, off_t at) {
     for (size_t written = 0; written < size;) {
         const ssize_t n = pwrite(fd, bytes + written, size - written, at + static_cast<off_t>(written));
@@ -303,14 +335,28 @@ PartialDebugFile MakePartialDebugFile(int fd, std::uint64_t address, std::uint64
     }
 
     // The copy: the file's bytes, then the expanded part of .debug_info, aligned as the section asks.
+    // The bytes of the sections replaced or dropped below are left a hole (no header points at
+    // them any more; a hole costs the memory file nothing), but for the file's headers.
     const int out = memfd_create("debug-info", MFD_CLOEXEC);
     if (out < 0) return none;
     auto fail = [&] {
         close(out);
         return none;
     };
-    for (off_t from = 0; from < static_cast<off_t>(bytes.size());)
-        if (sendfile(out, fd, &from, bytes.size() - static_cast<size_t>(from)) <= 0) return fail();
+    if (ftruncate(out, static_cast<off_t>(bytes.size())) != 0) return fail();
+    for (const auto& [from, to] : KeptRanges(bytes.size(), elf, [&](size_t i) {
+             const Elf64_Shdr s = sectionAt(i);
+             const std::string_view name = nameOf(s);
+             bool gone = i == info || (i == abbrevPart.index && abbrevPart.end != 0) ||
+                         (i == linePart.index && linePart.end != 0);
+             for (std::string_view d : dropped) gone = gone || name == d;
+             return gone && s.sh_type != SHT_NOBITS ? std::optional<Elf64_Shdr>(s) : std::nullopt;
+         })) {
+        for (off_t at = static_cast<off_t>(from); at < static_cast<off_t>(to);) {
+            if (lseek(out, at, SEEK_SET) != at) return fail();
+            if (sendfile(out, fd, &at, static_cast<size_t>(to - static_cast<std::uint64_t>(at))) <= 0) return fail();
+        }
+    }
     const std::uint64_t align = expanded.Align() > 0 && expanded.Align() <= 4096 ? expanded.Align() : 8;
     Elf64_Shdr patched = infoHeader;
     patched.sh_offset = (bytes.size() + align - 1) / align * align;

@@ -1,5 +1,6 @@
 #include "platform/diagnostics/unit_functions.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -20,6 +21,11 @@ constexpr std::uint64_t kFormAddr = 0x01, kFormData2 = 0x05, kFormData4 = 0x06, 
                         kFormRef4 = 0x13, kFormRef8 = 0x14, kFormRefUdata = 0x15, kFormImplicitConst = 0x21,
                         kFormSecOffset = 0x17;
 constexpr int kVariable = -1, kUnknown = -2;
+// How far ahead of the entry being read the walk asks for the unit's bytes. Each step to a sibling
+// lands on bytes not read yet, and waiting for each in turn was most of a walk's time; the steps
+// only go forward, so the bytes a little ahead are asked for before they are reached (a page
+// ahead did as well as more).
+constexpr std::size_t kAhead = 4096;
 
 // The size in an entry of an attribute of `form`: kVariable when it is read from the entry (a
 // LEB128 number, a string, a block), kUnknown for a form this reader does not handle.
@@ -103,6 +109,7 @@ public:
     }
 
     bool Walk() { return Walk(firstEntry_); }
+    std::size_t LevelEntries() const { return levelEntries_; }  // of the walk: the entries of the levels read
 
     // The unit entry's line-program offset (DW_AT_stmt_list), or none.
     std::optional<std::uint64_t> LineOffset() const {
@@ -227,6 +234,7 @@ private:
 
     // An entry of a level read, inside `namespaces` namespaces.
     void Walked(std::size_t entryAt, std::size_t namespaces) {
+        ++levelEntries_;
         if (walked_) walked_->push_back({entryAt, static_cast<std::uint32_t>(namespaces + 1)});
     }
 
@@ -275,7 +283,12 @@ private:
         if (!unit.abbrev->children) return true;
         // Where to go on after each namespace being read: its sibling, or 0 for the end of its children.
         std::vector<std::size_t> resume;
+        std::size_t ahead = at;  // the bytes below this are asked for (kAhead)
         for (;;) {
+            // Past a jump, from where it landed.
+            ahead = std::max(ahead, in.At() & ~std::size_t{63});
+            for (const std::size_t until = std::min(in.At() + kAhead, unit_.size()); ahead < until; ahead += 64)
+                __builtin_prefetch(unit_.data() + ahead);
             if (in.AtEnd()) return false;  // a unit ends with the end of its entry's children
             if (in.Peek() == 0) {  // the end of this level's children
                 in.Skip(1);
@@ -323,6 +336,7 @@ private:
     const UnitSections& sections_;
     std::vector<FunctionEntry>& out_;
     std::vector<WalkedEntry>* walked_;  // null: not wanted
+    std::size_t levelEntries_ = 0;      // the entries of the levels read so far
     std::string_view unit_;  // .debug_info up to the unit's end
     std::size_t unitStart_ = 0, firstEntry_ = 0;
     unsigned version_ = 0, addressSize_ = 8, offsetSize_ = 4;
@@ -340,10 +354,13 @@ UnitSections ReadUnitSections(Elf* elf) {
 }
 
 bool ReadUnitFunctions(const UnitSections& sections, std::uint64_t unitOffset, std::vector<FunctionEntry>& out,
-                       std::vector<WalkedEntry>* walked) {
+                       std::vector<WalkedEntry>* walked, std::size_t* levelEntries) {
     const std::size_t had = out.size(), hadWalked = walked ? walked->size() : 0;
     entries::UnitReader reader(sections, out, walked);
-    if (reader.Read(unitOffset) && reader.Walk()) return true;
+    if (reader.Read(unitOffset) && reader.Walk()) {
+        if (levelEntries) *levelEntries = reader.LevelEntries();
+        return true;
+    }
     out.resize(had);
     if (walked) walked->resize(hadWalked);
     return false;

@@ -7,6 +7,7 @@
 
 #include <libelf.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -42,11 +43,12 @@ struct WalkedEntry {
 
 // Appends the function entries (tag DW_TAG_subprogram with a low address or a range list) of the
 // unit whose header starts at `unitOffset`, and (when `walked` is given) every entry of the levels
-// read. False, with `out` and `walked` as they were, on a unit that is cut short or malformed, or
-// that uses a form or unit kind this reader does not handle (the caller then asks another reader);
-// nothing is read outside `sections`.
+// read; `levelEntries`, when given, is set to the number of those entries (the size a later
+// reading's `walked` will take). False, with `out` and `walked` as they were, on a unit that is cut
+// short or malformed, or that uses a form or unit kind this reader does not handle (the caller then
+// asks another reader); nothing is read outside `sections`.
 bool ReadUnitFunctions(const UnitSections& sections, std::uint64_t unitOffset, std::vector<FunctionEntry>& out,
-                       std::vector<WalkedEntry>* walked = nullptr);
+                       std::vector<WalkedEntry>* walked = nullptr, std::size_t* levelEntries = nullptr);
 
 // The offset of the unit's line program (the DW_AT_stmt_list of its first entry) of the unit whose
 // header starts at `unitOffset`; none when it has none or the unit is one ReadUnitFunctions refuses.

@@ -59,6 +59,12 @@ bool ByteFunctions(Dwarf* dwarf, const diag::UnitSections& sections, Dwarf_Die* 
     std::vector<diag::WalkedEntry> read;
     if (!diag::ReadUnitFunctions(sections, dwarf_dieoffset(cu) - dwarf_cuoffset(cu), entries, &read)) return false;
     for (const diag::WalkedEntry& e : read) walked.emplace_back(e.entry, e.depth);
+    // A reading that only counts the entries walked counts those of a reading that lists them.
+    std::vector<diag::FunctionEntry> counting;
+    std::size_t counted = 0;
+    EXPECT_TRUE(diag::ReadUnitFunctions(sections, dwarf_dieoffset(cu) - dwarf_cuoffset(cu), counting, nullptr, &counted));
+    EXPECT_EQ(counted, read.size()) << "unit at " << dwarf_dieoffset(cu);
+    EXPECT_EQ(counting.size(), entries.size());
     for (const diag::FunctionEntry& f : entries) {
         if (f.plain) {
             if (f.high > f.low) out.emplace_back(f.entry, f.low, f.high);
