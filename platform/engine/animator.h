@@ -210,9 +210,8 @@ private:
         run.time = time;
         return true;
     }
-    // `step > 0 ? step : 0` (0 for a NaN): time never runs backwards.
-    // One maxss where the compiler takes x86 assembly (it returns its second operand, 0, unless
-    // `step > 0`); the compilers would otherwise branch or mask.
+    // `step > 0 ? step : 0` (0 for a NaN): time never runs backwards. On x86 one maxss, which
+    // gives its second operand (0) unless the first is greater; compilers branch or mask here.
     static float NotBelowZero(float step) {
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && defined(__SSE__)
         asm("maxss %1, %0" : "+x"(step) : "x"(0.0f));
