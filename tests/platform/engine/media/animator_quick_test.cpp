@@ -111,6 +111,15 @@ std::string Shown(Animator& a) {
 }
 
 const AnimationEvent kQuickHit{0.25f, "Hit", "", 0, 0};
+
+// "loop": 1 s, looping, without events or curves.
+std::shared_ptr<AnimationClip> LoopClip() {
+    auto clip = std::make_shared<AnimationClip>();
+    clip->SetName("loop");
+    clip->length = 1;
+    clip->loop = true;
+    return clip;
+}
 const AnimationFieldCurve kQuickLevel{"ClipListener", "level", AnimationCurve::Linear(0, 0, 1, 1)};
 
 // Plays one random scenario on a fresh engine and writes down everything the animator shows.
@@ -136,12 +145,7 @@ std::vector<std::string> PlayScenario(unsigned seed, bool quick) {
             default: break;
         }
         a->Update(deltas[pick(7)]);
-        std::string line = std::to_string(frame);
-        for (int l = 0; l < a->LayerCount(); ++l) {
-            const AnimatorStateInfo cur = a->GetCurrentAnimatorStateInfo(l), next = a->GetNextAnimatorStateInfo(l);
-            line += " | " + std::string(cur.name) + " " + Bits(cur.normalizedTime) + " " + Bits(cur.length) + " " +
-                    (a->IsInTransition(l) ? std::string(next.name) + " " + Bits(next.normalizedTime) : std::string("-"));
-        }
+        std::string line = std::to_string(frame) + Shown(*a);
         line += " T=" + std::to_string(a->GetBool("T"));
         seen.push_back(line);
     }
@@ -261,10 +265,7 @@ const std::vector<ClipChange> kClipChanges = {
 std::vector<std::string> PlayClipChange(const ClipChange* change, bool quick) {
     Engine::Reset();
     Animator::SetQuickPath(quick);
-    auto clip = std::make_shared<AnimationClip>();
-    clip->SetName("loop");
-    clip->length = 1;
-    clip->loop = true;
+    auto clip = LoopClip();
     AnimationClip to;
     to.length = 0.5f;
     to.events.push_back(kQuickHit);
@@ -329,10 +330,7 @@ TEST_F(AnimatorQuickPathTest, EveryWayOfChangingAClipReachesAnimatorsOnTheQuickP
 // the full update reads the controller, so a speed changed behind the record's back shows which
 // update ran.
 TEST_F(AnimatorQuickPathTest, TurningQuickPathsOffReachesAnimatorsAlreadyOnOne) {
-    auto clip = std::make_shared<AnimationClip>();
-    clip->SetName("loop");
-    clip->length = 1;
-    clip->loop = true;
+    auto clip = LoopClip();
     auto controller = std::make_shared<RuntimeAnimatorController>();
     AnimatorLayerDesc layer;
     layer.states = {{"Loop", "loop", 1, {}, {}}};
