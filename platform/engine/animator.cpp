@@ -83,7 +83,7 @@ bool Animator::Bind() {
     if (c == bound_) return c != nullptr;
     bound_ = c;
     quick_ = false;
-    one_key_ = &quick_path_on_;
+    one_.key = &quick_path_on_;
     runs_.clear();
     binds_.clear();
     any_destinations_.clear();
@@ -163,7 +163,7 @@ AnimatorStateInfo Animator::Info(int layer, const StateRun& run) const {
 }
 
 void Animator::Enter(int layer, StateRun& run, int state, float normalizedTime) {
-    one_key_ = &quick_path_on_;  // the one-layer record no longer matches the layer's run
+    one_.key = &quick_path_on_;  // the one-layer record no longer matches the layer's run
     run.state = state;
     const AnimationClip* clip = binds_[static_cast<std::size_t>(layer)][static_cast<std::size_t>(state)].clip;
     run.time = clip && clip->length > 0 && std::isfinite(normalizedTime) ? std::max(0.0f, normalizedTime) * clip->length : 0.0f;
@@ -365,7 +365,7 @@ void Animator::ApplyFields() {
         const float w = r.next.state >= 0 && r.fadeDuration > 0 ? std::clamp(r.fadeElapsed / r.fadeDuration, 0.0f, 1.0f) : 0.0f;
         auto local = [](const AnimationClip* c, float t) {
             if (!(c->length > 0)) return 0.0f;
-            return c->loop ? std::fmod(t, c->length) : std::min(t, c->length);
+            return c->loop ? std::fmod(t, c->length) : std::min(t, c->length.get());
         };
         const AnimationClip* a = r.current.state >= 0 ? binds_[l][static_cast<std::size_t>(r.current.state)].clip : nullptr;
         const AnimationClip* b = r.next.state >= 0 ? binds_[l][static_cast<std::size_t>(r.next.state)].clip : nullptr;
@@ -407,12 +407,28 @@ const AnimatedFieldSetter* Animator::Setter(const AnimationClip* clip, const Ani
     return nullptr;
 }
 
-void Animator::SetQuickPath(bool on) { quick_path_on_ = on; }
+// Turning quick paths off counts as a change, so that each one-layer record is checked again
+// (and dropped) on its next frame.
+void Animator::SetQuickPath(bool on) {
+    quick_path_on_ = on;
+    AnimationClipChanges::Note();
+}
 
 void Animator::UpdateSlow(float deltaTime) {
-    if (quick_ && quick_path_on_ && runtimeAnimatorController.get() == bound_ && QuickUpdate(deltaTime)) return;
+    if (one_.key == runtimeAnimatorController.get() && one_.changes != AnimationClipChanges::Count()) {
+        if (!OneLayerStillHolds()) {
+            one_.key = &quick_path_on_;
+        } else {
+            one_.changes = AnimationClipChanges::Count();
+            if (OneLayerStep(deltaTime)) return;
+        }
+    }
+    if (quick_ && quick_path_on_ && runtimeAnimatorController.get() == bound_ && QuickUpdate(deltaTime)) {
+        if (one_.key != bound_) PlanOneLayer();  // the state is no longer fresh
+        return;
+    }
     quick_ = false;
-    one_key_ = &quick_path_on_;
+    one_.key = &quick_path_on_;
     FullUpdate(deltaTime);
     PlanQuick();
 }
@@ -422,7 +438,7 @@ void Animator::UpdateSlow(float deltaTime) {
 // conditions' parameters by index (one whose parameter or destination is unknown never holds).
 void Animator::PlanQuick() {
     quick_ = false;
-    one_key_ = &quick_path_on_;
+    one_.key = &quick_path_on_;
     if (!bound_ || runtimeAnimatorController.get() != bound_) return;
     quick_layers_.clear();
     quick_transitions_.clear();
@@ -517,7 +533,7 @@ void Animator::GateQuick() {
             if (!QuickConditionsHold(qt)) continue;
             if (!qt.hasExitTime || std::isnan(qt.exitTime)) {
                 quick_ = false;
-                one_key_ = &quick_path_on_;
+                one_.key = &quick_path_on_;
                 return;
             }
             if (!q.gated || qt.exitTime < q.gate) q.gate = qt.exitTime;
@@ -528,6 +544,12 @@ void Animator::GateQuick() {
 }
 
 namespace {
+
+std::uint32_t FloatBits(float v) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
 
 // The least clip time (0 up to infinity) whose normalised time is not below `gate` (a number):
 // the quick path's test `normalized < gate` as `time < that`. Normalised time never falls as clip
@@ -555,17 +577,22 @@ float GateClipTime(float length, float gate) {
 }  // namespace
 
 void Animator::PlanOneLayer() {
-    one_key_ = &quick_path_on_;
-    if (!quick_ || quick_layers_.size() != 1 || runs_.size() != 1 || !runs_.IsInline()) return;
+    one_.key = &quick_path_on_;
+    if (!quick_ || !quick_path_on_ || quick_layers_.size() != 1 || runs_.size() != 1 || !runs_.IsInline()) return;
     const QuickLayer& q = quick_layers_[0];
     const LayerRun& r = runs_[0];
-    if (q.state < 0 || !q.clip || r.current.state != q.state || r.next.state >= 0) return;
-    if (q.clip->events.data() || q.clip->curves.data()) return;
-    one_.clip = q.clip;
+    if (q.state < 0 || !q.clip || r.current.state != q.state || r.current.fresh || r.next.state >= 0) return;
+    if (!q.clip->events.empty() || !q.clip->curves.empty()) return;
     one_.stateSpeed = q.desc->speed;
-    std::memcpy(&one_.lengthBits, &q.clip->length, sizeof one_.lengthBits);
+    one_length_bits_ = FloatBits(q.clip->length);
     one_.gateTime = q.gated ? GateClipTime(q.clip->length, q.gate) : INFINITY;
-    one_key_ = bound_;
+    one_.changes = AnimationClipChanges::Count();
+    one_.key = bound_;
+}
+
+bool Animator::OneLayerStillHolds() const {
+    const AnimationClip* clip = quick_layers_[0].clip;
+    return quick_path_on_ && clip->events.empty() && clip->curves.empty() && FloatBits(clip->length) == one_length_bits_;
 }
 
 bool Animator::QuickUpdate(float deltaTime) {
@@ -582,7 +609,7 @@ bool Animator::QuickUpdate(float deltaTime) {
         // As Advance moves it: never backwards.
         q.time = run.time + std::max(0.0f, delta * q.desc->speed);
         if (q.gated) {
-            const float length = clip ? clip->length : 0.0f;
+            const float length = clip ? clip->length.get() : 0.0f;
             const float normalized = length > 0 ? q.time / length : 1.0f;
             if (!(normalized < q.gate)) return false;  // a transition holds: the full update takes it
         }

@@ -88,9 +88,9 @@ void RegisterAnimatedField(const std::string& component, const std::string& fiel
 
 class Animator final : public Behaviour {
 public:
-    // What a quick frame of one layer reads and writes lies on one cache line from here (56 bytes,
-    // then 8): the controller, the speed, the one-layer record, and the start of layer 0's inline
-    // run (its current state's time and fresh flag, the only things the frame writes).
+    // What a quick frame of one layer reads and writes lies on one cache line from here: the
+    // controller, the speed, the one-layer record, and the start of layer 0's inline run (its
+    // current state's time, the only thing the frame writes).
     alignas(64) std::shared_ptr<RuntimeAnimatorController> runtimeAnimatorController;  // none: nothing to play
     float speed = 1;
 
@@ -105,16 +105,16 @@ private:
         float fadeElapsed = 0, fadeDuration = 0;
         bool entered = false;  // the default state (or a Play) was entered
     };
+    // The one-layer record stands while `key` is bound_ (and quick_ holds). It was checked against
+    // the clip (its lists empty, its length the one the gate was worked out for) when the count
+    // of clip changes was `changes`; layer 0's current state is not fresh.
     struct OneLayerQuick {
-        float gateTime = 0;                       // no transition holds below this clip time
-        std::uint32_t lengthBits = 0;             // of the clip's length the gate was worked out for
-        float stateSpeed = 1;                     // the state's, as the plan read it (see above: a
-                                                  // controller is not changed while it plays)
-        const AnimationClip* clip = nullptr;
+        float stateSpeed = 1;  // the state's, as the plan read it (see above: a controller is not
+                               // changed while it plays)
+        const void* key = &quick_path_on_;  // no controller's address when the record does not stand
+        std::uint64_t changes = 0;
+        float gateTime = 0;  // no transition holds below this clip time
     };
-    // bound_ while one_ stands (quick_ holds too), else the address of quick_path_on_, which is
-    // no controller's.
-    const void* one_key_ = &quick_path_on_;
     OneLayerQuick one_;
     InlineVector<LayerRun, 1> runs_;
 
@@ -131,7 +131,9 @@ public:
     // Advances every layer by `deltaTime` seconds (× speed); Update(0) applies parameter changes,
     // transitions and fields without moving time.
     void Update(float deltaTime) {
-        if (__builtin_expect(one_key_ == static_cast<const void*>(runtimeAnimatorController.get()) && quick_path_on_, 1) &&
+        if (__builtin_expect(one_.key == static_cast<const void*>(runtimeAnimatorController.get()) &&
+                                 one_.changes == AnimationClipChanges::Count(),
+                             1) &&
             __builtin_expect(OneLayerStep(deltaTime), 1))
             return;
         UpdateSlow(deltaTime);
@@ -196,31 +198,36 @@ private:
 
     // The quick path of a controller of one layer in a state over a clip: one record beside the
     // layer's run, no loop over layers and the gate as a clip time. The record stands while the
-    // plan does and no state was entered since (Enter drops it); the clip is still read each frame
-    // as QuickUpdate reads it (its lists never held an element, its length is the one the gate was
-    // worked out for, bit for bit), else QuickUpdate looks.
+    // plan does and no state was entered since (Enter drops it); while no clip changed since it
+    // was checked (AnimationClipChanges), the clip still reads as QuickUpdate needs it, else
+    // UpdateSlow checks it again. The state is not fresh (the record is made only then), so the
+    // step leaves `fresh` as it is, false, as Advance would.
     bool OneLayerStep(float deltaTime) {
         const float delta = std::isfinite(deltaTime) ? deltaTime * speed : 0.0f;
-        const AnimationClip* clip = one_.clip;
-        // Zero while the clip's lists are storage-less (a list that once held elements takes
-        // QuickUpdate) and its length has the bits the gate was worked out for: one test.
-        std::uint32_t lengthBits;
-        std::memcpy(&lengthBits, &clip->length, sizeof lengthBits);
-        const std::uintptr_t changed = reinterpret_cast<std::uintptr_t>(clip->events.data()) |
-                                       reinterpret_cast<std::uintptr_t>(clip->curves.data()) | (lengthBits ^ one_.lengthBits);
-        if (changed != 0) return false;
         StateRun& run = runs_.InlineData()->current;
-        const float step = delta * one_.stateSpeed;
-        const float time = run.time + (step > 0.0f ? step : 0.0f);  // as Advance moves it: never backwards
+        const float time = run.time + NotBelowZero(delta * one_.stateSpeed);  // as Advance moves it
         if (!(time < one_.gateTime)) return false;  // a transition may hold: QuickUpdate looks
         run.time = time;
-        run.fresh = false;
         return true;
     }
+    // `step > 0 ? step : 0` (0 for a NaN): time never runs backwards. On x86 one maxss, which
+    // gives its second operand (0) unless the first is greater; compilers branch or mask here.
+    static float NotBelowZero(float step) {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && defined(__SSE__)
+        asm("maxss %1, %0" : "+x"(step) : "x"(0.0f));
+        return step;
+#else
+        return step > 0.0f ? step : 0.0f;
+#endif
+    }
+    // Whether the record still holds after some clip changed: the clip's lists are empty and its
+    // length has the bits the gate was worked out for (and quick paths are still on).
+    bool OneLayerStillHolds() const;
     void PlanOneLayer();
 
     // Whether frames may take a quick path (SetQuickPath).
     static inline bool quick_path_on_ = true;
+    std::uint32_t one_length_bits_ = 0;  // of the clip's length the one-layer gate was worked out for
 
     // The quick path's plan: per layer the state it holds, and the transitions that state could
     // take with their conditions on parameters found by index.

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/engine/animator_types.h"
+#include "platform/engine/clip_changes.h"
 #include "platform/engine/font.h"
 #include "platform/engine/object.h"
 #include "platform/engine/value_types.h"
@@ -238,13 +239,15 @@ public:
     double frameRate = 30;  // frames per second of the picture
 };
 
+// A playing animator plans on a clip's length and lists (clip_changes.h): each change to them is
+// counted, and the animator looks at its clips again after one.
 class AnimationClip final : public Object {
 public:
-    float length = 0;
+    ClipSeconds length = 0;
     float frameRate = 30;
     bool loop = false;
-    std::vector<AnimationEvent> events;       // in time order
-    std::vector<AnimationFieldCurve> curves;  // fields moved by clip time
+    ClipList<AnimationEvent> events;       // in time order
+    ClipList<AnimationFieldCurve> curves;  // fields moved by clip time
 };
 
 class RuntimeAnimatorController final : public Object {

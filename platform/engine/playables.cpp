@@ -56,7 +56,7 @@ void Evaluate(detail::PlayableGraphState& g, float delta) {
         if (!go) continue;
         const AnimationClip& clip = *out.source->clip;
         float t = out.source->time;
-        if (clip.length > 0) t = clip.loop ? std::fmod(t, clip.length) : std::min(t, clip.length);
+        if (clip.length > 0) t = clip.loop ? std::fmod(t, clip.length) : std::min(t, clip.length.get());
         else t = 0;
         for (const AnimationFieldCurve& fc : clip.curves)
             if (const AnimatedFieldSetter* set = FindAnimatedFieldSetter(fc.component, fc.field)) (*set)(*go, fc.curve.Evaluate(t));
