@@ -69,22 +69,23 @@ public:
     float GetAniTime(const std::string& aniName) const;
     const std::string& getNowPlayName() const { return curName; }
 
-    // What a frame reads first, side by side.
+    // What a frame reads, side by side: the queue check's target test (inside the function) lies
+    // next to the flags and timers, so that most roles' watch reads one cache line.
+    std::function<bool()> ActionQueueAnimation;  // the pending queue check (false: done), or none
     bool isEndCall = false;
     bool finishCall = true;
     float endCallTime = 0;
     float timerAdd = 0;
-    std::function<bool()> ActionQueueAnimation;  // the pending queue check (false: done), or none
     engine::Animator* animator = nullptr;
     std::optional<std::map<std::string, float, std::less<>>> animationTime;  // none until collected
     std::string curName;
 
     // A frame's work (Update with the frame's time): the pending queue check, then the end watch.
     void Watch(float deltaTime) {
-        if (ActionQueueAnimation) RunQueueCheck();
+        if (__builtin_expect(static_cast<bool>(ActionQueueAnimation), 0)) RunQueueCheck();
         if (isEndCall) {
             timerAdd += deltaTime;
-            if (timerAdd >= endCallTime) ReportEnd();
+            if (__builtin_expect(timerAdd >= endCallTime, 0)) ReportEnd();
         }
     }
 
