@@ -7,14 +7,15 @@
 
 namespace diag {
 
-// Sorts `keys` a byte at a time from the lowest, skipping the bytes every key shares.
-inline void RadixSort(std::vector<std::uint64_t>& keys) {
+// Sorts `keys` by their bytes from `firstByte` up (keys alike there keep their order), a byte at a
+// time from the lowest, skipping the bytes every key shares.
+inline void RadixSort(std::vector<std::uint64_t>& keys, unsigned firstByte = 0) {
     if (keys.empty()) return;
     std::vector<std::size_t> counts(8 * 256);
     for (const std::uint64_t key : keys)
-        for (unsigned digit = 0; digit < 8; ++digit) ++counts[digit * 256 + ((key >> (8 * digit)) & 0xff)];
+        for (unsigned digit = firstByte; digit < 8; ++digit) ++counts[digit * 256 + ((key >> (8 * digit)) & 0xff)];
     std::vector<std::uint64_t> other(keys.size());
-    for (unsigned digit = 0; digit < 8; ++digit) {
+    for (unsigned digit = firstByte; digit < 8; ++digit) {
         std::size_t* const count = counts.data() + digit * 256;
         if (count[(keys.front() >> (8 * digit)) & 0xff] == keys.size()) continue;
         std::size_t place = 0;

@@ -51,6 +51,21 @@ int BindingRank(unsigned char info) {
     }
 }
 
+// One symbol as libdwfl reads it (its value with the bias applied, the file it comes from).
+struct LibdwflSymbol {
+    const char* name = nullptr;  // nullptr when libdwfl cannot read it
+    GElf_Sym sym{};
+    GElf_Addr value = 0;
+    Elf* elf = nullptr;
+    Dwarf_Addr bias = 0;
+};
+LibdwflSymbol LibdwflSymbolAt(Dwfl_Module* module, std::uint32_t index) {
+    LibdwflSymbol s;
+    GElf_Word section = 0;
+    s.name = dwfl_module_getsym_info(module, static_cast<int>(index), &s.sym, &s.value, &section, &s.elf, &s.bias);
+    return s;
+}
+
 }  // namespace
 
 bool SymbolTable::Read(Dwfl_Module* module) {
@@ -78,13 +93,8 @@ bool SymbolTable::Read(Dwfl_Module* module) {
         return false;
     // The table libdwfl reads is this one: its first symbol comes from this file, with this bias.
     if (count > 1) {
-        GElf_Sym sym;
-        GElf_Addr value = 0;
-        GElf_Word section = 0;
-        Elf* from = nullptr;
-        Dwarf_Addr fromBias = 0;
-        dwfl_module_getsym_info(module, 1, &sym, &value, &section, &from, &fromBias);
-        if (from != elf || fromBias != bias) return false;
+        const LibdwflSymbol first = LibdwflSymbolAt(module, 1);
+        if (first.elf != elf || first.bias != bias) return false;
     }
     Elf_Data* data = elf_getdata(table, nullptr);
     if (!data || data->d_size / header.sh_entsize < static_cast<std::uint64_t>(count)) return false;
@@ -130,7 +140,7 @@ bool SymbolTable::Read(Dwfl_Module* module) {
 }
 
 void SymbolTable::Sorted::Finish(Elf_Data* data) {
-    RadixSort(keys);
+    RadixSort(keys, 4);  // by start only: the keys are made in index order, which starts alike keep
     ends.resize(keys.size());
     reach.resize(keys.size());
     std::uint32_t highest = 0;
@@ -167,21 +177,16 @@ std::optional<const char*> SymbolTable::Pick(Dwfl_Module* module, const std::vec
     std::uint64_t bestSize = 0;
     int bestRank = 0;
     for (const std::uint32_t index : indices) {
-        GElf_Sym sym;
-        GElf_Addr value = 0;
-        GElf_Word section = 0;
-        Elf* from = nullptr;
-        Dwarf_Addr bias = 0;
-        const char* name = dwfl_module_getsym_info(module, static_cast<int>(index), &sym, &value, &section, &from, &bias);
-        if (!name || name[0] == '\0') continue;
+        const LibdwflSymbol s = LibdwflSymbolAt(module, index);
+        if (!s.name || s.name[0] == '\0') continue;
         // libdwfl's reading of the symbol must be the one this table was built from.
-        if (from != elf_ || value > address || address - value >= sym.st_size) return std::nullopt;
-        const int rank = BindingRank(sym.st_info);
-        if (!best || bestValue < value || bestRank < rank ||
-            (bestValue == value && bestSize > sym.st_size && bestRank <= rank)) {
-            best = name;
-            bestValue = value;
-            bestSize = sym.st_size;
+        if (s.elf != elf_ || s.value > address || address - s.value >= s.sym.st_size) return std::nullopt;
+        const int rank = BindingRank(s.sym.st_info);
+        if (!best || bestValue < s.value || bestRank < rank ||
+            (bestValue == s.value && bestSize > s.sym.st_size && bestRank <= rank)) {
+            best = s.name;
+            bestValue = s.value;
+            bestSize = s.sym.st_size;
             bestRank = rank;
         }
     }
