@@ -2,6 +2,7 @@
 
 #include "platform/diagnostics/line_table.h"
 #include "platform/diagnostics/partial_debug_file.h"
+#include "platform/diagnostics/symbol_table.h"
 #include "platform/diagnostics/unit_functions.h"
 #include "platform/diagnostics/unit_ranges.h"
 
@@ -143,13 +144,26 @@ private:
         if (pastRead) return false;
         if (out.size() == first) {
             CallFrame frame;
-            if (const char* name = dwfl_module_addrname(module, pc)) SplitFunctionName(Demangle(name), frame);
+            if (const char* name = SymbolName(module, pc)) SplitFunctionName(Demangle(name), frame);
             const char* file = nullptr;
             dwfl_module_info(module, nullptr, nullptr, nullptr, nullptr, nullptr, &file, nullptr);
             if (file) frame.file = file;
             out.push_back(std::move(frame));
         }
         return true;
+    }
+
+    // The name of the symbol holding `pc`, as dwfl_module_addrname gives it: from the module's
+    // symbols sorted once (see SymbolTable) where they are sure of it, else from libdwfl's search.
+    const char* SymbolName(Dwfl_Module* module, Dwarf_Addr pc) {
+        ModuleCache& cache = CacheOf(module);
+        if (!cache.symbolsRead) {
+            cache.symbolsRead = true;
+            cache.symbolsKnown = cache.symbols.Read(module);
+        }
+        if (cache.symbolsKnown)
+            if (const auto name = cache.symbols.NameAt(module, pc)) return *name;
+        return dwfl_module_addrname(module, pc);
     }
 
     // The compile unit holding `pc`, from the module's address-range table (see UnitRanges);
@@ -648,7 +662,7 @@ private:
         if (function) die = *function;
         if (const char* linkage = function ? LinkageName(&die) : nullptr) {
             SplitFunctionName(Demangle(linkage), holderName);
-        } else if (const char* symbol = dwfl_module_addrname(module, pc)) {
+        } else if (const char* symbol = SymbolName(module, pc)) {
             SplitFunctionName(Demangle(symbol), holderName);
         } else if (function) {
             NameOf(module, &die, holderName);
@@ -715,6 +729,9 @@ private:
         // The address-range table; `rangesKnown` false when it could not be read.
         UnitRanges ranges;
         bool rangesRead = false, rangesKnown = false;
+        // The symbol table sorted by address; `symbolsKnown` false when it is left to libdwfl.
+        SymbolTable symbols;
+        bool symbolsRead = false, symbolsKnown = false;
     };
     static ModuleSpan SpanOf(Dwfl_Module* module) {
         ModuleSpan span;

@@ -1,5 +1,7 @@
 #include "platform/diagnostics/unit_ranges.h"
 
+#include "platform/diagnostics/radix_sort.h"
+
 #include <gelf.h>
 
 #include <algorithm>
@@ -115,28 +117,8 @@ bool UnitRanges::Read(std::string_view aranges) {
         }
     }
     setBits_ = setBits;
-    if (!sorted) SortKeys();
+    if (!sorted) RadixSort(keys_);
     return true;
-}
-
-// A radix sort of the keys, a byte at a time from the lowest, skipping the bytes every key shares.
-void UnitRanges::SortKeys() {
-    std::vector<std::size_t> counts(8 * 256);
-    for (const std::uint64_t key : keys_)
-        for (unsigned digit = 0; digit < 8; ++digit) ++counts[digit * 256 + ((key >> (8 * digit)) & 0xff)];
-    std::vector<std::uint64_t> other(keys_.size());
-    for (unsigned digit = 0; digit < 8; ++digit) {
-        std::size_t* const count = counts.data() + digit * 256;
-        if (count[(keys_.front() >> (8 * digit)) & 0xff] == keys_.size()) continue;
-        std::size_t place = 0;
-        for (unsigned b = 0; b < 256; ++b) {
-            const std::size_t n = count[b];
-            count[b] = place;
-            place += n;
-        }
-        for (const std::uint64_t key : keys_) other[count[(key >> (8 * digit)) & 0xff]++] = key;
-        keys_.swap(other);
-    }
 }
 
 std::optional<std::uint64_t> UnitRanges::UnitAt(std::uint64_t address) const {

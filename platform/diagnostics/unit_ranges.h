@@ -26,8 +26,6 @@ public:
     std::optional<std::uint64_t> UnitAt(std::uint64_t address) const;
 
 private:
-    void SortKeys();
-
     // Each range's start shifted up by `setBits_`, or-ed with the index of its set in `units_`;
     // sorted (ranges of one start in table order).
     std::vector<std::uint64_t> keys_;
