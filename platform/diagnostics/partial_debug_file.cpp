@@ -235,7 +235,11 @@ PartialDebugFile MakePartialDebugFile(int fd, std::uint64_t address, std::uint64
         return rest.substr(0, rest.find('\0'));
     };
     size_t info = 0, ranges = 0, abbrevIndex = 0, lineIndex = 0;
-    std::string_view dropped[] = {".debug_loclists", ".debug_loc"};
+    // The location lists are left out of the copy (no trace reads them).
+    auto dropped = [&](const Elf64_Shdr& s) {
+        const std::string_view name = nameOf(s);
+        return name == ".debug_loclists" || name == ".debug_loc";
+    };
     bool idMatches = buildId.empty();
     for (size_t i = 1; i < elf.e_shnum; ++i) {
         const Elf64_Shdr s = sectionAt(i);
@@ -346,10 +350,8 @@ PartialDebugFile MakePartialDebugFile(int fd, std::uint64_t address, std::uint64
     if (ftruncate(out, static_cast<off_t>(bytes.size())) != 0) return fail();
     for (const auto& [from, to] : KeptRanges(bytes.size(), elf, [&](size_t i) {
              const Elf64_Shdr s = sectionAt(i);
-             const std::string_view name = nameOf(s);
-             bool gone = i == info || (i == abbrevPart.index && abbrevPart.end != 0) ||
-                         (i == linePart.index && linePart.end != 0);
-             for (std::string_view d : dropped) gone = gone || name == d;
+             const bool gone = i == info || (i == abbrevPart.index && abbrevPart.end != 0) ||
+                               (i == linePart.index && linePart.end != 0) || dropped(s);
              return gone && s.sh_type != SHT_NOBITS ? std::optional<Elf64_Shdr>(s) : std::nullopt;
          })) {
         for (off_t at = static_cast<off_t>(from); at < static_cast<off_t>(to);) {
@@ -388,10 +390,7 @@ PartialDebugFile MakePartialDebugFile(int fd, std::uint64_t address, std::uint64
     }
     for (size_t i = 1; i < elf.e_shnum; ++i) {
         Elf64_Shdr s = sectionAt(i);
-        const std::string_view name = nameOf(s);
-        bool drop = false;
-        for (std::string_view d : dropped) drop = drop || name == d;
-        if (!drop) continue;
+        if (!dropped(s)) continue;
         s.sh_type = SHT_NOBITS;  // readers skip sections without bytes
         s.sh_flags &= ~static_cast<Elf64_Xword>(SHF_COMPRESSED);
         s.sh_size = 0;

@@ -111,6 +111,7 @@ bool SymbolTable::Read(Dwfl_Module* module) {
     count_ = static_cast<std::uint32_t>(count);
     firstGlobal_ = static_cast<std::uint32_t>(firstGlobal);
     const std::uint32_t globalsFrom = firstGlobal_ == 0 ? 1 : firstGlobal_;
+    std::vector<std::uint32_t> sizes(count_);  // of the keyed symbols, by index
     for (std::uint32_t i = 1; i < count_; ++i) {
         GElf_Sym sym;
         if (!gelf_getsym(data, static_cast<int>(i), &sym)) return false;
@@ -128,26 +129,25 @@ bool SymbolTable::Read(Dwfl_Module* module) {
             continue;
         }
         const Dwarf_Addr offset = value - base_;
-        if (value >= base_ && offset <= kMax32 && sym.st_size <= kMax32 - offset)
+        if (value >= base_ && offset <= kMax32 && sym.st_size <= kMax32 - offset) {
             (global ? globals_ : locals_).keys.push_back(offset << 32 | i);
-        else
+            sizes[i] = static_cast<std::uint32_t>(sym.st_size);
+        } else
             far_.push_back({value, sym.st_size, i});
     }
     std::sort(sizelessGlobals_.begin(), sizelessGlobals_.end());
-    globals_.Finish(data);
-    locals_.Finish(data);
+    globals_.Finish(sizes);
+    locals_.Finish(sizes);
     return true;
 }
 
-void SymbolTable::Sorted::Finish(Elf_Data* data) {
+void SymbolTable::Sorted::Finish(const std::vector<std::uint32_t>& sizes) {
     RadixSort(keys, 4);  // by start only: the keys are made in index order, which starts alike keep
     ends.resize(keys.size());
     reach.resize(keys.size());
     std::uint32_t highest = 0;
     for (size_t k = 0; k < keys.size(); ++k) {
-        GElf_Sym sym{};
-        gelf_getsym(data, static_cast<int>(keys[k] & kMax32), &sym);
-        ends[k] = static_cast<std::uint32_t>((keys[k] >> 32) + sym.st_size);
+        ends[k] = static_cast<std::uint32_t>(keys[k] >> 32) + sizes[keys[k] & kMax32];
         reach[k] = highest = std::max(highest, ends[k]);
     }
 }

@@ -33,7 +33,7 @@ private:
     struct Sorted {
         std::vector<std::uint64_t> keys;
         std::vector<std::uint32_t> ends, reach;
-        void Finish(Elf_Data* data);
+        void Finish(const std::vector<std::uint32_t>& sizes);  // `sizes` by symbol index
     };
     struct Far {  // a sized symbol whose range does not fit the 32-bit packing
         Dwarf_Addr value;
