@@ -143,6 +143,11 @@ bool LineTable::Parse(const LineSections& sections, std::uint64_t offset, std::s
     standardLengths_.resize(opcodeBase_ - 1u);
     for (std::uint8_t& n : standardLengths_) n = in.U8();
     if (in.Failed()) return false;
+    for (unsigned op = opcodeBase_; op < 256; ++op) {
+        const unsigned adjusted = op - opcodeBase_;
+        addressStep_[op] = static_cast<std::uint64_t>(minInstruction_) * (adjusted / lineRange_);
+        lineStep_[op] = static_cast<std::int16_t>(lineBase_ + static_cast<int>(adjusted % lineRange_));
+    }
 
     std::vector<std::string_view> dirs;
     std::vector<bool> known;  // whether a directory has a name (the unit's folder may be missing)
@@ -196,27 +201,10 @@ bool LineTable::Parse(const LineSections& sections, std::uint64_t offset, std::s
     sequences_.reserve(program_.size() / 256 + 1);
     marks_.reserve(program_.size() / (4 * kRowsPerMark) + 1);
     Sequence current;
-    current.start.row.place.file = 1;
-    current.start.row.place.line = 1;
     bool open = false;
     std::uint32_t sinceMark = 0;
-    const bool ran = Run(current.start, 0, false, [&](const Row& row, std::size_t next) {
-        // The usual row: an ordinary one of a sequence whose addresses have only risen, at or
-        // above them. It is the sequence's last row in sorted order, and nothing else changes.
-        if (open && row.ordinary && current.rising && row.address >= current.high) {
-            current.high = row.address;
-            // Field by field: the row was just written so, and a copy of it whole would wait for
-            // those writes to reach memory.
-            current.last.address = row.address;
-            current.last.number = row.number;
-            current.last.place = row.place;
-            current.last.ordinary = true;
-            if (++sinceMark == kRowsPerMark) {
-                marks_.push_back({row, next});
-                sinceMark = 0;
-            }
-            return true;
-        }
+    // Any row but the usual one (below), out of line so that the usual one's code stays small.
+    auto otherRow = [&](Row row, std::size_t next) __attribute__((noinline)) {
         if (!open) {
             current.low = current.high = row.address;
             current.last = row;
@@ -241,11 +229,26 @@ bool LineTable::Parse(const LineSections& sections, std::uint64_t offset, std::s
             if (!current.rising) marks_.resize(current.firstMark);
             sequences_.push_back(current);
             current = Sequence();
-            current.start.row.number = row.number + 1;
-            current.start.row.place.file = 1;
-            current.start.row.place.line = 1;
-            current.start.next = next;
+            current.firstNumber = row.number + 1;
+            current.begin = next;
             open = false;
+        }
+    };
+    const bool ran = Run(SequenceStart(0), 0, false, [&](const Row& row, std::size_t next) __attribute__((always_inline)) {
+        // The usual row: an ordinary one of a sequence whose addresses have only risen, at or
+        // above them. It is the sequence's last row in sorted order, and nothing else changes.
+        if (row.ordinary && open && current.rising && row.address >= current.high) [[likely]] {
+            current.high = row.address;
+            current.last.address = row.address;
+            current.last.number = row.number;
+            current.last.place = row.place;
+            current.last.ordinary = true;
+            if (++sinceMark == kRowsPerMark) [[unlikely]] {
+                marks_.push_back({row, next});
+                sinceMark = 0;
+            }
+        } else {
+            otherRow(row, next);
         }
         return true;
     });
@@ -254,82 +257,206 @@ bool LineTable::Parse(const LineSections& sections, std::uint64_t offset, std::s
     // The sorted table ends with a closing row: an ordinary row sorted last is taken as one.
     for (const Sequence& sequence : sequences_)
         if (!lastOfAll_ || lastOfAll_->Before(sequence.last)) lastOfAll_ = sequence.last;
-    // By `low`, sequences of one low in program order (where each starts): the order a stable sort
-    // gives, in place, without the copy of the list such a sort makes.
-    std::sort(sequences_.begin(), sequences_.end(), [](const Sequence& a, const Sequence& b) {
-        return a.low != b.low ? a.low < b.low : a.start.next < b.start.next;
-    });
+    // By `low`, sequences of one low in program order (the order a stable sort gives): their lows
+    // and places sorted, then the sequences moved to their places in place, each once.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> order(sequences_.size());
+    for (std::size_t i = 0; i < sequences_.size(); ++i) order[i] = {sequences_[i].low, static_cast<std::uint32_t>(i)};
+    std::sort(order.begin(), order.end());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (order[i].second == i) continue;
+        const Sequence first = sequences_[i];
+        std::size_t to = i;
+        for (;;) {
+            const std::size_t from = order[to].second;
+            order[to].second = static_cast<std::uint32_t>(to);
+            if (from == i) break;
+            sequences_[to] = sequences_[from];
+            to = from;
+        }
+        sequences_[to] = first;
+    }
     return true;
 }
 
+// The decoder jumps from each kind of opcode's code straight to the next opcode's: which opcode
+// follows depends much on which came before, and one shared jump would be guessed wrong far more
+// often. GCC would merge those jumps back into one unless told not to.
+#if defined(__GNUC__) && !defined(__clang__)
+#define QN_OWN_JUMPS [[gnu::optimize("no-gcse", "no-crossjumping")]]
+#else
+#define QN_OWN_JUMPS
+#endif
+
 template <typename OnRow>
-bool LineTable::Run(const Mark& from, std::uint64_t firstNumber, bool oneSequence, OnRow&& onRow) const {
-    Reader in(program_, from.next);
-    Row row = from.row;
-    row.number = firstNumber;
-    std::int64_t line = from.row.place.line;
-    auto emit = [&](bool ordinary, std::size_t next) {
-        row.ordinary = ordinary;
-        row.place.line = static_cast<int>(line);
-        const bool more = onRow(static_cast<const Row&>(row), next);
-        ++row.number;
-        return more;
-    };
-    while (in.Left() > 0) {
-        const std::uint8_t op = in.U8();
+QN_OWN_JUMPS bool LineTable::Run(const Mark& from, std::uint64_t firstNumber, bool oneSequence, OnRow&& onRow) const {
+    void* handler[256];
+    for (unsigned op = 0; op < 256; ++op) {
         if (op >= opcodeBase_) {
-            const unsigned adjusted = op - opcodeBase_;
-            row.address += static_cast<std::uint64_t>(minInstruction_) * (adjusted / lineRange_);
-            line += lineBase_ + static_cast<int>(adjusted % lineRange_);
-            if (!emit(true, in.At())) return true;
+            handler[op] = &&special;
             continue;
         }
         switch (op) {
+            case 1: handler[op] = &&copy; break;
+            case 2: handler[op] = &&advancePc; break;
+            case 3: handler[op] = &&advanceLine; break;
+            case 4: handler[op] = &&setFile; break;
+            case 8: handler[op] = &&constAddPc; break;
+            case 0: case 9: handler[op] = &&checked; break;
+            default:
+                handler[op] = standardLengths_[op - 1] == 0   ? &&nothing
+                              : standardLengths_[op - 1] == 1 ? &&skipOne
+                                                              : &&checked;
+                break;
+        }
+    }
+    const unsigned char* const base = reinterpret_cast<const unsigned char*>(program_.data());
+    // Opcodes that start before this have their operands' first two bytes inside the program; the
+    // last ones and long operands are read through the bounded reader.
+    const unsigned char* const quickEnd = program_.size() > 16 ? base + program_.size() - 16 : base;
+    Reader in(program_, from.next);
+    if (in.Failed()) return false;
+    const unsigned char* p = base + in.At();
+    // The registers, each in a variable of its own (a row is made for each call of `onRow`), so
+    // that they can stay in machine registers.
+    std::uint64_t address = from.row.address, number = firstNumber;
+    std::uint32_t file = from.row.place.file;
+    // The line wraps as the machine's numbers do on a damaged program's far jumps.
+    std::uint64_t line = static_cast<std::uint64_t>(from.row.place.line);
+    unsigned op = 0;
+    std::uint64_t value = 0;
+    auto emit = [&](bool ordinary, std::size_t next) {
+        const bool more = onRow(Row{address, number, Place{file, static_cast<int>(line)}, ordinary}, next);
+        ++number;
+        return more;
+    };
+    // One opcode through the bounded reader: 1 to go on, 0 to stop, -1 on a malformed program.
+    auto checkedStep = [&]() -> int {
+        const std::uint8_t o = in.U8();
+        if (o >= opcodeBase_) {
+            address += addressStep_[o];
+            line += static_cast<std::uint64_t>(lineStep_[o]);
+            return emit(true, in.At()) ? 1 : 0;
+        }
+        switch (o) {
             case 0: {  // extended
                 const std::uint64_t size = in.Uleb();
-                if (in.Failed() || size == 0 || size > in.Left()) return false;
+                if (in.Failed() || size == 0 || size > in.Left()) return -1;
                 const std::size_t end = in.At() + static_cast<std::size_t>(size);
                 const std::uint8_t sub = in.U8();
                 if (sub == 1) {  // end of sequence
                     in.Skip(end - in.At());
-                    if (!emit(false, in.At()) || oneSequence) return true;
-                    row.address = 0;
-                    row.place.file = 1;
+                    if (!emit(false, in.At()) || oneSequence) return 0;
+                    address = 0;
+                    file = 1;
                     line = 1;
-                    continue;
+                    return 1;
                 }
                 if (sub == 2) {  // set address
                     const std::uint64_t width = size - 1;
-                    if ((addressSize_ != 0 && width != addressSize_) || (width != 4 && width != 8)) return false;
-                    row.address = in.Fixed(static_cast<std::size_t>(width));
+                    if ((addressSize_ != 0 && width != addressSize_) || (width != 4 && width != 8)) return -1;
+                    address = in.Fixed(static_cast<std::size_t>(width));
                 } else if (sub == 3) {
-                    return false;  // files defined inside the program: left to the full reader
+                    return -1;  // files defined inside the program: left to the full reader
                 }
                 in.Skip(end - in.At());
                 break;
             }
             case 1:  // copy
-                if (!emit(true, in.At())) return true;
+                if (!emit(true, in.At())) return 0;
                 break;
-            case 2: row.address += static_cast<std::uint64_t>(minInstruction_) * in.Uleb(); break;
-            case 3: line += in.Sleb(); break;
-            case 4: row.place.file = static_cast<std::uint32_t>(in.Uleb()); break;
-            case 8: row.address += static_cast<std::uint64_t>(minInstruction_) * ((255u - opcodeBase_) / lineRange_); break;
-            case 9: row.address += in.Fixed(2); break;
+            case 2: address += static_cast<std::uint64_t>(minInstruction_) * in.Uleb(); break;
+            case 3: line += static_cast<std::uint64_t>(in.Sleb()); break;
+            case 4: file = static_cast<std::uint32_t>(in.Uleb()); break;
+            case 8: address += addressStep_[255]; break;
+            case 9: address += in.Fixed(2); break;
             default:  // column, statement, block, prologue, epilogue, isa and unknown ones: operands only
-                for (std::uint8_t n = standardLengths_[op - 1]; n > 0; --n) in.Uleb();
+                for (std::uint8_t n = standardLengths_[o - 1]; n > 0; --n) in.Uleb();
                 break;
         }
-        if (in.Failed()) return false;
+        return in.Failed() ? -1 : 1;
+    };
+#define QN_NEXT()                     \
+    do {                              \
+        if (p >= quickEnd) goto tail; \
+        op = *p++;                    \
+        goto* handler[op];            \
+    } while (0)
+// An unsigned operand of one or two bytes read in place; a longer one through the reader.
+#define QN_OPERAND()                                        \
+    do {                                                    \
+        value = p[0] & 0x7fu;                               \
+        if (p[0] < 0x80) {                                  \
+            p += 1;                                         \
+        } else if (p[1] < 0x80) {                           \
+            value |= static_cast<std::uint64_t>(p[1]) << 7; \
+            p += 2;                                         \
+        } else {                                            \
+            in.Seek(static_cast<std::size_t>(p - base));    \
+            value = in.Uleb();                              \
+            if (in.Failed()) return false;                  \
+            p = base + in.At();                             \
+        }                                                   \
+    } while (0)
+    QN_NEXT();
+special:
+    address += addressStep_[op];
+    line += static_cast<std::uint64_t>(lineStep_[op]);
+    if (!emit(true, static_cast<std::size_t>(p - base))) return true;
+    QN_NEXT();
+copy:
+    if (!emit(true, static_cast<std::size_t>(p - base))) return true;
+    QN_NEXT();
+advancePc:
+    QN_OPERAND();
+    address += static_cast<std::uint64_t>(minInstruction_) * value;
+    QN_NEXT();
+advanceLine: {
+    const unsigned char* const at = p;
+    QN_OPERAND();
+    const unsigned bits = static_cast<unsigned>(p - at) * 7;
+    if (bits <= 14) {
+        // The sign is the top bit read.
+        line += static_cast<std::uint64_t>(static_cast<std::int64_t>(value << (64 - bits)) >> (64 - bits));
+    } else {
+        in.Seek(static_cast<std::size_t>(at - base));
+        line += static_cast<std::uint64_t>(in.Sleb());
+        p = base + in.At();
     }
+    QN_NEXT();
+}
+setFile:
+    QN_OPERAND();
+    file = static_cast<std::uint32_t>(value);
+    QN_NEXT();
+skipOne:
+    QN_OPERAND();
+    QN_NEXT();
+constAddPc:
+    address += addressStep_[255];
+    QN_NEXT();
+nothing:
+    QN_NEXT();
+checked:
+    in.Seek(static_cast<std::size_t>(p - 1 - base));
+    if (const int step = checkedStep(); step <= 0) return step == 0;
+    p = base + in.At();
+    QN_NEXT();
+tail:
+#undef QN_NEXT
+#undef QN_OPERAND
+    in.Seek(static_cast<std::size_t>(p - base));
+    while (in.Left() > 0)
+        if (const int step = checkedStep(); step <= 0) return step == 0;
     return !in.Failed();
 }
+#undef QN_OWN_JUMPS
 
 // The last row in sorted order at or below `address` of a sequence that spans it.
 std::optional<LineTable::Row> LineTable::LastAtOrBelow(const Sequence& sequence, std::uint64_t address) const {
     std::optional<Row> found;
-    const Mark* from = &sequence.start;
-    std::uint64_t number = sequence.start.row.number;
+    const Mark start = SequenceStart(sequence.begin);
+    const Mark* from = &start;
+    std::uint64_t number = sequence.firstNumber;
     if (sequence.rising && sequence.marks > 0) {
         const Mark* first = marks_.data() + sequence.firstMark;
         const Mark* end = first + sequence.marks;

@@ -77,12 +77,17 @@ private:
     };
     struct Sequence {
         std::uint64_t low = 0, high = 0;  // the lowest and highest address of its rows
-        Mark start;    // before its first row (the registers' first values and the first number)
+        // Where its first opcode is and the number of its first row (its registers start at their
+        // first values).
+        std::uint64_t firstNumber = 0;
+        std::size_t begin = 0;
         Row last;      // its last row in the sorted order
         bool rising = true;  // addresses never fall from row to row
         std::uint32_t firstMark = 0, marks = 0;  // its resume points in `marks_`
     };
     bool Parse(const LineSections& sections, std::uint64_t offset, std::string_view compDir);
+    // The registers' first values, as each sequence starts, before the opcode at `at`.
+    static Mark SequenceStart(std::size_t at) { return Mark{Row{0, 0, Place{1, 1}, false}, at}; }
     // Runs the program from `from` (its row's registers), numbering rows from `firstNumber`;
     // calls `row(const Row&, size_t next)` for each row (`next`: the offset after its opcode), which
     // returns false to stop; stops after the first closing row when `oneSequence`.
@@ -97,6 +102,10 @@ private:
     std::uint8_t lineRange_ = 1;
     std::uint8_t opcodeBase_ = 1;
     std::vector<std::uint8_t> standardLengths_;
+    // What each special opcode adds to the address and the line (from opcodeBase_ on); the
+    // address step of 255 is also what DW_LNS_const_add_pc adds.
+    std::uint64_t addressStep_[256] = {};
+    std::int16_t lineStep_[256] = {};
     std::vector<std::string> files_;
     std::vector<Sequence> sequences_;  // by `low`, then in program order
     std::vector<Mark> marks_;          // every few rows of each rising sequence, in order

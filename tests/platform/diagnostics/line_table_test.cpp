@@ -20,6 +20,12 @@ using diag::LineTable;
 
 std::string Place(const char* file, int line) { return (file ? std::string(file) : "(none)") + ":" + std::to_string(line); }
 
+// The bytes of a literal, zeros included (not its closing one).
+template <size_t N>
+std::string Bytes(const char (&bytes)[N]) {
+    return std::string(bytes, N - 1);
+}
+
 // Compares every unit of the module holding `code`; returns the number of addresses compared.
 size_t CompareModule(const void* code) {
     OwnModules s;
@@ -101,6 +107,70 @@ size_t CompareModule(const void* code) {
 TEST(LineTable, GivesLibdwsPlaceForEveryRowOfThisProgramAndTheFrameworksPlatformLibrary) {
     EXPECT_GT(CompareModule(reinterpret_cast<const void*>(&CompareModule)), 1000u);
     EXPECT_GT(CompareModule(reinterpret_cast<const void*>(&diag::CaptureCallStack)), 1000u);
+}
+
+// A program made by hand: operands of one, two and three bytes, an opcode of the header's own with
+// two operands, the fixed and constant address steps and a special opcode, at every distance from
+// the program's end (its last opcodes are read by the bounded reader, the others in place).
+TEST(LineTable, ReadsEveryOperandLengthAnywhereInTheProgram) {
+    const std::string body = Bytes(
+        "\x00\x09\x02\x00\x10\x00\x00\x00\x00\x00\x00"  // address 0x1000
+        "\x03\xe3\x00"                                  // line +99: 100
+        "\x01"                                          // row 0x1000 a.c:100
+        "\x02\xc8\x01"                                  // address +200: 0x10c8
+        "\x03\x4e"                                      // line -50: 50
+        "\x04\x02"                                      // file 2
+        "\x01"                                          // row 0x10c8 b.c:50
+        "\x05\x80\x80\x01"                              // column, three bytes
+        "\x0d\x05\x80\x01"                              // opcode 13 of the header: two operands
+        "\x02\x80\x80\x01"                              // address +0x4000: 0x50c8
+        "\x03\x90\xce\x00"                              // line +10000: 10050
+        "\x01"                                          // row 0x50c8 b.c:10050
+        "\x08"                                          // address +17: 0x50d9
+        "\x09\x10\x00"                                  // address +16: 0x50e9
+        "\x32"                                          // address +2, line +3: row 0x50eb b.c:10053
+        "\x03\x4e"                                      // line -50: 10003
+        "\x02\xac\x02"                                  // address +300: 0x5217
+        "\x01"                                          // row 0x5217 b.c:10003
+        "\x02\x05");                                    // address +5: 0x521c
+    const std::string end("\x00\x01\x01", 3);
+    const std::string header = Bytes(
+        "\x03\x00"                                          // version 3
+        "\x00\x00\x00\x00"                                  // header length, set below
+        "\x01\x01\xfb\x0e\x0e"                              // instruction 1, statement, line base -5, range 14, opcodes from 14
+        "\x00\x01\x01\x01\x01\x00\x00\x00\x01\x00\x00\x01\x02"  // operands of opcodes 1 to 13
+        "\x00"                                              // no directories
+        "a.c\x00\x00\x00\x00"
+        "b.c\x00\x00\x00\x00\x00");
+    const std::string longTail = std::string("\x01", 1) + std::string(24, '\x06') + end;  // another sequence, at 0
+    struct Probe {
+        std::uint64_t address;
+        const char* place;
+    };
+    const Probe probes[] = {{0x0fff, "(none)"},          {0x1000, "/dir/a.c:100"},      {0x10c7, "/dir/a.c:100"},
+                            {0x10c8, "/dir/b.c:50"},      {0x50c7, "/dir/b.c:50"},       {0x50c8, "/dir/b.c:10050"},
+                            {0x50ea, "/dir/b.c:10050"},   {0x50eb, "/dir/b.c:10053"},    {0x5216, "/dir/b.c:10053"},
+                            {0x5217, "/dir/b.c:10003"},   {0x521b, "/dir/b.c:10003"},    {0x521c, "(none)"}};
+    for (int negations = 0; negations <= 20; ++negations) {
+        for (const bool tail : {false, true}) {
+            std::string program = body + std::string(static_cast<size_t>(negations), '\x06') + end + (tail ? longTail : "");
+            std::string unit = header + program;
+            const uint32_t headerLength = static_cast<uint32_t>(header.size() - 6);
+            const uint32_t length = static_cast<uint32_t>(unit.size());
+            unit.replace(2, 4, reinterpret_cast<const char*>(&headerLength), 4);
+            unit.insert(0, reinterpret_cast<const char*>(&length), 4);
+            diag::LineSections sections;
+            sections.line = unit;
+            LineTable table;
+            ASSERT_TRUE(table.Read(sections, 0, "/dir")) << negations << " " << tail;
+            for (const Probe& probe : probes) {
+                const auto place = table.Find(probe.address);
+                const std::string got = place ? Place(table.FileName(place->file)->c_str(), place->line) : "(none)";
+                EXPECT_EQ(got, probe.place) << std::hex << probe.address << std::dec << " with " << negations
+                                            << " negations" << (tail ? ", another sequence after" : "");
+            }
+        }
+    }
 }
 
 // A cut or garbled program is refused or read within its bytes, never beyond them.
