@@ -24,8 +24,9 @@ constexpr int kVariable = -1, kUnknown = -2;
 // How far ahead of the entry being read the walk asks for the unit's bytes. Each step to a sibling
 // lands on bytes not read yet, and waiting for each in turn was most of a walk's time; the steps
 // only go forward, so the bytes a little ahead are asked for before they are reached (a page
-// ahead did as well as more).
-constexpr std::size_t kAhead = 4096;
+// ahead did as well as more). They are asked for in runs reaching kAheadMore further, so that most
+// entries pass with one comparison.
+constexpr std::size_t kAhead = 4096, kAheadMore = 1024;
 
 // The size in an entry of an attribute of `form`: kVariable when it is read from the entry (a
 // LEB128 number, a string, a block), kUnknown for a form this reader does not handle.
@@ -68,6 +69,23 @@ struct Abbrev {
     // (kVariable otherwise), and its form.
     int siblingAt = kVariable;
     std::uint64_t siblingForm = 0;
+};
+
+// How the walk steps over an entry of one abbreviation, kept apart from the abbreviation (a few
+// bytes a code, looked up once an entry) so that the common entries are passed without decoding
+// their attributes:
+//   kOver: no children, every attribute of a fixed size, nothing in it wanted: `size` bytes;
+//   kToSibling: children (a type, a declaration) and a sibling link `size` bytes into the entry,
+//     every attribute before it of a fixed size, in a form of `siblingSize` bytes: to the sibling;
+//   kRead: anything else (namespaces, functions with code, unknown codes): read attribute by
+//     attribute (ReadEntry).
+// `records`: an entry of this abbreviation is one of the unit's functions (Record).
+enum class How : std::uint8_t { kRead, kOver, kToSibling };
+struct Step {
+    How how = How::kRead;
+    std::uint8_t siblingSize = 0;
+    bool records = false;
+    std::uint32_t size = 0;
 };
 
 class UnitReader {
@@ -169,7 +187,25 @@ private:
                 a.hasSibling = a.hasSibling || attribute == kAtSibling;
             }
             a.forms = static_cast<std::uint32_t>(forms_.size()) - a.firstForm;
+            if (code >= steps_.size()) steps_.resize(abbrevs_.size());
+            steps_[static_cast<std::size_t>(code)] = StepOf(a);
         }
+    }
+
+    Step StepOf(const Abbrev& a) const {
+        Step s;
+        s.records = a.tag == kTagSubprogram && (a.hasLow || a.hasRanges);
+        const bool wanted = a.tag == kTagSubprogram && a.hasLow;
+        if (wanted) return s;
+        if (!a.children && a.fixedSize != kVariable && !a.hasSibling) {
+            s.how = How::kOver;
+            s.size = static_cast<std::uint32_t>(a.fixedSize);
+        } else if (a.children && a.siblingAt >= 0 && a.siblingForm != kFormRefUdata && a.tag != kTagNamespace) {
+            s.how = How::kToSibling;
+            s.size = static_cast<std::uint32_t>(a.siblingAt);
+            s.siblingSize = static_cast<std::uint8_t>(FormSize(a.siblingForm, addressSize_, offsetSize_, version_));
+        }
+        return s;
     }
 
     // Skips one attribute's value.
@@ -233,7 +269,7 @@ private:
     }
 
     // An entry of a level read, inside `namespaces` namespaces.
-    void Walked(std::size_t entryAt, std::size_t namespaces) {
+    [[gnu::always_inline]] void Walked(std::size_t entryAt, std::size_t namespaces) {
         ++levelEntries_;
         if (walked_) walked_->push_back({entryAt, static_cast<std::uint32_t>(namespaces + 1)});
     }
@@ -250,6 +286,13 @@ private:
             f.high = e.highAddr ? e.high : e.low + e.high;
         }
         out_.push_back(f);
+    }
+
+    // Record for an entry stepped over whole: nothing of it was read but its kind.
+    void RecordAny(std::size_t entryAt, std::uint64_t code) {
+        Entry e;
+        e.abbrev = &abbrevs_[static_cast<std::size_t>(code)];
+        Record(entryAt, e);
     }
 
     // Steps over the children of an entry that has no sibling link, as libdw does (entries inside
@@ -286,9 +329,12 @@ private:
         std::size_t ahead = at;  // the bytes below this are asked for (kAhead)
         for (;;) {
             // Past a jump, from where it landed.
-            ahead = std::max(ahead, in.At() & ~std::size_t{63});
-            for (const std::size_t until = std::min(in.At() + kAhead, unit_.size()); ahead < until; ahead += 64)
-                __builtin_prefetch(unit_.data() + ahead);
+            if (in.At() + kAhead > ahead) {
+                ahead = std::max(ahead, in.At() & ~std::size_t{63});
+                for (const std::size_t until = std::min(in.At() + kAhead + kAheadMore, unit_.size()); ahead < until;
+                     ahead += 64)
+                    __builtin_prefetch(unit_.data() + ahead);
+            }
             if (in.AtEnd()) return false;  // a unit ends with the end of its entry's children
             if (in.Peek() == 0) {  // the end of this level's children
                 in.Skip(1);
@@ -300,22 +346,24 @@ private:
             const std::size_t entryAt = in.At();
             code = in.Uleb();
             if (in.Failed() || code == 0) return false;
-            // Most entries here are types and declarations with a sibling link at a fixed place:
-            // it is all that is read of them.
-            if (code < abbrevs_.size()) {
-                const Abbrev& a = abbrevs_[static_cast<std::size_t>(code)];
-                if (a.known && a.children && a.siblingAt >= 0 && a.siblingForm != kFormRefUdata &&
-                    a.tag != kTagNamespace && !(a.tag == kTagSubprogram && a.hasLow)) {
-                    in.Skip(static_cast<std::uint64_t>(a.siblingAt));
-                    const std::uint64_t offset = in.Fixed(static_cast<std::size_t>(FormSize(a.siblingForm, addressSize_, offsetSize_, version_)));
-                    if (in.Failed() || offset >= unit_.size() - unitStart_ || offset <= entryAt - unitStart_) return false;
-                    Entry e;
-                    e.abbrev = &a;
-                    Record(entryAt, e);
-                    Walked(entryAt, resume.size());
-                    in.Seek(unitStart_ + static_cast<std::size_t>(offset));
-                    continue;
-                }
+            // Most entries here are types and declarations, stepped over whole (Step): by their
+            // fixed size, or to their sibling link at a fixed place.
+            const Step step = code < steps_.size() ? steps_[static_cast<std::size_t>(code)] : Step();
+            if (step.how == How::kOver) {
+                in.Skip(step.size);
+                if (in.Failed()) return false;
+                if (step.records) RecordAny(entryAt, code);
+                Walked(entryAt, resume.size());
+                continue;
+            }
+            if (step.how == How::kToSibling) {
+                in.Skip(step.size);
+                const std::uint64_t offset = step.siblingSize == 4 ? in.Fixed(4) : in.Fixed(step.siblingSize);
+                if (in.Failed() || offset >= unit_.size() - unitStart_ || offset <= entryAt - unitStart_) return false;
+                if (step.records) RecordAny(entryAt, code);
+                Walked(entryAt, resume.size());
+                in.Seek(unitStart_ + static_cast<std::size_t>(offset));
+                continue;
             }
             Entry e;
             if (!ReadEntry(in, code, entryAt, e)) return false;
@@ -341,6 +389,7 @@ private:
     std::size_t unitStart_ = 0, firstEntry_ = 0;
     unsigned version_ = 0, addressSize_ = 8, offsetSize_ = 4;
     std::vector<Abbrev> abbrevs_;
+    std::vector<Step> steps_;  // by code, as abbrevs_
     std::vector<AttrForm> forms_;
 };
 
