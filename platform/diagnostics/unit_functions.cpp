@@ -388,9 +388,26 @@ private:
     std::string_view unit_;  // .debug_info up to the unit's end
     std::size_t unitStart_ = 0, firstEntry_ = 0;
     unsigned version_ = 0, addressSize_ = 8, offsetSize_ = 4;
-    std::vector<Abbrev> abbrevs_;
-    std::vector<Step> steps_;  // by code, as abbrevs_
-    std::vector<AttrForm> forms_;
+    // The unit's abbreviations, kept in lists of the thread's that each reader starts empty (one
+    // reader at a time on a thread, as the functions below use them): a large unit's table of
+    // thousands of attributes, read into fresh lists grown step by step, cost more in copies and
+    // page faults than reading it.
+    struct Tables {
+        std::vector<Abbrev> abbrevs;
+        std::vector<Step> steps;  // by code, as abbrevs
+        std::vector<AttrForm> forms;
+    };
+    static Tables& EmptyTables() {
+        thread_local Tables tables;
+        tables.abbrevs.clear();
+        tables.steps.clear();
+        tables.forms.clear();
+        return tables;
+    }
+    Tables& tables_ = EmptyTables();
+    std::vector<Abbrev>& abbrevs_ = tables_.abbrevs;
+    std::vector<Step>& steps_ = tables_.steps;
+    std::vector<AttrForm>& forms_ = tables_.forms;
 };
 
 }  // namespace
