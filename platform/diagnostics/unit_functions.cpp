@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 #include "platform/diagnostics/bounded_bytes.h"
@@ -21,6 +22,10 @@ constexpr std::uint64_t kFormAddr = 0x01, kFormData2 = 0x05, kFormData4 = 0x06, 
                         kFormRef4 = 0x13, kFormRef8 = 0x14, kFormRefUdata = 0x15, kFormImplicitConst = 0x21,
                         kFormSecOffset = 0x17;
 constexpr int kVariable = -1, kUnknown = -2;
+// The bytes of a unit an entry of the levels read takes, at least, in the units of the usual make
+// (about a hundred and more in the framework's units: the levels hold declarations, and the
+// functions' and types' insides lie between them).
+constexpr std::size_t kBytesPerLevelEntry = 32;
 // How far ahead of the entry being read the walk asks for the unit's bytes. Each step to a sibling
 // lands on bytes not read yet, and waiting for each in turn was most of a walk's time; the steps
 // only go forward, so the bytes a little ahead are asked for before they are reached (a page
@@ -90,8 +95,9 @@ struct Step {
 
 class UnitReader {
 public:
-    UnitReader(const UnitSections& sections, std::vector<FunctionEntry>& out, std::vector<WalkedEntry>* walked = nullptr)
-        : sections_(sections), out_(out), walked_(walked) {}
+    UnitReader(const UnitSections& sections, std::vector<FunctionEntry>& out, std::vector<WalkedEntry>* walked = nullptr,
+               UnitLevels* levels = nullptr)
+        : sections_(sections), out_(out), walked_(walked), levels_(levels) {}
 
     bool Read(std::uint64_t unitOffset) {
         if (unitOffset >= sections_.info.size()) return false;
@@ -123,6 +129,12 @@ public:
         if (!ReadAbbrevs(abbrevOffset)) return false;
         unit_ = sections_.info.substr(0, unitEnd);
         firstEntry_ = header.At();
+        if (levels_) {
+            if (unitEnd - unitStart_ > std::numeric_limits<std::uint32_t>::max()) return false;
+            // Room for the entries of a unit of the usual make at once (a hundred bytes of the unit
+            // and more an entry of the levels read); pages never written cost nothing.
+            levels_->entries.reserve((unitEnd - unitStart_) / kBytesPerLevelEntry + 64);
+        }
         return true;
     }
 
@@ -272,6 +284,18 @@ private:
     [[gnu::always_inline]] void Walked(std::size_t entryAt, std::size_t namespaces) {
         ++levelEntries_;
         if (walked_) walked_->push_back({entryAt, static_cast<std::uint32_t>(namespaces + 1)});
+        if (levels_) levels_->entries.push_back(static_cast<std::uint32_t>(entryAt - unitStart_));
+    }
+    // The namespace just walked has its children read next; `Closed` when they end.
+    void Opened() {
+        if (!levels_) return;
+        open_.push_back(static_cast<std::uint32_t>(levels_->namespaces.size()));
+        levels_->namespaces.push_back({static_cast<std::uint32_t>(levels_->entries.size() - 1), 0});
+    }
+    void Closed() {
+        if (!levels_) return;
+        levels_->namespaces[open_.back()].end = static_cast<std::uint32_t>(levels_->entries.size());
+        open_.pop_back();
     }
 
     void Record(std::size_t entryAt, const Entry& e) {
@@ -341,6 +365,7 @@ private:
                 if (resume.empty()) return true;
                 if (resume.back() != 0) in.Seek(resume.back());
                 resume.pop_back();
+                Closed();
                 continue;
             }
             const std::size_t entryAt = in.At();
@@ -373,6 +398,7 @@ private:
             if (e.abbrev->tag == kTagNamespace) {
                 if (resume.size() >= 256) return false;  // namespaces nested deeper than any source has them
                 resume.push_back(e.sibling);
+                Opened();
                 continue;
             }
             if (e.sibling) in.Seek(e.sibling);
@@ -384,6 +410,8 @@ private:
     const UnitSections& sections_;
     std::vector<FunctionEntry>& out_;
     std::vector<WalkedEntry>* walked_;  // null: not wanted
+    UnitLevels* levels_;                // null: not wanted
+    std::vector<std::uint32_t> open_;   // the namespaces (in levels_) whose children are being read
     std::size_t levelEntries_ = 0;      // the entries of the levels read so far
     std::string_view unit_;  // .debug_info up to the unit's end
     std::size_t unitStart_ = 0, firstEntry_ = 0;
@@ -429,6 +457,19 @@ bool ReadUnitFunctions(const UnitSections& sections, std::uint64_t unitOffset, s
     }
     out.resize(had);
     if (walked) walked->resize(hadWalked);
+    return false;
+}
+
+bool ReadUnitFunctions(const UnitSections& sections, std::uint64_t unitOffset, std::vector<FunctionEntry>& out,
+                       UnitLevels& levels) {
+    const std::size_t had = out.size();
+    levels.entries.clear();
+    levels.namespaces.clear();
+    entries::UnitReader reader(sections, out, nullptr, &levels);
+    if (reader.Read(unitOffset) && reader.Walk()) return true;
+    out.resize(had);
+    levels.entries.clear();
+    levels.namespaces.clear();
     return false;
 }
 
