@@ -6,12 +6,13 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace diag {
 
 namespace {
 
-std::uint64_t ReadLittle(const char* at, std::size_t size) {
+inline std::uint64_t ReadLittle(const char* at, std::size_t size) {
     if constexpr (std::endian::native == std::endian::little) {
         if (size == 8) {
             std::uint64_t value;
@@ -91,16 +92,23 @@ bool UnitRanges::Read(std::string_view aranges) {
     unsigned setBits = 0;
     while ((std::size_t{1} << setBits) < sets.size()) ++setBits;
     const std::uint64_t startLimit = setBits == 0 ? ~std::uint64_t{0} : ~std::uint64_t{0} >> setBits;
+    // Each range of the table in order: take(start, size, key), false to stop.
     auto eachKey = [&](auto&& take) {
-        for (std::size_t index = 0; index < sets.size(); ++index) {
-            const Set& set = sets[index];
-            const std::size_t tuple = 2u * set.addressSize;
+        auto tuples = [&](const Set& set, std::size_t index, auto addressSize) {
+            constexpr std::size_t tuple = 2 * decltype(addressSize)::value;
             for (std::size_t t = set.tuples; t <= set.end && set.end - t >= tuple; t += tuple) {
-                const std::uint64_t start = ReadLittle(bytes + t, set.addressSize);
-                const std::uint64_t size = ReadLittle(bytes + t + set.addressSize, set.addressSize);
+                const std::uint64_t start = ReadLittle(bytes + t, addressSize);
+                const std::uint64_t size = ReadLittle(bytes + t + addressSize, addressSize);
                 if (start == 0 && size == 0) continue;  // ends the set; some tools leave such pairs inside too
                 if (!take(start, size, (start << setBits) | index)) return false;
             }
+            return true;
+        };
+        for (std::size_t index = 0; index < sets.size(); ++index) {
+            const Set& set = sets[index];
+            if (!(set.addressSize == 8 ? tuples(set, index, std::integral_constant<std::size_t, 8>())
+                                       : tuples(set, index, std::integral_constant<std::size_t, 4>())))
+                return false;
         }
         return true;
     };
@@ -152,18 +160,19 @@ std::optional<std::uint64_t> UnitRanges::UnitAt(std::uint64_t address) const {
     if (address >= lastStart_) return units_[highKey_ & setMask];
     // The highest key below the first one of the next start (below the last start, it does not
     // overflow, and it is at most the highest key): in its bucket, else the highest of the nearest
-    // bucket below that has any.
+    // bucket below that has any (the bucket of the key placed last before this bucket's keys).
     const std::uint64_t below = (address + 1) << setBits_;
     if (below <= lowKey_) return std::nullopt;
-    std::size_t bucket = static_cast<std::size_t>((below - 1 - lowKey_) >> bucketShift_);
-    for (;;) {
-        const std::uint64_t* best = nullptr;
-        for (const std::uint64_t* k = keys_.data() + firsts_[bucket]; k != keys_.data() + firsts_[bucket + 1]; ++k)
-            if (*k < below && (!best || *k > *best)) best = k;
-        if (best) return units_[*best & setMask];
-        if (bucket == 0) return std::nullopt;
-        --bucket;
+    const std::size_t bucket = static_cast<std::size_t>((below - 1 - lowKey_) >> bucketShift_);
+    const std::uint64_t* best = nullptr;
+    for (const std::uint64_t* k = keys_.data() + firsts_[bucket]; k != keys_.data() + firsts_[bucket + 1]; ++k)
+        if (*k < below && (!best || *k > *best)) best = k;
+    if (!best) {
+        if (firsts_[bucket] == 0) return std::nullopt;
+        const auto lower = static_cast<std::size_t>((keys_[firsts_[bucket] - 1] - lowKey_) >> bucketShift_);
+        best = std::max_element(keys_.data() + firsts_[lower], keys_.data() + firsts_[lower + 1]);
     }
+    return units_[*best & setMask];
 }
 
 std::string_view ReadUnitRanges(Elf* elf) {
