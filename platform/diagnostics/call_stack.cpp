@@ -412,9 +412,11 @@ private:
             cache.unitSections = ReadUnitSections(dwarf_getelf(dwarf));
         }
         if (cache.unitSections.info.empty()) return false;
-        std::vector<FunctionEntry> entries;
+        std::vector<FunctionEntry>& entries = functionEntries_;
+        entries.clear();
         if (!ReadUnitFunctions(cache.unitSections, dwarf_dieoffset(cu) - dwarf_cuoffset(cu), entries, unit.levels))
             return false;
+        unit.functions.reserve(entries.size());  // one range each, most of them
         for (const FunctionEntry& f : entries) {
             if (f.plain) {
                 if (f.high > f.low) unit.functions.push_back({f.low, f.high, 0, f.entry});
@@ -702,6 +704,9 @@ private:
     }
 
     static inline const UnitLevels kNoLevels;
+    // The function entries of the unit being indexed (CollectFromBytes), kept for the next unit: a
+    // large unit's list, grown step by step in fresh memory each time, cost page faults and copies.
+    std::vector<FunctionEntry> functionEntries_;
     std::mutex mutex_;
     Dwfl_Callbacks callbacks_{};
     Dwfl* dwfl_ = nullptr;
