@@ -38,7 +38,7 @@ bool UnitRanges::Read(std::string_view aranges) {
     units_.clear();
     lastStart_ = lastLength_ = 0;
     const char* const bytes = aranges.data();
-    // The sets' headers first: each set's unit and where its tuples lie (and how many there are).
+    // The sets' headers first: each set's unit and where its tuples lie.
     struct Set {
         std::size_t tuples, end;
         std::uint8_t addressSize;
