@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cstdio>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <mutex>
@@ -363,12 +364,11 @@ private:
     // made traces slow).
     struct UnitIndex {
         std::vector<CodeRange> functions;  // by low address
-        // The entries of the unit's top level and its namespaces (see ReadUnitFunctions), read
-        // when a name is first looked for in the unit (WalkedOf); empty when the bytes reader
-        // refuses the unit.
-        std::vector<WalkedEntry> walked;
-        bool walkedRead = false;
-        std::size_t levelEntries = 0;  // how many entries `walked` will hold (from the first reading)
+        // The entries of the unit's top level and its namespaces (see UnitLevels), kept from the
+        // reading of its functions; empty when the bytes reader refuses the unit, or (LevelsOf)
+        // when they are out of order.
+        UnitLevels levels;
+        bool levelsChecked = false;
         LineTable lines;
         bool haveLines = false;  // false: the table is left to libdw
     };
@@ -412,10 +412,11 @@ private:
             cache.unitSections = ReadUnitSections(dwarf_getelf(dwarf));
         }
         if (cache.unitSections.info.empty()) return false;
-        std::vector<FunctionEntry> entries;
-        if (!ReadUnitFunctions(cache.unitSections, dwarf_dieoffset(cu) - dwarf_cuoffset(cu), entries, nullptr,
-                               &unit.levelEntries))
+        std::vector<FunctionEntry>& entries = functionEntries_;
+        entries.clear();
+        if (!ReadUnitFunctions(cache.unitSections, dwarf_dieoffset(cu) - dwarf_cuoffset(cu), entries, unit.levels))
             return false;
+        unit.functions.reserve(entries.size());  // one range each, most of them
         for (const FunctionEntry& f : entries) {
             if (f.plain) {
                 if (f.high > f.low) unit.functions.push_back({f.low, f.high, 0, f.entry});
@@ -466,54 +467,50 @@ private:
         return cache.sections;
     }
 
-    // The entries of the top level and the namespaces of a unit already indexed, read on first use.
-    static const std::vector<WalkedEntry>& WalkedOf(const UnitSections& sections, Dwarf_Die* cu, UnitIndex& unit) {
-        if (unit.walkedRead) return unit.walked;
-        unit.walkedRead = true;
-        std::vector<FunctionEntry> functions;
-        // Room for all of them at once: a list of a hundred thousand entries grown step by step
-        // would copy itself into fresh memory a dozen times.
-        unit.walked.reserve(unit.levelEntries);
-        if (sections.info.empty() ||
-            !ReadUnitFunctions(sections, dwarf_dieoffset(cu) - dwarf_cuoffset(cu), functions, &unit.walked))
-            return unit.walked;
+    // The entries of the top level and the namespaces of a unit already indexed.
+    static const UnitLevels& LevelsOf(UnitIndex& unit) {
+        if (unit.levelsChecked) return unit.levels;
+        unit.levelsChecked = true;
         // Sibling links that lead back (a damaged unit) leave the entries out of order: ScopeOf then
         // steps through the unit as libdw does.
-        for (size_t i = 1; i < unit.walked.size(); ++i)
-            if (unit.walked[i].entry <= unit.walked[i - 1].entry) {
-                unit.walked.clear();
-                break;
-            }
-        return unit.walked;
+        const std::vector<std::uint32_t>& entries = unit.levels.entries;
+        if (std::adjacent_find(entries.begin(), entries.end(), std::greater_equal<>()) != entries.end()) {
+            unit.levels.entries.clear();
+            unit.levels.namespaces.clear();
+        }
+        return unit.levels;
     }
 
     // The names of the namespaces and types around the entry `target` of `cu`, outermost first
     // ("ns::Type"). Entries are stored in tree order, so each level steps over whole subtrees to
-    // the one child that holds the target. `walked` (the unit's entries of its top level and its
+    // the one child that holds the target. `levels` (the unit's entries of its top level and its
     // namespaces, when known) gives the entries down to the last of them at or before the target,
     // without stepping over the thousands before it; the steps go on from there.
-    static std::string ScopeOf(Dwarf_Die* cu, const Dwarf_Die& target, const std::vector<WalkedEntry>& walked) {
+    static std::string ScopeOf(Dwarf_Die* cu, const Dwarf_Die& target, const UnitLevels& levels) {
+        const Dwarf_Off unitStart = dwarf_dieoffset(cu) - dwarf_cuoffset(cu);
         const Dwarf_Off offset = dwarf_dieoffset(const_cast<Dwarf_Die*>(&target));
-        const auto after = std::upper_bound(walked.begin(), walked.end(), offset,
-                                            [](Dwarf_Off o, const WalkedEntry& e) { return o < e.entry; });
-        if (after == walked.begin()) return ScopeFrom(*cu, std::string(), target.addr);
-        // The last walked entry at or before the target, and the namespaces around it (each the
-        // nearest earlier entry one level up).
-        std::vector<std::size_t> path{static_cast<std::size_t>(after - walked.begin()) - 1};
-        for (std::size_t i = path.back(); walked[i].depth > 1;) {
-            std::size_t up = i;
-            while (up > 0 && walked[up].depth >= walked[i].depth) --up;
-            if (walked[up].depth != walked[i].depth - 1) return ScopeFrom(*cu, std::string(), target.addr);
-            path.push_back(i = up);
+        const std::vector<std::uint32_t>& entries = levels.entries;
+        const auto after = offset < unitStart ? entries.begin()
+                                              : std::upper_bound(entries.begin(), entries.end(), offset - unitStart,
+                                                                 [](Dwarf_Off o, std::uint32_t e) { return o < e; });
+        if (after == entries.begin()) return ScopeFrom(*cu, std::string(), target.addr);
+        // The namespaces around the last entry at or before the target (outermost first: their spans
+        // nest, in entry order), then that entry.
+        const auto last = static_cast<std::uint32_t>(after - entries.begin()) - 1;
+        std::vector<std::uint32_t> path;
+        for (const UnitLevels::Namespace& n : levels.namespaces) {
+            if (n.entry >= last) break;
+            if (n.end > last) path.push_back(n.entry);
         }
+        path.push_back(last);
         Dwarf* dwarf = dwarf_cu_getdwarf(cu->cu);
         std::string scope;
-        for (auto at = path.rbegin(); at != path.rend(); ++at) {
+        for (auto at = path.begin(); at != path.end(); ++at) {
             Dwarf_Die die;
-            if (!dwarf_offdie(dwarf, walked[*at].entry, &die)) return ScopeFrom(*cu, std::string(), target.addr);
+            if (!dwarf_offdie(dwarf, unitStart + entries[*at], &die)) return ScopeFrom(*cu, std::string(), target.addr);
             if (die.addr == target.addr) return scope;
             AddScope(&die, scope);
-            if (at + 1 == path.rend()) return ScopeFrom(die, std::move(scope), target.addr);
+            if (at + 1 == path.end()) return ScopeFrom(die, std::move(scope), target.addr);
         }
         return scope;
     }
@@ -586,8 +583,7 @@ private:
         }
         ModuleCache& cache = CacheOf(module);
         const auto known = cache.units.find(unit.addr);
-        frame.declaringClass = ScopeOf(
-            &unit, decl, known != cache.units.end() ? WalkedOf(cache.unitSections, &unit, known->second) : kNoEntries);
+        frame.declaringClass = ScopeOf(&unit, decl, known != cache.units.end() ? LevelsOf(known->second) : kNoLevels);
     }
 
     // The innermost function whose code holds `addr` (the smallest range, when functions nest).
@@ -707,7 +703,10 @@ private:
         outermost();
     }
 
-    static inline const std::vector<WalkedEntry> kNoEntries;
+    static inline const UnitLevels kNoLevels;
+    // The function entries of the unit being indexed (CollectFromBytes), kept for the next unit: a
+    // large unit's list, grown step by step in fresh memory each time, cost page faults and copies.
+    std::vector<FunctionEntry> functionEntries_;
     std::mutex mutex_;
     Dwfl_Callbacks callbacks_{};
     Dwfl* dwfl_ = nullptr;

@@ -6,7 +6,10 @@
 #include <gelf.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <limits>
+#include <type_traits>
 
 namespace diag {
 
@@ -40,6 +43,21 @@ bool Modelled(Elf* elf) {
     if (!gelf_getehdr(elf, &header) || header.e_type == ET_REL) return false;
     // Machines whose symbol values are addresses as they stand (no function descriptors, no mode bit).
     return header.e_machine == EM_X86_64 || header.e_machine == EM_386 || header.e_machine == EM_AARCH64;
+}
+
+// The symbols of `data` as the array libelf holds them, when that is what gelf_getsym reads them
+// from (a 64-bit file of the host's byte order, its data in memory form: Elf64_Sym is GElf_Sym)
+// and it holds `count` of them; else nullptr.
+const Elf64_Sym* NativeSymbols(Elf* elf, const Elf_Data* data, std::uint32_t count) {
+    static_assert(std::is_same_v<GElf_Sym, Elf64_Sym>);
+    constexpr unsigned char kHostOrder = std::endian::native == std::endian::little ? ELFDATA2LSB : ELFDATA2MSB;
+    const char* ident = elf_getident(elf, nullptr);
+    if (!ident || ident[EI_DATA] != kHostOrder || gelf_getclass(elf) != ELFCLASS64 || data->d_type != ELF_T_SYM ||
+        !data->d_buf ||
+        data->d_size / sizeof(Elf64_Sym) < count ||
+        reinterpret_cast<std::uintptr_t>(data->d_buf) % alignof(Elf64_Sym) != 0)
+        return nullptr;
+    return static_cast<const Elf64_Sym*>(data->d_buf);
 }
 
 int BindingRank(unsigned char info) {
@@ -112,9 +130,16 @@ bool SymbolTable::Read(Dwfl_Module* module) {
     firstGlobal_ = static_cast<std::uint32_t>(firstGlobal);
     const std::uint32_t globalsFrom = firstGlobal_ == 0 ? 1 : firstGlobal_;
     std::vector<std::uint32_t> sizes(count_);  // of the keyed symbols, by index
+    // Room for every symbol of each pass at once (pages never written cost nothing).
+    globals_.keys.reserve(count_ - globalsFrom);
+    locals_.keys.reserve(globalsFrom - 1);
+    // The table of a 64-bit file is read in place: libelf's data of it is an array of Elf64_Sym in
+    // the host's order (gelf_getsym copies one from there); anything else goes through gelf_getsym.
+    const Elf64_Sym* const inPlace = NativeSymbols(elf, data, count_);
     for (std::uint32_t i = 1; i < count_; ++i) {
-        GElf_Sym sym;
-        if (!gelf_getsym(data, static_cast<int>(i), &sym)) return false;
+        GElf_Sym copied;
+        if (!inPlace && !gelf_getsym(data, static_cast<int>(i), &copied)) return false;
+        const GElf_Sym& sym = inPlace ? inPlace[i] : copied;
         const int type = GELF_ST_TYPE(sym.st_info);
         if (type == STT_SECTION || type == STT_FILE || type == STT_TLS || sym.st_shndx == SHN_UNDEF) continue;
         Dwarf_Addr value = sym.st_value;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 #include "platform/diagnostics/bounded_bytes.h"
@@ -21,11 +22,16 @@ constexpr std::uint64_t kFormAddr = 0x01, kFormData2 = 0x05, kFormData4 = 0x06, 
                         kFormRef4 = 0x13, kFormRef8 = 0x14, kFormRefUdata = 0x15, kFormImplicitConst = 0x21,
                         kFormSecOffset = 0x17;
 constexpr int kVariable = -1, kUnknown = -2;
+// The bytes of a unit an entry of the levels read takes, at least, in the units of the usual make
+// (about a hundred and more in the framework's units: the levels hold declarations, and the
+// functions' and types' insides lie between them).
+constexpr std::size_t kBytesPerLevelEntry = 32;
 // How far ahead of the entry being read the walk asks for the unit's bytes. Each step to a sibling
 // lands on bytes not read yet, and waiting for each in turn was most of a walk's time; the steps
 // only go forward, so the bytes a little ahead are asked for before they are reached (a page
-// ahead did as well as more).
-constexpr std::size_t kAhead = 4096;
+// ahead did as well as more). They are asked for in runs reaching kAheadMore further, so that most
+// entries pass with one comparison.
+constexpr std::size_t kAhead = 4096, kAheadMore = 1024;
 
 // The size in an entry of an attribute of `form`: kVariable when it is read from the entry (a
 // LEB128 number, a string, a block), kUnknown for a form this reader does not handle.
@@ -70,10 +76,28 @@ struct Abbrev {
     std::uint64_t siblingForm = 0;
 };
 
+// How the walk steps over an entry of one abbreviation, kept apart from the abbreviation (a few
+// bytes a code, looked up once an entry) so that the common entries are passed without decoding
+// their attributes:
+//   kOver: no children, every attribute of a fixed size, nothing in it wanted: `size` bytes;
+//   kToSibling: children (a type, a declaration) and a sibling link `size` bytes into the entry,
+//     every attribute before it of a fixed size, in a form of `siblingSize` bytes: to the sibling;
+//   kRead: anything else (namespaces, functions with code, unknown codes): read attribute by
+//     attribute (ReadEntry).
+// `records`: an entry of this abbreviation is one of the unit's functions (Record).
+enum class How : std::uint8_t { kRead, kOver, kToSibling };
+struct Step {
+    How how = How::kRead;
+    std::uint8_t siblingSize = 0;
+    bool records = false;
+    std::uint32_t size = 0;
+};
+
 class UnitReader {
 public:
-    UnitReader(const UnitSections& sections, std::vector<FunctionEntry>& out, std::vector<WalkedEntry>* walked = nullptr)
-        : sections_(sections), out_(out), walked_(walked) {}
+    UnitReader(const UnitSections& sections, std::vector<FunctionEntry>& out, std::vector<WalkedEntry>* walked = nullptr,
+               UnitLevels* levels = nullptr)
+        : sections_(sections), out_(out), walked_(walked), levels_(levels) {}
 
     bool Read(std::uint64_t unitOffset) {
         if (unitOffset >= sections_.info.size()) return false;
@@ -105,6 +129,12 @@ public:
         if (!ReadAbbrevs(abbrevOffset)) return false;
         unit_ = sections_.info.substr(0, unitEnd);
         firstEntry_ = header.At();
+        if (levels_) {
+            if (unitEnd - unitStart_ > std::numeric_limits<std::uint32_t>::max()) return false;
+            // Room for the entries of a unit of the usual make at once (a hundred bytes of the unit
+            // and more an entry of the levels read); pages never written cost nothing.
+            levels_->entries.reserve((unitEnd - unitStart_) / kBytesPerLevelEntry + 64);
+        }
         return true;
     }
 
@@ -169,7 +199,25 @@ private:
                 a.hasSibling = a.hasSibling || attribute == kAtSibling;
             }
             a.forms = static_cast<std::uint32_t>(forms_.size()) - a.firstForm;
+            if (code >= steps_.size()) steps_.resize(abbrevs_.size());
+            steps_[static_cast<std::size_t>(code)] = StepOf(a);
         }
+    }
+
+    Step StepOf(const Abbrev& a) const {
+        Step s;
+        s.records = a.tag == kTagSubprogram && (a.hasLow || a.hasRanges);
+        const bool wanted = a.tag == kTagSubprogram && a.hasLow;
+        if (wanted) return s;
+        if (!a.children && a.fixedSize != kVariable && !a.hasSibling) {
+            s.how = How::kOver;
+            s.size = static_cast<std::uint32_t>(a.fixedSize);
+        } else if (a.children && a.siblingAt >= 0 && a.siblingForm != kFormRefUdata && a.tag != kTagNamespace) {
+            s.how = How::kToSibling;
+            s.size = static_cast<std::uint32_t>(a.siblingAt);
+            s.siblingSize = static_cast<std::uint8_t>(FormSize(a.siblingForm, addressSize_, offsetSize_, version_));
+        }
+        return s;
     }
 
     // Skips one attribute's value.
@@ -233,9 +281,21 @@ private:
     }
 
     // An entry of a level read, inside `namespaces` namespaces.
-    void Walked(std::size_t entryAt, std::size_t namespaces) {
+    [[gnu::always_inline]] void Walked(std::size_t entryAt, std::size_t namespaces) {
         ++levelEntries_;
         if (walked_) walked_->push_back({entryAt, static_cast<std::uint32_t>(namespaces + 1)});
+        if (levels_) levels_->entries.push_back(static_cast<std::uint32_t>(entryAt - unitStart_));
+    }
+    // The namespace just walked has its children read next; `Closed` when they end.
+    void Opened() {
+        if (!levels_) return;
+        open_.push_back(static_cast<std::uint32_t>(levels_->namespaces.size()));
+        levels_->namespaces.push_back({static_cast<std::uint32_t>(levels_->entries.size() - 1), 0});
+    }
+    void Closed() {
+        if (!levels_) return;
+        levels_->namespaces[open_.back()].end = static_cast<std::uint32_t>(levels_->entries.size());
+        open_.pop_back();
     }
 
     void Record(std::size_t entryAt, const Entry& e) {
@@ -250,6 +310,13 @@ private:
             f.high = e.highAddr ? e.high : e.low + e.high;
         }
         out_.push_back(f);
+    }
+
+    // Record for an entry stepped over whole: nothing of it was read but its kind.
+    void RecordAny(std::size_t entryAt, std::uint64_t code) {
+        Entry e;
+        e.abbrev = &abbrevs_[static_cast<std::size_t>(code)];
+        Record(entryAt, e);
     }
 
     // Steps over the children of an entry that has no sibling link, as libdw does (entries inside
@@ -286,36 +353,42 @@ private:
         std::size_t ahead = at;  // the bytes below this are asked for (kAhead)
         for (;;) {
             // Past a jump, from where it landed.
-            ahead = std::max(ahead, in.At() & ~std::size_t{63});
-            for (const std::size_t until = std::min(in.At() + kAhead, unit_.size()); ahead < until; ahead += 64)
-                __builtin_prefetch(unit_.data() + ahead);
+            if (in.At() + kAhead > ahead) {
+                ahead = std::max(ahead, in.At() & ~std::size_t{63});
+                for (const std::size_t until = std::min(in.At() + kAhead + kAheadMore, unit_.size()); ahead < until;
+                     ahead += 64)
+                    __builtin_prefetch(unit_.data() + ahead);
+            }
             if (in.AtEnd()) return false;  // a unit ends with the end of its entry's children
             if (in.Peek() == 0) {  // the end of this level's children
                 in.Skip(1);
                 if (resume.empty()) return true;
                 if (resume.back() != 0) in.Seek(resume.back());
                 resume.pop_back();
+                Closed();
                 continue;
             }
             const std::size_t entryAt = in.At();
             code = in.Uleb();
             if (in.Failed() || code == 0) return false;
-            // Most entries here are types and declarations with a sibling link at a fixed place:
-            // it is all that is read of them.
-            if (code < abbrevs_.size()) {
-                const Abbrev& a = abbrevs_[static_cast<std::size_t>(code)];
-                if (a.known && a.children && a.siblingAt >= 0 && a.siblingForm != kFormRefUdata &&
-                    a.tag != kTagNamespace && !(a.tag == kTagSubprogram && a.hasLow)) {
-                    in.Skip(static_cast<std::uint64_t>(a.siblingAt));
-                    const std::uint64_t offset = in.Fixed(static_cast<std::size_t>(FormSize(a.siblingForm, addressSize_, offsetSize_, version_)));
-                    if (in.Failed() || offset >= unit_.size() - unitStart_ || offset <= entryAt - unitStart_) return false;
-                    Entry e;
-                    e.abbrev = &a;
-                    Record(entryAt, e);
-                    Walked(entryAt, resume.size());
-                    in.Seek(unitStart_ + static_cast<std::size_t>(offset));
-                    continue;
-                }
+            // Most entries here are types and declarations, stepped over whole (Step): by their
+            // fixed size, or to their sibling link at a fixed place.
+            const Step step = code < steps_.size() ? steps_[static_cast<std::size_t>(code)] : Step();
+            if (step.how == How::kOver) {
+                in.Skip(step.size);
+                if (in.Failed()) return false;
+                if (step.records) RecordAny(entryAt, code);
+                Walked(entryAt, resume.size());
+                continue;
+            }
+            if (step.how == How::kToSibling) {
+                in.Skip(step.size);
+                const std::uint64_t offset = step.siblingSize == 4 ? in.Fixed(4) : in.Fixed(step.siblingSize);
+                if (in.Failed() || offset >= unit_.size() - unitStart_ || offset <= entryAt - unitStart_) return false;
+                if (step.records) RecordAny(entryAt, code);
+                Walked(entryAt, resume.size());
+                in.Seek(unitStart_ + static_cast<std::size_t>(offset));
+                continue;
             }
             Entry e;
             if (!ReadEntry(in, code, entryAt, e)) return false;
@@ -325,6 +398,7 @@ private:
             if (e.abbrev->tag == kTagNamespace) {
                 if (resume.size() >= 256) return false;  // namespaces nested deeper than any source has them
                 resume.push_back(e.sibling);
+                Opened();
                 continue;
             }
             if (e.sibling) in.Seek(e.sibling);
@@ -336,12 +410,32 @@ private:
     const UnitSections& sections_;
     std::vector<FunctionEntry>& out_;
     std::vector<WalkedEntry>* walked_;  // null: not wanted
+    UnitLevels* levels_;                // null: not wanted
+    std::vector<std::uint32_t> open_;   // the namespaces (in levels_) whose children are being read
     std::size_t levelEntries_ = 0;      // the entries of the levels read so far
     std::string_view unit_;  // .debug_info up to the unit's end
     std::size_t unitStart_ = 0, firstEntry_ = 0;
     unsigned version_ = 0, addressSize_ = 8, offsetSize_ = 4;
-    std::vector<Abbrev> abbrevs_;
-    std::vector<AttrForm> forms_;
+    // The unit's abbreviations, kept in lists of the thread's that each reader starts empty (one
+    // reader at a time on a thread, as the functions below use them): a large unit's table of
+    // thousands of attributes, read into fresh lists grown step by step, cost more in copies and
+    // page faults than reading it.
+    struct Tables {
+        std::vector<Abbrev> abbrevs;
+        std::vector<Step> steps;  // by code, as abbrevs
+        std::vector<AttrForm> forms;
+    };
+    static Tables& EmptyTables() {
+        thread_local Tables tables;
+        tables.abbrevs.clear();
+        tables.steps.clear();
+        tables.forms.clear();
+        return tables;
+    }
+    Tables& tables_ = EmptyTables();
+    std::vector<Abbrev>& abbrevs_ = tables_.abbrevs;
+    std::vector<Step>& steps_ = tables_.steps;
+    std::vector<AttrForm>& forms_ = tables_.forms;
 };
 
 }  // namespace
@@ -363,6 +457,19 @@ bool ReadUnitFunctions(const UnitSections& sections, std::uint64_t unitOffset, s
     }
     out.resize(had);
     if (walked) walked->resize(hadWalked);
+    return false;
+}
+
+bool ReadUnitFunctions(const UnitSections& sections, std::uint64_t unitOffset, std::vector<FunctionEntry>& out,
+                       UnitLevels& levels) {
+    const std::size_t had = out.size();
+    levels.entries.clear();
+    levels.namespaces.clear();
+    entries::UnitReader reader(sections, out, nullptr, &levels);
+    if (reader.Read(unitOffset) && reader.Walk()) return true;
+    out.resize(had);
+    levels.entries.clear();
+    levels.namespaces.clear();
     return false;
 }
 

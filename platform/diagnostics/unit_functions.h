@@ -41,6 +41,20 @@ struct WalkedEntry {
     std::uint32_t depth = 0;
 };
 
+// The entries of the levels read, as WalkedEntry gives them, kept small (4 bytes an entry) so that
+// a unit's first reading can keep them for finding the namespaces and types around a declaration
+// later: each entry's offset from the unit's header, in entry order; and the namespaces whose
+// children were read, in entry order, each with the span of its descendants in `entries`. An
+// entry's depth is one more than the number of namespaces whose span holds it.
+struct UnitLevels {
+    struct Namespace {
+        std::uint32_t entry = 0;  // the index in `entries` of the namespace's own entry
+        std::uint32_t end = 0;    // one past the index of its last descendant
+    };
+    std::vector<std::uint32_t> entries;
+    std::vector<Namespace> namespaces;
+};
+
 // Appends the function entries (tag DW_TAG_subprogram with a low address or a range list) of the
 // unit whose header starts at `unitOffset`, and (when `walked` is given) every entry of the levels
 // read; `levelEntries`, when given, is set to the number of those entries (the size a later
@@ -49,6 +63,11 @@ struct WalkedEntry {
 // asks another reader); nothing is read outside `sections`.
 bool ReadUnitFunctions(const UnitSections& sections, std::uint64_t unitOffset, std::vector<FunctionEntry>& out,
                        std::vector<WalkedEntry>* walked = nullptr, std::size_t* levelEntries = nullptr);
+
+// As above, with the entries of the levels read kept in `levels` (emptied first; empty again on
+// false). A unit of 4 GB or more is refused.
+bool ReadUnitFunctions(const UnitSections& sections, std::uint64_t unitOffset, std::vector<FunctionEntry>& out,
+                       UnitLevels& levels);
 
 // The offset of the unit's line program (the DW_AT_stmt_list of its first entry) of the unit whose
 // header starts at `unitOffset`; none when it has none or the unit is one ReadUnitFunctions refuses.

@@ -51,6 +51,18 @@ void LibdwWalked(Dwarf_Die* parent, unsigned depth, std::vector<Walked>& out) {
     } while (dwarf_siblingof(&child, &child) == 0);
 }
 
+// The entries and depths that UnitLevels holds in short form (each entry's depth: one more than
+// the namespaces whose span holds it).
+std::vector<Walked> LevelsWalked(const diag::UnitLevels& levels, Dwarf_Off unitOffset) {
+    std::vector<Walked> out;
+    for (std::uint32_t i = 0; i < levels.entries.size(); ++i) {
+        unsigned depth = 1;
+        for (const diag::UnitLevels::Namespace& n : levels.namespaces) depth += n.entry < i && i < n.end;
+        out.emplace_back(unitOffset + levels.entries[i], depth);
+    }
+    return out;
+}
+
 // The same from the bytes (the functions, and the entries walked); false when the reader refuses
 // the unit.
 bool ByteFunctions(Dwarf* dwarf, const diag::UnitSections& sections, Dwarf_Die* cu, std::vector<Function>& out,
@@ -65,6 +77,13 @@ bool ByteFunctions(Dwarf* dwarf, const diag::UnitSections& sections, Dwarf_Die* 
     EXPECT_TRUE(diag::ReadUnitFunctions(sections, dwarf_dieoffset(cu) - dwarf_cuoffset(cu), counting, nullptr, &counted));
     EXPECT_EQ(counted, read.size()) << "unit at " << dwarf_dieoffset(cu);
     EXPECT_EQ(counting.size(), entries.size());
+    // A reading that keeps the levels in short form keeps the entries of the listing walk and,
+    // through the namespaces' spans, their depths.
+    std::vector<diag::FunctionEntry> keeping;
+    diag::UnitLevels levels;
+    EXPECT_TRUE(diag::ReadUnitFunctions(sections, dwarf_dieoffset(cu) - dwarf_cuoffset(cu), keeping, levels));
+    EXPECT_EQ(keeping.size(), entries.size());
+    EXPECT_TRUE(LevelsWalked(levels, dwarf_dieoffset(cu) - dwarf_cuoffset(cu)) == walked) << "unit at " << dwarf_dieoffset(cu);
     for (const diag::FunctionEntry& f : entries) {
         if (f.plain) {
             if (f.high > f.low) out.emplace_back(f.entry, f.low, f.high);

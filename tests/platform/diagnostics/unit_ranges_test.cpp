@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -79,21 +80,26 @@ TEST(UnitRanges, NameLibdwsUnitAroundEveryRangeOfThisProgramThePlatformAndTheCLi
 // Addresses in ranges, in gaps and past the end; two units claiming one range (the later one
 // answers, as in libdw); a table cut short or garbled anywhere is refused whole, as libdw refuses
 // it. Nothing is read outside the bytes given (the sanitizer builds check that).
+using Tuples = std::vector<std::pair<std::uint64_t, std::uint64_t>>;  // start, size
+
+// One set of the table: its header, its tuples (8-byte addresses) and the pair that ends it.
+std::string Set(std::uint32_t unit, const Tuples& tuples) {
+    std::string bytes(16, '\0');  // header (12) padded to the tuple size
+    const std::uint32_t length = static_cast<std::uint32_t>(12 + 16 * (tuples.size() + 1));
+    std::memcpy(&bytes[0], &length, 4);
+    bytes[4] = 2;  // version
+    std::memcpy(&bytes[6], &unit, 4);
+    bytes[10] = 8;  // address size
+    for (auto [start, size] : tuples) {
+        bytes.append(reinterpret_cast<const char*>(&start), 8);
+        bytes.append(reinterpret_cast<const char*>(&size), 8);
+    }
+    bytes.append(16, '\0');
+    return bytes;
+}
+
 TEST(UnitRanges, AnswerInRangesAndGapsAndRefuseATableCutShortOrGarbled) {
-    auto set = [](std::uint32_t unit, std::vector<std::pair<std::uint64_t, std::uint64_t>> tuples) {
-        std::string bytes(16, '\0');  // header (12) padded to the tuple size
-        const std::uint32_t length = static_cast<std::uint32_t>(12 + 16 * (tuples.size() + 1));
-        std::memcpy(&bytes[0], &length, 4);
-        bytes[4] = 2;  // version
-        std::memcpy(&bytes[6], &unit, 4);
-        bytes[10] = 8;  // address size
-        for (auto [start, size] : tuples) {
-            bytes.append(reinterpret_cast<const char*>(&start), 8);
-            bytes.append(reinterpret_cast<const char*>(&size), 8);
-        }
-        bytes.append(16, '\0');
-        return bytes;
-    };
+    const auto set = Set;
     const std::string first = set(0x10, {{0x1000, 0x100}, {0, 0}, {0x3000, 0x10}});
     const std::string table = first + set(0x80, {{0x2000, 0x40}, {0x1000, 0x20}});
     struct Case {
@@ -121,6 +127,56 @@ TEST(UnitRanges, AnswerInRangesAndGapsAndRefuseATableCutShortOrGarbled) {
         diag::UnitRanges refused;
         EXPECT_FALSE(refused.Read(garbled)) << at;
         EXPECT_FALSE(refused.UnitAt(0x1005));
+    }
+}
+
+// Random tables against the rule written out as a search of every range: the unit of the highest
+// start at or below the address (of equal starts, the later in the table), none below the first
+// start and none past the end of the range of the highest start. The starts are packed tight (many
+// alike, within a set and across sets), spread over the whole address space, or bunched with one
+// far outlier (most keys in one bucket); the probes are every start, its neighbours, every end and
+// random addresses.
+TEST(UnitRanges, AnswerAsTheRuleOnRandomTablesOfTightSpreadAndBunchedStarts) {
+    std::mt19937_64 random(92);
+    for (int round = 0; round < 300; ++round) {
+        const int shape = round % 3;
+        const std::size_t setCount = 1 + random() % 40;
+        std::vector<std::pair<std::uint32_t, Tuples>> sets;
+        for (std::size_t s = 0; s < setCount; ++s) {
+            Tuples tuples;
+            for (std::size_t t = random() % 30; t-- > 0;) {
+                std::uint64_t start = 0;
+                if (shape == 0) start = 0x1000 + random() % 64;
+                else if (shape == 1) start = random() >> (8 + random() % 8);  // within what the packing holds
+                else start = random() % 16 == 0 ? (std::uint64_t{1} << 56) + random() % 4096 : 0x400000 + random() % 512;
+                if (start == 0) start = 1;  // a (0, 0) pair would end the set
+                tuples.emplace_back(start, random() % 3 == 0 ? 0 : random() % 256);
+            }
+            sets.emplace_back(static_cast<std::uint32_t>(0x10 * (s + 1)), std::move(tuples));
+        }
+        std::string table;
+        for (const auto& [unit, tuples] : sets) table += Set(unit, tuples);
+        // The rule, and the probes.
+        auto expected = [&](std::uint64_t address) -> std::uint64_t {
+            bool any = false, top = false;
+            std::uint64_t best = 0, unit = 0, highest = 0, highestSize = 0;
+            for (const auto& [u, tuples] : sets)
+                for (auto [start, size] : tuples) {
+                    if (!top || start >= highest) highest = start, highestSize = size, top = true;
+                    if (start <= address && (!any || start >= best)) best = start, unit = u, any = true;
+                }
+            if (!any || (address > highest && address - highest > highestSize)) return 0;
+            return unit;
+        };
+        std::vector<std::uint64_t> probes{0, 1, ~std::uint64_t{0}};
+        for (const auto& [u, tuples] : sets)
+            for (auto [start, size] : tuples)
+                for (std::uint64_t a : {start - 1, start, start + 1, start + size, start + size + 1}) probes.push_back(a);
+        for (int i = 0; i < 50; ++i) probes.push_back(shape == 1 ? random() : 0x1000 + random() % 0x500000);
+        diag::UnitRanges ranges;
+        ASSERT_TRUE(ranges.Read(table)) << "round " << round;
+        for (const std::uint64_t a : probes)
+            ASSERT_EQ(ranges.UnitAt(a).value_or(0), expected(a)) << "round " << round << " address " << std::hex << a;
     }
 }
 
