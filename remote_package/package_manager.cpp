@@ -893,21 +893,22 @@ void PackageManager::StopAll() {
     }
     for (auto& [name, batch] : loadSampleDic) batch->Stop();
     loadSampleDic.clear();
-    // The bundle downloads end here too, so a later request of such a bundle starts afresh: stopped
-    // in the order of their paths, with every entry already out of the map.
-    for (WaitingMap::value_type& w : loadAbCallbacks) LeaveWaitingSlot(w);
-    WaitingMap waiting;
-    waiting.swap(loadAbCallbacks);
+    // The bundle downloads end here too, so a later request of such a bundle starts afresh. Every
+    // entry is taken out first, in the map's order (the map keeps its room for the next requests);
+    // the downloads stop in the order of their paths.
+    std::vector<WaitingMap::node_type> waiting;
+    waiting.reserve(loadAbCallbacks.size());
+    while (!loadAbCallbacks.empty()) waiting.push_back(TakeWaiting(loadAbCallbacks.begin()));
     loadAbDownloads = 0;
-    unrequestedWaiting = 0;
-    std::vector<WaitingMap::value_type*> downloads;
-    for (WaitingMap::value_type& w : waiting)
-        if (w.second.downloading) downloads.push_back(&w);
-    std::sort(downloads.begin(), downloads.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
-    for (WaitingMap::value_type* w : downloads) {
-        Guarded("PackageManager bundle stop: ", [w] { w->second.download.proxy->Stop(); });
-        RecycleLoadAbDownload(w->second.download);
-        w->second.downloading = false;
+    std::vector<WaitingMap::node_type*> downloads;
+    for (WaitingMap::node_type& w : waiting)
+        if (w.mapped().downloading) downloads.push_back(&w);
+    std::sort(downloads.begin(), downloads.end(), [](const auto* a, const auto* b) { return a->key() < b->key(); });
+    for (WaitingMap::node_type* w : downloads) {
+        Waiting& record = w->mapped();
+        Guarded("PackageManager bundle stop: ", [&record] { record.download.proxy->Stop(); });
+        RecycleLoadAbDownload(record.download);
+        record.downloading = false;
     }
     waitLoadCount = 0;
     firstTriggerLoadTime = 0;
@@ -918,8 +919,8 @@ void PackageManager::StopAll() {
         mainthreadCallback.clear();
     }
     // Every waiting request hears once, with none, after everything has stopped.
-    for (auto& [path, w] : waiting) RunWaiting(w.callbacks, nullptr);
-    while (!waiting.empty()) KeepSpareWaiting(waiting.extract(waiting.begin()));
+    for (WaitingMap::node_type& w : waiting) RunWaiting(w.mapped().callbacks, nullptr);
+    for (WaitingMap::node_type& w : waiting) KeepSpareWaiting(std::move(w));
 }
 
 // ---- package groups ----
