@@ -312,7 +312,8 @@ private:
     void IndexWaiting();
     // Marks an entry held by requests again (or no longer), keeping unrequestedWaiting.
     void SetRequested(Waiting& waiting, bool requested);
-    // The entry (without a download) out of the map: its slot freed first.
+    // The entry out of the map, its slot freed first and counted as requested again (a download it
+    // holds is the caller's to end).
     WaitingMap::node_type TakeWaiting(WaitingMap::iterator it);
     // An entry taken out of the map: emptied and kept as a spare (or freed).
     void KeepSpareWaiting(WaitingMap::node_type node);
