@@ -510,13 +510,16 @@ bool PackageManager::TryLoadAssetBundle(const std::string& path, QuarnCore::Call
     if (!isConfigInited || !config) return false;
     const int64_t entry = config->FindABEntry(path);
     if (entry < 0 || !config->PackageOfABEntry(entry)) return false;
-    if (WaitingMap::value_type* joined = WaitingAt(entry); joined && joined->first == path) {
-        joined->second.callbacks.push_back(std::move(callback));  // the running load serves it, after the earlier ones
+    WaitingMap::value_type* waiting = WaitingAt(entry);
+    bool made = false;
+    if (!waiting || waiting->first != path) waiting = &*FindOrMakeWaiting(path, entry, made);  // the map by text decides
+    if (!made && waiting->second.requested) {
+        waiting->second.callbacks.push_back(std::move(callback));  // the running load serves it, after the earlier ones
         return true;
     }
-    bool made = false;
-    FindOrMakeWaiting(path, entry, made)->second.callbacks.push_back(std::move(callback));
-    if (!made) return true;  // held by its text only (the catalogue changed in place): joined as well
+    // The bundle's first request (an entry no request held counts as new).
+    SetRequested(waiting->second, true);
+    waiting->second.callbacks.push_back(std::move(callback));
     const std::shared_ptr<PackageInfo> package = config->PackageOfABEntry(entry);
     if (!SaveToLocalDisk && OnLoadImpl) {
         engine::Ref<PackageManager> self(this);
@@ -524,13 +527,13 @@ bool PackageManager::TryLoadAssetBundle(const std::string& path, QuarnCore::Call
             PackageManager* pm = self.Get();
             if (!pm) return;
             if (bundle) pm->Deliver(path, bundle);
-            else pm->DownloadAssetBundle(package, path);
+            else pm->DownloadAssetBundle(package, pm->HoldWaitingForDownload(path));
         });
         OnLoadImpl(path, deliver);
         return true;
     }
     if (IsDownloaded(package.get())) LoadAssetBundle(path, nullptr);  // the queues are not touched
-    else DownloadAssetBundle(package, path);
+    else DownloadAssetBundle(package, *waiting);
     return true;
 }
 
@@ -575,26 +578,53 @@ void PackageManager::IndexWaiting() {
     }
 }
 
-void PackageManager::KeepSpareDownload(LoadAbMap::node_type node) {
-    if (node.empty()) return;
-    node.mapped() = LoadAbDownload();
-    spare_entries::Keep(spareDownloads, std::move(node), kSpareWaiting);
+void PackageManager::SetRequested(Waiting& waiting, bool requested) {
+    if (waiting.requested == requested) return;
+    waiting.requested = requested;
+    if (requested) --unrequestedWaiting;
+    else ++unrequestedWaiting;
+}
+
+PackageManager::WaitingMap::node_type PackageManager::TakeWaiting(WaitingMap::iterator it) {
+    LeaveWaitingSlot(*it);
+    SetRequested(it->second, true);
+    return loadAbCallbacks.extract(it);
+}
+
+PackageManager::WaitingMap::value_type& PackageManager::HoldWaitingForDownload(const std::string& path) {
+    if (auto it = loadAbCallbacks.find(path); it != loadAbCallbacks.end()) return *it;
+    bool made = false;
+    WaitingMap::iterator it = FindOrMakeWaiting(path, config ? config->FindABEntry(path) : -1, made);
+    SetRequested(it->second, false);
+    return *it;
 }
 
 void PackageManager::KeepSpareWaiting(WaitingMap::node_type node) {
     if (node.empty()) return;
-    node.mapped().callbacks.clear();
-    node.mapped().entry = -1;
-    if (spareWaiting.size() < kSpareWaiting && node.mapped().callbacks.capacity() <= kSpareWaitingRoom)
-        spareWaiting.push_back(std::move(node));
+    Waiting& w = node.mapped();
+    w.callbacks.clear();
+    w.entry = -1;
+    w.requested = true;
+    w.downloading = false;
+    w.download.serial = 0;
+    w.download.waiting = false;
+    if (spareWaiting.size() < kSpareWaiting && w.callbacks.capacity() <= kSpareWaitingRoom) spareWaiting.push_back(std::move(node));
 }
 
 void PackageManager::Deliver(const std::string& path, engine::AssetBundle* bundle) {
     auto it = loadAbCallbacks.find(path);
     if (it == loadAbCallbacks.end()) return;
+    if (it->second.downloading) {
+        // Handed a bundle while its download runs on: the callbacks are taken out, and the entry
+        // stays for the download alone.
+        const WaitingCallbacks callbacks = std::move(it->second.callbacks);
+        it->second.callbacks.clear();
+        SetRequested(it->second, false);
+        RunWaiting(callbacks, bundle);
+        return;
+    }
     // Taken out first: a callback may ask for the same bundle again.
-    LeaveWaitingSlot(*it);
-    WaitingMap::node_type node = loadAbCallbacks.extract(it);
+    WaitingMap::node_type node = TakeWaiting(it);
     RunWaiting(node.mapped().callbacks, bundle);
     KeepSpareWaiting(std::move(node));
 }
@@ -608,10 +638,15 @@ void PackageManager::LoadAssetBundle(const std::string& path, engine::AssetBundl
         auto it = loadAbCallbacks.find(path);
         QuarnCore::CallBack<engine::AssetBundle*> entry;
         if (it != loadAbCallbacks.end()) {
-            auto waiting = std::make_shared<const WaitingCallbacks>(std::move(it->second.callbacks));
-            LeaveWaitingSlot(*it);
-            loadAbCallbacks.erase(it);
-            entry = QuarnCore::CallBack<engine::AssetBundle*>([waiting](engine::AssetBundle* b) { RunWaiting(*waiting, b); });
+            std::shared_ptr<const WaitingCallbacks> waiting;
+            if (it->second.requested) waiting = std::make_shared<const WaitingCallbacks>(std::move(it->second.callbacks));
+            if (it->second.downloading) {
+                it->second.callbacks.clear();  // the entry stays for its download alone
+                SetRequested(it->second, false);
+            } else {
+                TakeWaiting(it);
+            }
+            if (waiting) entry = QuarnCore::CallBack<engine::AssetBundle*>([waiting](engine::AssetBundle* b) { RunWaiting(*waiting, b); });
         }
         OnLoadImpl(path, entry);
         return;
@@ -679,13 +714,14 @@ void PackageManager::WaitEnded() {
 }
 
 PackageDownloadHandlerProxy* PackageManager::LoadAbProxy(const std::string& path) const {
-    auto it = loadAbProxy.find(path);
-    return it == loadAbProxy.end() ? nullptr : it->second.proxy.get();
+    auto it = loadAbCallbacks.find(path);
+    return it != loadAbCallbacks.end() && it->second.downloading ? it->second.download.proxy.get() : nullptr;
 }
 
-PackageManager::LoadAbDownload* PackageManager::FindLoadAbDownload(const std::string& path, uint64_t serial) {
-    auto it = loadAbProxy.find(path);
-    return it != loadAbProxy.end() && it->second.serial == serial ? &it->second : nullptr;
+PackageManager::Waiting* PackageManager::FindLoadAbDownload(const std::string& path, uint64_t serial) {
+    auto it = loadAbCallbacks.find(path);
+    if (it == loadAbCallbacks.end() || !it->second.downloading || it->second.download.serial != serial) return nullptr;
+    return &it->second;
 }
 
 void PackageManager::RecycleLoadAbDownload(LoadAbDownload& record) {
@@ -698,15 +734,20 @@ void PackageManager::RecycleLoadAbDownload(LoadAbDownload& record) {
     record.retry = nullptr;
 }
 
-void PackageManager::DownloadAssetBundle(const std::shared_ptr<PackageInfo>& package, const std::string& path) {
-    // Its download (or the wait for its retry) serves the entry. The place found is kept for the insert.
-    const auto slot = loadAbProxy.lower_bound(path);
-    if (slot != loadAbProxy.end() && slot->first == path) return;
+void PackageManager::EndLoadAbDownload(Waiting& waiting) {
+    if (!waiting.downloading) return;
+    RecycleLoadAbDownload(waiting.download);
+    waiting.downloading = false;
+    --loadAbDownloads;
+}
+
+void PackageManager::DownloadAssetBundle(const std::shared_ptr<PackageInfo>& package, WaitingMap::value_type& waiting) {
+    // Its download (or the wait for its retry) serves the entry.
+    if (waiting.second.downloading) return;
     WaitBegan();
-    // The record is placed first: its listener's actions name it by its place in the map.
-    // A record place of an earlier download keeps its name's room.
-    const LoadAbMap::iterator placed = spare_entries::EmplaceHint(loadAbProxy, spareDownloads, slot, path);
-    LoadAbDownload& record = placed->second;
+    waiting.second.downloading = true;
+    ++loadAbDownloads;
+    LoadAbDownload& record = waiting.second.download;
     record.serial = ++loadAbSerial;
     record.waiting = true;
     record.proxy = PackageDownloadHandlerProxy::Pool().Spwan();
@@ -714,9 +755,9 @@ void PackageManager::DownloadAssetBundle(const std::shared_ptr<PackageInfo>& pac
     record.proxy->StoreExpectQueue(policy ? policy->LoadQueue.get() : nullptr);
     record.proxy->isLoadRequest = true;
     record.listener = DownloadCompleteListener::Pool().Spwan();
-    // The listener is recycled (its actions cleared) before the record leaves its place, so the
-    // place outlives every call of the actions; two pointers fit in the actions without a heap copy.
-    const LoadAbMap::value_type* download = &*placed;
+    // The listener is recycled (its actions cleared) before the entry leaves the map, so the entry
+    // outlives every call of the actions; two pointers fit in the actions without a heap copy.
+    const WaitingMap::value_type* download = &waiting;
     record.listener->OnSuccessAction = [this, download] { PostLoadAbSuccess(*download); };
     record.listener->OnFailedAction = [this, download](int32_t errorCode, const std::string& message) {
         PostLoadAbFailed(*download, errorCode, message);
@@ -728,39 +769,38 @@ void PackageManager::DownloadAssetBundle(const std::shared_ptr<PackageInfo>& pac
         batch->Add(record.proxy);
         record.samples.push_back(batch);
     }
+    const std::string& path = waiting.first;
     const uint64_t serial = record.serial;
     try {
         record.proxy->Start();
     } catch (const std::exception& e) {
         // No download queues to take it: the waiting callbacks hear of it now.
         LogFailure("PackageManager bundle download: ", e);
-        if (LoadAbDownload* r = FindLoadAbDownload(path, serial)) {
-            RecycleLoadAbDownload(*r);
-            KeepSpareDownload(loadAbProxy.extract(path));
-        }
+        const std::string failed = path;  // the entry may leave the map below
+        if (Waiting* w = FindLoadAbDownload(failed, serial)) EndLoadAbDownload(*w);
         WaitEnded();
-        Deliver(path, nullptr);
+        Deliver(failed, nullptr);
         return;
     }
     if (OnLoadNotReadyAsset) Guarded("PackageManager OnLoadNotReadyAsset: ", [&] { OnLoadNotReadyAsset(package); });
 }
 
-void PackageManager::PostLoadAbSuccess(const LoadAbMap::value_type& download) {
+void PackageManager::PostLoadAbSuccess(const WaitingMap::value_type& download) {
     // The bundle of an in-memory download is taken at once: the request is reused later.
-    PackageDownloadHandlerProxy* proxy = download.second.proxy.get();
+    PackageDownloadHandlerProxy* proxy = download.second.download.proxy.get();
     engine::AssetBundle* bundle = proxy ? proxy->assetBundle : nullptr;
     if (proxy) proxy->assetBundle = nullptr;
     if (IsDestroyed()) return;
     engine::Ref<PackageManager> self(this);
-    MainThreadDelayInvoke([self, path = download.first, serial = download.second.serial, bundle] {
+    MainThreadDelayInvoke([self, path = download.first, serial = download.second.download.serial, bundle] {
         if (PackageManager* pm = self.Get()) pm->OnLoadAbSuccess(path, serial, bundle);
     });
 }
 
-void PackageManager::PostLoadAbFailed(const LoadAbMap::value_type& download, int32_t errorCode, const std::string& message) {
+void PackageManager::PostLoadAbFailed(const WaitingMap::value_type& download, int32_t errorCode, const std::string& message) {
     if (IsDestroyed()) return;
     engine::Ref<PackageManager> self(this);
-    MainThreadDelayInvoke([self, path = download.first, serial = download.second.serial, errorCode, message] {
+    MainThreadDelayInvoke([self, path = download.first, serial = download.second.download.serial, errorCode, message] {
         if (PackageManager* pm = self.Get()) pm->OnLoadAbFailed(path, serial, errorCode, message);
     });
 }
@@ -770,30 +810,30 @@ std::function<void()> PackageManager::MakeLoadAbRetry(const std::string& path, u
     return [self, path, serial] {
         PackageManager* pm = self.Get();
         if (!pm) return;
-        LoadAbDownload* r = pm->FindLoadAbDownload(path, serial);
-        if (!r || r->waiting) return;  // ended, or retried already
-        r->waiting = true;
+        Waiting* w = pm->FindLoadAbDownload(path, serial);
+        if (!w || w->download.waiting) return;  // ended, or retried already
+        w->download.waiting = true;
         pm->WaitBegan();
         pm->MainThreadDelayInvoke([self, path, serial] {
             PackageManager* pm = self.Get();
             if (!pm) return;
-            if (LoadAbDownload* again = pm->FindLoadAbDownload(path, serial)) again->proxy->Start();
+            if (Waiting* again = pm->FindLoadAbDownload(path, serial)) again->download.proxy->Start();
         });
     };
 }
 
 void PackageManager::OnLoadAbSuccess(const std::string& path, uint64_t serial, engine::AssetBundle* bundle) {
-    LoadAbDownload* record = FindLoadAbDownload(path, serial);
-    if (!record) return;  // cancelled or stopped meanwhile
-    if (record->waiting) WaitEnded();
-    RecycleLoadAbDownload(*record);
-    KeepSpareDownload(loadAbProxy.extract(path));
+    Waiting* waiting = FindLoadAbDownload(path, serial);
+    if (!waiting) return;  // cancelled or stopped meanwhile
+    if (waiting->download.waiting) WaitEnded();
+    EndLoadAbDownload(*waiting);
     LoadAssetBundle(path, bundle);
 }
 
 void PackageManager::OnLoadAbFailed(const std::string& path, uint64_t serial, int32_t errorCode, const std::string& message) {
-    LoadAbDownload* record = FindLoadAbDownload(path, serial);
-    if (!record) return;
+    Waiting* waiting = FindLoadAbDownload(path, serial);
+    if (!waiting) return;
+    LoadAbDownload* record = &waiting->download;
     if (record->waiting) {
         record->waiting = false;
         WaitEnded();
@@ -806,23 +846,20 @@ void PackageManager::OnLoadAbFailed(const std::string& path, uint64_t serial, in
         Guarded("PackageManager OnLoadAssetBundleFailed: ", [&] { OnLoadAssetBundleFailed(path, errorCode, message, retry); });
         return;
     }
-    RecycleLoadAbDownload(*record);
-    KeepSpareDownload(loadAbProxy.extract(path));
+    EndLoadAbDownload(*waiting);
     engine::Console::LogError("请求加载资源失败:" + std::to_string(errorCode) + "\n" + message);
     // The loader falls back or reports instead of waiting for ever.
     Deliver(path, nullptr);
 }
 
 void PackageManager::TryCancleLoadAssetBundle(const std::string& path) {
-    auto it = loadAbProxy.find(path);
-    if (it == loadAbProxy.end()) return;
-    // Its place stays alive (out of the map) until its listener is back in the pool.
-    LoadAbMap::node_type node = loadAbProxy.extract(it);
-    LoadAbDownload& record = node.mapped();
-    Guarded("PackageManager bundle cancel: ", [&] { record.proxy->Stop(); });
-    if (record.waiting) WaitEnded();
-    RecycleLoadAbDownload(record);
-    KeepSpareDownload(std::move(node));
+    auto it = loadAbCallbacks.find(path);
+    if (it == loadAbCallbacks.end() || !it->second.downloading) return;
+    Waiting& waiting = it->second;
+    // The entry stays in the map (its slot and place unchanged) until its listener is back in the pool.
+    Guarded("PackageManager bundle cancel: ", [&] { waiting.download.proxy->Stop(); });
+    if (waiting.download.waiting) WaitEnded();
+    EndLoadAbDownload(waiting);
     Deliver(path, nullptr);
 }
 
@@ -856,17 +893,23 @@ void PackageManager::StopAll() {
     }
     for (auto& [name, batch] : loadSampleDic) batch->Stop();
     loadSampleDic.clear();
-    // The bundle downloads end here too, so a later request of such a bundle starts afresh.
-    LoadAbMap downloads;
-    downloads.swap(loadAbProxy);
-    for (auto& [path, record] : downloads) {
-        Guarded("PackageManager bundle stop: ", [&record = record] { record.proxy->Stop(); });
-        RecycleLoadAbDownload(record);
+    // The bundle downloads end here too, so a later request of such a bundle starts afresh. Every
+    // entry is taken out first, in the map's order (the map keeps its room for the next requests);
+    // the downloads stop in the order of their paths.
+    std::vector<WaitingMap::node_type> waiting;
+    waiting.reserve(loadAbCallbacks.size());
+    while (!loadAbCallbacks.empty()) waiting.push_back(TakeWaiting(loadAbCallbacks.begin()));
+    loadAbDownloads = 0;
+    std::vector<WaitingMap::node_type*> downloads;
+    for (WaitingMap::node_type& w : waiting)
+        if (w.mapped().downloading) downloads.push_back(&w);
+    std::sort(downloads.begin(), downloads.end(), [](const auto* a, const auto* b) { return a->key() < b->key(); });
+    for (WaitingMap::node_type* w : downloads) {
+        Waiting& record = w->mapped();
+        Guarded("PackageManager bundle stop: ", [&record] { record.download.proxy->Stop(); });
+        RecycleLoadAbDownload(record.download);
+        record.downloading = false;
     }
-    while (!downloads.empty()) KeepSpareDownload(downloads.extract(downloads.begin()));
-    for (WaitingMap::value_type& w : loadAbCallbacks) LeaveWaitingSlot(w);
-    WaitingMap waiting;
-    waiting.swap(loadAbCallbacks);
     waitLoadCount = 0;
     firstTriggerLoadTime = 0;
     for (auto& [name, group] : groupMap) Guarded("PackageManager group stop: ", [&group = group] { group->Stop(); });
@@ -876,8 +919,8 @@ void PackageManager::StopAll() {
         mainthreadCallback.clear();
     }
     // Every waiting request hears once, with none, after everything has stopped.
-    for (auto& [path, w] : waiting) RunWaiting(w.callbacks, nullptr);
-    while (!waiting.empty()) KeepSpareWaiting(waiting.extract(waiting.begin()));
+    for (WaitingMap::node_type& w : waiting) RunWaiting(w.mapped().callbacks, nullptr);
+    for (WaitingMap::node_type& w : waiting) KeepSpareWaiting(std::move(w));
 }
 
 // ---- package groups ----

@@ -217,8 +217,8 @@ public:
     float FirstTriggerLoadTime() const { return firstTriggerLoadTime; }
     // The request of the bundle's running (or failed, awaiting retry) download, or none.
     PackageDownloadHandlerProxy* LoadAbProxy(const std::string& path) const;
-    std::size_t LoadAbProxyCount() const { return loadAbProxy.size(); }
-    std::size_t LoadAbCallbackCount() const { return loadAbCallbacks.size(); }
+    std::size_t LoadAbProxyCount() const { return loadAbDownloads; }
+    std::size_t LoadAbCallbackCount() const { return loadAbCallbacks.size() - unrequestedWaiting; }
 
     // ---- package groups ----
     // A second group of the same name fails (argument failure).
@@ -254,16 +254,32 @@ protected:
     void OnDestroy() override;
 
 private:
-    // The waiting callbacks of each bundle, in the order given (appending copies nothing), and the
-    // catalogue map entry whose waitingAt slot names the bundle's place (-1: none).
+    // The in-flight state of each bundle, one entry per path, which owns all of it: the waiting
+    // callbacks in the order given (appending copies nothing), the catalogue map entry whose
+    // waitingAt slot names the entry (-1: none), and the bundle's download record while
+    // `downloading` (its request and listener from their pools, the sampling batches it joined, the
+    // retry action). An entry that no request holds (`requested` false: the callbacks were handed
+    // out while the download ran on, or a hook's late answer started a download for requests that
+    // were stopped) stays only for its download and is not counted as a waiting bundle; the next
+    // request of the bundle treats it as new.
     using WaitingCallbacks = std::vector<QuarnCore::CallBack<engine::AssetBundle*>>;
+    struct LoadAbDownload {
+        uint64_t serial = 0;
+        std::shared_ptr<PackageDownloadHandlerProxy> proxy;
+        std::shared_ptr<DownloadCompleteListener> listener;
+        // The sampling batches it joined, kept alive while it runs.
+        std::vector<std::shared_ptr<BatchDownloadPackageListener>> samples;
+        std::function<void()> retry;
+        bool waiting = false;  // counted in waitLoadCount
+    };
     struct Waiting {
         WaitingCallbacks callbacks;
         int64_t entry = -1;
+        bool requested = true;
+        bool downloading = false;
+        LoadAbDownload download;  // valid while downloading
     };
     using WaitingMap = std::unordered_map<std::string, Waiting>;
-    struct LoadAbDownload;
-    using LoadAbMap = std::map<std::string, LoadAbDownload>;
 
     // Records a fetched catalogue's name among the cached ones and keeps its bytes at `file`;
     // throws when the cache folder can't take them.
@@ -275,7 +291,11 @@ private:
     void RunTicks();
     void DrainMainThreadQueue();
     void LoadAssetBundle(const std::string& path, engine::AssetBundle* inHand);
-    void DownloadAssetBundle(const std::shared_ptr<PackageInfo>& package, const std::string& path);
+    // Starts the bundle's download unless its entry has one (running, or failed and awaiting its retry).
+    void DownloadAssetBundle(const std::shared_ptr<PackageInfo>& package, WaitingMap::value_type& waiting);
+    // The bundle's entry for a download that a hook's answer starts: the one in the map, or a new
+    // entry that no request holds.
+    WaitingMap::value_type& HoldWaitingForDownload(const std::string& path);
     void Deliver(const std::string& path, engine::AssetBundle* bundle);
     // The bundle's waiting entry, made (from a spare one when there is one) unless the map holds it
     // already; `made` tells which. A made entry takes the slot of its catalogue map entry.
@@ -290,6 +310,11 @@ private:
     void LeaveWaitingSlot(WaitingMap::value_type& waiting);
     // Every waiting entry takes the slot of its path in the current catalogue.
     void IndexWaiting();
+    // Marks an entry held by requests again (or no longer), keeping unrequestedWaiting.
+    void SetRequested(Waiting& waiting, bool requested);
+    // The entry out of the map, its slot freed first and counted as requested again (a download it
+    // holds is the caller's to end).
+    WaitingMap::node_type TakeWaiting(WaitingMap::iterator it);
     // An entry taken out of the map: emptied and kept as a spare (or freed).
     void KeepSpareWaiting(WaitingMap::node_type node);
     // Each callback in order; one that fails is logged and the next still runs.
@@ -298,10 +323,12 @@ private:
     void WaitEnded();
     // The listener actions of a download record (main thread, while the record is held): each hands
     // the outcome to the next update, which looks the record up again by path and serial.
-    void PostLoadAbSuccess(const LoadAbMap::value_type& download);
-    void PostLoadAbFailed(const LoadAbMap::value_type& download, int32_t errorCode, const std::string& message);
+    void PostLoadAbSuccess(const WaitingMap::value_type& download);
+    void PostLoadAbFailed(const WaitingMap::value_type& download, int32_t errorCode, const std::string& message);
     // The record of the download with that serial, or none (it ended, was cancelled or stopped).
-    LoadAbDownload* FindLoadAbDownload(const std::string& path, uint64_t serial);
+    Waiting* FindLoadAbDownload(const std::string& path, uint64_t serial);
+    // The entry's download ends: its request and listener back to their pools (the entry stays).
+    void EndLoadAbDownload(Waiting& waiting);
     // The retry action of the download with that serial (restarts it at the next update, once per failure).
     std::function<void()> MakeLoadAbRetry(const std::string& path, uint64_t serial);
     void OnLoadAbSuccess(const std::string& path, uint64_t serial, engine::AssetBundle* bundle);
@@ -329,19 +356,8 @@ private:
     std::vector<WaitingMap::node_type> spareWaiting;
     static constexpr std::size_t kSpareWaiting = 128;
     static constexpr std::size_t kSpareWaitingRoom = 64;
-    struct LoadAbDownload {
-        uint64_t serial = 0;
-        std::shared_ptr<PackageDownloadHandlerProxy> proxy;
-        std::shared_ptr<DownloadCompleteListener> listener;
-        // The sampling batches it joined, kept alive while it runs.
-        std::vector<std::shared_ptr<BatchDownloadPackageListener>> samples;
-        std::function<void()> retry;
-        bool waiting = false;  // counted in waitLoadCount
-    };
-    LoadAbMap loadAbProxy;
-    std::vector<LoadAbMap::node_type> spareDownloads;  // places of ended downloads, kept for the next ones (at most kSpareWaiting)
-    // An ended download's place taken out of loadAbProxy (its record already recycled): kept or freed.
-    void KeepSpareDownload(LoadAbMap::node_type node);
+    std::size_t loadAbDownloads = 0;     // entries downloading
+    std::size_t unrequestedWaiting = 0;  // entries no request holds
     uint64_t loadAbSerial = 0;
     std::map<std::string, std::shared_ptr<BatchDownloadPackageListener>> loadSampleDic;
     std::map<std::string, std::unique_ptr<PackageGroup>> groupMap;

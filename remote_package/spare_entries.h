@@ -23,17 +23,6 @@ std::pair<typename Map::iterator, bool> TryEmplace(Map& map, std::vector<typenam
     return {placed.position, placed.inserted};
 }
 
-// The entry for a key `map` does not hold, placed at `hint` (as emplace_hint places it).
-template <class Map>
-typename Map::iterator EmplaceHint(Map& map, std::vector<typename Map::node_type>& spares, typename Map::const_iterator hint,
-                                   const typename Map::key_type& key) {
-    if (spares.empty()) return map.emplace_hint(hint, key, typename Map::mapped_type());
-    typename Map::node_type node = std::move(spares.back());
-    spares.pop_back();
-    node.key() = key;
-    return map.insert(hint, std::move(node));
-}
-
 // Keeps an entry taken out of its map while fewer than `most` are kept (an empty node is dropped).
 template <class Node>
 void Keep(std::vector<Node>& spares, Node node, std::size_t most) {

@@ -359,16 +359,26 @@ TEST_F(BundleRequestsTest, ADownloadedFileThatDoesNotOpenGivesOneErrorAndNone) {
     EXPECT_EQ(pm->WaitLoadCount(), 0);
 }
 
+// The web player for the scope's length: package downloads go through the engine's bundle request.
+class WebPlayerScope {
+public:
+    WebPlayerScope() {
+        { PackageDownloadHandler first; }  // the platform is read by the first handler made: before the flag is set
+        was = PackageDownloadHandler::isWebGL;
+        PackageDownloadHandler::isWebGL = true;
+    }
+    ~WebPlayerScope() { PackageDownloadHandler::isWebGL = was; }
+    WebPlayerScope(const WebPlayerScope&) = delete;
+    WebPlayerScope& operator=(const WebPlayerScope&) = delete;
+
+private:
+    bool was = false;
+};
+
 TEST_F(BundleRequestsTest, WithoutDiskStorageTheEngineRequestKeepsTheBundleInMemory) {
     // The web player: no disk storage, the package fetched by the engine's bundle request.
     Single("ui/mem", BundleBytes("ui/mem", "in memory"));
-    { PackageDownloadHandler first; }  // the platform is read by the first handler made: before the flag is set
-    const bool wasWeb = PackageDownloadHandler::isWebGL;
-    PackageDownloadHandler::isWebGL = true;
-    struct Restore {
-        bool was;
-        ~Restore() { PackageDownloadHandler::isWebGL = was; }
-    } restore{wasWeb};
+    const WebPlayerScope web;
     PackageManager* pm = Start(false);
     std::vector<engine::AssetBundle*> bundles;
     ASSERT_TRUE(pm->TryLoadAssetBundle("ui/mem", [&](engine::AssetBundle* b) { bundles.push_back(b); }));
@@ -379,6 +389,52 @@ TEST_F(BundleRequestsTest, WithoutDiskStorageTheEngineRequestKeepsTheBundleInMem
     EXPECT_FALSE(fs::exists(P("persist/RemoteBundles")));
     EXPECT_EQ(Requests("/ui/mem"), 1u);
     EXPECT_EQ(pm->WaitLoadCount(), 0);
+}
+
+TEST_F(BundleRequestsTest, TheLoadHooksLateAnswerDownloadsForTheNextRequestOnly) {
+    // Without disk storage the load hook is asked first; its "none" answer downloads the package.
+    // Its answer may come after StopAll has given the request none: the download it starts then
+    // belongs to no request, and the next request of the bundle asks the hook again and joins it.
+    Single("ui/late", BundleBytes("ui/late", "late"));
+    const WebPlayerScope web;
+    PackageManager* pm = Start(false);
+    std::vector<QuarnCore::CallBack<engine::AssetBundle*>> answers;
+    pm->OnLoadImpl = [&](const std::string& path, QuarnCore::CallBack<engine::AssetBundle*> deliver) {
+        EXPECT_EQ(path, "ui/late");
+        answers.push_back(deliver);
+    };
+    ASSERT_TRUE(pm->TryLoadAssetBundle("ui/late", Take("first")));
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(pm->LoadAbCallbackCount(), 1u);
+    EXPECT_EQ(pm->LoadAbProxyCount(), 0u) << "nothing downloads before the hook answers";
+    pm->StopAll();
+    EXPECT_EQ(got, (std::vector<std::string>{"first:none"}));
+    EXPECT_EQ(pm->LoadAbCallbackCount(), 0u);
+
+    answers[0](nullptr);  // the late answer
+    EXPECT_EQ(pm->LoadAbProxyCount(), 1u);
+    EXPECT_EQ(pm->LoadAbCallbackCount(), 0u) << "no request waits for that download";
+    EXPECT_EQ(pm->WaitLoadCount(), 1);
+    PackageDownloadHandlerProxy* proxy = pm->LoadAbProxy("ui/late");
+    ASSERT_NE(proxy, nullptr);
+
+    ASSERT_TRUE(pm->TryLoadAssetBundle("ui/late", Take("second")));
+    ASSERT_EQ(answers.size(), 2u) << "the next request is the bundle's first again: the hook is asked";
+    EXPECT_EQ(pm->LoadAbCallbackCount(), 1u);
+    answers[1](nullptr);
+    EXPECT_EQ(pm->LoadAbProxy("ui/late"), proxy) << "the running download serves it";
+    EXPECT_EQ(pm->LoadAbProxyCount(), 1u);
+    EXPECT_EQ(pm->WaitLoadCount(), 1);
+    ASSERT_TRUE(pm->TryLoadAssetBundle("ui/late", Take("third")));
+    EXPECT_EQ(answers.size(), 2u) << "a joining request does not ask the hook";
+
+    ASSERT_TRUE(FramesUntil([&] { return got.size() == 3; }));
+    EXPECT_EQ(got, (std::vector<std::string>{"first:none", "second:ui/late", "third:ui/late"}));
+    EXPECT_EQ(Requests("/ui/late"), 1u);
+    EXPECT_EQ(pm->WaitLoadCount(), 0);
+    EXPECT_EQ(pm->LoadAbProxyCount(), 0u);
+    EXPECT_EQ(pm->LoadAbCallbackCount(), 0u);
+    EXPECT_EQ(answers.size(), 2u);
 }
 
 }  // namespace bundle_requests_test
