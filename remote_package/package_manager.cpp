@@ -899,7 +899,6 @@ void PackageManager::StopAll() {
     std::vector<WaitingMap::node_type> waiting;
     waiting.reserve(loadAbCallbacks.size());
     while (!loadAbCallbacks.empty()) waiting.push_back(TakeWaiting(loadAbCallbacks.begin()));
-    loadAbDownloads = 0;
     std::vector<WaitingMap::node_type*> downloads;
     for (WaitingMap::node_type& w : waiting)
         if (w.mapped().downloading) downloads.push_back(&w);
@@ -907,8 +906,7 @@ void PackageManager::StopAll() {
     for (WaitingMap::node_type* w : downloads) {
         Waiting& record = w->mapped();
         Guarded("PackageManager bundle stop: ", [&record] { record.download.proxy->Stop(); });
-        RecycleLoadAbDownload(record.download);
-        record.downloading = false;
+        EndLoadAbDownload(record);
     }
     waitLoadCount = 0;
     firstTriggerLoadTime = 0;
